@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/Clock.h"
+#include "platform/core/DateTime.h"
+
+using namespace platform;
+
+TEST(DateTime, DayNumbersCountFromTheEpoch)
+{
+    EXPECT_EQ(encodeDate(1899, 12, 30), 0.0);
+    EXPECT_EQ(encodeDate(2012, 4, 1), 41000.0);
+    EXPECT_EQ(encodeDate(1900, 3, 1), 61.0);
+    EXPECT_EQ(encodeDate(1899, 12, 29), -1.0);
+}
+
+TEST(DateTime, DecodeRoundsToTheMillisecondAndKeepsTimeOfDayBeforeTheEpoch)
+{
+    const TDateTime value = encodeDateTime({2026, 12, 17}, {23, 59, 59, 999});
+    const DateParts d = decodeDate(value);
+    const TimeParts t = decodeTime(value);
+    EXPECT_EQ(d.year, 2026);
+    EXPECT_EQ(d.month, 12);
+    EXPECT_EQ(d.day, 17);
+    EXPECT_EQ(t.hour, 23);
+    EXPECT_EQ(t.minute, 59);
+    EXPECT_EQ(t.second, 59);
+    EXPECT_EQ(t.millisecond, 999);
+
+    // -1.25 is 29 December 1899, 06:00: the fraction counts forward within the day.
+    EXPECT_EQ(encodeDateTime({1899, 12, 29}, {6, 0, 0, 0}), -1.25);
+    EXPECT_EQ(decodeDate(-1.25).day, 29);
+    EXPECT_EQ(decodeTime(-1.25).hour, 6);
+}
+
+TEST(DateTime, QtConversionsRoundTrip)
+{
+    const QDateTime when(QDate(2024, 2, 29), QTime(13, 14, 15, 16));
+    EXPECT_EQ(toQDateTime(fromQDateTime(when)), when);
+    EXPECT_EQ(dayOfWeek(encodeDate(2026, 12, 13)), 1);  // a Sunday
+}
+
+TEST(Clock, TestsCanFixTheTime)
+{
+    setClockForTesting([] { return QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5)); });
+    EXPECT_EQ(now(), encodeDateTime({2020, 1, 2}, {3, 4, 5, 0}));
+    EXPECT_EQ(today(), encodeDate(2020, 1, 2));
+    setClockForTesting({});
+    EXPECT_GT(now(), encodeDate(2026, 1, 1));
+}

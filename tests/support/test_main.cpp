@@ -1,0 +1,11 @@
+#include <QCoreApplication>
+#include <gmock/gmock.h>
+
+// Shared main of the test binaries without widgets: one application object per binary, so
+// that event loops, timers and queued calls work as they do in the program.
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleMock(&argc, argv);
+    return RUN_ALL_TESTS();
+}
