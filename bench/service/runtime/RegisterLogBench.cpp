@@ -1,0 +1,72 @@
+// Cost of one day-log line against the simple form that opens, appends and closes the day
+// file for every line. Run by hand: ./bench_register_log
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "service/runtime/RegisterLog.h"
+
+namespace {
+
+const QString kLine =
+    QStringLiteral("Mensagem recebida: 1.0|ABCDEFGHIJKLMNO|ORIGEM|DESTINO|||chat|msg|||||olá");
+
+void DayLog(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    vardeck::TRegisterLog::i()->SetProperties(nullptr, dir.path(), "ZOLRouter", 30);
+    for (auto _ : state)
+        vardeck::TRegisterLog::i()->Log(kLine);
+    vardeck::TRegisterLog::myFree();
+}
+BENCHMARK(DayLog);
+
+void OpenAppendClosePerLine(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ZOLRouter_peer.log");
+    for (auto _ : state) {
+        if (!QDir(dir.path()).exists())
+            QDir().mkpath(dir.path());
+        QFile file(path);
+        const bool existed = file.exists();
+        if (!existed)
+            vardeck::TRegisterLog::LoadDirectorySorted(dir.path(), "ZOLRouter*.log");
+        file.open(QIODevice::WriteOnly | QIODevice::Append);
+        file.write(("07/03 18:53:07  " + kLine).toUtf8() + "\r\n");
+        file.close();
+    }
+}
+BENCHMARK(OpenAppendClosePerLine);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            perLine[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+    std::map<std::string, double> perLine;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (reporter.perLine.count("DayLog") && reporter.perLine.count("OpenAppendClosePerLine"))
+        std::printf("open-append-close per line / day log: %.2fx\n",
+                    reporter.perLine["OpenAppendClosePerLine"] / reporter.perLine["DayLog"]);
+    benchmark::Shutdown();
+    return 0;
+}

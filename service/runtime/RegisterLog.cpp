@@ -1,0 +1,220 @@
+#include "service/runtime/RegisterLog.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/core/Clock.h"
+#include "platform/core/DateTimeFormat.h"
+
+namespace vardeck {
+namespace {
+
+struct Properties {
+    LogEchoTarget* echo = nullptr;
+    QString folder;
+    QString fileName;
+    int keptCount = 0;
+};
+
+std::mutex& propertiesMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+Properties& properties()
+{
+    static Properties p;
+    return p;
+}
+
+Properties currentProperties()
+{
+    std::lock_guard lock(propertiesMutex());
+    return properties();
+}
+
+std::mutex& instanceMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::shared_ptr<TRegisterLog>& instance()
+{
+    static std::shared_ptr<TRegisterLog> p;
+    return p;
+}
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+[[noreturn]] void fail(const QString& what)
+{
+    throw ERegisterLog(what.toStdString());
+}
+
+}  // namespace
+
+std::shared_ptr<TRegisterLog> TRegisterLog::i()
+{
+    std::lock_guard lock(instanceMutex());
+    auto& p = instance();
+    if (!p)
+        p = std::shared_ptr<TRegisterLog>(new TRegisterLog());
+    return p;
+}
+
+void TRegisterLog::myFree()
+{
+    std::shared_ptr<TRegisterLog> last;
+    {
+        std::lock_guard lock(instanceMutex());
+        last.swap(instance());
+    }
+    // Destroyed here, or by the last call still running on it.
+}
+
+TRegisterLog::~TRegisterLog()
+{
+    closeFile();
+}
+
+void TRegisterLog::SetProperties(LogEchoTarget* pCompRichEdit, const QString& pPathLogFiles,
+                                 const QString& pFileName, int pQuantMaxLogs)
+{
+    std::lock_guard lock(propertiesMutex());
+    properties() = {pCompRichEdit, pPathLogFiles, pFileName, pQuantMaxLogs};
+}
+
+void TRegisterLog::Log(const QString& pMessage, TColor pColor)
+{
+    const QDateTime stamp = platform::currentDateTime();
+    const QString line =
+        platform::formatDateTime("dd/mm HH:nn:ss", platform::fromQDateTime(stamp)) +
+        QStringLiteral("  ") + pMessage;
+    const Properties p = currentProperties();
+    if (!p.folder.isEmpty())
+        writeLine(p.folder, p.fileName, p.keptCount, stamp, line.toUtf8() + "\r\n");
+    if (p.echo)
+        echo(line, pColor);
+}
+
+void TRegisterLog::writeLine(const QString& folder, const QString& fileName, int keptCount,
+                             const QDateTime& stamp, const QByteArray& line)
+{
+    const QString day = platform::formatDateTime("yyyymmdd", platform::fromQDateTime(stamp));
+    const QString path = QDir(folder).filePath(fileName + QLatin1Char('_') + day + ".log");
+
+    std::lock_guard lock(fileMutex_);
+    // The file stays open across lines of the same day; it is reopened when the day changes
+    // or when someone moved or deleted it, so the folder receives what it would if every
+    // line opened and closed the file.
+    if (fd_ < 0 || path != openPath_ || !openFileIsStillAt(path)) {
+        closeFile();
+        openDayFile(folder, fileName, keptCount, path);
+    }
+    const char* data = line.constData();
+    qsizetype left = line.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd_, data, static_cast<size_t>(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : EIO;
+            closeFile();
+            fail(QStringLiteral("Erro ao gravar o log \"%1\": %2").arg(path, systemError(error)));
+        }
+        data += n;
+        left -= n;
+    }
+}
+
+void TRegisterLog::openDayFile(const QString& folder, const QString& fileName, int keptCount,
+                               const QString& path)
+{
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
+        fail(QStringLiteral("Não foi possível criar a pasta de log \"%1\"").arg(folder));
+
+    const QByteArray nativePath = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(nativePath.constData(), &st) != 0) {
+        // A new day's file: make room first.
+        const QList<TLogFileEntry> files = LoadDirectorySorted(folder, fileName + "*.log");
+        const qsizetype excess = files.size() - std::max(keptCount, 0);
+        for (qsizetype k = 0; k < excess; ++k)
+            QFile::remove(files[k].FileName);
+    }
+
+    const int fd = ::open(nativePath.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0640);
+    if (fd < 0)
+        fail(QStringLiteral("Erro ao abrir o log \"%1\": %2").arg(path, systemError(errno)));
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
+        ::close(fd);
+        fail(QStringLiteral("Erro ao abrir o log \"%1\": %2").arg(path, systemError(error)));
+    }
+    fd_ = fd;
+    openPath_ = path;
+    openDevice_ = st.st_dev;
+    openInode_ = st.st_ino;
+}
+
+bool TRegisterLog::openFileIsStillAt(const QString& path) const
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && st.st_dev == openDevice_ &&
+           st.st_ino == openInode_;
+}
+
+void TRegisterLog::closeFile()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    openPath_.clear();
+}
+
+void TRegisterLog::echo(const QString& line, TColor color)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QCoreApplication::closingDown())
+        return;
+    // The target is looked up again in the main thread: it may have been cleared meanwhile.
+    auto show = [line, color] {
+        if (LogEchoTarget* target = currentProperties().echo)
+            target->AppendLogLine(line, color);
+    };
+    if (QThread::currentThread() == app->thread())
+        show();  // a blocking call into our own thread would wait forever
+    else
+        QMetaObject::invokeMethod(app, show, Qt::BlockingQueuedConnection);
+}
+
+QList<TLogFileEntry> TRegisterLog::LoadDirectorySorted(const QString& pPath, const QString& pMask)
+{
+    const QFileInfoList infos =
+        QDir(pPath).entryInfoList({pMask}, QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
+    QList<TLogFileEntry> result;
+    result.reserve(infos.size());
+    for (const QFileInfo& info : infos)
+        result.append({info.filePath(), info.lastModified()});
+    std::sort(result.begin(), result.end(), [](const auto& a, const auto& b) {
+        return a.TimeStamp != b.TimeStamp ? a.TimeStamp < b.TimeStamp : a.FileName < b.FileName;
+    });
+    return result;
+}
+
+}  // namespace vardeck
