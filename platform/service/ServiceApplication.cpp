@@ -1,0 +1,301 @@
+#include "platform/service/ServiceApplication.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+
+namespace platform {
+namespace {
+
+[[noreturn]] void fail(const QString& message)
+{
+    throw ServiceError(message.toStdString());
+}
+
+void checkUnitName(const QString& what, const QString& name)
+{
+    static const QRegularExpression valid(QStringLiteral("^[A-Za-z0-9_.@-]+$"));
+    if (!valid.match(name).hasMatch())
+        fail(QStringLiteral("%1 inválido para o systemd: \"%2\"").arg(what, name));
+}
+
+void checkDefinition(const ServiceDefinition& d)
+{
+    checkUnitName(QStringLiteral("Nome de serviço"), d.Name);
+    checkUnitName(QStringLiteral("Grupo de serviço"), d.LoadOrderGroup);
+    if (!QFileInfo(d.ExecutablePath).isAbsolute() || d.ExecutablePath.contains(QLatin1Char('\n')) ||
+        d.DisplayName.contains(QLatin1Char('\n')))
+        fail(QStringLiteral("Caminho do executável inválido para o serviço: \"%1\"")
+                 .arg(d.ExecutablePath));
+}
+
+// systemd expands "%" specifiers everywhere and "$" variables in command lines.
+QString escapeSpecifiers(QString text)
+{
+    return text.replace(QLatin1Char('%'), QLatin1String("%%"));
+}
+
+QString quoteCommandWord(QString word)
+{
+    word = escapeSpecifiers(word);
+    word.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+        .replace(QLatin1Char('"'), QLatin1String("\\\""))
+        .replace(QLatin1Char('$'), QLatin1String("$$"));
+    return QLatin1Char('"') + word + QLatin1Char('"');
+}
+
+void writeUnit(const QString& path, const QString& text)
+{
+    QSaveFile file(path);
+    const QByteArray bytes = text.toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                             QFileDevice::ReadGroup | QFileDevice::ReadOther) ||
+        !file.commit())
+        fail(QStringLiteral("Não foi possível gravar \"%1\": %2").arg(path, file.errorString()));
+}
+
+void systemctl(const ServiceManagerSettings& manager, const QStringList& arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(manager.Systemctl, arguments);
+    const QString command = manager.Systemctl + QLatin1Char(' ') + arguments.join(QLatin1Char(' '));
+    if (!process.waitForStarted(10'000))
+        fail(QStringLiteral("Não foi possível executar \"%1\": %2")
+                 .arg(command, process.errorString()));
+    if (!process.waitForFinished(120'000)) {
+        process.kill();
+        process.waitForFinished(5'000);
+        fail(QStringLiteral("\"%1\" não terminou").arg(command));
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        fail(QStringLiteral("\"%1\" falhou (código %2): %3")
+                 .arg(command)
+                 .arg(process.exitCode())
+                 .arg(QString::fromLocal8Bit(process.readAll()).trimmed()));
+}
+
+bool hasSwitch(const QStringList& arguments, const QString& name)
+{
+    for (const QString& argument : arguments)
+        if ((argument.startsWith(QLatin1Char('/')) || argument.startsWith(QLatin1Char('-'))) &&
+            argument.mid(1).compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// The stop signals reach the event loop through a pipe: a signal handler may do nothing
+// but write to it.
+int stopPipeWriteEnd = -1;
+
+extern "C" void onStopSignal(int)
+{
+    const int savedErrno = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t ignored = ::write(stopPipeWriteEnd, &byte, 1);
+    errno = savedErrno;
+}
+
+class StopSignals {
+public:
+    StopSignals()
+    {
+        if (::pipe2(fds_, O_CLOEXEC | O_NONBLOCK) != 0)
+            fail(QStringLiteral("Não foi possível preparar os sinais de parada"));
+        stopPipeWriteEnd = fds_[1];
+        struct sigaction action {};
+        action.sa_handler = onStopSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        ::sigaction(SIGTERM, &action, &previousTerm_);
+        ::sigaction(SIGINT, &action, &previousInt_);
+    }
+    ~StopSignals()
+    {
+        ::sigaction(SIGTERM, &previousTerm_, nullptr);
+        ::sigaction(SIGINT, &previousInt_, nullptr);
+        stopPipeWriteEnd = -1;
+        ::close(fds_[0]);
+        ::close(fds_[1]);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+    int readEnd() const { return fds_[0]; }
+    void drain() const
+    {
+        char buffer[64];
+        while (::read(fds_[0], buffer, sizeof buffer) > 0) {
+        }
+    }
+
+private:
+    int fds_[2] = {-1, -1};
+    struct sigaction previousTerm_ {};
+    struct sigaction previousInt_ {};
+};
+
+void report(const char* what, const std::exception& e)
+{
+    std::fprintf(stderr, "%s: %s\n", what, e.what());
+    std::fflush(stderr);
+}
+
+}  // namespace
+
+ServiceManagerSettings ServiceManagerSettings::fromEnvironment()
+{
+    ServiceManagerSettings settings;
+    const QString folder = qEnvironmentVariable("VARDECK_SYSTEMD_UNIT_DIR");
+    const QString command = qEnvironmentVariable("VARDECK_SYSTEMCTL");
+    if (!folder.isEmpty())
+        settings.UnitFolder = folder;
+    if (!command.isEmpty())
+        settings.Systemctl = command;
+    return settings;
+}
+
+QString serviceUnitFileName(const ServiceDefinition& definition)
+{
+    return definition.Name + QStringLiteral(".service");
+}
+
+QString groupTargetFileName(const ServiceDefinition& definition)
+{
+    return definition.LoadOrderGroup.toLower() + QStringLiteral(".target");
+}
+
+QString serviceUnitText(const ServiceDefinition& d)
+{
+    const QString target = groupTargetFileName(d);
+    return QStringLiteral(
+               "[Unit]\n"
+               "Description=%1\n"
+               "PartOf=%2\n"
+               "Wants=network-online.target\n"
+               "After=network-online.target\n"
+               "\n"
+               "[Service]\n"
+               "Type=simple\n"
+               "ExecStart=%3\n"
+               "KillSignal=SIGTERM\n"
+               "\n"
+               "[Install]\n"
+               "WantedBy=%2\n")
+        .arg(escapeSpecifiers(d.DisplayName), target, quoteCommandWord(d.ExecutablePath));
+}
+
+QString groupTargetText(const ServiceDefinition& d)
+{
+    return QStringLiteral(
+               "[Unit]\n"
+               "Description=%1\n"
+               "\n"
+               "[Install]\n"
+               "WantedBy=multi-user.target\n")
+        .arg(escapeSpecifiers(d.LoadOrderGroup));
+}
+
+void installService(const ServiceDefinition& definition, const ServiceManagerSettings& manager)
+{
+    checkDefinition(definition);
+    const QDir folder(manager.UnitFolder);
+    if (!folder.exists())
+        fail(QStringLiteral("A pasta de units do systemd não existe: \"%1\"")
+                 .arg(manager.UnitFolder));
+    const QString target = folder.filePath(groupTargetFileName(definition));
+    if (!QFileInfo::exists(target))
+        writeUnit(target, groupTargetText(definition));
+    writeUnit(folder.filePath(serviceUnitFileName(definition)), serviceUnitText(definition));
+    systemctl(manager, {QStringLiteral("daemon-reload")});
+    systemctl(manager, {QStringLiteral("enable"), groupTargetFileName(definition),
+                        serviceUnitFileName(definition)});
+}
+
+void uninstallService(const ServiceDefinition& definition, const ServiceManagerSettings& manager)
+{
+    checkDefinition(definition);
+    const QString unit = QDir(manager.UnitFolder).filePath(serviceUnitFileName(definition));
+    if (!QFileInfo::exists(unit))
+        fail(QStringLiteral("O serviço \"%1\" não está instalado (\"%2\" não existe)")
+                 .arg(definition.Name, unit));
+    systemctl(manager, {QStringLiteral("disable"), QStringLiteral("--now"),
+                        serviceUnitFileName(definition)});
+    if (!QFile::remove(unit))
+        fail(QStringLiteral("Não foi possível remover \"%1\"").arg(unit));
+    systemctl(manager, {QStringLiteral("daemon-reload")});
+}
+
+ServiceApplication::ServiceApplication(ServiceDefinition definition, ServiceManagerSettings manager)
+    : definition_(std::move(definition)), manager_(std::move(manager))
+{
+}
+
+int ServiceApplication::Run(const QStringList& arguments)
+{
+    const bool install = hasSwitch(arguments, QStringLiteral("install"));
+    if (install || hasSwitch(arguments, QStringLiteral("uninstall"))) {
+        try {
+            if (install)
+                installService(definition_, manager_);
+            else
+                uninstallService(definition_, manager_);
+        } catch (const ServiceError& e) {
+            report(install ? "Falha ao instalar o serviço" : "Falha ao desinstalar o serviço", e);
+            return 1;
+        }
+        std::printf("Serviço \"%s\" %s.\n", qPrintable(definition_.Name),
+                    install ? "instalado" : "desinstalado");
+        std::fflush(stdout);
+        return 0;
+    }
+    return serve();
+}
+
+int ServiceApplication::serve()
+{
+    StopSignals stopSignals;
+    bool stopping = false;
+    QSocketNotifier notifier(stopSignals.readEnd(), QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
+        stopSignals.drain();
+        if (stopping)
+            return;
+        stopping = true;
+        try {
+            if (OnStop)
+                OnStop();
+        } catch (const std::exception& e) {
+            report("Falha ao parar o serviço", e);
+            QCoreApplication::exit(1);
+            return;
+        }
+        QCoreApplication::exit(0);
+    });
+    QTimer::singleShot(0, [&] {
+        try {
+            if (OnStart)
+                OnStart();
+        } catch (const std::exception& e) {
+            report("Falha ao iniciar o serviço", e);
+            stopping = true;
+            QCoreApplication::exit(1);
+        }
+    });
+    return QCoreApplication::exec();
+}
+
+}  // namespace platform

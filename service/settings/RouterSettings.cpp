@@ -1,0 +1,78 @@
+#include "service/settings/RouterSettings.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "platform/ini/IniFile.h"
+#include "platform/secrets/SecretStore.h"
+
+namespace vardeck {
+
+namespace k = settings_keys;
+
+ServiceFiles ServiceFiles::forExecutable(const QString& executablePath)
+{
+    const QFileInfo exe(executablePath);
+    const QDir folder = exe.absoluteDir();
+    const QString settings = folder.filePath(exe.completeBaseName() + QStringLiteral(".ini"));
+    return {folder.path(), settings, platform::SecretStore::keyFileFor(settings),
+            folder.filePath(QStringLiteral("Router.zol")), folder.filePath(QStringLiteral("Log"))};
+}
+
+RouterSettings readRouterSettings(const platform::IniFile& ini,
+                                  const platform::SecretStore& secrets, bool markerPresent)
+{
+    const auto text = [&](const QString& key, const QString& defaultValue = QString()) {
+        return ini.ReadString(k::kSecao, key, defaultValue);
+    };
+    RouterSettings s;
+    s.Marcador = markerPresent;
+    s.ConetarExternamente = ini.ReadBool(k::kSecao, k::kConetarExternamente, true);
+    s.Host = text(k::kHost, s.Host);
+    s.User = text(k::kUser, s.User);
+    s.SHost = text(k::kSHost);
+    s.SUser = text(k::kSUser);
+    s.MHost = text(k::kMHost);
+    s.MUser = text(k::kMUser);
+    s.ExternoHost = text(k::kExternoHost);
+    if (markerPresent) {
+        s.SPassword = secrets.reveal(text(k::kSPassword));
+        s.MPassword = secrets.reveal(text(k::kMPassword));
+    } else {
+        s.Password = secrets.reveal(text(k::kPassword));
+        if (s.ConetarExternamente)
+            s.ExternoCredencial = secrets.reveal(text(k::kExternoCredencial));
+    }
+    return s;
+}
+
+ConnectionPlan planConnections(const RouterSettings& s)
+{
+    ConnectionPlan plan;
+    if (s.Marcador) {
+        plan.Connections.append({ConnectionRole::Slave, s.SHost, s.SUser, s.SPassword});
+        if (!s.MHost.isEmpty() && !s.MUser.isEmpty() && !s.MPassword.isEmpty())
+            plan.Connections.append({ConnectionRole::Master, s.MHost, s.MUser, s.MPassword});
+        return plan;
+    }
+    plan.Connections.append({ConnectionRole::Slave, s.Host, s.User, s.Password});
+    if (!s.ConetarExternamente)
+        return plan;
+    if (s.ExternoHost.isEmpty())
+        plan.Warnings.append(
+            QStringLiteral("Conexão externa não adicionada: \"%1\" está ligado, mas o endereço "
+                           "do broker externo (\"%2\") não está configurado")
+                .arg(k::kConetarExternamente, k::kExternoHost));
+    else
+        plan.Connections.append(
+            {ConnectionRole::Master, s.ExternoHost, s.ExternoCredencial, s.ExternoCredencial});
+    return plan;
+}
+
+bool isExternalBroker(const RouterSettings& settings, const QString& brokerHost)
+{
+    return !settings.ExternoHost.isEmpty() &&
+           settings.ExternoHost.compare(brokerHost.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace vardeck

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+class IniFile;
+class SecretStore;
+}  // namespace platform
+
+namespace vardeck {
+
+// Section and keys of the settings file.
+namespace settings_keys {
+inline const QString kSecao = QStringLiteral("Mensageria");
+inline const QString kConetarExternamente = QStringLiteral("cConetarExternamente");
+inline const QString kHost = QStringLiteral("cHost");
+inline const QString kUser = QStringLiteral("cUser");
+inline const QString kPassword = QStringLiteral("cPassword");
+inline const QString kSHost = QStringLiteral("cSHost");
+inline const QString kSUser = QStringLiteral("cSUser");
+inline const QString kSPassword = QStringLiteral("cSPassword");
+inline const QString kMHost = QStringLiteral("cMHost");
+inline const QString kMUser = QStringLiteral("cMUser");
+inline const QString kMPassword = QStringLiteral("cMPassword");
+// The external broker belongs to the installation: nothing of it is built in.
+inline const QString kExternoHost = QStringLiteral("cExternoHost");
+inline const QString kExternoCredencial = QStringLiteral("cExternoCredencial");
+}  // namespace settings_keys
+
+// Where the service keeps its files: all beside the executable.
+struct ServiceFiles {
+    QString ExecutableFolder;
+    QString SettingsFile;  // the executable's name with ".ini"
+    QString KeyFile;       // the key of the protected passwords, next to the settings file
+    QString MarkerFile;    // "Router.zol": its presence selects the slave-and-master settings
+    QString LogFolder;     // "Log": day log and ping files
+
+    static ServiceFiles forExecutable(const QString& executablePath);
+};
+
+// The settings as the router uses them, passwords already opened.
+struct RouterSettings {
+    bool Marcador = false;  // "Router.zol" present
+    bool ConetarExternamente = true;
+    QString Host = QStringLiteral("localhost");
+    QString User = QStringLiteral("zol_mensageria");
+    QString Password;  // written by the installation; no built-in default
+    QString SHost, SUser, SPassword;
+    QString MHost, MUser, MPassword;
+    QString ExternoHost, ExternoCredencial;
+};
+
+// Reads section "Mensageria". Only the passwords of the chosen mode are opened, so a stale
+// protected value of the other mode does not stop the service. Throws platform::IniFileError
+// or platform::SecretError.
+RouterSettings readRouterSettings(const platform::IniFile& ini,
+                                  const platform::SecretStore& secrets, bool markerPresent);
+
+enum class ConnectionRole { Slave, Master };
+
+struct ConnectionSetting {
+    ConnectionRole Role;
+    QString Host;
+    QString User;
+    QString Password;
+};
+
+struct ConnectionPlan {
+    QList<ConnectionSetting> Connections;  // in the order they are added
+    QStringList Warnings;                  // why a connection the settings ask for is missing
+};
+
+// With the marker: the slave broker, and the master broker when host, user and password are
+// all set. Without it: the local broker, and the external broker when connecting externally
+// is on and its endpoint is configured (its credential is both user and password).
+ConnectionPlan planConnections(const RouterSettings& settings);
+
+// The external broker's traffic is not written to the log.
+bool isExternalBroker(const RouterSettings& settings, const QString& brokerHost);
+
+}  // namespace vardeck

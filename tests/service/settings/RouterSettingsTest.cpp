@@ -1,0 +1,145 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "platform/ini/IniFile.h"
+#include "platform/secrets/SecretStore.h"
+#include "service/settings/RouterSettings.h"
+
+using namespace vardeck;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+namespace {
+
+// One expected connection as "role host user password".
+QStringList describe(const ConnectionPlan& plan)
+{
+    QStringList out;
+    for (const ConnectionSetting& c : plan.Connections)
+        out << QStringLiteral("%1 %2 %3 %4")
+                   .arg(c.Role == ConnectionRole::Slave ? "slave" : "master", c.Host, c.User,
+                        c.Password);
+    return out;
+}
+
+class RouterSettingsTest : public ::testing::Test {
+protected:
+    RouterSettingsTest()
+        : files(ServiceFiles::forExecutable(dir.filePath("vardeck"))),
+          ini(files.SettingsFile),
+          secrets(files.KeyFile)
+    {
+    }
+    void set(const QString& key, const QString& value)
+    {
+        ini.WriteString("Mensageria", key, value);
+    }
+    ConnectionPlan plan(bool marker)
+    {
+        return planConnections(readRouterSettings(ini, secrets, marker));
+    }
+
+    QTemporaryDir dir;
+    ServiceFiles files;
+    platform::IniFile ini;
+    platform::SecretStore secrets;
+};
+
+TEST_F(RouterSettingsTest, FilesLieBesideTheExecutable)
+{
+    const ServiceFiles f = ServiceFiles::forExecutable("/opt/zol/vardeck");
+    EXPECT_EQ(f.ExecutableFolder, "/opt/zol");
+    EXPECT_EQ(f.SettingsFile, "/opt/zol/vardeck.ini");
+    EXPECT_EQ(f.KeyFile, "/opt/zol/vardeck.key");
+    EXPECT_EQ(f.MarkerFile, "/opt/zol/Router.zol");
+    EXPECT_EQ(f.LogFolder, "/opt/zol/Log");
+}
+
+TEST_F(RouterSettingsTest, ExternalOffGivesOneLocalConnectionWithTheDefaults)
+{
+    set("cConetarExternamente", "0");
+    EXPECT_THAT(describe(plan(false)), ElementsAre("slave localhost zol_mensageria "));
+    EXPECT_THAT(plan(false).Warnings, IsEmpty());
+}
+
+TEST_F(RouterSettingsTest, ExternalConnectionNeedsItsEndpoint)
+{
+    // On by default, but no endpoint is built in: one local connection and a warning.
+    const ConnectionPlan missing = plan(false);
+    EXPECT_THAT(describe(missing), ElementsAre("slave localhost zol_mensageria "));
+    ASSERT_EQ(missing.Warnings.size(), 1);
+    EXPECT_THAT(missing.Warnings[0].toStdString(), HasSubstr("cExternoHost"));
+
+    set("cHost", "10.0.0.5:1884");
+    set("cPassword", "local");
+    set("cExternoHost", "ext.example:8883");
+    set("cExternoCredencial", secrets.protect("cred"));
+    EXPECT_THAT(describe(plan(false)), ElementsAre("slave 10.0.0.5:1884 zol_mensageria local",
+                                                   "master ext.example:8883 cred cred"));
+    EXPECT_THAT(plan(false).Warnings, IsEmpty());
+}
+
+TEST_F(RouterSettingsTest, MarkerSelectsSlaveAndMasterSettings)
+{
+    set("cSHost", "slave.local");
+    set("cSUser", "su");
+    set("cSPassword", secrets.protect("sp"));
+    set("cExternoHost", "ext.example");  // not used with the marker
+    const struct {
+        const char* mHost;
+        const char* mUser;
+        const char* mPassword;
+        bool master;
+    } cases[] = {
+        {"master.example", "mu", "mp", true},
+        {"", "mu", "mp", false},
+        {"master.example", "", "mp", false},
+        {"master.example", "mu", "", false},
+    };
+    for (const auto& c : cases) {
+        set("cMHost", c.mHost);
+        set("cMUser", c.mUser);
+        set("cMPassword", c.mPassword[0] ? secrets.protect(c.mPassword) : QString());
+        QStringList expected{"slave slave.local su sp"};
+        if (c.master)
+            expected << "master master.example mu mp";
+        EXPECT_EQ(describe(plan(true)), expected)
+            << c.mHost << "/" << c.mUser << "/" << c.mPassword;
+        EXPECT_THAT(plan(true).Warnings, IsEmpty());
+    }
+}
+
+TEST_F(RouterSettingsTest, PlainAndProtectedPasswordsBothWork)
+{
+    set("cSPassword", "plain-secret");
+    set("cMHost", "m");
+    set("cMUser", "mu");
+    set("cMPassword", secrets.protect("protected-secret"));
+    const RouterSettings s = readRouterSettings(ini, secrets, true);
+    EXPECT_EQ(s.SPassword, "plain-secret");
+    EXPECT_EQ(s.MPassword, "protected-secret");
+}
+
+TEST_F(RouterSettingsTest, OnlyTheChosenModesPasswordsAreOpened)
+{
+    set("cMHost", "m");
+    set("cMPassword", "{AESGCM1}garbage");  // stale, from another installation
+    set("cConetarExternamente", "false");
+    EXPECT_NO_THROW(readRouterSettings(ini, secrets, false));
+    EXPECT_THROW(readRouterSettings(ini, secrets, true), platform::SecretError);
+}
+
+TEST_F(RouterSettingsTest, ExternalBrokerIsRecognisedByItsHost)
+{
+    RouterSettings s;
+    EXPECT_FALSE(isExternalBroker(s, ""));  // none configured matches nothing
+    s.ExternoHost = "Ext.Example:1883";
+    EXPECT_TRUE(isExternalBroker(s, "ext.example:1883"));
+    EXPECT_FALSE(isExternalBroker(s, "ext.example"));
+    EXPECT_FALSE(isExternalBroker(s, "localhost"));
+}
+
+}  // namespace
