@@ -46,6 +46,22 @@ RouterSettings readRouterSettings(const platform::IniFile& ini,
     return s;
 }
 
+RouterIntervals readRouterIntervals(const platform::IniFile& ini)
+{
+    RouterIntervals intervals;
+    const auto read = [&](const QString& key, std::chrono::milliseconds& value) {
+        const int ms = ini.ReadInteger(k::kSecaoIntervalos, key, 0);
+        if (ms > 0)
+            value = std::chrono::milliseconds(ms);
+    };
+    read(k::kPingMs, intervals.Ping);
+    read(k::kSilencioMs, intervals.Silencio);
+    read(k::kRespostaPingMs, intervals.RespostaPing);
+    read(k::kReconexaoMs, intervals.Reconexao);
+    read(k::kMemoriaMs, intervals.Memoria);
+    return intervals;
+}
+
 ConnectionPlan planConnections(const RouterSettings& s)
 {
     ConnectionPlan plan;

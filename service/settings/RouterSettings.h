@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 
 namespace platform {
 class IniFile;
@@ -27,6 +28,15 @@ inline const QString kMPassword = QStringLiteral("cMPassword");
 // The external broker belongs to the installation: nothing of it is built in.
 inline const QString kExternoHost = QStringLiteral("cExternoHost");
 inline const QString kExternoCredencial = QStringLiteral("cExternoCredencial");
+
+// Tunables in milliseconds, section "Intervalos". Production runs on the defaults; tests and
+// special installations shorten them.
+inline const QString kSecaoIntervalos = QStringLiteral("Intervalos");
+inline const QString kPingMs = QStringLiteral("PingMs");
+inline const QString kSilencioMs = QStringLiteral("SilencioMs");
+inline const QString kRespostaPingMs = QStringLiteral("RespostaPingMs");
+inline const QString kReconexaoMs = QStringLiteral("ReconexaoMs");
+inline const QString kMemoriaMs = QStringLiteral("MemoriaMs");
 }  // namespace settings_keys
 
 // Where the service keeps its files: all beside the executable.
@@ -57,6 +67,17 @@ struct RouterSettings {
 // or platform::SecretError.
 RouterSettings readRouterSettings(const platform::IniFile& ini,
                                   const platform::SecretStore& secrets, bool markerPresent);
+
+struct RouterIntervals {
+    std::chrono::milliseconds Ping{10'000};          // the router's own ping tick
+    std::chrono::milliseconds Silencio{100'000};     // a connection this quiet is pinged
+    std::chrono::milliseconds RespostaPing{30'000};  // an unanswered ping drops the connection
+    std::chrono::milliseconds Reconexao{30'000};     // retries after a lost connection
+    std::chrono::milliseconds Memoria{30'000};       // the memory line
+};
+
+// A missing, unreadable, zero or negative value keeps the default.
+RouterIntervals readRouterIntervals(const platform::IniFile& ini);
 
 enum class ConnectionRole { Slave, Master };
 

@@ -142,4 +142,27 @@ TEST_F(RouterSettingsTest, ExternalBrokerIsRecognisedByItsHost)
     EXPECT_FALSE(isExternalBroker(s, "localhost"));
 }
 
+TEST_F(RouterSettingsTest, IntervalsDefaultToProductionAndMayBeShortened)
+{
+    using namespace std::chrono_literals;
+    RouterIntervals defaults = readRouterIntervals(ini);
+    EXPECT_EQ(defaults.Ping, 10'000ms);
+    EXPECT_EQ(defaults.Silencio, 100'000ms);
+    EXPECT_EQ(defaults.RespostaPing, 30'000ms);
+    EXPECT_EQ(defaults.Reconexao, 30'000ms);
+    EXPECT_EQ(defaults.Memoria, 30'000ms);
+
+    ini.WriteString("Intervalos", "PingMs", "50");
+    ini.WriteString("Intervalos", "ReconexaoMs", "0");
+    ini.WriteString("Intervalos", "MemoriaMs", "-5");
+    ini.WriteString("Intervalos", "SilencioMs", "abc");
+    ini.WriteString("Intervalos", "RespostaPingMs", "70");
+    const RouterIntervals shortened = readRouterIntervals(ini);
+    EXPECT_EQ(shortened.Ping, 50ms);
+    EXPECT_EQ(shortened.RespostaPing, 70ms);
+    EXPECT_EQ(shortened.Reconexao, 30'000ms);
+    EXPECT_EQ(shortened.Memoria, 30'000ms);
+    EXPECT_EQ(shortened.Silencio, 100'000ms);
+}
+
 }  // namespace
