@@ -1,19 +1,22 @@
 find_package(GTest REQUIRED)
 
-# vardeck_add_test(<name> [GUI] SOURCES ... [LIBS ...] [TIMEOUT seconds] [LABELS ...])
+# vardeck_add_test(<name> [GUI] [FRAMEWORK] SOURCES ... [LIBS ...] [TIMEOUT seconds] [LABELS ...])
 # One test binary, registered with CTest as one test so that fixtures that start a real
 # server once per binary (MariaDB, brokers) are not restarted per case. GUI binaries get
-# a QApplication on the offscreen platform.
+# a QApplication on the offscreen platform; FRAMEWORK binaries start and shut down the
+# framework's function library around their tests.
 function(vardeck_add_test name)
-  cmake_parse_arguments(T "GUI" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "GUI;FRAMEWORK" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
   add_executable(${name} ${T_SOURCES})
+  set(main vardeck_test_main)
+  if(T_FRAMEWORK)
+    set(main vardeck_test_main_framework)
+  endif()
   if(T_GUI)
-    set(main vardeck_test_main_gui)
-  else()
-    set(main vardeck_test_main)
+    set(main ${main}_gui)
   endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} ${main} vardeck_test_support GTest::gmock)
   add_test(NAME ${name} COMMAND ${name} --gtest_color=no)

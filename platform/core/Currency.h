@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <compare>
+
+#include "platform/core/FormatSettings.h"
+
+namespace platform {
+
+// Money and quantities: a 64-bit count of ten-thousandths. Sums and roundings of stored
+// amounts are exact here where a double would drift (2.345 held as a double lies below
+// 2.345 and rounds the wrong way). Arithmetic that leaves the 64-bit range throws
+// std::overflow_error; a division by zero throws std::domain_error.
+class Currency {
+public:
+    static constexpr qint64 kScale = 10'000;
+
+    constexpr Currency() = default;
+    static constexpr Currency fromUnits(qint64 units)
+    {
+        Currency c;
+        c.m_units = units;
+        return c;
+    }
+    static Currency fromInteger(qint64 value);
+    // The nearest ten-thousandth, ties to even, as the processor converts a real into the
+    // type. Not-a-number and values outside the range throw std::overflow_error.
+    static Currency fromDouble(double value);
+
+    constexpr qint64 units() const { return m_units; }
+    double toDouble() const { return static_cast<double>(m_units) / kScale; }
+
+    friend constexpr auto operator<=>(Currency, Currency) = default;
+    friend Currency operator+(Currency a, Currency b);
+    friend Currency operator-(Currency a, Currency b);
+    friend Currency operator-(Currency a);
+    friend Currency operator*(Currency a, Currency b);  // rounded to ten-thousandths, ties to even
+    friend Currency operator/(Currency a, Currency b);  // likewise
+    Currency& operator+=(Currency b) { return *this = *this + b; }
+    Currency& operator-=(Currency b) { return *this = *this - b; }
+
+private:
+    qint64 m_units = 0;
+};
+
+// Shortest text of the value with the settings' decimal separator ("2,345", "-10", "0,5").
+QString currencyToString(Currency value, const FormatSettings& settings = formatSettings());
+
+}  // namespace platform

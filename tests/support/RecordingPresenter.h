@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+#include "framework/library/MessagePresenter.h"
+
+namespace testsupport {
+
+// A wait window that remembers what the library did to it.
+class FakeWaitWindow final : public zol::WaitWindow {
+public:
+    struct State {
+        QString text;
+        int maximum = 0;
+        int position = 0;
+        bool gaugeVisible = false;
+        bool visible = false;
+        bool onTop = false;
+        int shows = 0;
+        bool destroyed = false;
+    };
+    explicit FakeWaitWindow(std::shared_ptr<State> state) : m_state(std::move(state)) {}
+    ~FakeWaitWindow() override { m_state->destroyed = true; }
+    void setText(const QString& text) override { m_state->text = text; }
+    void setGauge(int maximum, int position) override
+    {
+        m_state->maximum = maximum;
+        m_state->position = position;
+    }
+    void setGaugeVisible(bool visible) override { m_state->gaugeVisible = visible; }
+    void showOnTop() override
+    {
+        m_state->onTop = true;
+        show();
+    }
+    void show() override
+    {
+        m_state->visible = true;
+        ++m_state->shows;
+    }
+    void hide() override { m_state->visible = false; }
+    bool isVisible() const override { return m_state->visible; }
+
+private:
+    std::shared_ptr<State> m_state;
+};
+
+// Answers the library's dialogs on the user's behalf and records each one, with whether a
+// wait window was visible while it was shown. Installed for the lifetime of the object.
+class RecordingPresenter final : public zol::MessagePresenter {
+public:
+    struct Shown {
+        zol::TDialogoMensagem dialogo;
+        bool waitWindowVisible = false;
+    };
+
+    RecordingPresenter() { zol::setMessagePresenter(this); }
+    ~RecordingPresenter() override { zol::setMessagePresenter(nullptr); }
+
+    void answer(int button, const QString& text = {}) { m_answers.push_back({button, text}); }
+    void failNextDialog() { m_fail = true; }
+
+    zol::TRespostaDialogo showDialog(const zol::TDialogoMensagem& dialogo) override
+    {
+        shown.append({dialogo, waitWindow && waitWindow->visible});
+        if (m_fail) {
+            m_fail = false;
+            throw std::runtime_error("dialog failed");
+        }
+        if (m_answers.empty())
+            return {};
+        const zol::TRespostaDialogo answer = m_answers.front();
+        m_answers.pop_front();
+        return answer;
+    }
+    std::unique_ptr<zol::WaitWindow> createWaitWindow() override
+    {
+        ++waitWindowsCreated;
+        waitWindow = std::make_shared<FakeWaitWindow::State>();
+        return std::make_unique<FakeWaitWindow>(waitWindow);
+    }
+    void bringActiveWindowToFront() override { calls << QStringLiteral("front"); }
+    void normalizeTopMostWindows() override { calls << QStringLiteral("normalize"); }
+    void restoreTopMostWindows() override { calls << QStringLiteral("restore"); }
+    void processPendingEvents() override { calls << QStringLiteral("events"); }
+
+    QList<Shown> shown;
+    QStringList calls;
+    int waitWindowsCreated = 0;
+    std::shared_ptr<FakeWaitWindow::State> waitWindow;
+
+private:
+    std::deque<zol::TRespostaDialogo> m_answers;
+    bool m_fail = false;
+};
+
+}  // namespace testsupport

@@ -1,0 +1,14 @@
+#include <QCoreApplication>
+#include <gmock/gmock.h>
+
+#include "framework/library/Library.h"
+
+// Shared main of the framework's test binaries without widgets: the library starts up
+// after the application object, as in the program, and shuts down before it goes.
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleMock(&argc, argv);
+    zol::LibraryScope library;
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,16 @@
+#include <QApplication>
+#include <gmock/gmock.h>
+
+#include "framework/library/Library.h"
+
+// Shared main of the framework's widget test binaries: headless, with the library started
+// after the application object and shut down before it goes (the wait window is a widget).
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleMock(&argc, argv);
+    zol::LibraryScope library;
+    return RUN_ALL_TESTS();
+}
