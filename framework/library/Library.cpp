@@ -2,6 +2,7 @@
 
 #include "framework/library/Globals.h"
 #include "framework/library/MessagePresenter.h"
+#include "framework/library/Numbers.h"
 #include "framework/library/Style.h"
 
 namespace zol {
@@ -34,6 +35,7 @@ void libraryStartUp()
     GMT = false;
     Suppress = false;
     ConfiguraEstilo(QStringLiteral("ZOL"));
+    XIncrementos.clear();
     if (!XCamposNaoSincronizados)
         XCamposNaoSincronizados = std::make_unique<QStringList>();
 }
@@ -67,6 +69,7 @@ void libraryShutDown()
     xemail_SMTP_VersaoSSL = 0;
     xemail_POP_VersaoSSL = 0;
     Forms.clear();
+    XIncrementos.clear();
 }
 
 }  // namespace zol

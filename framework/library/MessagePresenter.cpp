@@ -50,6 +50,15 @@ MessagePresenter*& installed()
 
 }  // namespace
 
+void MessagePresenter::showSystemMessage(const QString& titulo, const QString& texto)
+{
+    TDialogoMensagem dialogo;
+    dialogo.pTexto = texto;
+    dialogo.pTituloJanela = titulo;
+    dialogo.PCaptionBtn1 = QStringLiteral("OK");
+    showDialog(dialogo);
+}
+
 void setMessagePresenter(MessagePresenter* presenter)
 {
     installed() = presenter;

@@ -54,6 +54,8 @@ public:
     // Shows the dialog modally and returns when it closes. May throw.
     virtual TRespostaDialogo showDialog(const TDialogoMensagem& dialogo) = 0;
     virtual std::unique_ptr<WaitWindow> createWaitWindow() = 0;
+    // The system's own message box: a title, an information icon and an OK button.
+    virtual void showSystemMessage(const QString& titulo, const QString& texto);
     // Window management around a dialog; nothing to do where there are no windows.
     virtual void bringActiveWindowToFront() {}
     virtual void normalizeTopMostWindows() {}
