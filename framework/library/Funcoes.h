@@ -7,6 +7,7 @@
 #include "framework/library/Exception.h"
 #include "framework/library/FiscalLists.h"
 #include "framework/library/Globals.h"
+#include "framework/library/HtmlText.h"
 #include "framework/library/Library.h"
 #include "framework/library/MessagePresenter.h"
 #include "framework/library/Messages.h"

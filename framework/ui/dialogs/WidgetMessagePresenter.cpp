@@ -1,0 +1,85 @@
+#include "framework/ui/dialogs/WidgetMessagePresenter.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+
+#include "framework/ui/dialogs/TFMsg.h"
+#include "framework/ui/dialogs/TFMsgConfirmacao2.h"
+
+namespace zol {
+
+WidgetWaitWindow::WidgetWaitWindow() : m_form(std::make_unique<TFMsg>()) {}
+
+WidgetWaitWindow::~WidgetWaitWindow() = default;
+
+void WidgetWaitWindow::setText(const QString& text)
+{
+    m_form->msg->setText(text);
+}
+
+void WidgetWaitWindow::setGauge(int maximum, int position)
+{
+    m_form->Gauge1->setMaximum(maximum);
+    m_form->Gauge1->setValue(position);
+}
+
+void WidgetWaitWindow::setGaugeVisible(bool visible)
+{
+    m_form->Gauge1->setVisible(visible);
+}
+
+void WidgetWaitWindow::showOnTop()
+{
+    m_form->show();
+    m_form->raise();
+    m_form->repaint();  // the caller keeps the main thread busy: paint now
+}
+
+void WidgetWaitWindow::show()
+{
+    m_form->show();
+}
+
+void WidgetWaitWindow::hide()
+{
+    m_form->hide();
+}
+
+bool WidgetWaitWindow::isVisible() const
+{
+    return m_form->isVisible();
+}
+
+TRespostaDialogo WidgetMessagePresenter::showDialog(const TDialogoMensagem& dialogo)
+{
+    return TFMsgConfirmacao2::Executa(dialogo);
+}
+
+std::unique_ptr<WaitWindow> WidgetMessagePresenter::createWaitWindow()
+{
+    return std::make_unique<WidgetWaitWindow>();
+}
+
+void WidgetMessagePresenter::showSystemMessage(const QString& titulo, const QString& texto)
+{
+    QMessageBox caixa(QMessageBox::Information, titulo, texto, QMessageBox::Ok);
+    caixa.setWindowModality(Qt::ApplicationModal);
+    caixa.exec();
+}
+
+void WidgetMessagePresenter::bringActiveWindowToFront()
+{
+    if (QWidget* janela = QApplication::activeWindow()) {
+        janela->raise();
+        janela->activateWindow();
+    }
+}
+
+void WidgetMessagePresenter::processPendingEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+}  // namespace zol
