@@ -68,6 +68,8 @@ public:
     zol::TRespostaDialogo showDialog(const zol::TDialogoMensagem& dialogo) override
     {
         shown.append({dialogo, waitWindow && waitWindow->visible});
+        if (onDialog)
+            onDialog(dialogo);
         if (m_fail) {
             m_fail = false;
             throw std::runtime_error("dialog failed");
@@ -88,6 +90,9 @@ public:
     void normalizeTopMostWindows() override { calls << QStringLiteral("normalize"); }
     void restoreTopMostWindows() override { calls << QStringLiteral("restore"); }
     void processPendingEvents() override { calls << QStringLiteral("events"); }
+
+    // What the user does while a dialog is open, before answering it.
+    std::function<void(const zol::TDialogoMensagem&)> onDialog;
 
     QList<Shown> shown;
     QStringList calls;
