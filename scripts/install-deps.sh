@@ -17,8 +17,8 @@ packages=(
   mariadb-server unixodbc unixodbc-dev tdsodbc libsqliteodbc
   # libraries the framework calls
   libzip-dev libjpeg62-turbo-dev libcurl4-openssl-dev libssl-dev libxlsxwriter-dev zlib1g-dev
-  # local SMTP/FTP servers for tests
-  python3 python3-aiosmtpd python3-pyftpdlib
+  # local SMTP/FTP servers for tests (openssl makes their certificates)
+  python3 python3-aiosmtpd python3-pyftpdlib openssl
   # legible text in headless screenshots
   fonts-dejavu-core
 )
