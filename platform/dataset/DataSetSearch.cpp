@@ -1,0 +1,352 @@
+// Finding records: locate and lookup, set-key searches on the active order, bookmarks,
+// and reading records other than the current one.
+
+#include <algorithm>
+
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/FieldValue.h"
+
+namespace platform {
+
+namespace {
+
+QVariantList valueList(const QVariant& values, int count)
+{
+    if (values.typeId() == QMetaType::QVariantList)
+        return values.toList();
+    if (values.typeId() == QMetaType::QStringList && count > 1) {
+        QVariantList list;
+        for (const QString& s : values.toStringList())
+            list << s;
+        return list;
+    }
+    return QVariantList{values};
+}
+
+}  // namespace
+
+bool DataSet::scrollTo(int index)
+{
+    if (index < 0)
+        return false;
+    doBeforeScroll();
+    setCurrentIndex(index);
+    recalculate();
+    dataEvent(DataEvent::DataSetScroll, nullptr);
+    doAfterScroll();
+    return true;
+}
+
+int DataSet::findRow(const std::vector<Field*>& fields, const QVariantList& values, LocateOptions options,
+                     bool storedValues)
+{
+    if (int(fields.size()) != values.size())
+        throw DataSetError(QStringLiteral("Search of dataset '%1' on %2 field(s) was given %3 value(s)")
+                               .arg(name_)
+                               .arg(fields.size())
+                               .arg(values.size()));
+    fetchAllRows();
+    QVariantList key;
+    std::vector<bool> prefix(fields.size(), false);
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const Field* f = fields[i];
+        const QVariant& v = values.at(int(i));
+        if (f->fieldNo() < 0)
+            throw DataSetError(QStringLiteral("Field '%1' cannot be searched").arg(f->displayName()));
+        if (storedValues || !v.isValid() || v.isNull()) {
+            key << (v.isNull() ? QVariant() : v);
+            continue;
+        }
+        if (options.partialKey && isTextType(f->dataType())) {
+            key << QVariant(v.toString());
+            prefix[i] = true;
+            continue;
+        }
+        const auto stored = fieldvalue::toStored(f->dataType(), v);
+        if (!stored)
+            return -1;  // no record can hold a value of the wrong kind
+        key << *stored;
+    }
+
+    // The active order starts with these fields and compares them the same way: search it.
+    const auto& order = view_.order();
+    bool indexed = !options.partialKey && order.size() >= fields.size();
+    for (size_t i = 0; indexed && i < fields.size(); ++i) {
+        const OrderKey& k = order[i];
+        indexed = k.slot == fields[i]->fieldNo()
+            && (!isTextType(k.type) || k.caseInsensitive == options.caseInsensitive);
+    }
+    if (indexed) {
+        const int n = int(fields.size());
+        const int at = view_.lowerBound(key, n);
+        if (at < view_.count() && view_.compareKey(key, n, *view_.at(at)) == 0)
+            return at;
+        return -1;
+    }
+    for (int r = 0; r < view_.count(); ++r) {
+        const Row& row = *view_.at(r);
+        bool match = true;
+        for (size_t i = 0; match && i < fields.size(); ++i) {
+            const Field* f = fields[i];
+            const QVariant& cell = row.values[size_t(f->fieldNo())];
+            if (prefix[i]) {
+                match = cell.isValid()
+                    && cell.toString().startsWith(key.at(int(i)).toString(),
+                                                  options.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+            } else {
+                match = fieldvalue::equal(f->dataType(), cell, key.at(int(i)), options.caseInsensitive);
+            }
+        }
+        if (match)
+            return r;
+    }
+    return -1;
+}
+
+bool DataSet::locate(const QString& keyFields, const QVariant& keyValues, LocateOptions options)
+{
+    requireActive();
+    checkBrowseMode();
+    const std::vector<Field*> fields = fieldList(keyFields);
+    const int index = findRow(fields, valueList(keyValues, int(fields.size())), options, false);
+    return scrollTo(index);
+}
+
+QVariant DataSet::lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields)
+{
+    requireActive();
+    const std::vector<Field*> fields = fieldList(keyFields);
+    const std::vector<Field*> results = fieldList(resultFields);
+    const int index = findRow(fields, valueList(keyValues, int(fields.size())), {}, false);
+    if (index < 0)
+        return {};
+    ScanScope scope(*this, view_.at(index), DataSetState::Filter);
+    if (results.size() == 1)
+        return results.front()->value();
+    QVariantList values;
+    for (const Field* f : results)
+        values << f->value();
+    return values;
+}
+
+// ---------------------------------------------------------------- set-key searches
+
+void DataSet::setKey()
+{
+    requireActive();
+    checkBrowseMode();
+    std::fill(keyBuffer_.begin(), keyBuffer_.end(), QVariant());
+    std::fill(keyAssigned_.begin(), keyAssigned_.end(), false);
+    stateBeforeKey_ = DataSetState::Browse;
+    setState(DataSetState::SetKey);
+}
+
+void DataSet::editKey()
+{
+    requireActive();
+    checkBrowseMode();
+    stateBeforeKey_ = DataSetState::Browse;
+    setState(DataSetState::SetKey);
+}
+
+int DataSet::assignedKeyCount() const
+{
+    int n = 0;
+    for (const OrderKey& k : view_.order()) {
+        if (size_t(k.slot) >= keyAssigned_.size() || !keyAssigned_[size_t(k.slot)])
+            break;
+        ++n;
+    }
+    return n;
+}
+
+bool DataSet::gotoKey()
+{
+    requireActive();
+    if (!view_.ordered())
+        throw DataSetError(QStringLiteral("Dataset '%1' has no active index for a key search").arg(name_));
+    if (state_ == DataSetState::SetKey)
+        setState(stateBeforeKey_);
+    const int n = assignedKeyCount();
+    if (n == 0)
+        return false;
+    QVariantList key;
+    for (int i = 0; i < n; ++i)
+        key << keyBuffer_[size_t(view_.order()[size_t(i)].slot)];
+    fetchAllRows();
+    const int at = view_.lowerBound(key, n);
+    if (at < view_.count() && view_.compareKey(key, n, *view_.at(at)) == 0)
+        return scrollTo(at);
+    return false;
+}
+
+void DataSet::gotoNearest()
+{
+    requireActive();
+    if (!view_.ordered())
+        throw DataSetError(QStringLiteral("Dataset '%1' has no active index for a key search").arg(name_));
+    if (state_ == DataSetState::SetKey)
+        setState(stateBeforeKey_);
+    const int n = assignedKeyCount();
+    fetchAllRows();
+    if (view_.count() == 0)
+        return;
+    QVariantList key;
+    for (int i = 0; i < n; ++i)
+        key << keyBuffer_[size_t(view_.order()[size_t(i)].slot)];
+    const int at = n == 0 ? 0 : view_.lowerBound(key, n);
+    scrollTo(std::min(at, view_.count() - 1));
+}
+
+bool DataSet::findKey(const QVariantList& values)
+{
+    setKey();
+    try {
+        const auto& order = view_.order();
+        for (int i = 0; i < values.size() && size_t(i) < order.size(); ++i) {
+            for (Field* f : fields_) {
+                if (f->fieldNo() == order[size_t(i)].slot && !f->isCalculated()) {
+                    f->setValue(values.at(i));
+                    break;
+                }
+            }
+        }
+    } catch (...) {
+        cancel();
+        throw;
+    }
+    return gotoKey();
+}
+
+void DataSet::findNearest(const QVariantList& values)
+{
+    setKey();
+    try {
+        const auto& order = view_.order();
+        for (int i = 0; i < values.size() && size_t(i) < order.size(); ++i)
+            for (Field* f : fields_)
+                if (f->fieldNo() == order[size_t(i)].slot && !f->isCalculated()) {
+                    f->setValue(values.at(i));
+                    break;
+                }
+    } catch (...) {
+        cancel();
+        throw;
+    }
+    gotoNearest();
+}
+
+// ---------------------------------------------------------------- bookmarks
+
+Bookmark DataSet::bookmark() const
+{
+    Bookmark mark;
+    if (!active() || !store_)
+        return mark;
+    const Row* row = state_ == DataSetState::Edit ? editedRow_ : currentRow();
+    if (!row || state_ == DataSetState::Insert)
+        return mark;
+    mark.rowId = row->id;
+    mark.generation = store_->generation();
+    for (const Field* f : fields_) {
+        if (f->inKey() && f->fieldNo() >= 0) {
+            mark.keyFields << f->fieldName();
+            mark.keyValues << row->values[size_t(f->fieldNo())];
+        }
+    }
+    return mark;
+}
+
+bool DataSet::bookmarkValid(const Bookmark& mark) const
+{
+    if (mark.isNull() || !active() || !store_)
+        return false;
+    if (mark.generation == store_->generation()) {
+        for (int i = 0; i < view_.count(); ++i)
+            if (view_.at(i)->id == mark.rowId)
+                return true;
+        return false;
+    }
+    if (mark.keyFields.isEmpty())
+        return false;
+    std::vector<Field*> fields;
+    for (const QString& name : mark.keyFields) {
+        Field* f = findField(name);
+        if (!f || f->fieldNo() < 0)
+            return false;
+        fields.push_back(f);
+    }
+    return const_cast<DataSet*>(this)->findRow(fields, mark.keyValues, {}, true) >= 0;
+}
+
+void DataSet::gotoBookmark(const Bookmark& mark)
+{
+    requireActive();
+    checkBrowseMode();
+    int index = -1;
+    if (!mark.isNull() && store_) {
+        if (mark.generation == store_->generation()) {
+            for (int i = 0; i < view_.count() && index < 0; ++i)
+                if (view_.at(i)->id == mark.rowId)
+                    index = i;
+        } else if (!mark.keyFields.isEmpty()) {
+            // Another load of the data: the key finds the record again.
+            std::vector<Field*> fields;
+            for (const QString& name : mark.keyFields)
+                fields.push_back(&fieldByName(name));
+            index = findRow(fields, mark.keyValues, {}, true);
+        }
+    }
+    if (index < 0)
+        throw DataSetError(QStringLiteral("Record not found in dataset '%1'").arg(name_));
+    scrollTo(index);
+}
+
+int DataSet::compareBookmarks(const Bookmark& a, const Bookmark& b) const
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
+    if (a.generation == b.generation && a.rowId == b.rowId)
+        return 0;
+    int ia = -1;
+    int ib = -1;
+    for (int i = 0; i < view_.count(); ++i) {
+        if (view_.at(i)->id == a.rowId)
+            ia = i;
+        if (view_.at(i)->id == b.rowId)
+            ib = i;
+    }
+    return ia < ib ? -1 : (ia > ib ? 1 : 0);
+}
+
+// ---------------------------------------------------------------- other records
+
+QVariant DataSet::storedValueAt(int recordIndex, const Field& field)
+{
+    if (!active() || recordIndex < 0 || recordIndex >= view_.count())
+        return {};
+    if (recordIndex == cursor_ && (state_ == DataSetState::Edit || state_ == DataSetState::Browse))
+        return field.storedValue();
+    ScanScope scope(*this, view_.at(recordIndex), DataSetState::Filter);
+    return field.storedValue();
+}
+
+QString DataSet::displayTextAt(int recordIndex, const Field& field)
+{
+    if (!active() || recordIndex < 0 || recordIndex >= view_.count())
+        return {};
+    if (recordIndex == cursor_ && (state_ == DataSetState::Edit || state_ == DataSetState::Browse))
+        return field.displayText();
+    ScanScope scope(*this, view_.at(recordIndex), DataSetState::Filter);
+    return field.displayText();
+}
+
+UpdateStatus DataSet::updateStatusAt(int recordIndex) const
+{
+    if (!active() || recordIndex < 0 || recordIndex >= view_.count())
+        return UpdateStatus::Unmodified;
+    return view_.at(recordIndex)->status;
+}
+
+}  // namespace platform

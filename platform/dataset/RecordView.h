@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QVariant>
+#include <vector>
+
+#include "platform/dataset/DataSetTypes.h"
+
+namespace platform {
+
+struct Row;
+
+// One field of an order: its column in the rows and how it compares.
+struct OrderKey {
+    int slot = -1;
+    FieldType type = FieldType::String;
+    bool descending = false;
+    bool caseInsensitive = false;
+};
+
+// The records a dataset shows, in its current order and filter. Searching on the leading
+// fields of the order is a binary search; ties keep natural order.
+class RecordView {
+public:
+    void setOrder(std::vector<OrderKey> order) { order_ = std::move(order); }
+    const std::vector<OrderKey>& order() const { return order_; }
+    bool ordered() const { return !order_.empty(); }
+
+    int count() const { return int(rows_.size()); }
+    Row* at(int i) const { return rows_[size_t(i)]; }
+    void clear() { rows_.clear(); }
+    void assign(std::vector<Row*> rows);  // sorts by the order
+    void append(Row* row) { rows_.push_back(row); }
+    void insertAt(int i, Row* row) { rows_.insert(rows_.begin() + i, row); }
+    void removeAt(int i) { rows_.erase(rows_.begin() + i); }
+    int insertSorted(Row* row);  // after the rows with an equal key
+    int indexOf(const Row* row) const;
+    bool inPlace(int i) const;   // row i sorts between its neighbours
+
+    int compareRows(const Row& a, const Row& b) const;
+    // Compares stored key values for the first keyCount order fields with a row.
+    int compareKey(const QVariantList& key, int keyCount, const Row& row) const;
+    int lowerBound(const QVariantList& key, int keyCount) const;
+    int upperBound(const QVariantList& key, int keyCount) const;
+
+private:
+    std::vector<OrderKey> order_;
+    std::vector<Row*> rows_;
+};
+
+}  // namespace platform
