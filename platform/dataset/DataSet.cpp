@@ -62,8 +62,15 @@ DataSet::~DataSet()
         source->dataSetGone();
     if (dataSetField_)
         dataSetField_->detachDetail(this);
-    for (DataSetField* nested : nestedFields())
-        nested->masterGone();
+    if (nestedMaster_)
+        std::erase(nestedMaster_->nestedDetails_, this);
+    for (DataSet* detail : std::vector<DataSet*>(nestedDetails_)) {
+        detail->close();
+        detail->nestedMaster_ = nullptr;
+        if (detail->dataSetField_)
+            detail->dataSetField_->detachDetail(detail);
+        detail->dataSetField_ = nullptr;
+    }
     buffer_.reset();
     fields_.clear();
 }
@@ -147,7 +154,7 @@ void DataSet::openCursor()
     }
     if (fieldDefs_.isEmpty()) {
         for (const Field* field : fields_) {
-            if (field->fieldKind() != FieldKind::Data)
+            if (field->fieldKind() != FieldKind::Data || field->dataType() == FieldType::Aggregate)
                 continue;
             FieldDef& def = fieldDefs_.add(field->fieldName(), field->dataType(), field->size(), field->required());
             def.flags = field->providerFlags();
@@ -218,7 +225,8 @@ Field* DataSet::createField(FieldType type, const QString& name, int size, Field
     field->setFieldName(name);
     if (size > 0)
         field->setSize(size);
-    field->setFieldKind(kind);
+    if (kind != FieldKind::Data)
+        field->setFieldKind(kind);
     return addField(std::move(field));
 }
 
@@ -256,7 +264,8 @@ void DataSet::clearDefaultFields()
     }
     for (int i = 0; i < fields_.count(); ++i)
         fields_.at(i)->attach(this, i, true);
-    dataEvent(DataEvent::LayoutChange, nullptr);
+    if (active())
+        dataEvent(DataEvent::LayoutChange, nullptr);
 }
 
 void DataSet::bindFields()
@@ -313,6 +322,7 @@ void DataSet::bindFields()
     calcValues_.assign(size_t(fields_.count()), QVariant());
     keyBuffer_.assign(size_t(fieldDefs_.count()), QVariant());
     keyAssigned_.assign(size_t(fieldDefs_.count()), false);
+    relinkNestedDetails();
 }
 
 QVariantList DataSet::fieldValues(const QString& names) const
@@ -579,10 +589,9 @@ void DataSet::dataEvent(DataEvent event, Field* field)
         syncNestedDetails();
         break;
     case DataEvent::CheckBrowseMode:
-        for (DataSetField* nested : nestedFields())
-            for (DataSet* detail : nested->details())
-                if (detail->active())
-                    detail->checkBrowseMode();
+        for (DataSet* detail : linkedNestedDetails())
+            if (detail->active())
+                detail->checkBrowseMode();
         break;
     default:
         break;
@@ -632,56 +641,94 @@ void DataSet::enableControls()
 
 void DataSet::setDataSetField(DataSetField* field)
 {
-    if (field == dataSetField_)
+    if (field == dataSetField_ && field)
         return;
     if (active())
         close();
     if (dataSetField_)
         dataSetField_->detachDetail(this);
+    if (nestedMaster_)
+        std::erase(nestedMaster_->nestedDetails_, this);
     dataSetField_ = field;
-    if (field) {
-        field->attachDetail(this);
-        if (field->dataSet() && field->dataSet()->active())
-            open();
-    }
+    nestedMaster_ = field ? field->dataSet() : nullptr;
+    nestedFieldName_ = field ? field->fieldName() : QString();
+    if (!field)
+        return;
+    if (!nestedMaster_)
+        throw DataSetError(QStringLiteral("Nested field '%1' belongs to no dataset").arg(field->fieldName()));
+    nestedMaster_->nestedDetails_.push_back(this);
+    field->attachDetail(this);
+    if (nestedMaster_->active())
+        open();
 }
 
 DataSet* DataSet::parentDataSet() const
 {
-    return dataSetField_ ? dataSetField_->dataSet() : nullptr;
+    return nestedMaster_;
+}
+
+void DataSet::relinkNestedDetails()
+{
+    for (DataSet* detail : nestedDetails_) {
+        auto* field = dynamic_cast<DataSetField*>(findField(detail->nestedFieldName_));
+        if (field == detail->dataSetField_)
+            continue;
+        if (detail->dataSetField_)
+            detail->dataSetField_->detachDetail(detail);
+        detail->dataSetField_ = field;
+        if (field)
+            field->attachDetail(detail);
+    }
+}
+
+std::vector<DataSet*> DataSet::linkedNestedDetails() const
+{
+    std::vector<DataSet*> linked;
+    for (DataSet* detail : nestedDetails_)
+        if (detail->dataSetField_)
+            linked.push_back(detail);
+    return linked;
 }
 
 void DataSet::openNestedDetails()
 {
-    for (DataSetField* nested : nestedFields())
-        for (DataSet* detail : nested->details())
-            if (!detail->active())
-                detail->open();
+    for (DataSet* detail : linkedNestedDetails())
+        if (!detail->active())
+            detail->open();
 }
 
 void DataSet::closeNestedDetails()
 {
-    for (DataSetField* nested : nestedFields())
-        for (DataSet* detail : nested->details())
-            detail->close();
+    for (DataSet* detail : nestedDetails_)
+        detail->close();
 }
 
 void DataSet::syncNestedDetails()
 {
     if (opening_)
         return;
-    for (DataSetField* nested : nestedFields())
-        for (DataSet* detail : nested->details())
-            if (detail->active())
-                detail->nestedMasterChanged();
+    for (DataSet* detail : linkedNestedDetails())
+        if (detail->active())
+            detail->nestedMasterChanged();
 }
 
 void DataSet::nestedMasterChanged()
 {
     DataSet* master = parentDataSet();
-    std::shared_ptr<RowStore> store = master ? dataSetField_->storeOfActiveRecord() : nullptr;
-    if (store == store_ && store_)
+    std::shared_ptr<RowStore> store = master && dataSetField_ ? dataSetField_->storeOfActiveRecord() : nullptr;
+    if (store == store_ && store_) {
+        // Same rows, possibly changed by the master (an undo of its log): show them again,
+        // unless a record is being typed into.
+        if (state_ == DataSetState::Browse && !opening_) {
+            Row* current = currentRow();
+            rebuildView();
+            const int index = current ? view_.indexOf(current) : -1;
+            setCurrentIndex(index >= 0 ? index : std::min(std::max(cursor_, 0), view_.count() - 1));
+            recalculate();
+            dataEvent(DataEvent::DataSetChange, nullptr);
+        }
         return;
+    }
     if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) {
         buffer_.reset();
         editedRow_ = nullptr;

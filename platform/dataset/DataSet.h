@@ -89,7 +89,9 @@ public:
     void post();
     void cancel();
     void deleteRecord();
-    void appendRecord(const QVariantList& values);  // in field order; an invalid QVariant keeps the default
+    // Values for the data fields in their order (calculated ones are skipped); an invalid
+    // QVariant leaves the field as the new-record event set it.
+    void appendRecord(const QVariantList& values);
     void insertRecord(const QVariantList& values);
     void checkBrowseMode();  // posts a modified record, cancels an unmodified one
     void updateRecord();     // bound controls write their pending edits
@@ -261,12 +263,15 @@ private:
     void internalLast();
     int moveCursor(int distance);
     void postEdit();
+    void assignDataFields(const QVariantList& values);
     void postInsert();
     void checkUnique(const Row& candidate, const Row* self) const;
     void checkRequiredFields();
     void syncNestedDetails();
     void openNestedDetails();
     void closeNestedDetails();
+    void relinkNestedDetails();
+    std::vector<DataSet*> linkedNestedDetails() const;
     void nestedMasterChanged();
     void invalidateAggregates();
     int findRow(const std::vector<Field*>& fields, const QVariantList& values, LocateOptions options,
@@ -322,7 +327,12 @@ private:
     bool pendingChange_ = false;
     DataSetState stateWhenDisabled_ = DataSetState::Inactive;
 
+    // Nested detail: the master and the name of its field survive the master's field objects,
+    // which a close may destroy; the link is made again when the master binds its fields.
     DataSetField* dataSetField_ = nullptr;
+    DataSet* nestedMaster_ = nullptr;
+    QString nestedFieldName_;
+    std::vector<DataSet*> nestedDetails_;
     bool logChanges_ = true;
     bool createdInMemory_ = false;
     QVariant nullValue_;

@@ -16,6 +16,7 @@ bool DataSet::canModify() const
 void DataSet::checkBrowseMode()
 {
     requireActive();
+    dataEvent(DataEvent::CheckBrowseMode, nullptr);
     switch (state_) {
     case DataSetState::Edit:
     case DataSetState::Insert:
@@ -136,13 +137,25 @@ void DataSet::append()
     doAfterScroll();
 }
 
+void DataSet::assignDataFields(const QVariantList& values)
+{
+    int i = 0;
+    for (Field* f : fields_) {
+        if (f->fieldKind() != FieldKind::Data || f->fieldNo() < 0 || f->dataType() == FieldType::DataSet)
+            continue;
+        if (i >= values.size())
+            break;
+        if (values.at(i).isValid())
+            f->setValue(values.at(i));
+        ++i;
+    }
+}
+
 void DataSet::appendRecord(const QVariantList& values)
 {
     append();
     try {
-        for (int i = 0; i < values.size() && i < fields_.count(); ++i)
-            if (values.at(i).isValid() && fields_.at(i)->fieldKind() == FieldKind::Data)
-                fields_.at(i)->setValue(values.at(i));
+        assignDataFields(values);
         post();
     } catch (...) {
         if (state_ == DataSetState::Insert)
@@ -155,9 +168,7 @@ void DataSet::insertRecord(const QVariantList& values)
 {
     insert();
     try {
-        for (int i = 0; i < values.size() && i < fields_.count(); ++i)
-            if (values.at(i).isValid() && fields_.at(i)->fieldKind() == FieldKind::Data)
-                fields_.at(i)->setValue(values.at(i));
+        assignDataFields(values);
         post();
     } catch (...) {
         if (state_ == DataSetState::Insert)

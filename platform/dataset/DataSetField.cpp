@@ -14,7 +14,12 @@ DataSetField::DataSetField() : Field(FieldType::DataSet), childDefs_(std::make_s
 
 DataSetField::~DataSetField()
 {
-    masterGone();
+    // The master's fields go (a close, a new layout): its details close and wait for the
+    // master to bind a field of the same name again.
+    for (DataSet* detail : std::vector<DataSet*>(details_)) {
+        detail->close();
+        detail->dataSetField_ = nullptr;
+    }
 }
 
 void DataSetField::setChildDefs(std::shared_ptr<FieldDefs> defs, const QString& tableName)
@@ -52,6 +57,7 @@ std::shared_ptr<RowStore> DataSetField::storeOf(Row& row, bool create)
     if (!create)
         return nullptr;
     auto store = std::make_shared<RowStore>(childDefs_->count());
+    store->setShared(true);
     DataSet* master = dataSet();
     const bool stored = master && master->store_ && &row != master->buffer_.get();
     if (stored) {
@@ -97,15 +103,6 @@ void DataSetField::attachDetail(DataSet* detail)
 void DataSetField::detachDetail(DataSet* detail)
 {
     std::erase(details_, detail);
-}
-
-void DataSetField::masterGone()
-{
-    for (DataSet* detail : std::vector<DataSet*>(details_)) {
-        detail->close();
-        detail->dataSetField_ = nullptr;
-    }
-    details_.clear();
 }
 
 }  // namespace platform

@@ -40,7 +40,6 @@ public:
     // For the engine.
     void attachDetail(DataSet* detail);
     void detachDetail(DataSet* detail);
-    void masterGone();
     void setNestedIndex(int index) { nestedIndex_ = index; }
 
 protected:

@@ -55,7 +55,15 @@ Value null()
 
 bool isIntegral(const Value& v)
 {
+    if (v.type == FieldType::Currency || isDateTimeType(v.type) || v.type == FieldType::Float)
+        return false;
     return isIntegerType(v.type) || v.data.typeId() == QMetaType::LongLong || v.data.typeId() == QMetaType::Int;
+}
+
+// Three-valued logic: a comparison with a null is unknown, and unknown is not true.
+Value unknown()
+{
+    return {};
 }
 
 }  // namespace
@@ -128,7 +136,7 @@ Value UnaryNode::eval(const EvalContext& context) const
 {
     const Value v = children[0]->eval(context);
     if (op == Not)
-        return v.isNull() ? null() : boolean(!truthy(v));
+        return v.isNull() ? unknown() : boolean(!truthy(v));
     if (v.isNull())
         return null();
     Value result;
@@ -146,13 +154,18 @@ Value BinaryNode::eval(const EvalContext& context) const
         if (!l.isNull() && !truthy(l))
             return boolean(false);
         const Value r = children[1]->eval(context);
-        return boolean(truthy(l) && truthy(r));
+        if (!r.isNull() && !truthy(r))
+            return boolean(false);
+        return l.isNull() || r.isNull() ? unknown() : boolean(true);
     }
     if (op == Or) {
         const Value l = children[0]->eval(context);
         if (truthy(l))
             return boolean(true);
-        return boolean(truthy(children[1]->eval(context)));
+        const Value r = children[1]->eval(context);
+        if (truthy(r))
+            return boolean(true);
+        return l.isNull() || r.isNull() ? unknown() : boolean(false);
     }
     const Value l = children[0]->eval(context);
     const Value r = children[1]->eval(context);
@@ -165,7 +178,7 @@ Value BinaryNode::eval(const EvalContext& context) const
             if (field.fromField && isTextType(field.type) && !literal.fromField
                 && literal.data.typeId() == QMetaType::QString && literal.data.toString().endsWith(QLatin1Char('*'))) {
                 if (field.isNull())
-                    return boolean(false);
+                    return unknown();
                 QString prefix = literal.data.toString();
                 prefix.chop(1);
                 const bool match = field.data.toString().startsWith(
@@ -173,6 +186,8 @@ Value BinaryNode::eval(const EvalContext& context) const
                 return boolean(op == Eq ? match : !match);
             }
         }
+        if (l.isNull() || r.isNull())
+            return unknown();
         bool comparable = false;
         const int c = compareValues(l, r, context, &comparable);
         if (!comparable)
@@ -183,6 +198,8 @@ Value BinaryNode::eval(const EvalContext& context) const
     case Le:
     case Gt:
     case Ge: {
+        if (l.isNull() || r.isNull())
+            return unknown();
         bool comparable = false;
         const int c = compareValues(l, r, context, &comparable);
         if (!comparable)
@@ -237,7 +254,7 @@ Value LikeNode::eval(const EvalContext& context) const
     const Value subject = children[0]->eval(context);
     const Value pattern = children[1]->eval(context);
     if (subject.isNull() || pattern.isNull())
-        return boolean(false);
+        return unknown();
     QString regex;
     for (const QChar c : toText(pattern)) {
         if (c == QLatin1Char('%'))
@@ -258,7 +275,7 @@ Value InNode::eval(const EvalContext& context) const
 {
     const Value subject = children[0]->eval(context);
     if (subject.isNull())
-        return boolean(false);
+        return unknown();
     bool found = false;
     for (size_t i = 1; i < children.size() && !found; ++i) {
         bool comparable = false;

@@ -225,7 +225,7 @@ void RowStore::clear()
 
 void RowStore::compactIfWorthIt()
 {
-    if (pins_ > 0 || removedCount_ < 64 || size_t(removedCount_) * 2 < rows_.size())
+    if (pins_ > 0 || shared_ || removedCount_ < 64 || size_t(removedCount_) * 2 < rows_.size())
         return;
     std::erase_if(rows_, [](const std::unique_ptr<Row>& r) { return r->removed; });
     removedCount_ = 0;

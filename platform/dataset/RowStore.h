@@ -74,6 +74,9 @@ public:
     // inside it may change the store.
     void compactIfWorthIt();
     void pin() { ++pins_; }
+    // Nested rows may be shown by more than one dataset: their removed rows are never freed
+    // while the store lives.
+    void setShared(bool shared) { shared_ = shared; }
     void unpin() { --pins_; }
 
 private:
@@ -93,6 +96,7 @@ private:
     quint64 nextSeq_ = 1;
     quint64 generation_;
     int pins_ = 0;
+    bool shared_ = false;
     bool logChanges_ = true;
 };
 

@@ -6,6 +6,7 @@
 
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "tests/support/QtPrinters.h"
 
 namespace datasettest {
 
