@@ -283,7 +283,8 @@ void DataSet::bindFields()
             if (slot < 0)
                 throw DataSetError(QStringLiteral("%1: Field '%2' not found").arg(name_, f->fieldName()));
             FieldDef& def = fieldDefs_.at(slot);
-            if (!compatible(f->dataType(), def))
+            // Nested rows are shared with the master as they were read: no other type.
+            if (!compatible(f->dataType(), def) || (isNestedDetail() && f->dataType() != def.type))
                 throw DataSetError(QStringLiteral("Type mismatch for field '%1', expecting: %2 actual: %3")
                                        .arg(f->fieldName(), fieldTypeName(f->dataType()), fieldTypeName(def.type)));
             // Rows are stored as the field reads them; the loader converts on the way in.
@@ -315,10 +316,16 @@ void DataSet::bindFields()
         }
         dataEvent(DataEvent::LayoutChange, nullptr);
     }
-    int nestedIndex = 0;
-    for (Field* f : fields_)
-        if (auto* nested = dynamic_cast<DataSetField*>(f))
-            nested->setNestedIndex(nestedIndex++);
+    // Nested rows sit in each row by the order of the nested columns among the columns.
+    for (Field* f : fields_) {
+        if (auto* nested = dynamic_cast<DataSetField*>(f)) {
+            int ordinal = 0;
+            for (int i = 0; i < f->fieldNo(); ++i)
+                if (fieldDefs_.at(i).type == FieldType::DataSet)
+                    ++ordinal;
+            nested->setNestedIndex(f->fieldNo() < 0 ? -1 : ordinal);
+        }
+    }
     calcValues_.assign(size_t(fields_.count()), QVariant());
     keyBuffer_.assign(size_t(fieldDefs_.count()), QVariant());
     keyAssigned_.assign(size_t(fieldDefs_.count()), false);

@@ -251,6 +251,7 @@ protected:
 private:
     friend class Field;
     friend class DataSetField;
+    friend class ClientDataSet;
     friend class DataSetEditor;
 
     void setState(DataSetState state);

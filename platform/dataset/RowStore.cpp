@@ -140,6 +140,17 @@ void RowStore::accept(Row& row)
     setStatus(row, UpdateStatus::Unmodified);
 }
 
+void RowStore::discard(Row& row)
+{
+    if (row.removed)
+        return;
+    const bool wasDeleted = row.status == UpdateStatus::Deleted;
+    setStatus(row, UpdateStatus::Unmodified);
+    if (wasDeleted)
+        ++liveCount_;  // remove() counts it out
+    remove(row);
+}
+
 void RowStore::revertAll()
 {
     for (Row* row : changedRows())

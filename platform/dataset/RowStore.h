@@ -57,6 +57,8 @@ public:
     bool revert(Row& row);
     // The change is now in the database: the row becomes unmodified (or goes, when deleted).
     void accept(Row& row);
+    // The row goes without a trace in the log (it no longer exists in the database).
+    void discard(Row& row);
     void revertAll();
     void acceptAll();
 

@@ -1,0 +1,143 @@
+#include "platform/dataset/Query.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include "platform/dataset/Field.h"
+#include "platform/dataset/RowStore.h"
+#include "platform/dataset/SqlCursor.h"
+#include "platform/dataset/SqlDriver.h"
+
+namespace platform {
+
+// Follows the master and reads the detail again when the master's record changes.
+class Query::MasterLink : public DataLink {
+public:
+    explicit MasterLink(Query& query) : query_(query) {}
+    Query& query() const { return query_; }
+
+protected:
+    void activeChanged() override { refresh(); }
+    void dataSetChanged() override { refresh(); }
+    void dataSetScrolled() override { refresh(); }
+    void recordChanged(Field* field) override
+    {
+        if (!field)
+            refresh();
+    }
+
+private:
+    void refresh()
+    {
+        if (refreshing_)
+            return;
+        refreshing_ = true;
+        try {
+            if (query_.active())
+                query_.close();
+            if (active())
+                query_.open();
+        } catch (...) {
+            refreshing_ = false;
+            throw;
+        }
+        refreshing_ = false;
+    }
+
+    Query& query_;
+    bool refreshing_ = false;
+};
+
+Query::Query(const QString& name) : DataSet(name) {}
+
+Query::~Query()
+{
+    masterLink_.reset();
+}
+
+void Query::setSql(const QString& sql)
+{
+    if (active())
+        close();
+    sql_ = sql;
+    params_.updateFromNames(parseStatement(sql).names);
+}
+
+DataSource* Query::masterSource() const
+{
+    return masterLink_ ? masterLink_->dataSource() : nullptr;
+}
+
+void Query::setMasterSource(DataSource* source)
+{
+    if (!source) {
+        masterLink_.reset();
+        return;
+    }
+    if (!masterLink_)
+        masterLink_ = std::make_unique<MasterLink>(*this);
+    masterLink_->setDataSource(source);
+}
+
+std::vector<Query*> Query::detailQueries() const
+{
+    std::vector<Query*> details;
+    for (DataSource* source : dataSources())
+        for (DataLink* link : source->links())
+            if (auto* master = dynamic_cast<MasterLink*>(link))
+                details.push_back(&master->query());
+    return details;
+}
+
+void Query::fillMasterParams()
+{
+    DataSet* master = masterLink_ ? masterLink_->dataSet() : nullptr;
+    if (!master || !master->active())
+        return;
+    for (Param& p : params_)
+        if (const Field* f = master->findField(p.name()))
+            p.assignField(*f);
+}
+
+void Query::openCursor()
+{
+    if (sql_.trimmed().isEmpty())
+        throw DataSetError(QStringLiteral("Query '%1' has no statement").arg(name()));
+    fillMasterParams();
+    SqlCursor cursor(connectionName_, sql_);
+    cursor.open(params_);
+    fieldDefs() = cursor.columnDefs();
+    bindFields();
+    const FieldDefs& defs = fieldDefs();
+    auto store = std::make_shared<RowStore>(defs.count());
+    std::vector<FieldType> types;
+    for (const FieldDef& d : defs)
+        types.push_back(d.type);
+    std::vector<int> columnSlots;
+    for (int i = 0; i < defs.count(); ++i)
+        columnSlots.push_back(i);
+    cursor.fetch(*store, columnSlots, types, -1);
+    setRowStore(store);
+}
+
+int Query::execSql()
+{
+    if (active())
+        close();
+    fillMasterParams();
+    QSqlDatabase db = sqldriver::openDatabase(connectionName_);
+    const ParsedStatement parsed = parseStatement(sql_);
+    QSqlQuery query(db);
+    if (!query.prepare(parsed.sql))
+        throw DataSetError(QStringLiteral("%1\n%2").arg(sqldriver::messageOf(query.lastError()), sql_));
+    for (int i = 0; i < parsed.names.size(); ++i) {
+        const Param* p = params_.find(parsed.names.at(i));
+        query.bindValue(i, p ? p->boundValue() : QVariant(QMetaType::fromType<QString>()));
+    }
+    if (!query.exec())
+        throw DataSetError(QStringLiteral("%1\n%2").arg(sqldriver::messageOf(query.lastError()), sql_));
+    rowsAffected_ = query.numRowsAffected();
+    return rowsAffected_;
+}
+
+}  // namespace platform

@@ -1,0 +1,117 @@
+// Queries with typed, named parameters on real databases.
+
+#include "tests/platform/dataset/SqlTestFixture.h"
+
+#include "platform/core/DateTime.h"
+#include "platform/dataset/Params.h"
+
+using namespace platform;
+using datasettest::SqlTest;
+using testsupport::TestDatabase;
+using testing::ElementsAre;
+
+TEST(Statement, PlaceholdersOutsideTextsAndCommentsBecomePositional)
+{
+    const ParsedStatement p = parseStatement(
+        "select ':x', \":y\" from t -- :z\n where a = :Cod_Empresa and b = :cod_empresa /* :w */ and c = :Data$1 and d::int = 1");
+    EXPECT_EQ(p.sql, "select ':x', \":y\" from t -- :z\n where a = ? and b = ? /* :w */ and c = ? and d::int = 1");
+    EXPECT_THAT(p.names, ElementsAre("Cod_Empresa", "cod_empresa", "Data$1"));
+}
+
+TEST(Statement, ParamsKeepTheFirstSpellingAndFindAnyCase)
+{
+    Params params;
+    params.updateFromNames(parseStatement("select * from t where a = :Cod_Empresa or b = :COD_EMPRESA").names);
+    ASSERT_EQ(params.count(), 1);
+    EXPECT_EQ(params.at(0).name(), "Cod_Empresa");
+    params.byName("cod_empresa").setAsInteger(3);
+    EXPECT_EQ(params.at(0).value().toLongLong(), 3);
+    EXPECT_THROW(params.byName("OUTRO"), DataSetError);
+}
+
+TEST(Statement, TextsForDatesAndNumbersAreReadOrRefusedBeforeAnythingIsSent)
+{
+    Param date("D", FieldType::Date);
+    date.setAsString("31/12/2025");
+    EXPECT_EQ(date.boundValue().toDate(), QDate(2025, 12, 31));
+    EXPECT_THROW(date.setAsString("12/31/2025"), DataSetError);  // no 31st month
+    EXPECT_EQ(date.boundValue().toDate(), QDate(2025, 12, 31));
+    Param amount("V", FieldType::Float);
+    amount.setAsString("1,5");
+    EXPECT_DOUBLE_EQ(amount.boundValue().toDouble(), 1.5);
+    EXPECT_THROW(amount.setAsString("um e meio"), DataSetError);
+    Param untyped("X", FieldType::Unknown);
+    untyped.setValue(QDate(2024, 2, 29));
+    EXPECT_EQ(untyped.dataType(), FieldType::Date);
+}
+
+TEST_P(SqlTest, TypedParametersRoundTrip)
+{
+    Query insert("ins");
+    insert.setConnectionName(db->connectionName());
+    insert.setSql("INSERT INTO CLIENTES (CODIGO, NOME, SALDO, NASC, ALTERADO) VALUES (:Codigo, :Nome, :Saldo, :Nasc, :Alterado)");
+    insert.paramByName("codigo").setAsInteger(1);
+    insert.paramByName("NOME").setAsString("O'Brien: :nao_param");
+    insert.paramByName("Saldo").setDataType(FieldType::Currency);
+    insert.paramByName("Saldo").setAsString("1.234,56");
+    insert.paramByName("Nasc").setAsDate(encodeDate(1980, 2, 29));
+    insert.paramByName("Alterado").setAsDateTime(encodeDateTime({2026, 1, 2}, {3, 4, 5, 0}));
+    EXPECT_EQ(insert.execSql(), 1);
+
+    Query select("sel");
+    select.setConnectionName(db->connectionName());
+    select.setSql("SELECT * FROM CLIENTES WHERE NASC = :DIA AND SALDO > :minimo AND NOME LIKE :prefixo");
+    select.paramByName("DIA").setAsDate(encodeDate(1980, 2, 29));
+    select.paramByName("minimo").setAsFloat(1000.5);
+    select.paramByName("prefixo").setAsString("O'B%");
+    select.open();
+    ASSERT_EQ(select.recordCount(), 1);
+    EXPECT_EQ(select.fieldByName("NOME").asString(), "O'Brien: :nao_param");
+    if (!engineIs(TestDatabase::Engine::Sqlite)) {
+        EXPECT_EQ(select.fieldByName("SALDO").dataType(), FieldType::Currency);
+        EXPECT_EQ(select.fieldByName("SALDO").asCurrencyUnits(), 12345600);
+        EXPECT_EQ(select.fieldByName("NASC").asString(), "29/02/1980");
+        EXPECT_EQ(select.fieldByName("ALTERADO").asString(), "02/01/2026 03:04:05");
+    }
+}
+
+TEST_P(SqlTest, AStatementErrorCarriesTheDatabaseMessageAndTheStatement)
+{
+    Query q("q");
+    q.setConnectionName(db->connectionName());
+    q.setSql("SELECT NADA FROM CLIENTES");
+    try {
+        q.open();
+        FAIL() << "open must fail";
+    } catch (const DataSetError& e) {
+        EXPECT_THAT(e.message().toStdString(), testing::HasSubstr("SELECT NADA FROM CLIENTES"));
+    }
+    EXPECT_FALSE(q.active());
+}
+
+TEST_P(SqlTest, DetailQueryFollowsItsMaster)
+{
+    insertCustomers({"1|Ana", "2|Bia"});
+    db->execute("CREATE TABLE PEDIDOS (NUMERO INTEGER NOT NULL PRIMARY KEY, CODIGO INTEGER, VALOR NUMERIC(15,2))");
+    db->executeScript("INSERT INTO PEDIDOS VALUES (10, 1, 5); INSERT INTO PEDIDOS VALUES (11, 1, 6);"
+                      "INSERT INTO PEDIDOS VALUES (12, 2, 7);");
+    Query master("master");
+    master.setConnectionName(db->connectionName());
+    master.setSql("SELECT * FROM CLIENTES ORDER BY CODIGO");
+    DataSource source(&master);
+    Query detail("detail");
+    detail.setConnectionName(db->connectionName());
+    detail.setSql("SELECT * FROM PEDIDOS WHERE CODIGO = :CODIGO ORDER BY NUMERO");
+    detail.setMasterSource(&source);
+    master.open();
+    EXPECT_TRUE(detail.active());
+    EXPECT_EQ(detail.recordCount(), 2);
+    master.next();
+    EXPECT_EQ(detail.recordCount(), 1);
+    EXPECT_EQ(detail.fieldByName("NUMERO").asInteger(), 12);
+    master.close();
+    EXPECT_FALSE(detail.active());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SqlTest, testing::ValuesIn(testsupport::allTestEngines()),
+                         datasettest::engineParamName);
