@@ -300,8 +300,8 @@ void DataSet::bindFields()
             const FieldDef& def = fieldDefs_.at(i);
             std::unique_ptr<Field> field = createFieldOfType(def.type);
             field->setFieldName(def.name);
-            if (def.size > 0)
-                field->setSize(def.size);
+            if (def.size > 0 || isTextType(def.type))
+                field->setSize(def.size);  // a text of unknown size has no limit
             field->setRequired(def.required);
             field->setReadOnly(def.readOnly);
             field->setProviderFlags(def.flags);

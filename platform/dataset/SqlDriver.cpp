@@ -43,10 +43,12 @@ QString releaseSavepointSql(Engine engine, const QString& name)
 
 bool isConnectionLost(Engine engine, const QSqlError& error)
 {
-    if (error.type() == QSqlError::ConnectionError)
-        return true;
     const QString code = error.nativeErrorCode();
     switch (engine) {
+    case Engine::Sqlite:
+        // A local file has no connection to lose; the driver files every failed step
+        // (constraint violations included) as a connection error.
+        return false;
     case Engine::MySql:
         // Client errors: server gone away, lost connection, lost at reading the reply.
         return code == QLatin1String("2006") || code == QLatin1String("2013") || code == QLatin1String("2055");
@@ -60,9 +62,9 @@ bool isConnectionLost(Engine engine, const QSqlError& error)
             || text.contains(QLatin1String("Error reading data from the connection"), Qt::CaseInsensitive);
     }
     case Engine::SqlServer:
-        return code.startsWith(QLatin1String("08"));
+        return code.startsWith(QLatin1String("08")) || error.type() == QSqlError::ConnectionError;
     default:
-        return false;
+        return error.type() == QSqlError::ConnectionError;
     }
 }
 

@@ -362,6 +362,8 @@ void SqlResolver::fail(ApplyFailure failure)
 
 bool SqlResolver::refresh(const ResolveLevel& level, Row& row)
 {
+    // The row is found by its key alone: its other columns may be what changed.
+    mode_ = UpdateMode::WhereKeyOnly;
     QSqlDatabase db = sqldriver::openDatabase(connectionName_);
     engine_ = sqldriver::engineOf(db);
     QStringList names;
