@@ -16,14 +16,12 @@ void ClientDataSet::createDataSet()
     if (active())
         close();
     inMemory_ = true;
-    if (provider_ == nullptr)
-        fieldDefs().clear();
     open();
 }
 
 void ClientDataSet::openCursor()
 {
-    if (isNestedDetail() || (!provider_ && inMemory_)) {
+    if (isNestedDetail() || inMemory_) {
         DataSet::openCursor();
         return;
     }

@@ -24,7 +24,11 @@ public:
     ~ClientDataSet() override;
 
     DataSetProvider* provider() const { return provider_; }
-    void setProvider(DataSetProvider* provider) { provider_ = provider; }
+    void setProvider(DataSetProvider* provider)
+    {
+        provider_ = provider;
+        inMemory_ = false;
+    }
     Params& params() { return params_; }
     const QString& commandText() const { return commandText_; }
     void setCommandText(const QString& text) { commandText_ = text; }
@@ -38,7 +42,8 @@ public:
     int getNextPacket();  // rows read; 0 when all are in
     bool allRowsRead() const { return !reader_; }
 
-    // An empty dataset from the field definitions (or the persistent fields), without a provider.
+    // An empty dataset from the field definitions (or the persistent fields); it stays an
+    // in-memory table (the provider is not read) until setProvider() is called again.
     void createDataSet();
 
     // Writes the change log to the database and returns the number of rows the database

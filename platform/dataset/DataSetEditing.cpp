@@ -260,6 +260,8 @@ void DataSet::postEdit()
         } else if (!view_.inPlace(index)) {
             view_.removeAt(index);
             index = view_.insertSorted(row);
+        } else {
+            view_.refreshKey(index);
         }
     }
     setCurrentIndex(index);

@@ -109,8 +109,9 @@ void ProviderReader::fetchNested(const std::vector<Detail>& details, const Field
             const int slot = masterDefs.indexOf(p.name());
             if (slot < 0)
                 continue;
+            // A type the detail declared for its parameter wins over the master column's.
             const FieldDef& def = masterDefs.at(slot);
-            Param typed(p.name(), def.type);
+            Param typed(p.name(), p.dataType() != FieldType::Unknown ? p.dataType() : def.type);
             typed.setValue(fieldvalue::toExternal(def.type, row.values[size_t(slot)]));
             p = typed;
         }

@@ -222,10 +222,14 @@ std::optional<QVariant> toStored(FieldType type, const QVariant& value)
         const auto v = toDouble(value);
         if (!v || !std::isfinite(*v) || std::fabs(*v) > 9.2e14)
             return std::nullopt;
-        // Nearest ten-thousandth; the value is first taken to 15 significant digits so
-        // that 2.345 held as 2.34499... still lands on 2.345.
-        const double scaled = QString::number(*v * kCurrencyScale, 'g', 15).toDouble();
-        return QVariant(qlonglong(std::llround(scaled)));
+        // Nearest ten-thousandth, half away from zero. Only a value that lies within
+        // representation noise of a half needs its 15 significant digits read as text
+        // (2.00005 held as 2.0000499999... is a half).
+        const double scaled = *v * kCurrencyScale;
+        const double fraction = std::fabs(scaled - std::trunc(scaled));
+        if (std::fabs(fraction - 0.5) > 1e-6)
+            return QVariant(qlonglong(std::llround(scaled)));
+        return QVariant(qlonglong(std::llround(QString::number(scaled, 'g', 15).toDouble())));
     }
     case FieldType::Date:
     case FieldType::Time:

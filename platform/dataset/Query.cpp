@@ -31,8 +31,13 @@ private:
     {
         if (refreshing_)
             return;
+        // Read again only when the values the parameters take from the master changed.
+        const QVariantList values = active() ? query_.masterValues() : QVariantList();
+        if (active() && query_.active() && values == lastValues_)
+            return;
         refreshing_ = true;
         try {
+            lastValues_ = values;
             if (query_.active())
                 query_.close();
             if (active())
@@ -45,6 +50,7 @@ private:
     }
 
     Query& query_;
+    QVariantList lastValues_;
     bool refreshing_ = false;
 };
 
@@ -94,9 +100,28 @@ void Query::fillMasterParams()
     DataSet* master = masterLink_ ? masterLink_->dataSet() : nullptr;
     if (!master || !master->active())
         return;
-    for (Param& p : params_)
-        if (const Field* f = master->findField(p.name()))
+    for (Param& p : params_) {
+        const Field* f = master->findField(p.name());
+        if (!f)
+            continue;
+        // A type the query declared for its parameter wins over the master field's.
+        if (p.dataType() == FieldType::Unknown)
             p.assignField(*f);
+        else
+            p.setValue(f->value());
+    }
+}
+
+QVariantList Query::masterValues() const
+{
+    QVariantList values;
+    DataSet* master = masterLink_ ? masterLink_->dataSet() : nullptr;
+    if (!master || !master->active())
+        return values;
+    for (const Param& p : params_)
+        if (const Field* f = master->findField(p.name()))
+            values << f->storedValue();
+    return values;
 }
 
 void Query::openCursor()
@@ -104,6 +129,7 @@ void Query::openCursor()
     if (sql_.trimmed().isEmpty())
         throw DataSetError(QStringLiteral("Query '%1' has no statement").arg(name()));
     fillMasterParams();
+    doBeforeExecute();
     SqlCursor cursor(connectionName_, sql_);
     cursor.open(params_);
     fieldDefs() = cursor.columnDefs();
@@ -120,11 +146,18 @@ void Query::openCursor()
     setRowStore(store);
 }
 
+void Query::doBeforeExecute()
+{
+    if (beforeExecute)
+        beforeExecute(*this);
+}
+
 int Query::execSql()
 {
     if (active())
         close();
     fillMasterParams();
+    doBeforeExecute();
     QSqlDatabase db = sqldriver::openDatabase(connectionName_);
     const ParsedStatement parsed = parseStatement(sql_);
     QSqlQuery query(db);

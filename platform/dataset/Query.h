@@ -33,15 +33,21 @@ public:
     int execSql();
     int rowsAffected() const { return rowsAffected_; }
 
+    // Raised just before the statement runs, by open and by execSql alike.
+    std::function<void(Query&)> beforeExecute;
+
     DataSource* masterSource() const;
     void setMasterSource(DataSource* source);
     // Queries whose master source shows this one: the nested details a provider reads.
     std::vector<Query*> detailQueries() const;
     // Fills the master-linked parameters from the master's active record.
     void fillMasterParams();
+    QVariantList masterValues() const;
 
 protected:
     void openCursor() override;
+    // Runs before every execution of the statement (open or execSql); raises beforeExecute.
+    virtual void doBeforeExecute();
 
 private:
     class MasterLink;

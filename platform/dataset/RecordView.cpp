@@ -1,11 +1,48 @@
 #include "platform/dataset/RecordView.h"
 
 #include <algorithm>
+#include <functional>
+#include <limits>
 
 #include "platform/dataset/FieldValue.h"
 #include "platform/dataset/RowStore.h"
 
 namespace platform {
+
+void RecordView::setOrder(std::vector<OrderKey> order)
+{
+    order_ = std::move(order);
+    numericFirstKey_ = false;
+    if (!order_.empty()) {
+        const FieldType t = order_.front().type;
+        numericFirstKey_ = isIntegerType(t) || isDateTimeType(t) || t == FieldType::Float
+            || t == FieldType::Currency || t == FieldType::Boolean;
+    }
+    firstKeys_.clear();
+}
+
+double RecordView::numberOf(FieldType type, const QVariant& stored)
+{
+    if (!stored.isValid())
+        return -std::numeric_limits<double>::infinity();  // nulls sort first
+    if (isIntegerType(type) || type == FieldType::Currency)
+        return double(stored.toLongLong());  // monotonic: equal doubles may hide different integers
+    if (type == FieldType::Boolean)
+        return stored.toBool() ? 1.0 : 0.0;
+    return stored.toDouble();
+}
+
+double RecordView::firstKeyOf(const Row& row) const
+{
+    const OrderKey& k = order_.front();
+    return numberOf(k.type, row.values[size_t(k.slot)]);
+}
+
+void RecordView::clear()
+{
+    rows_.clear();
+    firstKeys_.clear();
+}
 
 void RecordView::assign(std::vector<Row*> rows)
 {
@@ -13,6 +50,51 @@ void RecordView::assign(std::vector<Row*> rows)
     if (ordered())
         std::stable_sort(rows_.begin(), rows_.end(),
                          [this](const Row* a, const Row* b) { return compareRows(*a, *b) < 0; });
+    firstKeys_.clear();
+    if (numericFirstKey_) {
+        firstKeys_.reserve(rows_.size());
+        for (const Row* row : rows_)
+            firstKeys_.push_back(firstKeyOf(*row));
+    }
+}
+
+void RecordView::append(Row* row)
+{
+    rows_.push_back(row);
+    if (numericFirstKey_)
+        firstKeys_.push_back(firstKeyOf(*row));
+}
+
+void RecordView::insertAt(int i, Row* row)
+{
+    rows_.insert(rows_.begin() + i, row);
+    if (numericFirstKey_)
+        firstKeys_.insert(firstKeys_.begin() + i, firstKeyOf(*row));
+}
+
+void RecordView::removeAt(int i)
+{
+    rows_.erase(rows_.begin() + i);
+    if (numericFirstKey_)
+        firstKeys_.erase(firstKeys_.begin() + i);
+}
+
+void RecordView::refreshKey(int i)
+{
+    if (numericFirstKey_)
+        firstKeys_[size_t(i)] = firstKeyOf(*rows_[size_t(i)]);
+}
+
+std::pair<int, int> RecordView::firstKeySpan(const QVariantList& key) const
+{
+    const OrderKey& k = order_.front();
+    const double target = numberOf(k.type, key.at(0));
+    if (k.descending) {
+        const auto range = std::equal_range(firstKeys_.begin(), firstKeys_.end(), target, std::greater<double>());
+        return {int(range.first - firstKeys_.begin()), int(range.second - firstKeys_.begin())};
+    }
+    const auto range = std::equal_range(firstKeys_.begin(), firstKeys_.end(), target);
+    return {int(range.first - firstKeys_.begin()), int(range.second - firstKeys_.begin())};
 }
 
 int RecordView::compareRows(const Row& a, const Row& b) const
@@ -39,7 +121,16 @@ int RecordView::compareKey(const QVariantList& key, int keyCount, const Row& row
 
 int RecordView::lowerBound(const QVariantList& key, int keyCount) const
 {
-    const auto it = std::lower_bound(rows_.begin(), rows_.end(), 0, [&](const Row* row, int) {
+    auto first = rows_.begin();
+    auto last = rows_.end();
+    if (numericFirstKey_ && keyCount > 0 && firstKeys_.size() == rows_.size()) {
+        const auto [from, to] = firstKeySpan(key);
+        first = rows_.begin() + from;
+        last = rows_.begin() + to;
+        if (first == last)
+            return from;
+    }
+    const auto it = std::lower_bound(first, last, 0, [&](const Row* row, int) {
         return compareKey(key, keyCount, *row) > 0;
     });
     return int(it - rows_.begin());
@@ -47,7 +138,16 @@ int RecordView::lowerBound(const QVariantList& key, int keyCount) const
 
 int RecordView::upperBound(const QVariantList& key, int keyCount) const
 {
-    const auto it = std::upper_bound(rows_.begin(), rows_.end(), 0, [&](int, const Row* row) {
+    auto first = rows_.begin();
+    auto last = rows_.end();
+    if (numericFirstKey_ && keyCount > 0 && firstKeys_.size() == rows_.size()) {
+        const auto [from, to] = firstKeySpan(key);
+        first = rows_.begin() + from;
+        last = rows_.begin() + to;
+        if (first == last)
+            return to;
+    }
+    const auto it = std::upper_bound(first, last, 0, [&](int, const Row* row) {
         return compareKey(key, keyCount, *row) < 0;
     });
     return int(it - rows_.begin());
@@ -61,7 +161,7 @@ int RecordView::insertSorted(Row* row)
                                          [this](const Row* a, const Row* b) { return compareRows(*a, *b) < 0; });
         position = int(it - rows_.begin());
     }
-    rows_.insert(rows_.begin() + position, row);
+    insertAt(position, row);
     return position;
 }
 

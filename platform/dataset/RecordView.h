@@ -21,18 +21,19 @@ struct OrderKey {
 // fields of the order is a binary search; ties keep natural order.
 class RecordView {
 public:
-    void setOrder(std::vector<OrderKey> order) { order_ = std::move(order); }
+    void setOrder(std::vector<OrderKey> order);
     const std::vector<OrderKey>& order() const { return order_; }
     bool ordered() const { return !order_.empty(); }
 
     int count() const { return int(rows_.size()); }
     Row* at(int i) const { return rows_[size_t(i)]; }
-    void clear() { rows_.clear(); }
+    void clear();
     void assign(std::vector<Row*> rows);  // sorts by the order
-    void append(Row* row) { rows_.push_back(row); }
-    void insertAt(int i, Row* row) { rows_.insert(rows_.begin() + i, row); }
-    void removeAt(int i) { rows_.erase(rows_.begin() + i); }
+    void append(Row* row);
+    void insertAt(int i, Row* row);
+    void removeAt(int i);
     int insertSorted(Row* row);  // after the rows with an equal key
+    void refreshKey(int i);      // row i's values changed in place
     int indexOf(const Row* row) const;
     bool inPlace(int i) const;   // row i sorts between its neighbours
 
@@ -43,8 +44,17 @@ public:
     int upperBound(const QVariantList& key, int keyCount) const;
 
 private:
+    double firstKeyOf(const Row& row) const;
+    static double numberOf(FieldType type, const QVariant& stored);
+    // The span of rows whose first key, as a number, equals the key's.
+    std::pair<int, int> firstKeySpan(const QVariantList& key) const;
+
     std::vector<OrderKey> order_;
     std::vector<Row*> rows_;
+    // A numeric first key is also kept side by side in one array, so that a search walks
+    // contiguous memory instead of one row after another across the heap.
+    bool numericFirstKey_ = false;
+    std::vector<double> firstKeys_;
 };
 
 }  // namespace platform

@@ -27,7 +27,7 @@ void RowStore::setWidth(int width)
 std::unique_ptr<Row> RowStore::makeRow() const
 {
     auto row = std::make_unique<Row>();
-    row->id = const_cast<RowStore*>(this)->nextId_++;
+    row->id = nextId_++;
     row->values.resize(size_t(width_));
     return row;
 }

@@ -94,7 +94,7 @@ private:
     int removedCount_ = 0;
     int ownChanges_ = 0;
     int nestedChanges_ = 0;
-    quint64 nextId_ = 1;
+    mutable quint64 nextId_ = 1;
     quint64 nextSeq_ = 1;
     quint64 generation_;
     int pins_ = 0;

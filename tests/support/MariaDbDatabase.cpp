@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <cstdlib>
 #include <filesystem>
 #include <pwd.h>
@@ -116,12 +117,21 @@ MariaDbServer::MariaDbServer()
         argv.push_back(a.data());
     argv.push_back(nullptr);
 
+    // The child may not allocate: other threads of this process hold the allocator's locks.
+    const QByteArray outPath = (folder_ + QStringLiteral("/server.out")).toLocal8Bit();
     const pid_t pid = fork();
     if (pid < 0)
         throw std::runtime_error("MariaDbServer: fork failed");
     if (pid == 0) {
         // The server must not outlive a test binary that crashes or is killed.
         prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // What it says before its log file opens goes to a file too, not into the test output.
+        if (int out = open(outPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            out >= 0) {
+            dup2(out, STDOUT_FILENO);
+            dup2(out, STDERR_FILENO);
+            close(out);
+        }
         execvp("mariadbd", argv.data());
         _exit(127);
     }

@@ -69,6 +69,10 @@ TEST(Field, CurrencyIsExactInTenThousandths)
     EXPECT_EQ(v.asCurrencyUnits(), 1000);
     v.setAsFloat(2.345);  // below 2.345 as a double; still 23450 units
     EXPECT_EQ(v.asCurrencyUnits(), 23450);
+    v.setAsFloat(1.00005);  // a half, held just below it: half away from zero
+    EXPECT_EQ(v.asCurrencyUnits(), 10001);
+    v.setAsFloat(-1.00005);
+    EXPECT_EQ(v.asCurrencyUnits(), -10001);
     v.setAsCurrencyUnits(123456789012345);
     EXPECT_EQ(v.asString(), "12345678901,2345");
     EXPECT_DOUBLE_EQ(v.value().toDouble(), 12345678901.2345);

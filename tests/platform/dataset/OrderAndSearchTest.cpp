@@ -182,3 +182,20 @@ TEST(Bookmarks, FindTheRecordAgainByKeyInAnotherLoadOfTheData)
     second->gotoBookmark(mark);
     EXPECT_EQ(second->fieldByName("NOME").asString(), "Bia");
 }
+
+TEST(Search, AKeyChangedInPlaceIsFoundByItsNewValue)
+{
+    auto ds = people({"1|Ana", "2|Bia", "5|Caio"});
+    ds->setIndexFieldNames("CODIGO");
+    ASSERT_TRUE(ds->locate("CODIGO", 2));
+    ds->edit();
+    ds->fieldByName("CODIGO").setAsInteger(3);  // still between 1 and 5
+    ds->post();
+    EXPECT_FALSE(ds->locate("CODIGO", 2));
+    ASSERT_TRUE(ds->locate("CODIGO", 3));
+    EXPECT_EQ(ds->fieldByName("NOME").asString(), "Bia");
+    EXPECT_TRUE(ds->findKey({5}));
+    ds->cancelUpdates();
+    EXPECT_TRUE(ds->locate("CODIGO", 2));
+    EXPECT_FALSE(ds->locate("CODIGO", 3));
+}
