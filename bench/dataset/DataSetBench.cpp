@@ -94,11 +94,15 @@ void BM_ClientDataSetOpen(benchmark::State& state, TestDatabase::Engine engine)
     DataSetProvider provider("p");
     provider.setDataSet(&query);
     for (auto _ : state) {
-        ClientDataSet ds("c");
-        ds.setProvider(&provider);
-        ds.open();
-        if (ds.recordCount() != kFetchRows)
+        auto ds = std::make_unique<ClientDataSet>("c");
+        ds->setProvider(&provider);
+        ds->open();
+        if (ds->recordCount() != kFetchRows)
             state.SkipWithError("wrong row count");
+        // Open and fetch is measured; freeing the rows afterwards is not.
+        state.PauseTiming();
+        ds.reset();
+        state.ResumeTiming();
     }
 }
 

@@ -195,7 +195,7 @@ void DataSet::checkUnique(const Row& candidate, const Row* self) const
             keyFields.push_back(&fieldByName(name));
         const QStringList caseIns = splitFieldNames(def.caseInsFields);
         for (const auto& row : store_->rows()) {
-            if (row.get() == self || row->removed || row->status == UpdateStatus::Deleted)
+            if (row == self || row->removed || row->status == UpdateStatus::Deleted)
                 continue;
             bool same = true;
             for (const Field* f : keyFields) {

@@ -185,7 +185,7 @@ void DataSet::rebuildView()
             continue;
         if (filtering && !acceptsRow(*row))
             continue;
-        rows.push_back(row.get());
+        rows.push_back(row);
     }
     view_.assign(std::move(rows));
     invalidateAggregates();
@@ -202,13 +202,13 @@ void DataSet::rowsAdded()
         // Natural order: new rows follow the last row the view holds.
         const Row* last = view_.at(view_.count() - 1);
         for (size_t i = rows.size(); i-- > 0;) {
-            if (rows[i].get() == last) {
+            if (rows[i] == last) {
                 known = i + 1;
                 break;
             }
         }
         for (size_t i = known; i < rows.size(); ++i) {
-            Row* row = rows[i].get();
+            Row* row = rows[i];
             if (!row->removed && row->status != UpdateStatus::Deleted && acceptsRow(*row))
                 view_.append(row);
         }

@@ -34,24 +34,21 @@ std::unique_ptr<Row> RowStore::makeRow() const
 
 Row* RowStore::appendFetched(std::vector<QVariant>&& values)
 {
-    auto row = std::make_unique<Row>();
-    row->id = nextId_++;
-    row->values = std::move(values);
-    Row* raw = row.get();
-    rows_.push_back(std::move(row));
+    Row& row = pool_.emplace_back();
+    row.id = nextId_++;
+    row.values = std::move(values);
+    rows_.push_back(&row);
     ++liveCount_;
-    return raw;
+    return &row;
 }
 
 Row* RowStore::insert(std::unique_ptr<Row> row, const Row* before)
 {
-    Row* raw = row.get();
+    Row* raw = &pool_.emplace_back(std::move(*row));
     auto it = rows_.end();
-    if (before) {
-        it = std::find_if(rows_.begin(), rows_.end(),
-                          [before](const std::unique_ptr<Row>& r) { return r.get() == before; });
-    }
-    rows_.insert(it, std::move(row));
+    if (before)
+        it = std::find(rows_.begin(), rows_.end(), before);
+    rows_.insert(it, raw);
     if (!raw->removed && raw->status != UpdateStatus::Deleted)
         ++liveCount_;
     for (const auto& child : raw->nested) {
@@ -180,7 +177,7 @@ std::vector<Row*> RowStore::changedRows() const
         return changed;
     for (const auto& row : rows_)
         if (!row->removed && row->inLog())
-            changed.push_back(row.get());
+            changed.push_back(row);
     std::sort(changed.begin(), changed.end(),
               [](const Row* a, const Row* b) { return a->changeSeq < b->changeSeq; });
     return changed;
@@ -225,10 +222,11 @@ void RowStore::remove(Row& row)
 
 void RowStore::clear()
 {
-    for (const auto& row : rows_)
+    for (Row* row : rows_)
         detachNestedOf(*row);
     adjustChanges(-ownChanges_);
     rows_.clear();
+    pool_.clear();
     liveCount_ = 0;
     removedCount_ = 0;
     generation_ = nextGeneration++;
@@ -238,7 +236,14 @@ void RowStore::compactIfWorthIt()
 {
     if (pins_ > 0 || shared_ || removedCount_ < 64 || size_t(removedCount_) * 2 < rows_.size())
         return;
-    std::erase_if(rows_, [](const std::unique_ptr<Row>& r) { return r->removed; });
+    std::erase_if(rows_, [](Row* r) {
+        if (!r->removed)
+            return false;
+        r->values = {};
+        r->original.reset();
+        r->nested = {};
+        return true;
+    });
     removedCount_ = 0;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QVariant>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -27,7 +28,8 @@ struct Row {
 };
 
 // The rows of a dataset (or of one nested field of one master row) in natural order,
-// with the change log kept on them. Row addresses stay valid until a row is removed.
+// with the change log kept on them. Rows live in chunks of the store's own: their
+// addresses stay valid for the store's life (a removed row keeps an empty shell).
 class RowStore {
 public:
     explicit RowStore(int width = 0);
@@ -39,7 +41,7 @@ public:
     void setWidth(int width);
     quint64 generation() const { return generation_; }
 
-    const std::vector<std::unique_ptr<Row>>& rows() const { return rows_; }
+    const std::vector<Row*>& rows() const { return rows_; }
     int liveCount() const { return liveCount_; }  // not removed, not deleted
 
     std::unique_ptr<Row> makeRow() const;  // nulls, a fresh id
@@ -72,8 +74,8 @@ public:
     RowStore* parent() const { return parent_; }
 
     void clear();
-    // Frees removed rows. Skipped while pinned: an apply walks row pointers and a handler
-    // inside it may change the store.
+    // Drops removed rows from the order and frees their values. Skipped while pinned: an
+    // apply walks row pointers and a handler inside it may change the store.
     void compactIfWorthIt();
     void pin() { ++pins_; }
     // Nested rows may be shown by more than one dataset: their removed rows are never freed
@@ -87,7 +89,8 @@ private:
     void setStatus(Row& row, UpdateStatus status);
     void remove(Row& row);
 
-    std::vector<std::unique_ptr<Row>> rows_;
+    std::deque<Row> pool_;
+    std::vector<Row*> rows_;
     RowStore* parent_ = nullptr;
     int width_ = 0;
     int liveCount_ = 0;

@@ -129,7 +129,7 @@ void SqlResolver::applyLevel(const ResolveLevel& level, RowStore& store, Row* ma
     std::vector<Row*> rows = store.changedRows();
     for (const auto& row : store.rows())
         if (!row->removed && !row->inLog() && hasNestedWork(level, *row))
-            rows.push_back(row.get());
+            rows.push_back(row);
     for (Row* row : rows)
         applyRow(level, store, *row, masterRow, nestedIndex, nestedFieldName);
 }
