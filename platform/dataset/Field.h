@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <functional>
 
+#include "platform/core/Currency.h"
 #include "platform/core/DateTime.h"
 #include "platform/dataset/DataSetTypes.h"
 
@@ -103,6 +104,8 @@ public:
     // Amounts exactly, in ten-thousandths (12.5 is 125000).
     qint64 asCurrencyUnits() const;
     void setAsCurrencyUnits(qint64 units);
+    Currency asCurrency() const { return Currency::fromUnits(asCurrencyUnits()); }
+    void setAsCurrency(Currency value) { setAsCurrencyUnits(value.units()); }
 
     QString text() const;         // the text an editor starts from
     QString displayText() const;  // the text a grid or label shows

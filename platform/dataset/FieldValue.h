@@ -3,6 +3,7 @@
 #include <QVariant>
 #include <optional>
 
+#include "platform/core/Currency.h"
 #include "platform/dataset/DataSetTypes.h"
 
 namespace platform::fieldvalue {
@@ -19,7 +20,7 @@ namespace platform::fieldvalue {
 //                                           Time no integral part)
 // A null value is an invalid QVariant.
 
-inline constexpr qint64 kCurrencyScale = 10'000;
+inline constexpr qint64 kCurrencyScale = Currency::kScale;
 
 // The stored form of a value given by a caller or a driver: a QDate, QDateTime or a
 // TDateTime double for dates, a number or a number's text for numbers, and so on. Texts

@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <vector>
 
+#include "platform/core/Currency.h"
 #include "platform/core/DateTime.h"
 #include "platform/dataset/DataSetTypes.h"
 
@@ -34,6 +35,7 @@ public:
     void setAsInteger(qint64 value);
     void setAsFloat(double value);
     void setAsCurrencyUnits(qint64 units);
+    void setAsCurrency(Currency value) { setAsCurrencyUnits(value.units()); }
     void setAsBoolean(bool value);
     void setAsDate(TDateTime value);
     void setAsTime(TDateTime value);

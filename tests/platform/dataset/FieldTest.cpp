@@ -73,6 +73,9 @@ TEST(Field, CurrencyIsExactInTenThousandths)
     EXPECT_EQ(v.asCurrencyUnits(), 10001);
     v.setAsFloat(-1.00005);
     EXPECT_EQ(v.asCurrencyUnits(), -10001);
+    v.setAsCurrency(Currency::fromUnits(25) + Currency::fromInteger(3));
+    EXPECT_EQ(v.asString(), "3,0025");
+    EXPECT_EQ(v.asCurrency(), Currency::fromUnits(30025));
     v.setAsCurrencyUnits(123456789012345);
     EXPECT_EQ(v.asString(), "12345678901,2345");
     EXPECT_DOUBLE_EQ(v.value().toDouble(), 12345678901.2345);
