@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <chrono>
+#include <memory>
 
 namespace platform {
 
@@ -34,6 +35,9 @@ struct MqttKeepAliveSettings {
     bool AutoReconnect = false;
     std::chrono::seconds KeepAliveInterval{120};
     std::chrono::milliseconds AutoReconnectInterval{30'000};
+    // With KeepConnectionAlive, a PINGREQ left unanswered this long means the connection is
+    // lost even though the socket still looks open (a broker or a network that went silent).
+    std::chrono::milliseconds PingResponseTimeout{30'000};
 };
 
 struct MqttLastWillSettings {
@@ -43,8 +47,17 @@ struct MqttLastWillSettings {
     bool Retain = false;
 };
 
-// An MQTT 3.1.1 client. It lives in the thread that created it (the main thread) and raises
-// every event there. The settings are read when Connect is called.
+// An MQTT 3.1.1 client. It lives in the thread that created it (the main thread), which must
+// run an event loop, and raises every event there. Connect and Disconnect raise their own
+// status (csConnecting, csNotConnected) in the thread that calls them; the other methods and
+// the destructor may also be called from another thread, and then hand the socket work to the
+// client's thread. The settings are read when Connect is called.
+//
+// Statuses: Connect gives csConnecting, then csConnected on the broker's acceptance or one of
+// the rejections. A connection that drops or cannot be made gives csConnectionLost, LastError()
+// saying why; with AutoReconnect, csReconnecting follows after AutoReconnectInterval and the
+// client retries at that interval, quietly, until the broker answers (csConnected) or
+// Disconnect is called. A rejection is final: no automatic retry.
 class MqttClient : public QObject {
     Q_OBJECT
 public:
@@ -60,6 +73,7 @@ public:
     MqttLastWillSettings LastWillSettings;
     int Tag = 0;
     qint64 MaxPacketSize = 16 * 1024 * 1024;  // larger incoming packets drop the connection
+    std::chrono::milliseconds ConnectTimeout{30'000};  // from the TCP connect to the CONNACK
 
     void Connect(bool cleanSession = true);
     void Disconnect();
@@ -67,7 +81,9 @@ public:
     MqttConnectionStatus Status() const;
     QString LastError() const;  // why the connection last ended or was refused
 
-    // Each returns the packet identifier used (0 for QoS 0 publications).
+    // Each returns the packet identifier used (0 for QoS 0 publications), or -1 when nothing was
+    // sent: the client is not connected (nothing is queued), or the topic, filter or QoS is one
+    // that MQTT cannot carry.
     int Publish(const QString& topic, const QString& payload, int qos = 0, bool retain = false);
     int Subscribe(const QString& topicFilter, int qos = 0);
     int Unsubscribe(const QString& topicFilter);
@@ -78,7 +94,15 @@ signals:
                                   platform::MqttConnectionStatus status);
     void OnPublishReceived(platform::MqttClient* sender, quint16 packetId, const QString& topic,
                            const QByteArray& payload);
+    // Answers to Ping() only; the client's own keep-alive pings raise nothing.
     void OnPingResponse(platform::MqttClient* sender);
+    // The broker's answer to Subscribe: the QoS it granted, or -1 when it refused the filter.
+    void OnSubscribed(platform::MqttClient* sender, quint16 packetId, int grantedQoS);
+    void OnUnsubscribed(platform::MqttClient* sender, quint16 packetId);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
 };
 
 }  // namespace platform
