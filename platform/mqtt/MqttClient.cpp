@@ -31,6 +31,9 @@ constexpr qint64 kReadSlice = 256 * 1024;
 constexpr auto kGracefulCloseTimeout = 2000ms;
 // Answers to PINGREQs that the broker owes; beyond this the oldest are forgotten.
 constexpr size_t kMaxPingsInFlight = 1024;
+// QoS 1 and 2 publications sent and not yet acknowledged. Brokers drop what a client sends
+// beyond their window (mosquitto: 20), so the rest waits here for acknowledgements.
+constexpr qsizetype kMaxOutgoingInFlight = 20;
 
 QString refusalText(int returnCode)
 {
@@ -122,6 +125,8 @@ struct MqttClient::Private {
     void send(const QByteArray& packet);
     void sendIfLinked(quint64 generation, const QByteArray& packet);
     void sendPing(bool askedByOwner);
+    void sendPublication(quint16 packetId, const QByteArray& packet);
+    void publicationAcknowledged(quint16 packetId);
     void keepAliveDue();
     void socketConnected();
     void socketReadable();
@@ -144,6 +149,8 @@ struct MqttClient::Private {
     bool acknowledged = false;  // CONNACK accepted on this socket
     MqttPacketDecoder decoder;
     QSet<quint16> qos2Received;  // QoS 2 publications delivered and not yet released
+    QSet<quint16> outgoingInFlight;
+    std::deque<std::pair<quint16, QByteArray>> outgoingWaiting;
     std::deque<bool> pingsInFlight;  // true for those Ping() asked for
     QElapsedTimer sinceLastSend;
     QTimer* connectTimer;
@@ -266,6 +273,8 @@ void MqttClient::Private::closeLink(bool graceful)
     const bool wasAcknowledged = std::exchange(acknowledged, false);
     tcpConnected = false;
     qos2Received.clear();
+    outgoingInFlight.clear();
+    outgoingWaiting.clear();
     pingsInFlight.clear();
     if (!old)
         return;
@@ -340,6 +349,30 @@ void MqttClient::Private::sendIfLinked(quint64 forGeneration, const QByteArray& 
 {
     if (socket && acknowledged && linkGeneration == forGeneration)
         send(packet);
+}
+
+void MqttClient::Private::sendPublication(quint16 packetId, const QByteArray& packet)
+{
+    if (packetId == 0) {
+        send(packet);
+    } else if (outgoingInFlight.size() < kMaxOutgoingInFlight) {
+        outgoingInFlight.insert(packetId);
+        send(packet);
+    } else {
+        outgoingWaiting.emplace_back(packetId, packet);
+    }
+}
+
+void MqttClient::Private::publicationAcknowledged(quint16 packetId)
+{
+    if (!outgoingInFlight.remove(packetId))
+        return;
+    while (!outgoingWaiting.empty() && outgoingInFlight.size() < kMaxOutgoingInFlight) {
+        auto [nextId, packet] = std::move(outgoingWaiting.front());
+        outgoingWaiting.pop_front();
+        outgoingInFlight.insert(nextId);
+        send(packet);
+    }
 }
 
 void MqttClient::Private::sendPing(bool askedByOwner)
@@ -463,6 +496,10 @@ void MqttClient::Private::handlePacket(const MqttIncomingPacket& packet)
     case MqttPacketType::Pubrec:
         send(mqttAckPacket(MqttPacketType::Pubrel, packet.packetId));
         return;
+    case MqttPacketType::Puback:
+    case MqttPacketType::Pubcomp:
+        publicationAcknowledged(packet.packetId);
+        return;
     case MqttPacketType::Suback: {
         const int code = quint8(packet.grantedQos.at(0));
         emit q->OnSubscribed(q, packet.packetId, code == 0x80 ? -1 : code);
@@ -483,7 +520,7 @@ void MqttClient::Private::handlePacket(const MqttIncomingPacket& packet)
             emit q->OnPingResponse(q);
         return;
     }
-    default:  // PUBACK, PUBCOMP: nothing waits for them
+    default:
         return;
     }
 }
@@ -648,11 +685,12 @@ int MqttClient::Publish(const QString& topic, const QString& payload, int qos, b
     if (d->inOwnerThread()) {
         if (!d->socket || !d->acknowledged)
             return -1;
-        d->send(packet);
+        d->sendPublication(packetId, packet);
     } else {
         const quint64 forGeneration = d->currentGeneration();
-        d->runInOwnerThread([this, forGeneration, packet = std::move(packet)] {
-            d->sendIfLinked(forGeneration, packet);
+        d->runInOwnerThread([this, forGeneration, packetId, packet = std::move(packet)] {
+            if (d->socket && d->acknowledged && d->linkGeneration == forGeneration)
+                d->sendPublication(packetId, packet);
         });
     }
     return packetId;

@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "platform/mqtt/MqttPacket.h"
+#include "platform/mqtt/MqttPacketDecoder.h"
+
+using namespace platform;
+using Result = MqttPacketDecoder::Result;
+
+namespace {
+
+QByteArray bytes(std::initializer_list<int> values)
+{
+    QByteArray result;
+    for (int v : values)
+        result.append(char(v));
+    return result;
+}
+
+// What a broker may send, one of each kind.
+QByteArray validStream()
+{
+    return bytes({0x20, 2, 0, 0})                                  // CONNACK accepted
+           + mqttPublishPacket("/MSG/A/B", "payload", 0, false, 0)  //
+           + mqttPublishPacket("ação/☃", QByteArray(300, 'x'), 1, false, 9)
+           + mqttPublishPacket("t", "", 2, true, 10, true)  //
+           + bytes({0x40, 2, 0, 1})                          // PUBACK
+           + bytes({0x50, 2, 0, 2})                          // PUBREC
+           + bytes({0x62, 2, 0, 3})                          // PUBREL
+           + bytes({0x70, 2, 0, 4})                          // PUBCOMP
+           + bytes({0x90, 4, 0, 5, 0, 0x80})                 // SUBACK, granted and refused
+           + bytes({0xb0, 2, 0, 6})                          // UNSUBACK
+           + bytes({0xd0, 0});                               // PINGRESP
+}
+
+struct Decoded {
+    std::vector<MqttIncomingPacket> packets;
+    Result last = Result::NeedMore;
+    QString error;
+};
+
+// Feeds the stream in slices of the given sizes (cycled) and takes every packet out.
+Decoded decodeInSlices(const QByteArray& stream, const std::vector<int>& slices,
+                       qint64 limit = 16 * 1024 * 1024)
+{
+    MqttPacketDecoder decoder(limit);
+    Decoded out;
+    qsizetype offset = 0;
+    size_t i = 0;
+    while (offset < stream.size() && out.last != Result::Error) {
+        const qsizetype size = std::min<qsizetype>(slices[i++ % slices.size()], stream.size() - offset);
+        decoder.feed(stream.mid(offset, size));
+        offset += size;
+        MqttIncomingPacket packet;
+        while ((out.last = decoder.next(packet)) == Result::Packet)
+            out.packets.push_back(packet);
+    }
+    out.error = decoder.error();
+    return out;
+}
+
+}  // namespace
+
+TEST(MqttPacketDecoder, EveryPacketABrokerSendsWholeOrByteByByte)
+{
+    for (const auto& slices : {std::vector<int>{1 << 20}, std::vector<int>{1}, std::vector<int>{2, 7, 3}}) {
+        const Decoded d = decodeInSlices(validStream(), slices);
+        ASSERT_EQ(d.last, Result::NeedMore) << d.error.toStdString();
+        ASSERT_EQ(d.packets.size(), 11u);
+        EXPECT_EQ(d.packets[0].type, MqttPacketType::Connack);
+        EXPECT_EQ(d.packets[0].returnCode, 0);
+        EXPECT_EQ(d.packets[1].topic, "/MSG/A/B");
+        EXPECT_EQ(d.packets[1].payload, "payload");
+        EXPECT_EQ(d.packets[1].qos, 0);
+        EXPECT_EQ(d.packets[2].topic, QString::fromUtf8("ação/☃"));
+        EXPECT_EQ(d.packets[2].packetId, 9);
+        EXPECT_EQ(d.packets[2].payload.size(), 300);
+        EXPECT_EQ(d.packets[3].qos, 2);
+        EXPECT_TRUE(d.packets[3].retain);
+        EXPECT_TRUE(d.packets[3].dup);
+        EXPECT_TRUE(d.packets[3].payload.isEmpty());
+        EXPECT_EQ(d.packets[6].type, MqttPacketType::Pubrel);
+        EXPECT_EQ(d.packets[6].packetId, 3);
+        EXPECT_EQ(d.packets[8].grantedQos, bytes({0, 0x80}));
+        EXPECT_EQ(d.packets[10].type, MqttPacketType::Pingresp);
+    }
+}
+
+TEST(MqttPacketDecoder, MalformedPacketsFailWithAReason)
+{
+    struct Case {
+        const char* name;
+        QByteArray stream;
+        const char* reason;
+    } cases[] = {
+        {"reserved type 0", bytes({0x00, 0}), "type 0"},
+        {"reserved type 15", bytes({0xf0, 0}), "type 15"},
+        {"CONNECT sent to a client", bytes({0x10, 0}), "unexpected packet CONNECT"},
+        {"SUBSCRIBE sent to a client", bytes({0x82, 5, 0, 1, 0, 1, 'a'}), "SUBSCRIBE"},
+        {"PINGREQ sent to a client", bytes({0xc0, 0}), "PINGREQ"},
+        {"DISCONNECT sent to a client", bytes({0xe0, 0}), "DISCONNECT"},
+        {"QoS 3", bytes({0x36, 5, 0, 1, 't', 0, 1}), "QoS 3"},
+        {"flags on PUBACK", bytes({0x41, 2, 0, 1}), "reserved flags"},
+        {"PUBREL without its flags", bytes({0x60, 2, 0, 1}), "reserved flags"},
+        {"five-byte length", bytes({0x30, 0xff, 0xff, 0xff, 0xff, 0x01}), "malformed remaining length"},
+        {"short CONNACK", bytes({0x20, 1, 0}), "CONNACK of remaining length 1"},
+        {"CONNACK reserved flags", bytes({0x20, 2, 0x02, 0}), "reserved flags"},
+        {"PINGRESP with a body", bytes({0xd0, 1, 0}), "PINGRESP of remaining length 1"},
+        {"topic longer than packet", bytes({0x30, 4, 0, 9, 'a', 'b'}), "topic of 9 bytes"},
+        {"empty topic", bytes({0x30, 2, 0, 0}), "empty topic"},
+        {"wildcard topic", bytes({0x30, 3, 0, 1, '#'}), "wildcard"},
+        {"NUL in topic", bytes({0x30, 4, 0, 2, 'a', 0}), "NUL"},
+        {"invalid UTF-8 topic", bytes({0x30, 4, 0, 2, 0xc3, 0x28}), "UTF-8"},
+        {"overlong UTF-8 topic", bytes({0x30, 4, 0, 2, 0xc0, 0xaf}), "UTF-8"},
+        {"packet id 0", bytes({0x32, 5, 0, 1, 't', 0, 0}), "packet identifier 0"},
+        {"PUBACK id 0", bytes({0x40, 2, 0, 0}), "packet identifier 0"},
+        {"SUBACK bad code", bytes({0x90, 3, 0, 1, 3}), "return code 0x03"},
+        {"SUBACK without codes", bytes({0x90, 2, 0, 1}), "SUBACK of remaining length 2"},
+    };
+    for (const Case& c : cases) {
+        const Decoded d = decodeInSlices(c.stream, {1 << 20});
+        EXPECT_EQ(d.last, Result::Error) << c.name;
+        EXPECT_TRUE(d.error.contains(QLatin1String(c.reason))) << c.name << ": " << d.error.toStdString();
+        EXPECT_TRUE(d.packets.empty()) << c.name;
+    }
+}
+
+TEST(MqttPacketDecoder, DeclaredLengthBeyondTheLimitFailsBeforeTheBodyArrives)
+{
+    MqttPacketDecoder decoder(1024);
+    decoder.feed(bytes({0x20, 2, 0, 0, 0x30, 0x81, 0x08}));  // CONNACK, then PUBLISH of 1025
+    MqttIncomingPacket packet;
+    EXPECT_EQ(decoder.next(packet), Result::Packet);
+    EXPECT_EQ(decoder.next(packet), Result::Error);
+    EXPECT_TRUE(decoder.error().contains("exceeds the limit of 1024")) << decoder.error().toStdString();
+    EXPECT_EQ(decoder.bufferedBytes(), 0);
+
+    // Sticky: nothing after an error is decoded.
+    decoder.feed(bytes({0xd0, 0}));
+    EXPECT_EQ(decoder.next(packet), Result::Error);
+
+    MqttPacketDecoder exact(1024);
+    exact.feed(mqttPublishPacket("t", QByteArray(1021, 'x'), 0, false, 0));
+    EXPECT_EQ(exact.next(packet), Result::Packet);
+}
+
+TEST(MqttPacketDecoder, AnUnfinishedPacketStaysBuffered)
+{
+    MqttPacketDecoder decoder;
+    const QByteArray publish = mqttPublishPacket("t", "abcdef", 0, false, 0);
+    decoder.feed(publish.left(5));
+    MqttIncomingPacket packet;
+    EXPECT_EQ(decoder.next(packet), Result::NeedMore);
+    EXPECT_EQ(decoder.bufferedBytes(), 5);
+    decoder.feed(publish.mid(5));
+    EXPECT_EQ(decoder.next(packet), Result::Packet);
+    EXPECT_EQ(decoder.bufferedBytes(), 0);
+}
+
+// Random and mutated streams in random slices: the decoder never crashes, never reads out of
+// bounds (run under the sanitizer build), fails for good once it fails, and never holds more
+// than one packet within the limit plus the slice it was given.
+TEST(MqttPacketDecoder, SurvivesRandomAndMutatedStreamsWithBoundedMemory)
+{
+    std::mt19937 random(20261217);
+    constexpr qint64 limit = 4096;
+    constexpr int maxSlice = 512;
+    const QByteArray valid = validStream();
+    auto randomBytes = [&](int size) {
+        QByteArray out(size, Qt::Uninitialized);
+        for (char& c : out)
+            c = char(random());
+        return out;
+    };
+    auto mutate = [&](QByteArray stream) {
+        const int edits = 1 + random() % 4;
+        for (int e = 0; e < edits; ++e) {
+            const int at = random() % stream.size();
+            switch (random() % 4) {
+            case 0:
+                stream[at] = char(random());
+                break;
+            case 1:
+                stream[at] = char(stream[at] ^ (1 << random() % 8));
+                break;
+            case 2:
+                stream.insert(at, randomBytes(1 + random() % 8));
+                break;
+            default:
+                stream.remove(at, 1 + random() % 8);
+                break;
+            }
+            if (stream.isEmpty())
+                stream = randomBytes(8);
+        }
+        return stream;
+    };
+
+    int errors = 0;
+    int packets = 0;
+    for (int round = 0; round < 20'000; ++round) {
+        const QByteArray stream = round % 2 ? mutate(valid) : randomBytes(1 + random() % 2048);
+        MqttPacketDecoder decoder(limit);
+        qsizetype offset = 0;
+        bool failed = false;
+        while (offset < stream.size()) {
+            const qsizetype size = std::min<qsizetype>(1 + random() % maxSlice, stream.size() - offset);
+            decoder.feed(stream.mid(offset, size));
+            offset += size;
+            MqttIncomingPacket packet;
+            Result result;
+            while ((result = decoder.next(packet)) == Result::Packet) {
+                ASSERT_FALSE(failed);
+                ASSERT_LE(packet.payload.size(), limit);
+                ++packets;
+            }
+            if (result == Result::Error) {
+                ASSERT_FALSE(decoder.error().isEmpty());
+                failed = true;
+            }
+            ASSERT_LT(decoder.bufferedBytes(), 5 + limit);
+            ASSERT_LE(decoder.bufferCapacity(), 2 * (5 + limit + maxSlice));
+        }
+        errors += failed;
+    }
+    // The mutated half must exercise both outcomes, or the test proves nothing.
+    EXPECT_GT(errors, 1000);
+    EXPECT_GT(packets, 1000);
+}
