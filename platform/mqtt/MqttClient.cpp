@@ -7,6 +7,7 @@
 #include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
+#include <sys/socket.h>
 #include <algorithm>
 #include <atomic>
 #include <deque>
@@ -341,8 +342,20 @@ void MqttClient::Private::reconnectDue()
 
 void MqttClient::Private::send(const QByteArray& packet)
 {
-    socket->write(packet);
     sinceLastSend.start();
+    // Straight to the kernel while the socket holds nothing back: one system call per packet,
+    // without the socket's write-notifier round through the event loop, which costs a
+    // publication's latency. What the kernel does not take now queues in the socket, which
+    // keeps the order and reports errors as usual.
+    qsizetype sent = 0;
+    if (socket->bytesToWrite() == 0) {
+        const ssize_t n = ::send(int(socket->socketDescriptor()), packet.constData(),
+                                 size_t(packet.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0)
+            sent = n;
+    }
+    if (sent < packet.size())
+        socket->write(packet.constData() + sent, packet.size() - sent);
 }
 
 void MqttClient::Private::sendIfLinked(quint64 forGeneration, const QByteArray& packet)
