@@ -67,6 +67,9 @@ public:
         for (auto* client : {&pub_, &sub_}) {
             client->BrokerHostName = host;
             client->ClientID = client == &pub_ ? "bench-our-pub" : "bench-our-sub";
+            // As the router sets it, with libmosquitto's interval below.
+            client->KeepAliveSettings.KeepConnectionAlive = true;
+            client->KeepAliveSettings.KeepAliveInterval = std::chrono::seconds(60);
             client->Connect();
         }
         waitUntil([&] { return pub_.IsConnected() && sub_.IsConnected(); }, "connect");
@@ -184,7 +187,8 @@ public:
         sub_ = make("bench-lib-sub");
         mosquitto_connect_callback_set(sub_, [](mosquitto* m, void* self, int rc) {
             if (rc == 0)
-                mosquitto_subscribe(m, nullptr, static_cast<MosquittoPair*>(self)->topic_.c_str(), 0);
+                mosquitto_subscribe(m, nullptr, static_cast<MosquittoPair*>(self)->topic_.c_str(),
+                                    0);
         });
         mosquitto_connect_callback_set(pub_, [](mosquitto* m, void*, int rc) {
             if (rc == 0)
@@ -244,7 +248,8 @@ public:
         constexpr int batch = 500;
         for (int sent = 0; sent < messages;) {
             for (int i = 0; i < batch && sent < messages; ++i, ++sent)
-                mosquitto_publish(pub_, nullptr, "bench/nobody", int(payload.size()), payload.data(), 0, false);
+                mosquitto_publish(pub_, nullptr, "bench/nobody", int(payload.size()),
+                                  payload.data(), 0, false);
             if (!threaded_)
                 pump(0);
         }
@@ -314,7 +319,8 @@ private:
 
     void publish(const std::string& payload)
     {
-        mosquitto_publish(pub_, nullptr, topic_.c_str(), int(payload.size()), payload.data(), 0, false);
+        mosquitto_publish(pub_, nullptr, topic_.c_str(), int(payload.size()), payload.data(), 0,
+                          false);
     }
 
     // One pass of the single-threaded loop for both clients.
@@ -388,7 +394,8 @@ int main(int argc, char** argv)
     int major = 0, minor = 0, revision = 0;
     mosquitto_lib_version(&major, &minor, &revision);
     // QoS 0 publications to a slow subscriber are not dropped: the broker queues them all.
-    testsupport::MosquittoBroker broker({.extraConfig = "max_queued_messages 0\nmax_queued_bytes 0"});
+    testsupport::MosquittoBroker broker(
+        {.extraConfig = "max_queued_messages 0\nmax_queued_bytes 0"});
 
     const std::string payload(options.payloadBytes, 'x');
     const QString qpayload = QString::fromStdString(payload);
@@ -410,8 +417,8 @@ int main(int argc, char** argv)
         }
         for (Series* s : {&libThreaded, &libSingle}) {
             const bool threads = s == &libThreaded;
-            if (options.only == "ours" || (options.only == "lib-threads" && !threads)
-                || (options.only == "lib-one" && threads))
+            if (options.only == "ours" || (options.only == "lib-threads" && !threads) ||
+                (options.only == "lib-one" && threads))
                 continue;
             MosquittoPair pair(broker.port(), "bench/lib", s == &libThreaded);
             const Result p = pair.publishRate(options.messages, payload);
@@ -424,19 +431,23 @@ int main(int argc, char** argv)
 
     QFile loadFile("/proc/loadavg");
     const QByteArray load = loadFile.open(QIODevice::ReadOnly) ? loadFile.readAll().trimmed() : "?";
-    std::printf("MQTT client benchmark: one local mosquitto, QoS 0, %d-byte payloads, TCP_NODELAY,\n"
-                "median of %d alternating rounds; libmosquitto %d.%d.%d; %d CPUs, load at the end %s\n"
-                "publish:  %d publications to a topic nobody follows, until the broker confirms it read them\n"
-                "delivery: %d publications from one client received by another (bounded by the broker)\n"
-                "latency:  %d round trips publish -> broker -> receive, one at a time\n\n",
-                options.payloadBytes, options.rounds, major, minor, revision,
-                std::thread::hardware_concurrency(), load.constData(), options.messages,
-                options.messages, options.roundTrips);
-    std::printf("%-28s %12s %12s %9s %9s %6s\n", "", "publish/s", "delivery/s", "p50 us", "p99 us", "lost");
+    std::printf(
+        "MQTT client benchmark: one local mosquitto, QoS 0, %d-byte payloads, TCP_NODELAY,\n"
+        "median of %d alternating rounds; libmosquitto %d.%d.%d; %d CPUs, load at the end %s\n"
+        "publish:  %d publications to a topic nobody follows, until the broker confirms it read "
+        "them\n"
+        "delivery: %d publications from one client received by another (bounded by the broker)\n"
+        "latency:  %d round trips publish -> broker -> receive, one at a time\n\n",
+        options.payloadBytes, options.rounds, major, minor, revision,
+        std::thread::hardware_concurrency(), load.constData(), options.messages, options.messages,
+        options.roundTrips);
+    std::printf("%-28s %12s %12s %9s %9s %6s\n", "", "publish/s", "delivery/s", "p50 us", "p99 us",
+                "lost");
     for (const Series* s : {&ours, &libThreaded, &libSingle})
         if (!s->publish.empty())
             std::printf("%-28s %12.0f %12.0f %9.1f %9.1f %6lld\n", s->name, median(s->publish),
-                    median(s->delivery), median(s->p50), median(s->p99), static_cast<long long>(s->lost));
+                        median(s->delivery), median(s->p50), median(s->p99),
+                        static_cast<long long>(s->lost));
 
     if (!options.only.isEmpty())
         return 0;
@@ -448,12 +459,13 @@ int main(int argc, char** argv)
     const double deliveryRatio = median(ours.delivery) / best(&Series::delivery, true);
     const double p50Ratio = median(ours.p50) / best(&Series::p50, false);
     const double p99Ratio = median(ours.p99) / best(&Series::p99, false);
-    std::printf("\nours / best libmosquitto mode:\n"
-                "  publish throughput  x%.2f   (goal >= 1.00)\n"
-                "  latency p50         x%.2f   (goal <= 1.10)\n"
-                "  latency p99         x%.2f   (goal <= 1.10)\n"
-                "  delivery throughput x%.2f   (the broker's pace; see bench/results/mqtt.txt)\n",
-                publishRatio, p50Ratio, p99Ratio, deliveryRatio);
+    std::printf(
+        "\nours / best libmosquitto mode:\n"
+        "  publish throughput  x%.2f   (goal >= 1.00)\n"
+        "  latency p50         x%.2f   (goal <= 1.10)\n"
+        "  latency p99         x%.2f   (goal <= 1.10)\n"
+        "  delivery throughput x%.2f   (the broker's pace; see bench/results/mqtt.txt)\n",
+        publishRatio, p50Ratio, p99Ratio, deliveryRatio);
     const bool met = publishRatio >= 1.0 && p50Ratio <= 1.10 && p99Ratio <= 1.10;
     std::printf("goal %s\n", met ? "met" : "NOT met");
     return 0;

@@ -1,5 +1,7 @@
 #include "platform/mqtt/MqttClient.h"
 
+#include <sys/socket.h>
+
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QPointer>
@@ -7,7 +9,6 @@
 #include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
-#include <sys/socket.h>
 #include <algorithm>
 #include <atomic>
 #include <deque>
@@ -39,18 +40,18 @@ constexpr qsizetype kMaxOutgoingInFlight = 20;
 QString refusalText(int returnCode)
 {
     switch (returnCode) {
-    case 1:
-        return QStringLiteral("unacceptable protocol version");
-    case 2:
-        return QStringLiteral("identifier rejected");
-    case 3:
-        return QStringLiteral("server unavailable");
-    case 4:
-        return QStringLiteral("bad user name or password");
-    case 5:
-        return QStringLiteral("not authorized");
-    default:
-        return QStringLiteral("unknown reason");
+        case 1:
+            return QStringLiteral("unacceptable protocol version");
+        case 2:
+            return QStringLiteral("identifier rejected");
+        case 3:
+            return QStringLiteral("server unavailable");
+        case 4:
+            return QStringLiteral("bad user name or password");
+        case 5:
+            return QStringLiteral("not authorized");
+        default:
+            return QStringLiteral("unknown reason");
     }
 }
 
@@ -79,26 +80,26 @@ int clampedMs(std::chrono::milliseconds value)
 QString mqttConnectionStatusName(MqttConnectionStatus status)
 {
     switch (status) {
-    case csNotConnected:
-        return QStringLiteral("csNotConnected");
-    case csConnectionRejected_InvalidProtocolVersion:
-        return QStringLiteral("csConnectionRejected_InvalidProtocolVersion");
-    case csConnectionRejected_InvalidIdentifier:
-        return QStringLiteral("csConnectionRejected_InvalidIdentifier");
-    case csConnectionRejected_ServerUnavailable:
-        return QStringLiteral("csConnectionRejected_ServerUnavailable");
-    case csConnectionRejected_InvalidCredentials:
-        return QStringLiteral("csConnectionRejected_InvalidCredentials");
-    case csConnectionRejected_ClientNotAuthorized:
-        return QStringLiteral("csConnectionRejected_ClientNotAuthorized");
-    case csConnectionLost:
-        return QStringLiteral("csConnectionLost");
-    case csConnecting:
-        return QStringLiteral("csConnecting");
-    case csReconnecting:
-        return QStringLiteral("csReconnecting");
-    case csConnected:
-        return QStringLiteral("csConnected");
+        case csNotConnected:
+            return QStringLiteral("csNotConnected");
+        case csConnectionRejected_InvalidProtocolVersion:
+            return QStringLiteral("csConnectionRejected_InvalidProtocolVersion");
+        case csConnectionRejected_InvalidIdentifier:
+            return QStringLiteral("csConnectionRejected_InvalidIdentifier");
+        case csConnectionRejected_ServerUnavailable:
+            return QStringLiteral("csConnectionRejected_ServerUnavailable");
+        case csConnectionRejected_InvalidCredentials:
+            return QStringLiteral("csConnectionRejected_InvalidCredentials");
+        case csConnectionRejected_ClientNotAuthorized:
+            return QStringLiteral("csConnectionRejected_ClientNotAuthorized");
+        case csConnectionLost:
+            return QStringLiteral("csConnectionLost");
+        case csConnecting:
+            return QStringLiteral("csConnecting");
+        case csReconnecting:
+            return QStringLiteral("csReconnecting");
+        case csConnected:
+            return QStringLiteral("csConnected");
     }
     return QStringLiteral("status %1").arg(int(status));
 }
@@ -464,8 +465,8 @@ void MqttClient::Private::socketGone()
                      "the broker closed the connection in the middle of a packet (%1 bytes of it "
                      "arrived)")
                      .arg(decoder.bufferedBytes());
-    else if (current->error() == QAbstractSocket::RemoteHostClosedError
-             || current->error() == QAbstractSocket::UnknownSocketError)
+    else if (current->error() == QAbstractSocket::RemoteHostClosedError ||
+             current->error() == QAbstractSocket::UnknownSocketError)
         reason = acknowledged ? QStringLiteral("the broker closed the connection")
                               : QStringLiteral("the broker closed the connection before CONNACK");
     else
@@ -485,56 +486,56 @@ void MqttClient::Private::handlePacket(const MqttIncomingPacket& packet)
         return;
     }
     switch (packet.type) {
-    case MqttPacketType::Connack:
-        linkFailed(QStringLiteral("protocol error: a second CONNACK"));
-        return;
-    case MqttPacketType::Publish:
-        // Acknowledged before delivery: a handler may end the connection.
-        if (packet.qos == 1) {
-            send(mqttAckPacket(MqttPacketType::Puback, packet.packetId));
-        } else if (packet.qos == 2) {
-            send(mqttAckPacket(MqttPacketType::Pubrec, packet.packetId));
-            // A repeated QoS 2 publication (the broker did not see our PUBREC) is delivered
-            // once.
-            if (qos2Received.contains(packet.packetId))
-                return;
-            qos2Received.insert(packet.packetId);
-        }
-        emit q->OnPublishReceived(q, packet.packetId, packet.topic, packet.payload);
-        return;
-    case MqttPacketType::Pubrel:
-        qos2Received.remove(packet.packetId);
-        send(mqttAckPacket(MqttPacketType::Pubcomp, packet.packetId));
-        return;
-    case MqttPacketType::Pubrec:
-        send(mqttAckPacket(MqttPacketType::Pubrel, packet.packetId));
-        return;
-    case MqttPacketType::Puback:
-    case MqttPacketType::Pubcomp:
-        publicationAcknowledged(packet.packetId);
-        return;
-    case MqttPacketType::Suback: {
-        const int code = quint8(packet.grantedQos.at(0));
-        emit q->OnSubscribed(q, packet.packetId, code == 0x80 ? -1 : code);
-        return;
-    }
-    case MqttPacketType::Unsuback:
-        emit q->OnUnsubscribed(q, packet.packetId);
-        return;
-    case MqttPacketType::Pingresp: {
-        if (pingsInFlight.empty())
+        case MqttPacketType::Connack:
+            linkFailed(QStringLiteral("protocol error: a second CONNACK"));
             return;
-        const bool askedByOwner = pingsInFlight.front();
-        pingsInFlight.pop_front();
-        pingTimer->stop();
-        if (!pingsInFlight.empty() && session.keepAlive)
-            pingTimer->start(clampedMs(session.pingResponseTimeout));
-        if (askedByOwner)
-            emit q->OnPingResponse(q);
-        return;
-    }
-    default:
-        return;
+        case MqttPacketType::Publish:
+            // Acknowledged before delivery: a handler may end the connection.
+            if (packet.qos == 1) {
+                send(mqttAckPacket(MqttPacketType::Puback, packet.packetId));
+            } else if (packet.qos == 2) {
+                send(mqttAckPacket(MqttPacketType::Pubrec, packet.packetId));
+                // A repeated QoS 2 publication (the broker did not see our PUBREC) is delivered
+                // once.
+                if (qos2Received.contains(packet.packetId))
+                    return;
+                qos2Received.insert(packet.packetId);
+            }
+            emit q->OnPublishReceived(q, packet.packetId, packet.topic, packet.payload);
+            return;
+        case MqttPacketType::Pubrel:
+            qos2Received.remove(packet.packetId);
+            send(mqttAckPacket(MqttPacketType::Pubcomp, packet.packetId));
+            return;
+        case MqttPacketType::Pubrec:
+            send(mqttAckPacket(MqttPacketType::Pubrel, packet.packetId));
+            return;
+        case MqttPacketType::Puback:
+        case MqttPacketType::Pubcomp:
+            publicationAcknowledged(packet.packetId);
+            return;
+        case MqttPacketType::Suback: {
+            const int code = quint8(packet.grantedQos.at(0));
+            emit q->OnSubscribed(q, packet.packetId, code == 0x80 ? -1 : code);
+            return;
+        }
+        case MqttPacketType::Unsuback:
+            emit q->OnUnsubscribed(q, packet.packetId);
+            return;
+        case MqttPacketType::Pingresp: {
+            if (pingsInFlight.empty())
+                return;
+            const bool askedByOwner = pingsInFlight.front();
+            pingsInFlight.pop_front();
+            pingTimer->stop();
+            if (!pingsInFlight.empty() && session.keepAlive)
+                pingTimer->start(clampedMs(session.pingResponseTimeout));
+            if (askedByOwner)
+                emit q->OnPingResponse(q);
+            return;
+        }
+        default:
+            return;
     }
 }
 
@@ -551,8 +552,8 @@ void MqttClient::Private::handleConnack(const MqttIncomingPacket& packet)
         return;
     }
     if (code > 5) {
-        linkFailed(QStringLiteral("protocol error: CONNACK with the unknown return code %1")
-                       .arg(code));
+        linkFailed(
+            QStringLiteral("protocol error: CONNACK with the unknown return code %1").arg(code));
         return;
     }
     const quint64 forGeneration = linkGeneration;
@@ -604,8 +605,8 @@ void MqttClient::Connect(bool cleanSession)
 {
     SessionSettings settings;
     settings.brokerHost = BrokerHostName;
-    settings.keepAlive = KeepAliveSettings.KeepConnectionAlive
-                         && KeepAliveSettings.KeepAliveInterval.count() > 0;
+    settings.keepAlive =
+        KeepAliveSettings.KeepConnectionAlive && KeepAliveSettings.KeepAliveInterval.count() > 0;
     settings.keepAliveInterval =
         std::min<std::chrono::milliseconds>(KeepAliveSettings.KeepAliveInterval, 65535s);
     settings.pingResponseTimeout = KeepAliveSettings.PingResponseTimeout;

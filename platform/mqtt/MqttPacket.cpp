@@ -71,10 +71,10 @@ QString stringProblem(const char* what, QByteArrayView text)
 
 QString mqttPacketTypeName(int type)
 {
-    static const char* const names[] = {
-        nullptr,   "CONNECT", "CONNACK",     "PUBLISH", "PUBACK",  "PUBREC",   "PUBREL",
-        "PUBCOMP", "SUBSCRIBE", "SUBACK", "UNSUBSCRIBE", "UNSUBACK", "PINGREQ", "PINGRESP",
-        "DISCONNECT"};
+    static const char* const names[] = {nullptr,     "CONNECT",  "CONNACK",     "PUBLISH",
+                                        "PUBACK",    "PUBREC",   "PUBREL",      "PUBCOMP",
+                                        "SUBSCRIBE", "SUBACK",   "UNSUBSCRIBE", "UNSUBACK",
+                                        "PINGREQ",   "PINGRESP", "DISCONNECT"};
     if (type >= 1 && type <= 14)
         return QString::fromLatin1(names[type]);
     return QStringLiteral("type %1").arg(type);
@@ -109,8 +109,8 @@ QString mqttTopicNameProblem(QByteArrayView topic)
         return QStringLiteral("the topic is empty");
     QString problem = stringProblem("the topic", topic);
     if (problem.isEmpty() && (topic.contains('+') || topic.contains('#')))
-        problem = QStringLiteral("the topic \"%1\" contains a wildcard")
-                      .arg(QString::fromUtf8(topic));
+        problem =
+            QStringLiteral("the topic \"%1\" contains a wildcard").arg(QString::fromUtf8(topic));
     return problem;
 }
 
@@ -125,8 +125,8 @@ QString mqttTopicFilterProblem(QByteArrayView filter)
         const char c = filter[i];
         const bool startsLevel = i == 0 || filter[i - 1] == '/';
         const bool endsLevel = i + 1 == filter.size() || filter[i + 1] == '/';
-        if ((c == '+' && !(startsLevel && endsLevel))
-            || (c == '#' && !(startsLevel && i + 1 == filter.size())))
+        if ((c == '+' && !(startsLevel && endsLevel)) ||
+            (c == '#' && !(startsLevel && i + 1 == filter.size())))
             return QStringLiteral("the topic filter \"%1\" misplaces a wildcard")
                 .arg(QString::fromUtf8(filter));
     }
@@ -190,8 +190,7 @@ QByteArray mqttPublishPacket(QByteArrayView topic, QByteArrayView payload, int q
 
 QByteArray mqttSubscribePacket(quint16 packetId, QByteArrayView filter, int qos)
 {
-    PacketBuilder packet(quint8(MqttPacketType::Subscribe) << 4 | 0x02,
-                         2 + 2 + filter.size() + 1);
+    PacketBuilder packet(quint8(MqttPacketType::Subscribe) << 4 | 0x02, 2 + 2 + filter.size() + 1);
     packet.u16(packetId);
     packet.string(filter);
     packet.byte(quint8(qos));

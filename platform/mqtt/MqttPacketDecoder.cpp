@@ -1,7 +1,5 @@
 #include "platform/mqtt/MqttPacketDecoder.h"
 
-#include <QStringDecoder>
-
 namespace platform {
 
 namespace {
@@ -18,28 +16,28 @@ bool firstByteProblem(quint8 firstByte, QString& problem)
     const int flags = firstByte & 0x0f;
     int expectedFlags = 0;
     switch (MqttPacketType(type)) {
-    case MqttPacketType::Publish:
-        if (((flags >> 1) & 0x03) == 3) {
-            problem = QStringLiteral("PUBLISH with QoS 3");
+        case MqttPacketType::Publish:
+            if (((flags >> 1) & 0x03) == 3) {
+                problem = QStringLiteral("PUBLISH with QoS 3");
+                return true;
+            }
+            return false;
+        case MqttPacketType::Pubrel:
+            expectedFlags = 0x02;
+            break;
+        case MqttPacketType::Connack:
+        case MqttPacketType::Puback:
+        case MqttPacketType::Pubrec:
+        case MqttPacketType::Pubcomp:
+        case MqttPacketType::Suback:
+        case MqttPacketType::Unsuback:
+        case MqttPacketType::Pingresp:
+            break;
+        default:
+            problem = QStringLiteral("unexpected packet %1 from the broker (first byte 0x%2)")
+                          .arg(mqttPacketTypeName(type))
+                          .arg(firstByte, 2, 16, QLatin1Char('0'));
             return true;
-        }
-        return false;
-    case MqttPacketType::Pubrel:
-        expectedFlags = 0x02;
-        break;
-    case MqttPacketType::Connack:
-    case MqttPacketType::Puback:
-    case MqttPacketType::Pubrec:
-    case MqttPacketType::Pubcomp:
-    case MqttPacketType::Suback:
-    case MqttPacketType::Unsuback:
-    case MqttPacketType::Pingresp:
-        break;
-    default:
-        problem = QStringLiteral("unexpected packet %1 from the broker (first byte 0x%2)")
-                      .arg(mqttPacketTypeName(type))
-                      .arg(firstByte, 2, 16, QLatin1Char('0'));
-        return true;
     }
     if (flags != expectedFlags) {
         problem = QStringLiteral("%1 with reserved flags 0x%2")
@@ -145,79 +143,80 @@ MqttPacketDecoder::Result MqttPacketDecoder::parseBody(quint8 firstByte, const c
     packet.type = type;
 
     switch (type) {
-    case MqttPacketType::Connack: {
-        if (length != 2)
-            return wrongLength();
-        const quint8 ackFlags = quint8(body[0]);
-        if (ackFlags & 0xfe)
-            return fail(QStringLiteral("CONNACK with reserved flags 0x%1").arg(ackFlags, 0, 16));
-        packet.sessionPresent = ackFlags & 0x01;
-        packet.returnCode = quint8(body[1]);
-        return Result::Packet;
-    }
-    case MqttPacketType::Publish: {
-        packet.qos = (firstByte >> 1) & 0x03;
-        packet.retain = firstByte & 0x01;
-        packet.dup = firstByte & 0x08;
-        if (length < 2)
-            return wrongLength();
-        const qint64 topicLength = readU16(body);
-        const qint64 idLength = packet.qos > 0 ? 2 : 0;
-        if (2 + topicLength + idLength > length)
-            return fail(QStringLiteral("PUBLISH of remaining length %1 with a topic of %2 bytes")
-                            .arg(length)
-                            .arg(topicLength));
-        const QByteArrayView topic(body + 2, topicLength);
-        if (topic.isEmpty())
-            return fail(QStringLiteral("PUBLISH with an empty topic"));
-        if (topic.contains('\0') || topic.contains('+') || topic.contains('#'))
-            return fail(QStringLiteral("PUBLISH whose topic holds a NUL or a wildcard"));
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        packet.topic = utf8.decode(topic);
-        if (utf8.hasError())
-            return fail(QStringLiteral("PUBLISH whose topic is not valid UTF-8"));
-        if (packet.qos > 0) {
-            packet.packetId = readU16(body + 2 + topicLength);
-            if (packet.packetId == 0)
-                return fail(QStringLiteral("PUBLISH of QoS %1 with packet identifier 0")
-                                .arg(packet.qos));
+        case MqttPacketType::Connack: {
+            if (length != 2)
+                return wrongLength();
+            const quint8 ackFlags = quint8(body[0]);
+            if (ackFlags & 0xfe)
+                return fail(
+                    QStringLiteral("CONNACK with reserved flags 0x%1").arg(ackFlags, 0, 16));
+            packet.sessionPresent = ackFlags & 0x01;
+            packet.returnCode = quint8(body[1]);
+            return Result::Packet;
         }
-        const qint64 payloadOffset = 2 + topicLength + idLength;
-        packet.payload = QByteArray(body + payloadOffset, length - payloadOffset);
-        return Result::Packet;
-    }
-    case MqttPacketType::Puback:
-    case MqttPacketType::Pubrec:
-    case MqttPacketType::Pubrel:
-    case MqttPacketType::Pubcomp:
-    case MqttPacketType::Unsuback:
-        if (length != 2)
-            return wrongLength();
-        packet.packetId = readU16(body);
-        if (packet.packetId == 0)
-            return fail(QStringLiteral("%1 with packet identifier 0")
+        case MqttPacketType::Publish: {
+            packet.qos = (firstByte >> 1) & 0x03;
+            packet.retain = firstByte & 0x01;
+            packet.dup = firstByte & 0x08;
+            if (length < 2)
+                return wrongLength();
+            const qint64 topicLength = readU16(body);
+            const qint64 idLength = packet.qos > 0 ? 2 : 0;
+            if (2 + topicLength + idLength > length)
+                return fail(
+                    QStringLiteral("PUBLISH of remaining length %1 with a topic of %2 bytes")
+                        .arg(length)
+                        .arg(topicLength));
+            const QByteArrayView topic(body + 2, topicLength);
+            if (topic.isEmpty())
+                return fail(QStringLiteral("PUBLISH with an empty topic"));
+            if (topic.contains('\0') || topic.contains('+') || topic.contains('#'))
+                return fail(QStringLiteral("PUBLISH whose topic holds a NUL or a wildcard"));
+            if (!topic.isValidUtf8())
+                return fail(QStringLiteral("PUBLISH whose topic is not valid UTF-8"));
+            packet.topic = QString::fromUtf8(topic);
+            if (packet.qos > 0) {
+                packet.packetId = readU16(body + 2 + topicLength);
+                if (packet.packetId == 0)
+                    return fail(QStringLiteral("PUBLISH of QoS %1 with packet identifier 0")
+                                    .arg(packet.qos));
+            }
+            const qint64 payloadOffset = 2 + topicLength + idLength;
+            packet.payload = QByteArray(body + payloadOffset, length - payloadOffset);
+            return Result::Packet;
+        }
+        case MqttPacketType::Puback:
+        case MqttPacketType::Pubrec:
+        case MqttPacketType::Pubrel:
+        case MqttPacketType::Pubcomp:
+        case MqttPacketType::Unsuback:
+            if (length != 2)
+                return wrongLength();
+            packet.packetId = readU16(body);
+            if (packet.packetId == 0)
+                return fail(QStringLiteral("%1 with packet identifier 0")
+                                .arg(mqttPacketTypeName(int(type))));
+            return Result::Packet;
+        case MqttPacketType::Suback:
+            if (length < 3)
+                return wrongLength();
+            packet.packetId = readU16(body);
+            if (packet.packetId == 0)
+                return fail(QStringLiteral("SUBACK with packet identifier 0"));
+            packet.grantedQos = QByteArray(body + 2, length - 2);
+            for (const char code : packet.grantedQos)
+                if (quint8(code) > 2 && quint8(code) != 0x80)
+                    return fail(QStringLiteral("SUBACK with return code 0x%1")
+                                    .arg(quint8(code), 2, 16, QLatin1Char('0')));
+            return Result::Packet;
+        case MqttPacketType::Pingresp:
+            if (length != 0)
+                return wrongLength();
+            return Result::Packet;
+        default:
+            // firstByteProblem() has refused every other type already.
+            return fail(QStringLiteral("unexpected packet %1 from the broker")
                             .arg(mqttPacketTypeName(int(type))));
-        return Result::Packet;
-    case MqttPacketType::Suback:
-        if (length < 3)
-            return wrongLength();
-        packet.packetId = readU16(body);
-        if (packet.packetId == 0)
-            return fail(QStringLiteral("SUBACK with packet identifier 0"));
-        packet.grantedQos = QByteArray(body + 2, length - 2);
-        for (const char code : packet.grantedQos)
-            if (quint8(code) > 2 && quint8(code) != 0x80)
-                return fail(QStringLiteral("SUBACK with return code 0x%1")
-                                .arg(quint8(code), 2, 16, QLatin1Char('0')));
-        return Result::Packet;
-    case MqttPacketType::Pingresp:
-        if (length != 0)
-            return wrongLength();
-        return Result::Packet;
-    default:
-        // firstByteProblem() has refused every other type already.
-        return fail(QStringLiteral("unexpected packet %1 from the broker")
-                        .arg(mqttPacketTypeName(int(type))));
     }
 }
 

@@ -48,8 +48,7 @@ public:
 
 private:
     Result fail(QString error);
-    Result parseBody(quint8 firstByte, const char* body, qint64 length,
-                     MqttIncomingPacket& packet);
+    Result parseBody(quint8 firstByte, const char* body, qint64 length, MqttIncomingPacket& packet);
 
     qint64 maxRemainingLength_;
     QByteArray buffer_;

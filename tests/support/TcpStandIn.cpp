@@ -33,8 +33,7 @@ bool TcpStandIn::waitForClient(std::chrono::milliseconds timeout)
 
 bool TcpStandIn::waitForReceived(qsizetype size, std::chrono::milliseconds timeout)
 {
-    return QTest::qWaitFor([this, size] { return received_.size() >= size; },
-                           int(timeout.count()));
+    return QTest::qWaitFor([this, size] { return received_.size() >= size; }, int(timeout.count()));
 }
 
 void TcpStandIn::send(const QByteArray& bytes)

@@ -23,7 +23,8 @@ public:
 
     bool waitForClient(std::chrono::milliseconds timeout = std::chrono::seconds(5));
     // Waits until the client has sent at least `size` bytes in all.
-    bool waitForReceived(qsizetype size, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    bool waitForReceived(qsizetype size,
+                         std::chrono::milliseconds timeout = std::chrono::seconds(5));
     QByteArray received() const { return received_; }
     void send(const QByteArray& bytes);
     void closeClient();

@@ -39,13 +39,15 @@ TEST(MqttClientBroker, ConnectsWithACleanSessionAndDisconnects)
         client.KeepAliveSettings.KeepConnectionAlive = true;
     });
     EXPECT_TRUE(c.client->IsConnected());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return broker.log().contains("as clean-1 (p2, c1, k120)"); }, 5000))
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return broker.log().contains("as clean-1 (p2, c1, k120)"); }, 5000))
         << broker.log().toStdString();
 
     c.client->Disconnect();
     EXPECT_FALSE(c.client->IsConnected());
     EXPECT_EQ(c.probe->statuses(), (std::vector{csConnecting, csConnected, csNotConnected}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return broker.log().contains("Client clean-1 disconnected."); }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return broker.log().contains("Client clean-1 disconnected."); }, 5000))
         << broker.log().toStdString();
 }
 
@@ -64,7 +66,8 @@ TEST(MqttClientBroker, UserAndPasswordAreCheckedByTheBroker)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto client = makeClient(broker.hostAndPort(), QStringLiteral("cred-%1").arg(c.name).replace(' ', '-'));
+        auto client = makeClient(broker.hostAndPort(),
+                                 QStringLiteral("cred-%1").arg(c.name).replace(' ', '-'));
         MqttProbe probe(*client);
         client->Credentials.Username = c.user;
         client->Credentials.Password = c.password;
@@ -145,7 +148,9 @@ TEST(MqttClientBroker, Qos1AndQos2PublicationsFromTheBrokerDoNotStallTheConnecti
     // the publisher keeps to the window, the subscriber's acknowledgements reopen it.
     constexpr int count = 60;
     for (int i = 0; i < count; ++i)
-        ASSERT_GT(pub.client->Publish(QStringLiteral("q/%1").arg(i % 2 + 1), QString::number(i), i % 2 + 1), 0);
+        ASSERT_GT(pub.client->Publish(QStringLiteral("q/%1").arg(i % 2 + 1), QString::number(i),
+                                      i % 2 + 1),
+                  0);
     ASSERT_TRUE(sub.probe->waitForPublications(count)) << sub.probe->publications.size();
     // Each exactly once; QoS 2 ones leave the broker only after the publisher's PUBREL, so the
     // two levels interleave in any order.
@@ -177,7 +182,8 @@ TEST(MqttClientBroker, WillArrivesWhenTheClientVanishesButNotAfterDisconnect)
 
     auto leaving = connectTo(broker, "leaving", withWill(QString::fromUtf8("remover ação")));
     leaving.client->Disconnect();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return broker.log().contains("Client leaving disconnected."); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return broker.log().contains("Client leaving disconnected."); }, 5000));
 
     auto vanishing = connectTo(broker, "vanishing", withWill("vanished"));
     vanishing.probe.reset();
@@ -210,8 +216,8 @@ TEST(MqttClientBroker, LostBrokerIsReportedAndTheClientReconnectsWhenItIsBack)
         QTest::qWait(300);  // a few refused attempts while the broker is away
         broker.start();
         ASSERT_TRUE(QTest::qWaitFor([&] { return c.probe->statuses().size() == 5; }, 5000));
-        EXPECT_EQ(c.probe->statuses(),
-                  (std::vector{csConnecting, csConnected, csConnectionLost, csReconnecting, csConnected}));
+        EXPECT_EQ(c.probe->statuses(), (std::vector{csConnecting, csConnected, csConnectionLost,
+                                                    csReconnecting, csConnected}));
 
         // A clean session: the owner subscribes again on csConnected, and traffic flows.
         ASSERT_TRUE(c.probe->subscribe("again"));
@@ -265,7 +271,8 @@ TEST(MqttClientBroker, ConnectAndDisconnectFromAnotherThread)
     EXPECT_EQ(events[2].status, csNotConnected);
     EXPECT_EQ(events[2].thread, stopThread);
     EXPECT_NE(events[2].thread, QThread::currentThread());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return broker.log().contains("Client threaded disconnected."); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return broker.log().contains("Client threaded disconnected."); }, 5000));
 }
 
 TEST(MqttClientBroker, DestroyedFromAnotherThreadTheBrokerStillGetsTheWill)

@@ -151,7 +151,8 @@ TEST(MqttClientStandIn, NoConnackWithinTheConnectTimeoutIsALostConnection)
     s.client->ConnectTimeout = 200ms;
     s.connect();
     ASSERT_TRUE(s.probe.waitForStatus(csConnectionLost));
-    EXPECT_TRUE(s.client->LastError().contains("no CONNACK")) << s.client->LastError().toStdString();
+    EXPECT_TRUE(s.client->LastError().contains("no CONNACK"))
+        << s.client->LastError().toStdString();
 }
 
 // A peer that sends QoS 1 and QoS 2 publications gets its acknowledgements, and a repeated
@@ -170,8 +171,8 @@ TEST(MqttClientStandIn, AcknowledgesQos1AndQos2PublicationsAndDeliversEachOnce)
     ASSERT_TRUE(s.standIn.waitForReceived(start + 16));
 
     EXPECT_EQ(s.standIn.received().mid(start).toHex(' '),
-              (mqttAckPacket(MqttPacketType::Puback, 5) + mqttAckPacket(MqttPacketType::Pubrec, 7)
-               + mqttAckPacket(MqttPacketType::Pubrec, 7) + mqttAckPacket(MqttPacketType::Pubcomp, 7))
+              (mqttAckPacket(MqttPacketType::Puback, 5) + mqttAckPacket(MqttPacketType::Pubrec, 7) +
+               mqttAckPacket(MqttPacketType::Pubrec, 7) + mqttAckPacket(MqttPacketType::Pubcomp, 7))
                   .toHex(' '));
     ASSERT_EQ(s.probe.publications.size(), 2u);
     EXPECT_EQ(s.probe.publications[0].packetId, 5);
@@ -186,7 +187,8 @@ TEST(MqttClientStandIn, BrokerHostSettingThatIsNotAHostIsALostConnectionWithTheR
     MqttProbe probe(*client);
     client->Connect();
     ASSERT_TRUE(probe.waitForStatus(csConnectionLost));
-    EXPECT_TRUE(client->LastError().contains("127.0.0.1:port")) << client->LastError().toStdString();
+    EXPECT_TRUE(client->LastError().contains("127.0.0.1:port"))
+        << client->LastError().toStdString();
 }
 
 TEST(MqttClientStandIn, PublishingWhileNotConnectedSendsNothing)

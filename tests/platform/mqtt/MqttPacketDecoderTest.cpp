@@ -21,17 +21,17 @@ QByteArray bytes(std::initializer_list<int> values)
 // What a broker may send, one of each kind.
 QByteArray validStream()
 {
-    return bytes({0x20, 2, 0, 0})                                  // CONNACK accepted
+    return bytes({0x20, 2, 0, 0})                                   // CONNACK accepted
            + mqttPublishPacket("/MSG/A/B", "payload", 0, false, 0)  //
-           + mqttPublishPacket("ação/☃", QByteArray(300, 'x'), 1, false, 9)
-           + mqttPublishPacket("t", "", 2, true, 10, true)  //
-           + bytes({0x40, 2, 0, 1})                          // PUBACK
-           + bytes({0x50, 2, 0, 2})                          // PUBREC
-           + bytes({0x62, 2, 0, 3})                          // PUBREL
-           + bytes({0x70, 2, 0, 4})                          // PUBCOMP
-           + bytes({0x90, 4, 0, 5, 0, 0x80})                 // SUBACK, granted and refused
-           + bytes({0xb0, 2, 0, 6})                          // UNSUBACK
-           + bytes({0xd0, 0});                               // PINGRESP
+           + mqttPublishPacket("ação/☃", QByteArray(300, 'x'), 1, false, 9) +
+           mqttPublishPacket("t", "", 2, true, 10, true)  //
+           + bytes({0x40, 2, 0, 1})                       // PUBACK
+           + bytes({0x50, 2, 0, 2})                       // PUBREC
+           + bytes({0x62, 2, 0, 3})                       // PUBREL
+           + bytes({0x70, 2, 0, 4})                       // PUBCOMP
+           + bytes({0x90, 4, 0, 5, 0, 0x80})              // SUBACK, granted and refused
+           + bytes({0xb0, 2, 0, 6})                       // UNSUBACK
+           + bytes({0xd0, 0});                            // PINGRESP
 }
 
 struct Decoded {
@@ -49,7 +49,8 @@ Decoded decodeInSlices(const QByteArray& stream, const std::vector<int>& slices,
     qsizetype offset = 0;
     size_t i = 0;
     while (offset < stream.size() && out.last != Result::Error) {
-        const qsizetype size = std::min<qsizetype>(slices[i++ % slices.size()], stream.size() - offset);
+        const qsizetype size =
+            std::min<qsizetype>(slices[i++ % slices.size()], stream.size() - offset);
         decoder.feed(stream.mid(offset, size));
         offset += size;
         MqttIncomingPacket packet;
@@ -64,7 +65,8 @@ Decoded decodeInSlices(const QByteArray& stream, const std::vector<int>& slices,
 
 TEST(MqttPacketDecoder, EveryPacketABrokerSendsWholeOrByteByByte)
 {
-    for (const auto& slices : {std::vector<int>{1 << 20}, std::vector<int>{1}, std::vector<int>{2, 7, 3}}) {
+    for (const auto& slices :
+         {std::vector<int>{1 << 20}, std::vector<int>{1}, std::vector<int>{2, 7, 3}}) {
         const Decoded d = decodeInSlices(validStream(), slices);
         ASSERT_EQ(d.last, Result::NeedMore) << d.error.toStdString();
         ASSERT_EQ(d.packets.size(), 11u);
@@ -103,7 +105,8 @@ TEST(MqttPacketDecoder, MalformedPacketsFailWithAReason)
         {"QoS 3", bytes({0x36, 5, 0, 1, 't', 0, 1}), "QoS 3"},
         {"flags on PUBACK", bytes({0x41, 2, 0, 1}), "reserved flags"},
         {"PUBREL without its flags", bytes({0x60, 2, 0, 1}), "reserved flags"},
-        {"five-byte length", bytes({0x30, 0xff, 0xff, 0xff, 0xff, 0x01}), "malformed remaining length"},
+        {"five-byte length", bytes({0x30, 0xff, 0xff, 0xff, 0xff, 0x01}),
+         "malformed remaining length"},
         {"short CONNACK", bytes({0x20, 1, 0}), "CONNACK of remaining length 1"},
         {"CONNACK reserved flags", bytes({0x20, 2, 0x02, 0}), "reserved flags"},
         {"PINGRESP with a body", bytes({0xd0, 1, 0}), "PINGRESP of remaining length 1"},
@@ -113,6 +116,7 @@ TEST(MqttPacketDecoder, MalformedPacketsFailWithAReason)
         {"NUL in topic", bytes({0x30, 4, 0, 2, 'a', 0}), "NUL"},
         {"invalid UTF-8 topic", bytes({0x30, 4, 0, 2, 0xc3, 0x28}), "UTF-8"},
         {"overlong UTF-8 topic", bytes({0x30, 4, 0, 2, 0xc0, 0xaf}), "UTF-8"},
+        {"UTF-16 surrogate in topic", bytes({0x30, 5, 0, 3, 0xed, 0xa0, 0x80}), "UTF-8"},
         {"packet id 0", bytes({0x32, 5, 0, 1, 't', 0, 0}), "packet identifier 0"},
         {"PUBACK id 0", bytes({0x40, 2, 0, 0}), "packet identifier 0"},
         {"SUBACK bad code", bytes({0x90, 3, 0, 1, 3}), "return code 0x03"},
@@ -121,7 +125,8 @@ TEST(MqttPacketDecoder, MalformedPacketsFailWithAReason)
     for (const Case& c : cases) {
         const Decoded d = decodeInSlices(c.stream, {1 << 20});
         EXPECT_EQ(d.last, Result::Error) << c.name;
-        EXPECT_TRUE(d.error.contains(QLatin1String(c.reason))) << c.name << ": " << d.error.toStdString();
+        EXPECT_TRUE(d.error.contains(QLatin1String(c.reason)))
+            << c.name << ": " << d.error.toStdString();
         EXPECT_TRUE(d.packets.empty()) << c.name;
     }
 }
@@ -133,7 +138,8 @@ TEST(MqttPacketDecoder, DeclaredLengthBeyondTheLimitFailsBeforeTheBodyArrives)
     MqttIncomingPacket packet;
     EXPECT_EQ(decoder.next(packet), Result::Packet);
     EXPECT_EQ(decoder.next(packet), Result::Error);
-    EXPECT_TRUE(decoder.error().contains("exceeds the limit of 1024")) << decoder.error().toStdString();
+    EXPECT_TRUE(decoder.error().contains("exceeds the limit of 1024"))
+        << decoder.error().toStdString();
     EXPECT_EQ(decoder.bufferedBytes(), 0);
 
     // Sticky: nothing after an error is decoded.
@@ -178,18 +184,18 @@ TEST(MqttPacketDecoder, SurvivesRandomAndMutatedStreamsWithBoundedMemory)
         for (int e = 0; e < edits; ++e) {
             const int at = random() % stream.size();
             switch (random() % 4) {
-            case 0:
-                stream[at] = char(random());
-                break;
-            case 1:
-                stream[at] = char(stream[at] ^ (1 << random() % 8));
-                break;
-            case 2:
-                stream.insert(at, randomBytes(1 + random() % 8));
-                break;
-            default:
-                stream.remove(at, 1 + random() % 8);
-                break;
+                case 0:
+                    stream[at] = char(random());
+                    break;
+                case 1:
+                    stream[at] = char(stream[at] ^ (1 << random() % 8));
+                    break;
+                case 2:
+                    stream.insert(at, randomBytes(1 + random() % 8));
+                    break;
+                default:
+                    stream.remove(at, 1 + random() % 8);
+                    break;
             }
             if (stream.isEmpty())
                 stream = randomBytes(8);
@@ -205,7 +211,8 @@ TEST(MqttPacketDecoder, SurvivesRandomAndMutatedStreamsWithBoundedMemory)
         qsizetype offset = 0;
         bool failed = false;
         while (offset < stream.size()) {
-            const qsizetype size = std::min<qsizetype>(1 + random() % maxSlice, stream.size() - offset);
+            const qsizetype size =
+                std::min<qsizetype>(1 + random() % maxSlice, stream.size() - offset);
             decoder.feed(stream.mid(offset, size));
             offset += size;
             MqttIncomingPacket packet;

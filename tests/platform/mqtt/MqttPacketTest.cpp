@@ -31,9 +31,36 @@ TEST(MqttPacket, ConnectCarriesCleanSessionKeepAliveWillAndCredentials)
     ASSERT_TRUE(mqttConnectProblem(options).isEmpty());
 
     const QByteArray expected =
-        bytes({0x10, 28, 0, 4, 'M', 'Q', 'T', 'T', 4,
+        bytes({0x10,
+               28,
+               0,
+               4,
+               'M',
+               'Q',
+               'T',
+               'T',
+               4,
                0x80 | 0x40 | 0x04 | 0x02,  // user name, password, will (QoS 0, no retain), clean
-               0, 120, 0, 2, 'i', 'd', 0, 1, 'w', 0, 3, 'b', 'y', 'e', 0, 1, 'u', 0, 1, 'p'});
+               0,
+               120,
+               0,
+               2,
+               'i',
+               'd',
+               0,
+               1,
+               'w',
+               0,
+               3,
+               'b',
+               'y',
+               'e',
+               0,
+               1,
+               'u',
+               0,
+               1,
+               'p'});
     EXPECT_EQ(mqttConnectPacket(options).toHex(' '), expected.toHex(' '));
 }
 
@@ -85,7 +112,8 @@ TEST(MqttPacket, RemainingLengthUsesOneToFourBytesAtTheBoundaries)
         {2'097'152, bytes({0x80, 0x80, 0x80, 0x01})},
     };
     for (const Case& c : cases) {
-        const QByteArray packet = mqttPublishPacket("t", QByteArray(c.remaining - 3, 'x'), 0, false, 0);
+        const QByteArray packet =
+            mqttPublishPacket("t", QByteArray(c.remaining - 3, 'x'), 0, false, 0);
         EXPECT_EQ(packet.mid(1, c.lengthField.size()).toHex(' '), c.lengthField.toHex(' '))
             << c.remaining;
         EXPECT_EQ(packet.size(), 1 + c.lengthField.size() + c.remaining);
@@ -100,11 +128,14 @@ TEST(MqttPacket, RemainingLengthUsesOneToFourBytesAtTheBoundaries)
 
 TEST(MqttPacket, AcknowledgementsAndControlPackets)
 {
-    EXPECT_EQ(mqttAckPacket(MqttPacketType::Puback, 7).toHex(' '), bytes({0x40, 2, 0, 7}).toHex(' '));
-    EXPECT_EQ(mqttAckPacket(MqttPacketType::Pubrel, 7).toHex(' '), bytes({0x62, 2, 0, 7}).toHex(' '));
+    EXPECT_EQ(mqttAckPacket(MqttPacketType::Puback, 7).toHex(' '),
+              bytes({0x40, 2, 0, 7}).toHex(' '));
+    EXPECT_EQ(mqttAckPacket(MqttPacketType::Pubrel, 7).toHex(' '),
+              bytes({0x62, 2, 0, 7}).toHex(' '));
     EXPECT_EQ(mqttSubscribePacket(1, "/MSG/+/R", 0).toHex(' '),
               bytes({0x82, 13, 0, 1, 0, 8, '/', 'M', 'S', 'G', '/', '+', '/', 'R', 0}).toHex(' '));
-    EXPECT_EQ(mqttUnsubscribePacket(2, "a").toHex(' '), bytes({0xa2, 5, 0, 2, 0, 1, 'a'}).toHex(' '));
+    EXPECT_EQ(mqttUnsubscribePacket(2, "a").toHex(' '),
+              bytes({0xa2, 5, 0, 2, 0, 1, 'a'}).toHex(' '));
     EXPECT_EQ(mqttPingreqPacket().toHex(' '), bytes({0xc0, 0}).toHex(' '));
     EXPECT_EQ(mqttDisconnectPacket().toHex(' '), bytes({0xe0, 0}).toHex(' '));
 }
@@ -116,10 +147,10 @@ TEST(MqttPacket, TopicNamesAndFilters)
         bool validName;
         bool validFilter;
     } cases[] = {
-        {"/MSG/A/B", true, true},      {"/CREDENCIAL", true, true}, {"/MSG/+/ROUTER", false, true},
-        {"#", false, true},            {"a/#", false, true},        {"a/#/b", false, false},
-        {"a+/b", false, false},        {"a/b#", false, false},      {"", false, false},
-        {"+", false, true},            {"a//b", true, true},
+        {"/MSG/A/B", true, true}, {"/CREDENCIAL", true, true}, {"/MSG/+/ROUTER", false, true},
+        {"#", false, true},       {"a/#", false, true},        {"a/#/b", false, false},
+        {"a+/b", false, false},   {"a/b#", false, false},      {"", false, false},
+        {"+", false, true},       {"a//b", true, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(mqttTopicNameProblem(c.text).isEmpty(), c.validName) << c.text;

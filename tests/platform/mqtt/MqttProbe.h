@@ -39,11 +39,11 @@ public:
                 statuses_.push_back({status, connected, QThread::currentThread()});
             },
             Qt::DirectConnection);
-        QObject::connect(&client, &MqttClient::OnPublishReceived, &context_,
-                         [this](MqttClient*, quint16 id, const QString& topic,
-                                const QByteArray& payload) {
-                             publications.push_back({id, topic, payload});
-                         });
+        QObject::connect(
+            &client, &MqttClient::OnPublishReceived, &context_,
+            [this](MqttClient*, quint16 id, const QString& topic, const QByteArray& payload) {
+                publications.push_back({id, topic, payload});
+            });
         QObject::connect(&client, &MqttClient::OnPingResponse, &context_,
                          [this](MqttClient*) { ++pingResponses; });
         QObject::connect(&client, &MqttClient::OnSubscribed, &context_,
