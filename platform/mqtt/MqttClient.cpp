@@ -36,6 +36,12 @@ constexpr size_t kMaxPingsInFlight = 1024;
 // QoS 1 and 2 publications sent and not yet acknowledged. Brokers drop what a client sends
 // beyond their window (mosquitto: 20), so the rest waits here for acknowledgements.
 constexpr qsizetype kMaxOutgoingInFlight = 20;
+// A packet sent this soon after the previous one belongs to a burst: it is gathered with the
+// rest of the burst and written in large pieces when the event loop next turns (or when
+// kGatherBytes are waiting), instead of costing a system call of its own. A lone packet is
+// written at once.
+constexpr qint64 kBurstGapNs = 10'000;
+constexpr qsizetype kGatherBytes = 64 * 1024;
 
 QString refusalText(int returnCode)
 {
@@ -125,6 +131,7 @@ struct MqttClient::Private {
     void linkFailed(const QString& reason);
     void reconnectDue();
     void send(const QByteArray& packet);
+    void writeGathered();
     void sendIfLinked(quint64 generation, const QByteArray& packet);
     void sendPing(bool askedByOwner);
     void sendPublication(quint16 packetId, const QByteArray& packet);
@@ -155,6 +162,8 @@ struct MqttClient::Private {
     std::deque<std::pair<quint16, QByteArray>> outgoingWaiting;
     std::deque<bool> pingsInFlight;  // true for those Ping() asked for
     QElapsedTimer sinceLastSend;
+    QByteArray gathered;  // a burst's packets, in order, not yet handed to the socket
+    bool gatheredFlushPosted = false;
     QTimer* connectTimer;
     QTimer* keepAliveTimer;
     QTimer* pingTimer;
@@ -272,6 +281,7 @@ void MqttClient::Private::closeLink(bool graceful)
     keepAliveTimer->stop();
     pingTimer->stop();
     QTcpSocket* old = std::exchange(socket, nullptr);
+    const QByteArray unsent = std::exchange(gathered, QByteArray());
     const bool wasAcknowledged = std::exchange(acknowledged, false);
     tcpConnected = false;
     qos2Received.clear();
@@ -281,6 +291,8 @@ void MqttClient::Private::closeLink(bool graceful)
     if (!old)
         return;
     QObject::disconnect(old, nullptr, q, nullptr);
+    if (old->state() == QAbstractSocket::ConnectedState)
+        old->write(unsent);
     if (graceful && wasAcknowledged && old->state() == QAbstractSocket::ConnectedState) {
         old->write(mqttDisconnectPacket());
         // The socket outlives this link until the broker closes its side (or a short wait
@@ -343,9 +355,29 @@ void MqttClient::Private::reconnectDue()
 
 void MqttClient::Private::send(const QByteArray& packet)
 {
+    const bool burst = sinceLastSend.isValid() && sinceLastSend.nsecsElapsed() < kBurstGapNs;
     sinceLastSend.start();
-    // Straight to the kernel while the socket holds nothing back: one system call per packet,
-    // without the socket's write-notifier round through the event loop, which costs a
+    if (burst || !gathered.isEmpty()) {
+        if (gathered.isEmpty())
+            gathered.reserve(kGatherBytes + packet.size());
+        gathered.append(packet);
+        if (gathered.size() >= kGatherBytes) {
+            writeGathered();
+        } else if (!gatheredFlushPosted) {
+            gatheredFlushPosted = true;
+            QMetaObject::invokeMethod(
+                q,
+                [this] {
+                    gatheredFlushPosted = false;
+                    if (socket && !gathered.isEmpty())
+                        writeGathered();
+                },
+                Qt::QueuedConnection);
+        }
+        return;
+    }
+    // Straight to the kernel while the socket holds nothing back: one system call, without the
+    // socket's write-notifier round through the event loop, which would add to a lone
     // publication's latency. What the kernel does not take now queues in the socket, which
     // keeps the order and reports errors as usual.
     qsizetype sent = 0;
@@ -357,6 +389,13 @@ void MqttClient::Private::send(const QByteArray& packet)
     }
     if (sent < packet.size())
         socket->write(packet.constData() + sent, packet.size() - sent);
+}
+
+void MqttClient::Private::writeGathered()
+{
+    // The socket keeps a large array as it is instead of copying it, so a new one is started.
+    socket->write(std::exchange(gathered, QByteArray()));
+    socket->flush();
 }
 
 void MqttClient::Private::sendIfLinked(quint64 forGeneration, const QByteArray& packet)
@@ -591,9 +630,11 @@ MqttClient::~MqttClient()
         QObject::disconnect(socket, nullptr, this, nullptr);
         QMetaObject::invokeMethod(
             socket,
-            [socket] {
-                if (socket->state() == QAbstractSocket::ConnectedState)
+            [socket, unsent = std::exchange(d->gathered, QByteArray())] {
+                if (socket->state() == QAbstractSocket::ConnectedState) {
+                    socket->write(unsent);
                     socket->flush();
+                }
                 socket->abort();
                 socket->deleteLater();
             },

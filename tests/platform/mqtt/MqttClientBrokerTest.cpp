@@ -129,6 +129,20 @@ TEST(MqttClientBroker, UnsubscribedTopicsAreNoLongerDelivered)
     EXPECT_EQ(sub.probe->publications[0].topic, "marker");
 }
 
+// A burst is gathered and written when the event loop turns; Disconnect must not drop it.
+TEST(MqttClientBroker, PublicationsRightBeforeDisconnectStillLeave)
+{
+    MosquittoBroker broker;
+    auto sub = connectTo(broker, "sub");
+    auto pub = connectTo(broker, "pub");
+    ASSERT_TRUE(sub.probe->subscribe("burst"));
+    for (int i = 0; i < 100; ++i)
+        pub.client->Publish("burst", QString::number(i));
+    pub.client->Disconnect();
+    ASSERT_TRUE(sub.probe->waitForPublications(100)) << sub.probe->publications.size();
+    EXPECT_EQ(sub.probe->publications.back().payload, "99");
+}
+
 TEST(MqttClientBroker, PingGivesAPingResponse)
 {
     MosquittoBroker broker;
