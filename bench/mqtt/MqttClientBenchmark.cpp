@@ -32,8 +32,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct Options {
-    int rounds = 3;
-    int messages = 100'000;
+    int rounds = 7;
+    int messages = 200'000;
     int roundTrips = 5'000;
     int payloadBytes = 256;
     QString only;  // "ours", "lib", "lib-threads" or "lib-one": one side alone, for a profiler
@@ -425,7 +425,12 @@ int main(int argc, char** argv)
             const Result t = pair.throughput(options.messages, payload);
             record(*s, p, t, pair.latency(options.roundTrips, payload));
         }
-        std::fprintf(stderr, "round %d of %d done\n", round + 1, options.rounds);
+        std::fprintf(stderr, "round %d of %d:", round + 1, options.rounds);
+        for (const Series* s : {&ours, &libThreaded, &libSingle})
+            if (!s->p99.empty())
+                std::fprintf(stderr, "  %s %.0f/s %.1f/%.1f us", s->name, s->publish.back(),
+                             s->p50.back(), s->p99.back());
+        std::fprintf(stderr, "\n");
     }
     mosquitto_lib_cleanup();
 
