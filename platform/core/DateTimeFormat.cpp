@@ -207,12 +207,16 @@ std::optional<TDateTime> parseDate(const QString& text, const FormatSettings& s)
     QList<QPair<int, QChar>> fields{{dPos, 'd'}, {mPos, 'm'}, {yPos, 'y'}};
     std::sort(fields.begin(), fields.end(), [](auto a, auto b) { return a.first < b.first; });
 
-    int day = 0, month = 0, year = currentDateTime().date().year();
+    // Reading the clock costs more than the rest of the parse: only a date without its year
+    // (or with two digits, in expandYear) needs it.
+    int day = 0, month = 0, year = 0;
     const QStringList pieces = trimmed.split(s.dateSeparator);
     int index = 0;
     for (const auto& field : fields) {
-        if (field.second == 'y' && parts->size() == 2)
-            continue;  // "31/12" means this year
+        if (field.second == 'y' && parts->size() == 2) {
+            year = currentDateTime().date().year();  // "31/12" means this year
+            continue;
+        }
         const int value = parts->at(index);
         if (field.second == 'd')
             day = value;
