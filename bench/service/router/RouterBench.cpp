@@ -105,7 +105,8 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            const std::string name = run.run_name.function_name;
+            // Repetitions compare like with like: a median with the 1,000-route median.
+            const std::string name = run.run_name.function_name + "/" + run.aggregate_name;
             const double ns = run.GetAdjustedRealTime();
             if (run.run_name.args == "1000")
                 baseline[name] = ns;
