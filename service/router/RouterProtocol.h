@@ -48,6 +48,8 @@ class TRouterProtocol : public QObject {
     Q_OBJECT
 public:
     // Intervals the router runs on. The defaults are the production values; tests shorten them.
+    // Keep answerLimit below quietLimit: a quiet connection is pinged again each quietLimit,
+    // which restarts the wait for the answer.
     struct Options {
         std::chrono::milliseconds pingTick{10'000};
         std::chrono::milliseconds quietLimit{100'000};   // a connection this quiet is pinged
