@@ -85,7 +85,7 @@ TEST(TZOLJSon, StoredNamesNeverLeaveTheDestination)
 {
     QTemporaryDir dir;
     const QString dest = dir.filePath("dest");
-    for (const char* name : {"../fora.txt", "..\\..\\fora2.txt", "/tmp/x/abs.txt"}) {
+    for (const char* name : {"../fora.txt", "..\\..\\fora2.txt", "/qualquer/pasta/abs.txt"}) {
         TZOLJSon::JSonFileToFile(QJsonArray{"65", 1, name}, dest, "");
     }
     EXPECT_EQ(QDir(dest).entryList(QDir::Files, QDir::Name),
