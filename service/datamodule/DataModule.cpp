@@ -1,0 +1,211 @@
+#include "service/datamodule/DataModule.h"
+
+#include <QFileInfo>
+#include <cstdio>
+
+#include "platform/ini/IniFile.h"
+#include "platform/secrets/SecretStore.h"
+#include "service/router/RouterProtocol.h"
+#include "service/runtime/PingFile.h"
+#include "service/runtime/ProcessMemory.h"
+#include "service/runtime/RegisterLog.h"
+#include "service/runtime/TimerThread.h"
+#include "service/settings/ProgramInfo.h"
+
+namespace vardeck {
+namespace {
+
+const QString kRecuo(45, QLatin1Char(' '));
+const QString kQuebra = QStringLiteral("\r\n");
+
+void log(const QString& text, TColor color)
+{
+    TRegisterLog::i()->Log(text, color);
+}
+
+// A handler the Qt event loop calls must not let an exception out: it would end the
+// process. The log may be what failed, so the report goes to standard error.
+template <typename F>
+void reportingErrors(const char* where, F&& handler)
+{
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "[%s] %s\n", where, e.what());
+        std::fflush(stderr);
+    }
+}
+
+}  // namespace
+
+QString connectionStatusName(int status)
+{
+    switch (status) {
+        case platform::csNotConnected:
+            return QStringLiteral("csNotConnected");
+        case platform::csConnectionRejected_InvalidProtocolVersion:
+            return QStringLiteral("csConnectionRejected_InvalidProtocolVersion");
+        case platform::csConnectionRejected_InvalidIdentifier:
+            return QStringLiteral("csConnectionRejected_InvalidIdentifier");
+        case platform::csConnectionRejected_ServerUnavailable:
+            return QStringLiteral("csConnectionRejected_ServerUnavailable");
+        case platform::csConnectionRejected_InvalidCredentials:
+            return QStringLiteral("csConnectionRejected_InvalidCredentials");
+        case platform::csConnectionRejected_ClientNotAuthorized:
+            return QStringLiteral("csConnectionRejected_ClientNotAuthorized");
+        case platform::csConnectionLost:
+            return QStringLiteral("csConnectionLost");
+        case platform::csConnecting:
+            return QStringLiteral("csConnecting");
+        case platform::csReconnecting:
+            return QStringLiteral("csReconnecting");
+        case platform::csConnected:
+            return QStringLiteral("csConnected");
+    }
+    return QStringLiteral("csUnknwon");
+}
+
+Tdm::Tdm(const ServiceFiles& files, QObject* parent) : QObject(parent), FFiles(files)
+{
+    FIni = std::make_unique<platform::IniFile>(FFiles.SettingsFile);
+    const platform::SecretStore secrets(FFiles.KeyFile);
+    FSettings = readRouterSettings(*FIni, secrets, QFileInfo::exists(FFiles.MarkerFile));
+    const RouterIntervals intervals = readRouterIntervals(*FIni);
+
+    TRouterProtocol::Options engine;
+    engine.pingTick = intervals.Ping;
+    engine.quietLimit = intervals.Silencio;
+    engine.answerLimit = intervals.RespostaPing;
+    engine.logFolder = FFiles.LogFolder;
+    FRouterProtocol = new TRouterProtocol(this, engine);
+    FRouterProtocol->OnStatusChanged = [this](platform::MqttClient* c,
+                                              platform::MqttConnectionStatus s) {
+        RouterProtocolStatusChanged(c, s);
+    };
+    FRouterProtocol->OnReciveMessage = [this](platform::MqttClient* c, TProtMsg& m) {
+        RouterProtocolReciveMessage(c, m);
+    };
+    FRouterProtocol->OnLog = [this](TLogType t, const QString& text) {
+        RouterProtocolLog(t, text);
+    };
+
+    tmrMemoria.setInterval(int(intervals.Memoria.count()));
+    connect(&tmrMemoria, &QTimer::timeout, this,
+            [this] { reportingErrors("tmrMemoriaTimer", [this] { tmrMemoriaTimer(); }); });
+    tmrMemoria.start();
+
+    FTimerThread = std::make_unique<TTimerThread>(
+        true, int(intervals.Reconexao.count()),
+        [this](TTimerThread*) {
+            reportingErrors("AoDispararReconexao", [this] { AoDispararReconexao(); });
+        },
+        false);
+
+    FRouterProtocol->SetVersao(VersaoCompleta());
+    log(QStringLiteral("[info] Versão: ") + VersaoCompleta(), clBlue);
+
+    const ConnectionPlan plan = planConnections(FSettings);
+    for (const QString& warning : plan.Warnings)
+        log(QStringLiteral("[warning] ") + warning, clYellow);
+    for (const ConnectionSetting& c : plan.Connections)
+        FRouterProtocol->AdicionarConexao(c.Host, c.User, c.Password,
+                                          c.Role == ConnectionRole::Master ? tcMaster : tcSlave);
+}
+
+Tdm::~Tdm()
+{
+    // The retries call into the engine: they end before it goes.
+    FTimerThread.reset();
+    tmrMemoria.stop();
+}
+
+bool Tdm::ReconexaoPausada() const
+{
+    return FTimerThread->Paused();
+}
+
+void Tdm::IniciarModulo()
+{
+    FStatusServico = ssConectando;
+    FForcarParada = false;
+    FRouterProtocol->Connect(false);
+    // A failure reported while connecting stays visible; otherwise the status events that
+    // follow correct this one.
+    TStatusServico expected = ssConectando;
+    FStatusServico.compare_exchange_strong(expected, ssConectado);
+}
+
+void Tdm::PararModulo()
+{
+    FForcarParada = true;
+    FRouterProtocol->Disconnect();
+    FStatusServico = ssServicoParado;
+}
+
+void Tdm::AoDispararReconexao()
+{
+    IniciarModulo();
+}
+
+void Tdm::RouterProtocolStatusChanged(platform::MqttClient* pCliente,
+                                      platform::MqttConnectionStatus AStatus)
+{
+    if (AStatus == platform::csConnected) {
+        FTimerThread->PauseThread();
+        FStatusServico = ssConectado;
+    } else {
+        FStatusServico = ssServicoParado;
+    }
+    log(QStringLiteral("Mudança de status:") + kQuebra + kRecuo + QStringLiteral("Host: ") +
+            pCliente->BrokerHostName + kQuebra + kRecuo + QStringLiteral("Client ID: ") +
+            pCliente->ClientID + kQuebra + kRecuo + connectionStatusName(AStatus),
+        clBlack);
+    if (AStatus != platform::csConnecting && AStatus != platform::csReconnecting &&
+        AStatus != platform::csConnected && FTimerThread->Paused() && !FForcarParada)
+        FTimerThread->RestartThread();
+}
+
+void Tdm::RouterProtocolReciveMessage(platform::MqttClient* pCliente, TProtMsg& pMensagem)
+{
+    if (!isExternalBroker(FSettings, pCliente->BrokerHostName) &&
+        pMensagem.Acao != QLatin1String("pesq"))
+        log(QStringLiteral("Mensagem recebida:") + kQuebra + kRecuo + pCliente->BrokerHostName +
+                kQuebra + kRecuo + pMensagem.ToText(),
+            clBlack);
+    if (pMensagem.Tipo == QLatin1String("versao") && pMensagem.Acao == QLatin1String("get")) {
+        TProtMsg resposta;
+        resposta.FromText(pMensagem.ToText());
+        resposta.IDDestino = pMensagem.IDOrigem;
+        resposta.IDOrigem = FRouterProtocol->RouterID();
+        resposta.Mensagem = NumeroVersao();
+        FRouterProtocol->EnviarMensagem(pCliente, resposta, QStringLiteral("LOCAL"));
+    }
+}
+
+void Tdm::RouterProtocolLog(TLogType pLogType, const QString& pLog)
+{
+    switch (pLogType) {
+        case ltInfo:
+            log(QStringLiteral("[info] ") + pLog, clBlue);
+            break;
+        case ltError:
+            log(QStringLiteral("[error] ") + pLog, clRed);
+            break;
+        case ltWarning:
+            log(QStringLiteral("[warning] ") + pLog, clYellow);
+            break;
+        case ltStatus:
+            appendPingLine(FFiles.LogFolder, pLog);
+            break;
+    }
+}
+
+void Tdm::tmrMemoriaTimer()
+{
+    log(QStringLiteral("memória: %1 Rotas: %2")
+            .arg(residentSetSize())
+            .arg(FRouterProtocol->RetornarQtdeRotas()),
+        clBlack);
+}
+
+}  // namespace vardeck

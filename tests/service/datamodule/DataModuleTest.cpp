@@ -1,0 +1,102 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "platform/ini/IniFile.h"
+#include "service/datamodule/DataModule.h"
+#include "service/router/RouterProtocol.h"
+#include "service/runtime/RegisterLog.h"
+#include "tests/support/MosquittoBroker.h"
+
+using namespace vardeck;
+using testsupport::MosquittoBroker;
+
+namespace {
+
+class DataModuleTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        files = ServiceFiles::forExecutable(dir.filePath("vardeck"));
+        platform::IniFile ini(files.SettingsFile);
+        ini.WriteString("Mensageria", "cHost", broker.hostAndPort());
+        ini.WriteBool("Mensageria", "cConetarExternamente", false);
+        ini.WriteInteger("Intervalos", "ReconexaoMs", 50);
+        TRegisterLog::i()->SetProperties(nullptr, files.LogFolder, "ZOLRouter", 30);
+    }
+    void TearDown() override
+    {
+        TRegisterLog::i()->SetProperties(nullptr, QString(), QString(), 0);
+        TRegisterLog::myFree();
+    }
+    QString dayLog() const
+    {
+        QString text;
+        const QDir logs(files.LogFolder);
+        for (const QString& name : logs.entryList({"ZOLRouter_*.log"}, QDir::Files, QDir::Name)) {
+            QFile file(logs.filePath(name));
+            if (file.open(QIODevice::ReadOnly))
+                text += QString::fromUtf8(file.readAll());
+        }
+        return text;
+    }
+    bool waitForLog(const QString& text, int times = 1) const
+    {
+        return QTest::qWaitFor([&] { return dayLog().count(text) >= times; }, 10'000);
+    }
+
+    MosquittoBroker broker;
+    QTemporaryDir dir;
+    ServiceFiles files;
+};
+
+TEST_F(DataModuleTest, LostConnectionIsRetriedUntilBackButNotAfterAStop)
+{
+    Tdm dm(files);
+    EXPECT_EQ(dm.StatusServico(), ssIndefinido);
+    EXPECT_TRUE(dm.ReconexaoPausada());
+
+    dm.IniciarModulo();
+    ASSERT_TRUE(waitForLog("csConnected"));
+    EXPECT_EQ(dm.StatusServico(), ssConectado);
+
+    // A lost broker starts the retries, and the next connection pauses them.
+    broker.kill();
+    ASSERT_TRUE(waitForLog("csConnectionLost"));
+    EXPECT_EQ(dm.StatusServico(), ssServicoParado);
+    EXPECT_FALSE(dm.ReconexaoPausada());
+    const int attempts = int(dayLog().count("[Connect] Host: "));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return dayLog().count("[Connect] Host: ") > attempts; }, 10'000))
+        << "the retries call IniciarModulo";
+    broker.start();
+    ASSERT_TRUE(waitForLog("csConnected", 2));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dm.ReconexaoPausada(); }, 10'000));
+    EXPECT_EQ(dm.StatusServico(), ssConectado);
+
+    // A status event that comes after a stop starts no retries.
+    dm.PararModulo();
+    EXPECT_EQ(dm.StatusServico(), ssServicoParado);
+    const int connectsAtStop = int(dayLog().count("[Connect] Host: "));
+    platform::MqttClient late;
+    late.BrokerHostName = broker.hostAndPort();
+    dm.RouterProtocol().OnStatusChanged(&late, platform::csConnectionLost);
+    EXPECT_TRUE(dm.ReconexaoPausada());
+    QTest::qWait(300);  // six retry intervals in which nothing may happen
+    EXPECT_EQ(dayLog().count("[Connect] Host: "), connectsAtStop);
+    EXPECT_EQ(dm.StatusServico(), ssServicoParado);
+}
+
+TEST_F(DataModuleTest, StatusNamesIncludeTheUnknownValue)
+{
+    EXPECT_EQ(connectionStatusName(platform::csConnected), "csConnected");
+    EXPECT_EQ(connectionStatusName(platform::csConnectionRejected_ClientNotAuthorized),
+              "csConnectionRejected_ClientNotAuthorized");
+    EXPECT_EQ(connectionStatusName(42), "csUnknwon");
+}
+
+}  // namespace
