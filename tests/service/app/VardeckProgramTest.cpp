@@ -1,0 +1,430 @@
+// The vardeck executable as an administrator runs it: copied into a folder of its own with
+// its settings file (and marker), against real brokers, stopped with SIGTERM.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/prctl.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <csignal>
+#include <optional>
+
+#include "platform/ini/IniFile.h"
+#include "platform/secrets/SecretStore.h"
+#include "service/messages/ProtMsg.h"
+#include "tests/support/MosquittoBroker.h"
+#include "tests/support/MosquittoClients.h"
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+using testsupport::MosquittoBroker;
+using testsupport::MosquittoSubscriber;
+
+namespace {
+
+constexpr int kWaitMs = 15'000;
+
+class VardeckRun {
+public:
+    VardeckRun()
+    {
+        if (!dir_.isValid() || !QFile::copy(VARDECK_EXECUTABLE, executable()))
+            throw std::runtime_error("cannot copy the executable");
+    }
+    ~VardeckRun()
+    {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(5000);
+        }
+    }
+
+    QString path(const QString& name) const { return dir_.filePath(name); }
+    QString executable() const { return path("vardeck"); }
+    QString keyFile() const { return path("vardeck.key"); }
+
+    void set(const QString& key, const QString& value, const QString& section = "Mensageria")
+    {
+        platform::IniFile(path("vardeck.ini")).WriteString(section, key, value);
+    }
+    void setMarker()
+    {
+        QFile marker(path("Router.zol"));
+        ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    }
+
+    void start(const QStringList& arguments = {},
+               const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+    {
+        process_.setProcessEnvironment(environment);
+        process_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+        process_.start(executable(), arguments);
+        ASSERT_TRUE(process_.waitForStarted(5000));
+    }
+    // Runs to its end; the exit code.
+    int run(const QStringList& arguments = {},
+            const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+    {
+        start(arguments, environment);
+        EXPECT_TRUE(process_.waitForFinished(kWaitMs));
+        return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+    }
+    // SIGTERM, as systemd stops it; the exit code.
+    int terminate()
+    {
+        ::kill(pid_t(process_.processId()), SIGTERM);
+        EXPECT_TRUE(process_.waitForFinished(kWaitMs));
+        return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+    }
+    bool running() const { return process_.state() == QProcess::Running; }
+    QString standardError() { return QString::fromLocal8Bit(process_.readAllStandardError()); }
+
+    QString dayLog() const { return readFiles("ZOLRouter_*.log"); }
+    QString pingFile() const { return readFiles("*RouterPING.txt"); }
+    int countInLog(const QString& text) const { return int(dayLog().count(text)); }
+    bool waitForLog(const QString& text, int times = 1) const
+    {
+        return QTest::qWaitFor([&] { return countInLog(text) >= times; }, kWaitMs);
+    }
+    // The router's identifier, as it logs it when its local connection comes up.
+    QString routerId() const
+    {
+        const auto matches = QRegularExpression(R"(FRouterID: (\w+))").globalMatch(dayLog());
+        QString last;
+        for (auto it = matches; it.hasNext();)
+            last = it.next().captured(1);
+        return last;
+    }
+
+private:
+    QString readFiles(const QString& mask) const
+    {
+        QString text;
+        const QDir logs(path("Log"));
+        for (const QString& name : logs.entryList({mask}, QDir::Files, QDir::Name)) {
+            QFile file(logs.filePath(name));
+            if (file.open(QIODevice::ReadOnly))
+                text += QString::fromUtf8(file.readAll());
+        }
+        return text;
+    }
+
+    QTemporaryDir dir_;
+    QProcess process_;
+};
+
+QString message(const QString& origem, const QString& destino, const QString& tipo,
+                const QString& acao, const QString& texto = {})
+{
+    vardeck::TProtMsg m;
+    m.Create();
+    m.IDOrigem = origem;
+    m.IDDestino = destino;
+    m.Tipo = tipo;
+    m.Acao = acao;
+    m.Mensagem = texto;
+    return m.ToText();
+}
+
+TEST(VardeckProgram, ServiceStartsConnectsAndStopsCleanlyOnSigterm)
+{
+    MosquittoBroker local, master;
+    MosquittoSubscriber localWill(local.port(), "/MSG/+/ROUTER");
+    MosquittoSubscriber masterWill(master.port(), "/MSG/+/ROUTER");
+    VardeckRun router;
+    router.setMarker();
+    router.set("cSHost", local.hostAndPort());
+    router.set("cMHost", master.hostAndPort());
+    router.set("cMUser", "mu");
+    router.set("cMPassword", "mp");
+    router.start();
+
+    ASSERT_TRUE(router.waitForLog("csConnected", 2)) << router.dayLog().toStdString();
+    const QString log = router.dayLog();
+    EXPECT_THAT(log.toStdString(), HasSubstr("  [info] Versão: ZOL Vardeck ( v 1.0.45 )\r\n"));
+    EXPECT_THAT(log.toStdString(), HasSubstr("  Iniciando serviço...\r\n"));
+    EXPECT_THAT(log.toStdString(), HasSubstr("Tipo: tcSlave"));
+    EXPECT_THAT(log.toStdString(), HasSubstr("Tipo: tcMaster"));
+    const QRegularExpression statusLine(
+        R"(\d\d/\d\d \d\d:\d\d:\d\d  Mudança de status:\r\n {45}Host: 127\.0\.0\.1:\d+\r\n {45})"
+        R"(Client ID: \w+\r\n {45}csConnected\r\n)");
+    EXPECT_TRUE(statusLine.match(log).hasMatch()) << log.toStdString();
+    const QString id = router.routerId();
+    ASSERT_FALSE(id.isEmpty());
+
+    const auto isWill = [&](const QString& m) {
+        return m.startsWith("/MSG/" + id + "/ROUTER ") && m.contains("|sys.router|del|");
+    };
+    const QStringList beforeStop = localWill.messages();
+    EXPECT_FALSE(std::any_of(beforeStop.begin(), beforeStop.end(), isWill))
+        << "a removal before the stop";
+    EXPECT_EQ(router.terminate(), 0);
+    EXPECT_THAT(router.dayLog().toStdString(), HasSubstr("  Parando serviço...\r\n"));
+    EXPECT_TRUE(localWill.waitFor(isWill)) << localWill.messages().join('\n').toStdString();
+    EXPECT_TRUE(masterWill.waitFor(isWill)) << masterWill.messages().join('\n').toStdString();
+}
+
+TEST(VardeckProgram, SettingsChooseTheConnections)
+{
+    MosquittoBroker local({.user = "zol_mensageria", .password = "local-pw"});
+    MosquittoBroker slave({.user = "su", .password = "sp"});
+    MosquittoBroker master({.user = "mu", .password = "mp"});
+    MosquittoBroker external({.user = "cred", .password = "cred"});
+
+    struct Case {
+        const char* name;
+        std::function<void(VardeckRun&)> arrange;
+        QList<const MosquittoBroker*> brokers;  // each gets one connection
+        bool warning = false;
+    };
+    const Case cases[] = {
+        {"marker, no master host",
+         [&](VardeckRun& r) {
+             r.setMarker();
+             r.set("cSHost", slave.hostAndPort()), r.set("cSUser", "su"), r.set("cSPassword", "sp");
+             r.set("cMUser", "mu"), r.set("cMPassword", "mp");
+         },
+         {&slave}},
+        {"marker, slave and master",
+         [&](VardeckRun& r) {
+             r.setMarker();
+             r.set("cSHost", slave.hostAndPort()), r.set("cSUser", "su"), r.set("cSPassword", "sp");
+             r.set("cMHost", master.hostAndPort()), r.set("cMUser", "mu"),
+                 r.set("cMPassword", "mp");
+         },
+         {&slave, &master}},
+        {"no marker, external off",
+         [&](VardeckRun& r) {
+             r.set("cHost", local.hostAndPort()), r.set("cPassword", "local-pw");
+             r.set("cConetarExternamente", "0");
+         },
+         {&local}},
+        {"no marker, external on without endpoint",
+         [&](VardeckRun& r) {
+             r.set("cHost", local.hostAndPort()), r.set("cPassword", "local-pw");
+         },
+         {&local},
+         true},
+        {"no marker, external on",
+         [&](VardeckRun& r) {
+             r.set("cHost", local.hostAndPort()), r.set("cPassword", "local-pw");
+             r.set("cExternoHost", external.hostAndPort()), r.set("cExternoCredencial", "cred");
+         },
+         {&local, &external}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VardeckRun router;
+        c.arrange(router);
+        router.start();
+        ASSERT_TRUE(router.waitForLog("csConnected", int(c.brokers.size())))
+            << router.dayLog().toStdString();
+        EXPECT_EQ(router.countInLog("[Connect] Host: "), c.brokers.size());
+        for (const MosquittoBroker* broker : c.brokers)
+            EXPECT_EQ(router.countInLog("[Connect] Host: " + broker->hostAndPort() + " "), 1);
+        EXPECT_EQ(router.countInLog("[warning] Conexão externa não adicionada"), c.warning ? 1 : 0);
+        EXPECT_EQ(router.countInLog("csConnectionRejected"), 0);
+        EXPECT_EQ(router.terminate(), 0);
+    }
+    EXPECT_THAT(local.log().toStdString(), HasSubstr("u'zol_mensageria'"));  // the default user
+}
+
+TEST(VardeckProgram, ProtectedAndPlainPasswordsConnectAndNeverReachTheLog)
+{
+    const QString password = "s3nh@-Secreta-Única";
+    MosquittoBroker broker({.user = "zol_mensageria", .password = password});
+    for (const bool protect : {true, false}) {
+        SCOPED_TRACE(protect ? "protected" : "plain");
+        VardeckRun router;
+        const QString stored =
+            protect ? platform::SecretStore(router.keyFile()).protect(password) : password;
+        if (protect) {
+            ASSERT_TRUE(stored.startsWith(platform::SecretStore::kProtectedPrefix));
+        }
+        router.set("cHost", broker.hostAndPort());
+        router.set("cPassword", stored);
+        router.set("cConetarExternamente", "0");
+        router.start();
+        ASSERT_TRUE(router.waitForLog("csConnected")) << router.dayLog().toStdString();
+        EXPECT_EQ(router.terminate(), 0);
+        EXPECT_THAT(router.dayLog().toStdString(), Not(HasSubstr(password.toStdString())));
+    }
+
+    VardeckRun wrong;
+    wrong.set("cHost", broker.hostAndPort());
+    wrong.set("cPassword", "errada");
+    wrong.set("cConetarExternamente", "0");
+    wrong.start();
+    EXPECT_TRUE(wrong.waitForLog("csConnectionRejected_")) << wrong.dayLog().toStdString();
+    EXPECT_EQ(wrong.terminate(), 0);
+}
+
+TEST(VardeckProgram, ReceivedMessagesAreLoggedAndVersionRequestsAnswered)
+{
+    MosquittoBroker local, external;
+    MosquittoSubscriber localAnswers(local.port(), "/MSG/#");
+    MosquittoSubscriber externalAnswers(external.port(), "/MSG/#");
+    VardeckRun router;
+    router.set("cHost", local.hostAndPort());
+    router.set("cExternoHost", external.hostAndPort());
+    router.start();
+    ASSERT_TRUE(router.waitForLog("csConnected", 2)) << router.dayLog().toStdString();
+    const QString id = router.routerId();
+
+    // Addressed to another client, passing through the router: answered all the same, with
+    // every field as received but the addressing and the version.
+    const auto answerTo = [&](const QString& request) {
+        vardeck::TProtMsg answer;
+        answer.FromText(request);
+        answer.IDDestino = answer.IDOrigem;
+        answer.IDOrigem = id;
+        answer.Mensagem = "1.0.45";
+        return "/MSG/" + id + "/" + answer.IDDestino + " " + answer.ToText();
+    };
+    const QString versao = message("CLIENTE1", "OUTRO", "versao", "get", "qual?");
+    testsupport::mosquittoPublish(local.port(), "/MSG/CLIENTE1/" + id, versao);
+    EXPECT_TRUE(localAnswers.waitFor([&](const QString& m) { return m == answerTo(versao); }))
+        << localAnswers.messages().join('\n').toStdString();
+
+    // Over the external broker: answered, but not logged.
+    const QString externa = message("CLIENTE2", "OUTRO", "versao", "get", "pelo externo");
+    testsupport::mosquittoPublish(external.port(), "/MSG/CLIENTE2/" + id, externa);
+    EXPECT_TRUE(externalAnswers.waitFor([&](const QString& m) { return m == answerTo(externa); }))
+        << externalAnswers.messages().join('\n').toStdString();
+
+    testsupport::mosquittoPublish(local.port(), "/MSG/CLIENTE1/ROUTER",
+                                  message("CLIENTE1", "ROUTER", "sys.router", "pesq", "consulta"));
+    testsupport::mosquittoPublish(local.port(), "/MSG/CLIENTE1/" + id,
+                                  message("CLIENTE1", id, "sys.router", "pesq.lista", "lista"));
+    testsupport::mosquittoPublish(local.port(), "/MSG/CLIENTE1/" + id,
+                                  message("CLIENTE1", "X", "chat", "msg.envio", "último"));
+    ASSERT_TRUE(router.waitForLog("|chat|msg.envio||||||último\r\n"))
+        << router.dayLog().toStdString();
+
+    const std::string log = router.dayLog().toStdString();
+    const QString indent(45, ' ');
+    EXPECT_THAT(log, HasSubstr(("  Mensagem recebida:\r\n" + indent + local.hostAndPort() + "\r\n" +
+                                indent + versao + "\r\n")
+                                   .toStdString()));
+    EXPECT_THAT(log, HasSubstr("|sys.router|pesq.lista|"));
+    EXPECT_THAT(log, Not(HasSubstr("|sys.router|pesq|")));
+    EXPECT_THAT(log, Not(HasSubstr("pelo externo")));
+    EXPECT_EQ(router.terminate(), 0);
+}
+
+TEST(VardeckProgram, PingFileMemoryLineAndRetriesRunOnShortenedIntervals)
+{
+    MosquittoBroker local;
+    VardeckRun router;
+    router.set("cHost", local.hostAndPort());
+    router.set("cConetarExternamente", "0");
+    router.set("PingMs", "100", "Intervalos");
+    router.set("SilencioMs", "300", "Intervalos");
+    router.set("MemoriaMs", "100", "Intervalos");
+    router.set("ReconexaoMs", "200", "Intervalos");
+    router.start();
+    ASSERT_TRUE(router.waitForLog("csConnected"));
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return router.pingFile().contains(" PING - Response\r\n"); },
+                                kWaitMs))
+        << router.pingFile().toStdString();
+    EXPECT_TRUE(QRegularExpression(R"(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d\.\d{3} PING\r\n)")
+                    .match(router.pingFile())
+                    .hasMatch());
+    EXPECT_THAT(router.dayLog().toStdString(), Not(HasSubstr("PING - Response")));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return QRegularExpression(R"(  memória: [1-9]\d* Rotas: 0\r\n)")
+                .match(router.dayLog())
+                .hasMatch();
+        },
+        kWaitMs));
+
+    // A lost broker is retried until it is back.
+    local.kill();
+    EXPECT_TRUE(router.waitForLog("csConnectionLost"));
+    local.start();
+    EXPECT_TRUE(router.waitForLog("csConnected", 2)) << router.dayLog().toStdString();
+    EXPECT_EQ(router.terminate(), 0);
+}
+
+TEST(VardeckProgram, InstallAndUninstallTheSystemdUnit)
+{
+    VardeckRun router;
+    ASSERT_TRUE(QDir().mkpath(router.path("units")));
+    QFile fake(router.path("systemctl"));
+    ASSERT_TRUE(fake.open(QIODevice::WriteOnly));
+    fake.write(("#!/bin/sh\necho \"$*\" >> '" + router.path("calls") + "'\n").toUtf8());
+    fake.close();
+    fake.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("VARDECK_SYSTEMD_UNIT_DIR", router.path("units"));
+    environment.insert("VARDECK_SYSTEMCTL", router.path("systemctl"));
+
+    ASSERT_EQ(router.run({"/install"}, environment), 0) << router.standardError().toStdString();
+    QFile unit(router.path("units/ZOLVardeck.service"));
+    ASSERT_TRUE(unit.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(unit.readAll());
+    EXPECT_THAT(text.toStdString(), HasSubstr("Description=ZOL Vardeck\n"));
+    EXPECT_THAT(text.toStdString(), HasSubstr("PartOf=zol.target\n"));
+    EXPECT_THAT(text.toStdString(), HasSubstr("WantedBy=zol.target\n"));
+    EXPECT_THAT(text.toStdString(),
+                HasSubstr(("ExecStart=\"" + router.executable() + "\"\n").toStdString()));
+    EXPECT_TRUE(QFile::exists(router.path("units/zol.target")));
+
+    ASSERT_EQ(router.run({"/uninstall"}, environment), 0) << router.standardError().toStdString();
+    EXPECT_FALSE(QFile::exists(router.path("units/ZOLVardeck.service")));
+    QFile calls(router.path("calls"));
+    ASSERT_TRUE(calls.open(QIODevice::ReadOnly));
+    EXPECT_EQ(calls.readAll(),
+              "daemon-reload\nenable zol.target ZOLVardeck.service\n"
+              "disable --now ZOLVardeck.service\ndaemon-reload\n");
+}
+
+TEST(VardeckProgram, WhatStopsTheStartGivesOneLineAndANonZeroExit)
+{
+    const struct {
+        const char* name;
+        std::function<void(VardeckRun&)> arrange;
+        QStringList arguments;
+        const char* says;
+    } cases[] = {
+        {"cfg", [](VardeckRun&) {}, {"cfg"}, "cfg"},
+        {"CFG after another parameter", [](VardeckRun&) {}, {"logtela", "CfG"}, "cfg"},
+        {"settings file is a folder",
+         [](VardeckRun& r) { QDir().mkpath(r.path("vardeck.ini")); },
+         {},
+         "vardeck.ini"},
+        {"log folder cannot be made",
+         [](VardeckRun& r) {
+             QFile blocker(r.path("Log"));
+             blocker.open(QIODevice::WriteOnly);
+         },
+         {},
+         "Log"},
+        {"password of another installation",
+         [](VardeckRun& r) {
+             QTemporaryDir other;
+             r.set("cPassword", platform::SecretStore(other.filePath("k.key")).protect("segredo"));
+         },
+         {},
+         "vardeck.key"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        VardeckRun router;
+        c.arrange(router);
+        EXPECT_NE(router.run(c.arguments), 0);
+        const QString error = router.standardError().trimmed();
+        EXPECT_THAT(error.toStdString(), HasSubstr(c.says));
+        EXPECT_FALSE(error.contains('\n')) << error.toStdString();
+        EXPECT_FALSE(error.contains("segredo"));
+    }
+}
+
+}  // namespace
