@@ -26,5 +26,5 @@ if ! (exec 3<>/dev/tcp/127.0.0.1/1883) 2>/dev/null; then
   for _ in $(seq 50); do (exec 3<>/dev/tcp/127.0.0.1/1883) 2>/dev/null && break; sleep 0.1; done
 fi
 
-echo "Running $build/service/vardeck (stop with Ctrl+C)"
+echo "Running $build/service/vardeck (stop with Ctrl+C); its day log is in $build/service/Log"
 "$build/service/vardeck" "$@"
