@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+namespace platform {
+
+// What the program asks of the desktop: open an address with the user's default program,
+// start a program that runs on after us. Tests put a recording Shell in its place.
+class Shell {
+public:
+    virtual ~Shell() = default;
+
+    // False when no program could be started for it.
+    virtual bool openUrl(const QUrl& url);
+    // Runs program with arguments (no shell interprets them) in workingFolder, with no
+    // window and detached from us. False when it could not be started.
+    virtual bool startDetached(const QString& program, const QStringList& arguments,
+                               const QString& workingFolder);
+};
+
+Shell& shell();
+// Puts a Shell in the place of the real one (nullptr restores it); returns the one replaced.
+// The caller keeps ownership.
+Shell* setShellForTesting(Shell* replacement);
+
+}  // namespace platform
