@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+namespace vardeck {
+
+enum TStatusServico { ssIndefinido, ssServicoParado, ssConectando, ssConectado };
+
+QString enumName(TStatusServico value);
+
+}  // namespace vardeck
