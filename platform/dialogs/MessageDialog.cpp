@@ -16,16 +16,16 @@ MessageHandler& handler()
 QMessageBox::Icon iconOf(MessageKind kind)
 {
     switch (kind) {
-    case MessageKind::Information:
-        return QMessageBox::Information;
-    case MessageKind::Warning:
-        return QMessageBox::Warning;
-    case MessageKind::Error:
-        return QMessageBox::Critical;
-    case MessageKind::Confirmation:
-        return QMessageBox::Question;
-    case MessageKind::Plain:
-        break;
+        case MessageKind::Information:
+            return QMessageBox::Information;
+        case MessageKind::Warning:
+            return QMessageBox::Warning;
+        case MessageKind::Error:
+            return QMessageBox::Critical;
+        case MessageKind::Confirmation:
+            return QMessageBox::Question;
+        case MessageKind::Plain:
+            break;
     }
     return QMessageBox::NoIcon;
 }
@@ -35,16 +35,16 @@ QMessageBox::Icon iconOf(MessageKind kind)
 QString messageCaption(MessageKind kind)
 {
     switch (kind) {
-    case MessageKind::Information:
-        return dialogText(DialogText::Information);
-    case MessageKind::Warning:
-        return dialogText(DialogText::Warning);
-    case MessageKind::Error:
-        return dialogText(DialogText::Error);
-    case MessageKind::Confirmation:
-        return dialogText(DialogText::Confirm);
-    case MessageKind::Plain:
-        break;
+        case MessageKind::Information:
+            return dialogText(DialogText::Information);
+        case MessageKind::Warning:
+            return dialogText(DialogText::Warning);
+        case MessageKind::Error:
+            return dialogText(DialogText::Error);
+        case MessageKind::Confirmation:
+            return dialogText(DialogText::Confirm);
+        case MessageKind::Plain:
+            break;
     }
     return QGuiApplication::applicationDisplayName();
 }

@@ -22,7 +22,8 @@ QByteArray readAll(const QString& path, const QString& skinPath)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        fail(skinPath, QStringLiteral("não foi possível ler \"%1\": %2").arg(path, file.errorString()));
+        fail(skinPath,
+             QStringLiteral("não foi possível ler \"%1\": %2").arg(path, file.errorString()));
     return file.readAll();
 }
 

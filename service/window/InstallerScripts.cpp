@@ -3,10 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 #include <QDir>
 #include <QFile>
+#include <cerrno>
 
 #include "platform/shell/Shell.h"
 
@@ -58,14 +57,13 @@ QString privateTemporaryFolder(const QString& systemTemporaryFolder)
     return folder;
 }
 
-QString runInstallerScript(const QString& folder, const QString& fileName,
-                           const QString& content)
+QString runInstallerScript(const QString& folder, const QString& fileName, const QString& content)
 {
     const QString path = QDir(folder).filePath(fileName);
     QFile::remove(path);
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
-        file.write(content.toUtf8()) < 0 || !file.flush())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(content.toUtf8()) < 0 ||
+        !file.flush())
         fail(QStringLiteral("Não foi possível gravar \"%1\": %2").arg(path, file.errorString()));
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     file.close();

@@ -33,7 +33,6 @@ QString privateTemporaryFolder(const QString& systemTemporaryFolder);
 
 // Writes the script into folder (replacing an older one) and starts it with /bin/sh in that
 // folder, detached and without a window. Returns the script's path.
-QString runInstallerScript(const QString& folder, const QString& fileName,
-                           const QString& content);
+QString runInstallerScript(const QString& folder, const QString& fileName, const QString& content);
 
 }  // namespace vardeck

@@ -94,8 +94,7 @@ QPixmap drawLogo()
     font.setBold(false);
     font.setPixelSize(11);
     painter.setFont(font);
-    painter.drawText(QRect(0, 34, pixmap.width(), 18), Qt::AlignCenter,
-                     QStringLiteral("Vardeck"));
+    painter.drawText(QRect(0, 34, pixmap.width(), 18), Qt::AlignCenter, QStringLiteral("Vardeck"));
     return pixmap;
 }
 
@@ -124,10 +123,9 @@ QColor colorFromPlatform(TColor color)
 }
 
 TFMMain::TFMMain(TFMMainSetup setup, QWidget* parent)
-    : QMainWindow(parent,
-                  Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                      Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                      Qt::WindowCloseButtonHint),
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                              Qt::WindowCloseButtonHint),
       setup_(std::move(setup)),
       files_(ServiceFiles::forExecutable(setup_.ExecutablePath)),
       ini_(files_.SettingsFile),
@@ -143,8 +141,8 @@ TFMMain::TFMMain(TFMMainSetup setup, QWidget* parent)
     reLog_->clear();
 
     const bool logTela = ExisteParametro(QStringLiteral("logtela"), setup_.Arguments);
-    host_ = std::make_unique<ServiceHost>(files_, setup_.CreateDataModule,
-                                          logTela ? this : nullptr);
+    host_ =
+        std::make_unique<ServiceHost>(files_, setup_.CreateDataModule, logTela ? this : nullptr);
     CarregarConfiguracoes();
     setWindowTitle(VersaoCompleta());
 
@@ -196,12 +194,15 @@ void TFMMain::buildActions()
     actGravar_ = make("actGravar", QStringLiteral("Gravar configurações"));
 
     connect(actSair_, &QAction::triggered, this, &QWidget::close);
-    connect(actIniciar_, &QAction::triggered, this, [this] { runGuarded([this] { IniciarServico(); }); });
-    connect(actParar_, &QAction::triggered, this, [this] { runGuarded([this] { PararServico(); }); });
+    connect(actIniciar_, &QAction::triggered, this,
+            [this] { runGuarded([this] { IniciarServico(); }); });
+    connect(actParar_, &QAction::triggered, this,
+            [this] { runGuarded([this] { PararServico(); }); });
     connect(actInstalar_, &QAction::triggered, this, &TFMMain::InstalarServico);
     connect(actDesinstalar_, &QAction::triggered, this, &TFMMain::DesinstalarServico);
     connect(actValoresPadrao_, &QAction::triggered, this, &TFMMain::markChanged);
-    connect(actGravar_, &QAction::triggered, this, [this] { runGuarded([this] { SaveConfig(); }); });
+    connect(actGravar_, &QAction::triggered, this,
+            [this] { runGuarded([this] { SaveConfig(); }); });
 }
 
 void TFMMain::buildWidgets()
@@ -333,7 +334,8 @@ QWidget* TFMMain::buildTabs()
                 [this, command] { runGuarded([this, command] { (DataModule().*command)(); }); });
         rotasLayout->addWidget(button);
     };
-    routeButton("btnZerarRotas", QStringLiteral("Zerar Rotas"), &DataModuleControl::ZerarTodasRotas);
+    routeButton("btnZerarRotas", QStringLiteral("Zerar Rotas"),
+                &DataModuleControl::ZerarTodasRotas);
     routeButton("btnRequisitarRotas", QStringLiteral("Requisitar Rotas"),
                 &DataModuleControl::RequisitarRotas);
     routeButton("btnResetarTimerThread", QStringLiteral("Resetar Timer Thread"),
@@ -523,9 +525,9 @@ void TFMMain::runInstaller(const QString& fileName,
                            const std::function<QString(const QString&)>& content)
 {
     try {
-        const QString folder = privateTemporaryFolder(
-            setup_.SystemTemporaryFolder.isEmpty() ? QDir::tempPath()
-                                                   : setup_.SystemTemporaryFolder);
+        const QString folder = privateTemporaryFolder(setup_.SystemTemporaryFolder.isEmpty()
+                                                          ? QDir::tempPath()
+                                                          : setup_.SystemTemporaryFolder);
         runInstallerScript(folder, fileName, content(QDir(folder).filePath(fileName)));
     } catch (const std::exception& e) {
         logQuietly(QStringLiteral("[error] %1: %2").arg(fileName, QString::fromUtf8(e.what())),

@@ -28,7 +28,7 @@ class StatusShape;
 // Colour values as the platform stores them (0x00BBGGRR) as Qt colours.
 QColor colorFromPlatform(TColor color);
 
-inline constexpr TColor kCorConectado = 39680;  // green
+inline constexpr TColor kCorConectado = 39680;   // green
 inline constexpr TColor kCorDesconectado = 204;  // red
 
 struct TFMMainSetup {

@@ -5,14 +5,14 @@ namespace vardeck {
 QString enumName(TStatusServico value)
 {
     switch (value) {
-    case ssIndefinido:
-        return QStringLiteral("ssIndefinido");
-    case ssServicoParado:
-        return QStringLiteral("ssServicoParado");
-    case ssConectando:
-        return QStringLiteral("ssConectando");
-    case ssConectado:
-        return QStringLiteral("ssConectado");
+        case ssIndefinido:
+            return QStringLiteral("ssIndefinido");
+        case ssServicoParado:
+            return QStringLiteral("ssServicoParado");
+        case ssConectando:
+            return QStringLiteral("ssConectando");
+        case ssConectado:
+            return QStringLiteral("ssConectado");
     }
     return QString::number(static_cast<int>(value));
 }

@@ -44,9 +44,9 @@ TEST(MessageDialogTest, TestsAnswerInsteadOfTheUser)
         asked.push_back(r);
         return QMessageBox::No;
     });
-    EXPECT_EQ(showMessage({MessageKind::Confirmation, "Apagar?",
-                           QMessageBox::Yes | QMessageBox::No}),
-              QMessageBox::No);
+    EXPECT_EQ(
+        showMessage({MessageKind::Confirmation, "Apagar?", QMessageBox::Yes | QMessageBox::No}),
+        QMessageBox::No);
     EXPECT_TRUE(setMessageHandlerForTesting({}));
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].Text, "Apagar?");

@@ -16,14 +16,14 @@ TEST(ShellTest, StartsAProgramInTheGivenFolderWithItsArgumentsAsGiven)
     QTemporaryDir dir;
     // An argument with blanks and shell characters reaches the program unchanged.
     const QString tricky = "a b;$(x)'\"";
-    ASSERT_TRUE(shell().startDetached("/bin/sh", {"-c", "pwd > out.txt; printf %s \"$1\" >> out.txt",
-                                                  "sh", tricky},
-                                      dir.path()));
+    ASSERT_TRUE(shell().startDetached(
+        "/bin/sh", {"-c", "pwd > out.txt; printf %s \"$1\" >> out.txt", "sh", tricky}, dir.path()));
     const auto output = [&] {
         QFile out(dir.filePath("out.txt"));
         return out.open(QIODevice::ReadOnly) ? QString::fromUtf8(out.readAll()) : QString();
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return output().endsWith(tricky); }, 5000)) << output().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return output().endsWith(tricky); }, 5000))
+        << output().toStdString();
     EXPECT_EQ(output(), QDir(dir.path()).canonicalPath() + "\n" + tricky);
 }
 

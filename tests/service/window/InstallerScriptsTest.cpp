@@ -65,7 +65,8 @@ TEST_F(WindowTest, InstallWritesTheScriptAndRunsItInTheUsersOwnFolder)
     uninstall->click();
     EXPECT_TRUE(messages.empty());
 
-    const QString folder = QDir(dir.filePath("tmp")).filePath(QString("vardeck-%1").arg(::geteuid()));
+    const QString folder =
+        QDir(dir.filePath("tmp")).filePath(QString("vardeck-%1").arg(::geteuid()));
     struct stat st {};
     ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
@@ -97,7 +98,8 @@ TEST_F(WindowTest, AnyInstallerFailureShowsErro)
 
     // A folder of that name that others may enter is not used.
     shell.Succeeds = true;
-    const QString folder = QDir(dir.filePath("tmp")).filePath(QString("vardeck-%1").arg(::geteuid()));
+    const QString folder =
+        QDir(dir.filePath("tmp")).filePath(QString("vardeck-%1").arg(::geteuid()));
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
     window->findChild<QPushButton*>("btnDesinstalar")->click();
     ASSERT_EQ(messages.size(), 2u);

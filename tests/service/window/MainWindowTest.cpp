@@ -110,8 +110,8 @@ TEST_F(WindowTest, ButtonsFollowTheStatus)
         EXPECT_EQ(find<QPushButton>(*window, "btnIniciar")->isEnabled(), !c.Connected) << what;
         EXPECT_EQ(find<QPushButton>(*window, "btnParar")->isEnabled(), c.Connected) << what;
         EXPECT_EQ(find<QPushButton>(*window, "btnSair")->isEnabled(), !c.Connected) << what;
-        EXPECT_EQ(shapeColor(*window), colorFromPlatform(c.Connected ? kCorConectado
-                                                                    : kCorDesconectado))
+        EXPECT_EQ(shapeColor(*window),
+                  colorFromPlatform(c.Connected ? kCorConectado : kCorDesconectado))
             << what;
     }
 }
@@ -159,8 +159,9 @@ TEST_F(WindowTest, EmptyFileShowsEmptyHostAndExternalConnectionOn)
 
 TEST_F(WindowTest, SaveWithoutChangesWarnsAndRewritesAllEightKeysPasswordsProtected)
 {
-    writeSettings("; kept\n[Mensageria]\ncSPassword=velha\ncMPassword=outra\ncUser=zol\n"
-                  "cPassword=nao-mexer\n");
+    writeSettings(
+        "; kept\n[Mensageria]\ncSPassword=velha\ncMPassword=outra\ncUser=zol\n"
+        "cPassword=nao-mexer\n");
     const auto window = openShown();
     // A key typed and taken back: nothing differs, yet the window counts it as an edit.
     auto* host = find<QLineEdit>(*window, "edtSUser");
@@ -177,15 +178,15 @@ TEST_F(WindowTest, SaveWithoutChangesWarnsAndRewritesAllEightKeysPasswordsProtec
     EXPECT_EQ(messages[0].Buttons, QMessageBox::Ok);
 
     const platform::IniFile ini(settingsFile());
-    EXPECT_THAT(ini.ReadSection("Mensageria"),
-                ElementsAre("cSPassword", "cMPassword", "cUser", "cPassword",
-                            "cConetarExternamente", "cHost", "cSHost", "cSUser", "cMHost",
-                            "cMUser"));
+    EXPECT_THAT(
+        ini.ReadSection("Mensageria"),
+        ElementsAre("cSPassword", "cMPassword", "cUser", "cPassword", "cConetarExternamente",
+                    "cHost", "cSHost", "cSUser", "cMHost", "cMUser"));
     EXPECT_EQ(ini.ReadString("Mensageria", "cConetarExternamente", ""), "1");
     EXPECT_EQ(ini.ReadString("Mensageria", "cPassword", ""), "nao-mexer");
     const platform::SecretStore secrets(keyFile());
-    for (const auto& [key, password] : {std::pair{"cSPassword", "velha"},
-                                        std::pair{"cMPassword", "outra"}}) {
+    for (const auto& [key, password] :
+         {std::pair{"cSPassword", "velha"}, std::pair{"cMPassword", "outra"}}) {
         const QString stored = ini.ReadString("Mensageria", key, "");
         EXPECT_TRUE(platform::SecretStore::isProtected(stored)) << key;
         EXPECT_EQ(secrets.reveal(stored), password);
@@ -209,9 +210,9 @@ TEST_F(WindowTest, WarningSpeaksPortuguese)
     const auto box = platform::createMessageBox(messages[0]);
     EXPECT_EQ(box->windowTitle(), "Aviso");
     EXPECT_EQ(box->button(QMessageBox::Ok)->text(), "Ok");
-    const auto question = platform::createMessageBox(
-        {platform::MessageKind::Confirmation, "?",
-         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel});
+    const auto question =
+        platform::createMessageBox({platform::MessageKind::Confirmation, "?",
+                                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel});
     EXPECT_EQ(question->button(QMessageBox::Yes)->text(), "&Sim");
     EXPECT_EQ(question->button(QMessageBox::No)->text(), "&Não");
     EXPECT_EQ(question->button(QMessageBox::Cancel)->text(), "Cancelar");
@@ -286,9 +287,8 @@ TEST_F(WindowTest, WithoutLogtelaTheRichEditStaysEmptyButTheDayFileGetsEveryLine
     TRegisterLog::i()->Log("[warning] algo", clYellow);
     window->PararServicoWindows();
     EXPECT_TRUE(find<QTextEdit>(*window, "reLog")->document()->isEmpty());
-    EXPECT_THAT(texts(dayLogLines()),
-                ElementsAre("[info] Versão: teste", "Iniciando serviço...", "[warning] algo",
-                            "Parando serviço..."));
+    EXPECT_THAT(texts(dayLogLines()), ElementsAre("[info] Versão: teste", "Iniciando serviço...",
+                                                  "[warning] algo", "Parando serviço..."));
 }
 
 TEST_F(WindowTest, WithLogtelaLinesShowInTheirColours)
@@ -340,8 +340,8 @@ TEST_F(WindowTest, ExitButtonClosesTheWindow)
 TEST_F(WindowTest, HiddenRouteButtonsReachTheEngine)
 {
     const auto window = open();
-    for (const char* name : {"btnZerarRotas", "btnRequisitarRotas", "btnResetarTimerThread",
-                             "btnResetarClients"})
+    for (const char* name :
+         {"btnZerarRotas", "btnRequisitarRotas", "btnResetarTimerThread", "btnResetarClients"})
         find<QPushButton>(*window, name)->click();
     EXPECT_THAT(dm->Calls, ElementsAre("ZerarTodasRotas", "RequisitarRotas", "ResetarTimerThread",
                                        "ResetarClients"));
@@ -373,15 +373,16 @@ TEST_F(WindowTest, LogoOpensOnlyAWebAddressFromTheSettings)
     clickLogo("https://www.example.com/zol");
     ASSERT_EQ(shell.Opened.size(), 1);
     EXPECT_EQ(shell.Opened[0], QUrl("https://www.example.com/zol"));
-    for (const QByteArray bad : {"", "file:///etc/passwd", "javascript:alert(1)", "/bin/sh",
-                                 "http://"})
+    for (const QByteArray bad :
+         {"", "file:///etc/passwd", "javascript:alert(1)", "/bin/sh", "http://"})
         clickLogo(bad);
     EXPECT_EQ(shell.Opened.size(), 1);
 }
 
 TEST_F(WindowTest, UnreadableStoredPasswordStillOpensTheWindow)
 {
-    writeSettings("[Mensageria]\ncSPassword={AESGCM1}AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\n");
+    writeSettings(
+        "[Mensageria]\ncSPassword={AESGCM1}AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\n");
     const auto window = open();
     EXPECT_EQ(find<QLineEdit>(*window, "edtSPassword")->text(), "");
     const QStringList lines = dayLogLines();

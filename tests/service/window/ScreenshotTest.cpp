@@ -13,13 +13,15 @@ namespace {
 // Pictures of the window for a person to look at; the test checks only that they were made.
 TEST_F(WindowTest, WritesScreenshotsOfTheLogAndConfigurationTabs)
 {
-    const QString buildFolder = qEnvironmentVariable("VARDECK_TEST_BINARY_DIR", QDir::currentPath());
+    const QString buildFolder =
+        qEnvironmentVariable("VARDECK_TEST_BINARY_DIR", QDir::currentPath());
     const QString folder = QDir(buildFolder).filePath("screenshots");
     ASSERT_TRUE(QDir().mkpath(folder));
 
-    writeSettings("[Mensageria]\ncConetarExternamente=1\ncHost=localhost\ncSHost=127.0.0.1\n"
-                  "cSUser=zol_mensageria\ncSPassword=segredo\ncMHost=mestre.exemplo.com.br\n"
-                  "cMUser=router_filial\ncMPassword=outro\n");
+    writeSettings(
+        "[Mensageria]\ncConetarExternamente=1\ncHost=localhost\ncSHost=127.0.0.1\n"
+        "cSUser=zol_mensageria\ncSPassword=segredo\ncMHost=mestre.exemplo.com.br\n"
+        "cMUser=router_filial\ncMPassword=outro\n");
     const auto window = openShown({"cfg", "logtela"});
     window->IniciarServicoWindows();
     TRegisterLog::i()->Log("[error] 01/02/2024 10:00:00.000 [Connect] Conexão recusada", clRed);

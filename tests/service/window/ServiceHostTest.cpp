@@ -1,5 +1,4 @@
 #include "service/window/ServiceHost.h"
-
 #include "tests/service/window/WindowFixture.h"
 
 using namespace vardeck;
@@ -20,8 +19,8 @@ TEST_F(WindowTest, ServiceModeStartsAndStopsWithoutAWindow)
     QStringList texts;
     for (const QString& line : dayLogLines())
         texts << line.mid(16);
-    EXPECT_THAT(texts, ElementsAre("[info] Versão: teste", "Iniciando serviço...",
-                                   "Parando serviço..."));
+    EXPECT_THAT(texts,
+                ElementsAre("[info] Versão: teste", "Iniciando serviço...", "Parando serviço..."));
 }
 
 struct RecordingEcho : LogEchoTarget {
@@ -32,12 +31,12 @@ struct RecordingEcho : LogEchoTarget {
 TEST_F(WindowTest, AFailingDataModuleLeavesNoEchoBehind)
 {
     RecordingEcho echo;
-    EXPECT_THROW(ServiceHost(ServiceFiles::forExecutable(exe()),
-                             [] () -> std::unique_ptr<DataModuleControl> {
-                                 throw std::runtime_error("sem módulo");
-                             },
-                             &echo),
-                 std::runtime_error);
+    EXPECT_THROW(
+        ServiceHost(
+            ServiceFiles::forExecutable(exe()),
+            []() -> std::unique_ptr<DataModuleControl> { throw std::runtime_error("sem módulo"); },
+            &echo),
+        std::runtime_error);
     TRegisterLog::i()->Log("depois");
     EXPECT_TRUE(echo.Lines.isEmpty());
     EXPECT_EQ(dayLogLines().size(), 1) << "the day file still gets the line";
