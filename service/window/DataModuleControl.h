@@ -1,6 +1,6 @@
 #pragma once
 
-#include "service/window/StatusServico.h"
+#include "service/messages/ServiceTypes.h"
 
 namespace vardeck {
 

@@ -6,18 +6,13 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
-#include <ostream>
 #include <vector>
 
 #include "platform/dialogs/MessageDialog.h"
 #include "platform/shell/Shell.h"
 #include "service/window/DataModuleControl.h"
 #include "service/window/MainWindow.h"
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+#include "tests/service/QtPrinters.h"
 
 namespace vardeck::testing {
 
