@@ -16,6 +16,8 @@
 #include <csignal>
 #include <cstdio>
 
+#include "platform/service/StopSignals.h"
+
 namespace platform {
 namespace {
 
@@ -96,57 +98,6 @@ bool hasSwitch(const QStringList& arguments, const QString& name)
             return true;
     return false;
 }
-
-// The stop signals reach the event loop through a pipe: a signal handler may do nothing
-// but write to it.
-int stopPipeWriteEnd = -1;
-
-extern "C" void onStopSignal(int)
-{
-    const int savedErrno = errno;
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t ignored = ::write(stopPipeWriteEnd, &byte, 1);
-    errno = savedErrno;
-}
-
-class StopSignals {
-public:
-    StopSignals()
-    {
-        if (::pipe2(fds_, O_CLOEXEC | O_NONBLOCK) != 0)
-            fail(QStringLiteral("Não foi possível preparar os sinais de parada"));
-        stopPipeWriteEnd = fds_[1];
-        struct sigaction action {};
-        action.sa_handler = onStopSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        ::sigaction(SIGTERM, &action, &previousTerm_);
-        ::sigaction(SIGINT, &action, &previousInt_);
-    }
-    ~StopSignals()
-    {
-        ::sigaction(SIGTERM, &previousTerm_, nullptr);
-        ::sigaction(SIGINT, &previousInt_, nullptr);
-        stopPipeWriteEnd = -1;
-        ::close(fds_[0]);
-        ::close(fds_[1]);
-    }
-    StopSignals(const StopSignals&) = delete;
-    StopSignals& operator=(const StopSignals&) = delete;
-
-    int readEnd() const { return fds_[0]; }
-    void drain() const
-    {
-        char buffer[64];
-        while (::read(fds_[0], buffer, sizeof buffer) > 0) {
-        }
-    }
-
-private:
-    int fds_[2] = {-1, -1};
-    struct sigaction previousTerm_ {};
-    struct sigaction previousInt_ {};
-};
 
 void report(const char* what, const std::exception& e)
 {
