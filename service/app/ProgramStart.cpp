@@ -1,37 +1,85 @@
 #include "service/app/ProgramStart.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QStringList>
 #include <cstdio>
 #include <memory>
 
+#include "platform/dialogs/DialogTexts.h"
+#include "platform/dialogs/MessageDialog.h"
 #include "platform/service/ServiceApplication.h"
+#include "platform/skins/Skin.h"
 #include "service/app/ServiceModule.h"
 #include "service/settings/ProgramInfo.h"
 #include "service/settings/RouterSettings.h"
+#include "service/skin/FoggyZOLSkin.h"
+#include "service/window/MainWindow.h"
 
 namespace vardeck {
+namespace {
 
-int runProgram(int argc, char** argv)
+void reportError(const char* what)
 {
-    QStringList arguments;
-    for (int k = 0; k < argc; ++k)
-        arguments << QString::fromLocal8Bit(argv[k]);
+    std::fprintf(stderr, "vardeck: %s\n", what);
+}
 
-    if (ExisteParametro(QStringLiteral("cfg"), arguments)) {
-        std::fprintf(stderr,
-                     "vardeck: a janela de configuração ainda não existe nesta versão; "
-                     "edite o arquivo de configuração e execute sem \"cfg\" para o serviço.\n");
-        return 2;
+// What every run sets up before it decides what to be: the Portuguese dialog texts and the
+// program's own skin, in both modes.
+void startUp()
+{
+    platform::installPortugueseDialogTexts();
+    try {
+        registerFoggyZOLSkin();
+    } catch (const platform::SkinError& e) {
+        reportError(e.what());  // a look nobody selects: not worth stopping for
     }
+}
 
-    QCoreApplication app(argc, argv);
+// Qt ends the process when it finds no display; say so plainly instead.
+bool displayAvailable()
+{
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
+           !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+int runWindow(int argc, char** argv, const QStringList& arguments)
+{
+    if (!displayAvailable()) {
+        reportError(
+            "a janela de configuração (\"cfg\") precisa de uma tela: DISPLAY ou "
+            "WAYLAND_DISPLAY não está definido");
+        return 1;
+    }
+    QApplication app(argc, argv);
+    startUp();
     const QString executable = QCoreApplication::applicationFilePath();
+    TFMMainSetup setup;
+    setup.ExecutablePath = executable;
+    setup.Arguments = arguments;
+    setup.CreateDataModule = TdmFactory(ServiceFiles::forExecutable(executable));
+    try {
+        return TFMMain::CreateFormMain(std::move(setup));
+    } catch (const std::exception& e) {
+        reportError(e.what());
+        platform::showMessage(platform::MessageKind::Error, QString::fromUtf8(e.what()));
+        return 1;
+    }
+}
+
+// Service mode has no window and needs no display: the host carries the window's part.
+int runService(int argc, char** argv, const QStringList& arguments)
+{
+    QCoreApplication app(argc, argv);
+    startUp();
+    const QString executable = QCoreApplication::applicationFilePath();
+    const ServiceFiles files = ServiceFiles::forExecutable(executable);
     std::unique_ptr<ServiceHost> host;
     try {
-        host = std::make_unique<ServiceHost>(ServiceFiles::forExecutable(executable));
+        host = std::make_unique<ServiceHost>(files, TdmFactory(files));
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "vardeck: %s\n", e.what());
+        reportError(e.what());
         return 1;
     }
 
@@ -42,6 +90,21 @@ int runProgram(int argc, char** argv)
     frame.OnStop = [&service] { service.ServiceStop(); };
     const int exitCode = frame.Run(arguments.mid(1));
     host.reset();
+    return exitCode;
+}
+
+}  // namespace
+
+int runProgram(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int k = 0; k < argc; ++k)
+        arguments << QString::fromLocal8Bit(argv[k]);
+
+    const int exitCode = ExisteParametro(QStringLiteral("cfg"), arguments)
+                             ? runWindow(argc, argv, arguments)
+                             : runService(argc, argv, arguments);
+    unregisterFoggyZOLSkin();
     return exitCode;
 }
 

@@ -1,32 +1,34 @@
 #include "service/app/ServiceModule.h"
 
 #include "service/datamodule/DataModule.h"
-#include "service/runtime/RegisterLog.h"
+#include "service/router/RouterProtocol.h"
 
 namespace vardeck {
+namespace {
 
-ServiceHost::ServiceHost(const ServiceFiles& files)
-{
-    TRegisterLog::i()->SetProperties(nullptr, files.LogFolder, QStringLiteral("ZOLRouter"), 30);
-    dm_ = std::make_unique<Tdm>(files);
-}
+class TdmControl : public DataModuleControl {
+public:
+    explicit TdmControl(const ServiceFiles& files) : dm_(files) {}
 
-ServiceHost::~ServiceHost()
-{
-    dm_.reset();
-    TRegisterLog::myFree();
-}
+    TStatusServico StatusServico() const override { return dm_.StatusServico(); }
+    void IniciarModulo() override { dm_.IniciarModulo(); }
+    void PararModulo() override { dm_.PararModulo(); }
+    void ZerarTodasRotas() override { dm_.RouterProtocol().ZerarTodasRotas(); }
+    void RequisitarRotas() override { dm_.RouterProtocol().RequisitarRotas(); }
+    void ResetarTimerThread() override { dm_.RouterProtocol().ResetarTimerThread(); }
+    void ResetarClients() override { dm_.RouterProtocol().ResetarClients(); }
 
-void ServiceHost::IniciarServicoWindows()
-{
-    TRegisterLog::i()->Log(QStringLiteral("Iniciando serviço..."), clBlack);
-    dm_->IniciarModulo();
-}
+private:
+    Tdm dm_;
+};
 
-void ServiceHost::PararServicoWindows()
+}  // namespace
+
+DataModuleFactory TdmFactory(const ServiceFiles& files)
 {
-    TRegisterLog::i()->Log(QStringLiteral("Parando serviço..."), clRed);
-    dm_->PararModulo();
+    return [files]() -> std::unique_ptr<DataModuleControl> {
+        return std::make_unique<TdmControl>(files);
+    };
 }
 
 }  // namespace vardeck

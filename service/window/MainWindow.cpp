@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSocketNotifier>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -25,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include "platform/dialogs/MessageDialog.h"
+#include "platform/service/StopSignals.h"
 #include "platform/shell/Shell.h"
 #include "service/settings/ProgramInfo.h"
 #include "service/window/InstallerScripts.h"
@@ -172,7 +174,16 @@ TFMMain::~TFMMain()
 
 int TFMMain::CreateFormMain(TFMMainSetup setup)
 {
+    // The end of the session (SIGTERM) or Ctrl+C closes the window as a person would, so the
+    // routing stops cleanly. Caught from before the window exists: one that comes while it
+    // is being made closes it as soon as it shows.
+    platform::StopSignals stopSignals;
     TFMMain window(std::move(setup));
+    QSocketNotifier notifier(stopSignals.readEnd(), QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, &window, [&] {
+        stopSignals.drain();
+        window.close();
+    });
     window.show();
     return QApplication::exec();
 }

@@ -45,7 +45,7 @@ struct TFMMainSetup {
 // The configuration window: broker settings, service installation, starting and stopping
 // the routing in this process, and the log. Message boxes go through platform::showMessage
 // and programs are started through platform::shell(), so tests answer both.
-class TFMMain : public QMainWindow, public LogEchoTarget {
+class TFMMain : public QMainWindow, public LogEchoTarget, public ServiceActions {
     Q_OBJECT
 public:
     // The web address the logo opens, section "Janela" of the settings file. Only http and
@@ -56,11 +56,12 @@ public:
     explicit TFMMain(TFMMainSetup setup, QWidget* parent = nullptr);
     ~TFMMain() override;
 
-    // Shows the window as the application's main window and runs until it closes.
+    // Shows the window as the application's main window and runs until it closes; SIGTERM
+    // and SIGINT close it.
     static int CreateFormMain(TFMMainSetup setup);
 
-    void IniciarServicoWindows();
-    void PararServicoWindows();
+    void IniciarServicoWindows() override;
+    void PararServicoWindows() override;
     void SaveConfig();
 
     bool ConfigHasChanged() const { return FConfigHasChanged; }

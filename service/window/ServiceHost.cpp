@@ -24,7 +24,8 @@ ServiceHost::ServiceHost(const ServiceFiles& files, const DataModuleFactory& cre
 ServiceHost::~ServiceHost()
 {
     TRegisterLog::i()->SetProperties(nullptr, files_.LogFolder, kLogFileName, kLogFilesKept);
-    dm_.reset();
+    dm_.reset();  // its last lines still reach the file
+    TRegisterLog::myFree();
 }
 
 void ServiceHost::IniciarServico()

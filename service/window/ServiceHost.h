@@ -11,10 +11,19 @@ namespace vardeck {
 
 using DataModuleFactory = std::function<std::unique_ptr<DataModuleControl>()>;
 
+// What the service's start and stop events execute: the start and stop actions of the data
+// module's owner (the window in window mode, the host alone in service mode).
+class ServiceActions {
+public:
+    virtual ~ServiceActions() = default;
+    virtual void IniciarServicoWindows() = 0;
+    virtual void PararServicoWindows() = 0;
+};
+
 // What the configuration window is to the service: it sets up the day log, owns the data
 // module and carries the start and stop actions that the service's events run. The window
 // is built on it; service mode runs it alone, with no widget and no display.
-class ServiceHost {
+class ServiceHost : public ServiceActions {
 public:
     static inline const QString kLogFileName = QStringLiteral("ZOLRouter");
     static constexpr int kLogFilesKept = 30;
@@ -23,8 +32,8 @@ public:
     // creates the data module (which writes its first lines there).
     ServiceHost(const ServiceFiles& files, const DataModuleFactory& createDataModule,
                 LogEchoTarget* echoTarget = nullptr);
-    // Frees the data module; the log stops echoing first.
-    ~ServiceHost();
+    // Frees the data module, then the day log; the log stops echoing first.
+    ~ServiceHost() override;
 
     ServiceHost(const ServiceHost&) = delete;
     ServiceHost& operator=(const ServiceHost&) = delete;
@@ -37,8 +46,8 @@ public:
     // Logs "Parando serviço..." in red and stops the routing.
     void PararServico();
 
-    void IniciarServicoWindows() { IniciarServico(); }
-    void PararServicoWindows() { PararServico(); }
+    void IniciarServicoWindows() override { IniciarServico(); }
+    void PararServicoWindows() override { PararServico(); }
 
 private:
     ServiceFiles files_;

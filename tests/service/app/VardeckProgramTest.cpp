@@ -386,6 +386,57 @@ TEST(VardeckProgram, InstallAndUninstallTheSystemdUnit)
               "disable --now ZOLVardeck.service\ndaemon-reload\n");
 }
 
+QProcessEnvironment withoutDisplay()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    environment.remove("QT_QPA_PLATFORM");
+    return environment;
+}
+
+TEST(VardeckProgram, CfgInAnyCaseAndPlaceOpensTheWindowWhichStopsOnSigterm)
+{
+    QProcessEnvironment offscreen = withoutDisplay();
+    offscreen.insert("QT_QPA_PLATFORM", "offscreen");
+    for (const QStringList& arguments : {QStringList{"CfG"}, QStringList{"logtela", "cFG"}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        VardeckRun window;
+        window.set("cHost", "127.0.0.1:1");
+        window.start(arguments, offscreen);
+        ASSERT_TRUE(window.waitForLog("[info] Versão: ZOL Vardeck ( v 1.0.45 )"))
+            << window.standardError().toStdString();
+        // The session ends: the window closes as if its user closed it.
+        EXPECT_EQ(window.terminate(), 0) << window.standardError().toStdString();
+        const std::string log = window.dayLog().toStdString();
+        EXPECT_THAT(log, HasSubstr("  Parando serviço...\r\n"));
+        EXPECT_THAT(log, Not(HasSubstr("Iniciando serviço..."))) << "the window waits for INICIAR";
+        EXPECT_THAT(log, Not(HasSubstr("[Connect]")));
+    }
+}
+
+TEST(VardeckProgram, WindowWithoutADisplaySaysSo)
+{
+    VardeckRun window;
+    EXPECT_EQ(window.run({"cfg"}, withoutDisplay()), 1);
+    const QString error = window.standardError().trimmed();
+    EXPECT_THAT(error.toStdString(), HasSubstr("DISPLAY"));
+    EXPECT_FALSE(error.contains('\n')) << error.toStdString();
+}
+
+// A platform that cannot start here would end any program that asked for one.
+TEST(VardeckProgram, ServiceNeedsNoDisplay)
+{
+    QProcessEnvironment environment = withoutDisplay();
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    VardeckRun router;
+    router.set("cHost", "127.0.0.1:1");
+    router.set("cConetarExternamente", "0");
+    router.start({}, environment);
+    ASSERT_TRUE(router.waitForLog("Iniciando serviço...")) << router.standardError().toStdString();
+    EXPECT_EQ(router.terminate(), 0) << router.standardError().toStdString();
+}
+
 TEST(VardeckProgram, WhatStopsTheStartGivesOneLineAndANonZeroExit)
 {
     const struct {
@@ -394,8 +445,6 @@ TEST(VardeckProgram, WhatStopsTheStartGivesOneLineAndANonZeroExit)
         QStringList arguments;
         const char* says;
     } cases[] = {
-        {"cfg", [](VardeckRun&) {}, {"cfg"}, "cfg"},
-        {"CFG after another parameter", [](VardeckRun&) {}, {"logtela", "CfG"}, "cfg"},
         {"settings file is a folder",
          [](VardeckRun& r) { QDir().mkpath(r.path("vardeck.ini")); },
          {},
