@@ -5,6 +5,7 @@
 
 #include "framework/ui/components/TEnum.h"
 #include "framework/ui/search/TTTelaPesquisa.h"
+#include "tests/support/QtPrinters.h"
 
 using namespace zol;
 

@@ -1,0 +1,38 @@
+#include "framework/ui/startup/UserInterface.h"
+
+#include <memory>
+
+#include "framework/library/MailEditor.h"
+#include "framework/library/MessagePresenter.h"
+#include "framework/ui/dialogs/WidgetMessagePresenter.h"
+#include "framework/ui/editors/WidgetHtmlMailEditor.h"
+
+namespace zol {
+namespace {
+
+int startUps = 0;
+std::unique_ptr<WidgetMessagePresenter> presenter;
+
+}  // namespace
+
+void userInterfaceStartUp()
+{
+    if (startUps++ > 0)
+        return;
+    presenter = std::make_unique<WidgetMessagePresenter>();
+    setMessagePresenter(presenter.get());
+    setHtmlMailEditorFactory([] { return std::make_unique<WidgetHtmlMailEditor>(); });
+}
+
+void userInterfaceShutDown()
+{
+    if (startUps == 0 || --startUps > 0)
+        return;
+    setHtmlMailEditorFactory({});
+    // A presenter put in its place since (a test's) stays where it is.
+    if (&messagePresenter() == presenter.get())
+        setMessagePresenter(nullptr);
+    presenter.reset();
+}
+
+}  // namespace zol

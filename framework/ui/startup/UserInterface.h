@@ -1,0 +1,21 @@
+#pragma once
+
+namespace zol {
+
+// Start-up and shut-down of the framework's user interface, called by a widget program's
+// main after the library's start-up and before its shut-down. Start-up puts the
+// framework's windows behind the library: its message dialog and wait window, and the HTML
+// editor of its e-mail routines. Counted like the library's: only the first start-up and
+// the matching last shut-down act.
+void userInterfaceStartUp();
+void userInterfaceShutDown();
+
+class UserInterfaceScope {
+public:
+    UserInterfaceScope() { userInterfaceStartUp(); }
+    ~UserInterfaceScope() { userInterfaceShutDown(); }
+    UserInterfaceScope(const UserInterfaceScope&) = delete;
+    UserInterfaceScope& operator=(const UserInterfaceScope&) = delete;
+};
+
+}  // namespace zol

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <functional>
+
+#include "framework/library/MailEditor.h"
+#include "framework/ui/dialogs/WidgetMessagePresenter.h"
+#include "framework/ui/editors/TFMEditorHTML.h"
+#include "framework/ui/editors/WidgetHtmlMailEditor.h"
+#include "framework/ui/startup/UserInterface.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/RecordingPresenter.h"
+
+using namespace zol;
+
+namespace {
+
+// Acts on the editor window as soon as it is shown modally.
+void quandoAbrir(std::function<void(TFMEditorHTML*)> acao)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, acao] {
+        if (auto* janela = qobject_cast<TFMEditorHTML*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            acao(janela);
+        }
+    });
+    timer->start();
+}
+
+bool temEditorDeJanela()
+{
+    return dynamic_cast<WidgetHtmlMailEditor*>(createHtmlMailEditor().get()) != nullptr;
+}
+
+const platform::MimePart* parte(const platform::MimePart& raiz, const QByteArray& tipo)
+{
+    if (raiz.contentType == tipo)
+        return &raiz;
+    for (const platform::MimePart& filha : raiz.parts) {
+        if (const platform::MimePart* achada = parte(filha, tipo))
+            return achada;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+TEST(UserInterface, StartUpPutsTheFrameworkWindowsBehindTheLibrary)
+{
+    EXPECT_FALSE(temEditorDeJanela());
+    {
+        UserInterfaceScope interface;
+        EXPECT_TRUE(temEditorDeJanela());
+        EXPECT_TRUE(dynamic_cast<WidgetMessagePresenter*>(&messagePresenter()));
+        {
+            UserInterfaceScope outra;  // counted: the inner shut-down leaves things in place
+        }
+        EXPECT_TRUE(temEditorDeJanela());
+        EXPECT_TRUE(dynamic_cast<WidgetMessagePresenter*>(&messagePresenter()));
+    }
+    EXPECT_FALSE(temEditorDeJanela());
+    EXPECT_FALSE(dynamic_cast<WidgetMessagePresenter*>(&messagePresenter()));
+
+    // A presenter put in place after start-up (a test's) survives the shut-down.
+    userInterfaceStartUp();
+    {
+        testsupport::RecordingPresenter presenter;
+        userInterfaceShutDown();
+        EXPECT_EQ(&messagePresenter(), &presenter);
+    }
+}
+
+TEST(UserInterface, TheLibrarysMailEditingStepRunsInTheEditorWindow)
+{
+    UserInterfaceScope interface;
+    testsupport::RecordingPresenter presenter;
+    QTemporaryDir pasta;
+    const QString anexo = pasta.filePath("proposta.txt");
+    QFile arquivo(anexo);
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    arquivo.write("proposta");
+    arquivo.close();
+
+    bool painelVisivel = false;
+    QString paraMostrado, corpoMostrado;
+    QStringList anexosMostrados;
+    quandoAbrir([&](TFMEditorHTML* janela) {
+        painelVisivel = janela->pnEmail->isVisible();
+        paraMostrado = janela->edtPara->text();
+        anexosMostrados = janela->Anexos();
+        corpoMostrado = janela->TextoPlano();
+        janela->edtPara->setText("ana@exemplo.com.br");
+        janela->edAssunto->setText("Proposta revisada");
+        QTextCursor cursor = janela->rchEditor->textCursor();
+        cursor.movePosition(QTextCursor::Start);
+        janela->rchEditor->setTextCursor(cursor);
+        QTest::keyClicks(janela->rchEditor, "Oi! ");
+        QTest::mouseClick(janela->btnEnviar, Qt::LeftButton);
+    });
+    QString destinatario = "cliente@exemplo.com";
+    QString assunto = "Proposta";
+    QString corpo = "Segue a proposta.";
+    QStringList anexos = {anexo};
+    platform::MailMessage mensagem;
+    ASSERT_TRUE(EditorEmail(destinatario, assunto, corpo, true, mensagem, anexos,
+                            "<html><b>Vendas</b></html>"));
+
+    EXPECT_TRUE(painelVisivel);
+    EXPECT_EQ(paraMostrado, "cliente@exemplo.com");
+    EXPECT_EQ(anexosMostrados, QStringList{anexo});
+    EXPECT_EQ(corpoMostrado, "Segue a proposta.\nVendas");
+    EXPECT_EQ(destinatario, "ana@exemplo.com.br");
+    EXPECT_EQ(assunto, "Proposta revisada");
+    EXPECT_TRUE(corpo.contains("<title>Proposta revisada</title>"));
+    EXPECT_TRUE(corpo.contains("Oi! Segue a proposta."));
+    EXPECT_TRUE(corpo.contains("font-weight:700;\">Vendas"));
+    EXPECT_TRUE(presenter.shown.isEmpty());
+
+    const platform::MimePart* texto = parte(mensagem.body, "text/plain");
+    const platform::MimePart* html = parte(mensagem.body, "text/html");
+    ASSERT_TRUE(texto && html);
+    EXPECT_EQ(QString::fromUtf8(texto->content), "Oi! Segue a proposta.\nVendas");
+    EXPECT_EQ(QString::fromUtf8(html->content), corpo);
+    EXPECT_EQ(mensagem.body.contentType, "multipart/mixed");
+}
+
+TEST(UserInterface, EditingAnHtmlTextAsksWhetherToApplyTheChanges)
+{
+    UserInterfaceScope interface;
+    testsupport::RecordingPresenter presenter;
+    for (int resposta : {1, 2}) {
+        presenter.answer(resposta);
+        quandoAbrir([](TFMEditorHTML* janela) {
+            QTextCursor cursor = janela->rchEditor->textCursor();
+            cursor.movePosition(QTextCursor::End);
+            janela->rchEditor->setTextCursor(cursor);
+            QTest::keyClicks(janela->rchEditor, " editado");
+            janela->close();
+        });
+        QString html = "<p>original</p>";
+        const bool aplicado = EditorHtml(html);
+        EXPECT_EQ(aplicado, resposta == 1);
+        EXPECT_EQ(html.contains("original editado"), resposta == 1) << html.toStdString();
+    }
+    ASSERT_EQ(presenter.shown.size(), 2);
+    EXPECT_EQ(presenter.shown[1].dialogo.pTexto, "Deseja aplicar as alterações?");
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <deque>
+#include <optional>
+#include <utility>
+
+#include "framework/ui/dialogs/StandardDialogs.h"
+
+namespace testsupport {
+
+// Answers the standard choosers in the user's place, in the order queued (a chooser with
+// nothing queued is cancelled), and records what was asked. Installed for its lifetime.
+class RecordingStandardDialogs final : public zol::StandardDialogs {
+public:
+    RecordingStandardDialogs() { m_anterior = zol::setStandardDialogs(this); }
+    ~RecordingStandardDialogs() override { zol::setStandardDialogs(m_anterior); }
+
+    void chooseFile(const QString& path) { m_arquivos.push_back(path); }
+    void chooseColor(std::optional<QColor> color) { m_cores.push_back(color); }
+
+    QString openFileName(QWidget*, const QString& caption, const QString& filter) override
+    {
+        fileCaptions << caption;
+        fileFilters << filter;
+        if (m_arquivos.empty())
+            return {};
+        const QString arquivo = m_arquivos.front();
+        m_arquivos.pop_front();
+        return arquivo;
+    }
+    std::optional<QColor> color(QWidget*, const QColor& initial) override
+    {
+        initialColors << initial;
+        if (m_cores.empty())
+            return std::nullopt;
+        const std::optional<QColor> cor = m_cores.front();
+        m_cores.pop_front();
+        return cor;
+    }
+    bool openDocument(const QString& path, const QString& workingFolder) override
+    {
+        openedDocuments.append({path, workingFolder});
+        return true;
+    }
+
+    QStringList fileCaptions;
+    QStringList fileFilters;
+    QList<QColor> initialColors;
+    QList<std::pair<QString, QString>> openedDocuments;
+
+private:
+    zol::StandardDialogs* m_anterior = nullptr;
+    std::deque<QString> m_arquivos;
+    std::deque<std::optional<QColor>> m_cores;
+};
+
+}  // namespace testsupport
