@@ -40,16 +40,10 @@ public:
         m_cores.pop_front();
         return cor;
     }
-    bool openDocument(const QString& path, const QString& workingFolder) override
-    {
-        openedDocuments.append({path, workingFolder});
-        return true;
-    }
 
     QStringList fileCaptions;
     QStringList fileFilters;
     QList<QColor> initialColors;
-    QList<std::pair<QString, QString>> openedDocuments;
 
 private:
     zol::StandardDialogs* m_anterior = nullptr;

@@ -1,9 +1,7 @@
 #include "framework/ui/dialogs/StandardDialogs.h"
 
 #include <QColorDialog>
-#include <QDesktopServices>
 #include <QFileDialog>
-#include <QUrl>
 
 namespace zol {
 namespace {
@@ -24,13 +22,6 @@ std::optional<QColor> StandardDialogs::color(QWidget* parent, const QColor& init
     if (!escolhida.isValid())
         return std::nullopt;
     return escolhida;
-}
-
-bool StandardDialogs::openDocument(const QString& path, const QString&)
-{
-    // The desktop's opener starts the program in its own folder; there is no working
-    // folder to hand it.
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 StandardDialogs& standardDialogs()

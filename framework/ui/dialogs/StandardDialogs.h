@@ -8,8 +8,7 @@ class QWidget;
 
 namespace zol {
 
-// The desktop's standard choosers, and the opening of a document with the program the
-// desktop associates with it. Screens ask through standardDialogs() so that tests can
+// The desktop's standard choosers. Screens ask through standardDialogs() so that tests can
 // answer in the user's place.
 class StandardDialogs {
 public:
@@ -19,8 +18,6 @@ public:
     virtual QString openFileName(QWidget* parent, const QString& caption, const QString& filter);
     // Nothing when the user cancelled.
     virtual std::optional<QColor> color(QWidget* parent, const QColor& initial);
-    // False when no program could be started for it.
-    virtual bool openDocument(const QString& path, const QString& workingFolder);
 };
 
 StandardDialogs& standardDialogs();

@@ -34,6 +34,7 @@
 #include "framework/ui/dialogs/StandardDialogs.h"
 #include "framework/ui/editors/EditorIcons.h"
 #include "framework/ui/editors/TextFindDialog.h"
+#include "platform/shell/Shell.h"
 
 namespace zol {
 namespace {
@@ -511,9 +512,10 @@ void TFMEditorHTML::removeAnexo()
 
 void TFMEditorHTML::abreAnexo(QListWidgetItem* item)
 {
+    // A file that will not open is no error here. The desktop's opener starts the program in
+    // a folder of its own choosing.
     if (item)
-        standardDialogs().openDocument(item->text(),
-                                       GetTempDir());  // a file that will not open is no error here
+        platform::shell().openUrl(QUrl::fromLocalFile(item->text()));
 }
 
 void TFMEditorHTML::editorAcao(void (QTextEdit::*operacao)())

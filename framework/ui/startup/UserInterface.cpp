@@ -6,6 +6,7 @@
 #include "framework/library/MessagePresenter.h"
 #include "framework/ui/dialogs/WidgetMessagePresenter.h"
 #include "framework/ui/editors/WidgetHtmlMailEditor.h"
+#include "platform/dialogs/DialogTexts.h"
 
 namespace zol {
 namespace {
@@ -19,6 +20,7 @@ void userInterfaceStartUp()
 {
     if (startUps++ > 0)
         return;
+    platform::installPortugueseDialogTexts();  // for the rest of the process
     presenter = std::make_unique<WidgetMessagePresenter>();
     setMessagePresenter(presenter.get());
     setHtmlMailEditorFactory([] { return std::make_unique<WidgetHtmlMailEditor>(); });

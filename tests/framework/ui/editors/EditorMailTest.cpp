@@ -10,9 +10,9 @@
 #include <QTextEdit>
 #include <QToolButton>
 
-#include "framework/library/Files.h"
 #include "framework/library/Messages.h"
 #include "framework/ui/editors/TFMEditorHTML.h"
+#include "platform/shell/Shell.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RecordingPresenter.h"
 #include "tests/support/RecordingStandardDialogs.h"
@@ -20,6 +20,18 @@
 using namespace zol;
 
 namespace {
+
+// Records what the editor asks the desktop to open, in place of the real shell.
+struct RecordingShell : platform::Shell {
+    RecordingShell() { platform::setShellForTesting(this); }
+    ~RecordingShell() override { platform::setShellForTesting(nullptr); }
+    bool openUrl(const QUrl& url) override
+    {
+        opened << url;
+        return false;  // the file will not open: the editor carries on regardless
+    }
+    QList<QUrl> opened;
+};
 
 class MailEditor : public ::testing::Test {
 protected:
@@ -122,6 +134,7 @@ TEST_F(MailEditor, ClosingAsksWhatTheUserWants)
 
 TEST_F(MailEditor, AttachmentsAreAddedRemovedAndOpened)
 {
+    RecordingShell shell;
     editor.XEviarEmail = true;
     editor.SetAnexos({"/dados/proposta.pdf"});
     escolhas.chooseFile("/dados/planilha.xlsx");
@@ -134,9 +147,7 @@ TEST_F(MailEditor, AttachmentsAreAddedRemovedAndOpened)
     const QRect area = editor.lbxAnexos->visualItemRect(segundo);
     QTest::mouseClick(editor.lbxAnexos->viewport(), Qt::LeftButton, {}, area.center());
     QTest::mouseDClick(editor.lbxAnexos->viewport(), Qt::LeftButton, {}, area.center());
-    ASSERT_EQ(escolhas.openedDocuments.size(), 1);
-    EXPECT_EQ(escolhas.openedDocuments[0].first, "/dados/planilha.xlsx");
-    EXPECT_EQ(escolhas.openedDocuments[0].second, GetTempDir());
+    EXPECT_EQ(shell.opened, QList<QUrl>{QUrl::fromLocalFile("/dados/planilha.xlsx")});
 
     editor.lbxAnexos->setCurrentRow(0);
     QTest::mouseClick(editor.btnRemoverAnexo, Qt::LeftButton);

@@ -15,6 +15,7 @@
 #include "framework/ui/editors/TFMEditorHTML.h"
 #include "framework/ui/editors/WidgetHtmlMailEditor.h"
 #include "framework/ui/startup/UserInterface.h"
+#include "platform/dialogs/DialogTexts.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RecordingPresenter.h"
 
@@ -62,6 +63,8 @@ TEST(UserInterface, StartUpPutsTheFrameworkWindowsBehindTheLibrary)
         UserInterfaceScope interface;
         EXPECT_TRUE(temEditorDeJanela());
         EXPECT_TRUE(dynamic_cast<WidgetMessagePresenter*>(&messagePresenter()));
+        EXPECT_EQ(platform::dialogText(platform::DialogText::Confirm), "Confirme");
+        EXPECT_EQ(platform::dialogText(platform::DialogText::Yes), "&Sim");
         {
             UserInterfaceScope outra;  // counted: the inner shut-down leaves things in place
         }
