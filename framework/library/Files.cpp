@@ -1,6 +1,5 @@
 #include "framework/library/Files.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +10,7 @@
 #include "framework/library/Exception.h"
 #include "framework/library/Messages.h"
 #include "platform/core/DateTimeFormat.h"
+#include "platform/core/Md5.h"
 
 namespace zol {
 namespace {
@@ -109,15 +109,25 @@ QString md5Arquivo(const QString& arquivo)
     QFile file(arquivo);
     if (!file.open(QIODevice::ReadOnly))
         throw Exception(QStringLiteral("Não foi possível abrir o arquivo \"%1\". %2").arg(arquivo, file.errorString()));
-    QCryptographicHash hash(QCryptographicHash::Md5);
-    if (!hash.addData(&file))
-        throw Exception(QStringLiteral("Erro ao ler o arquivo \"%1\". %2").arg(arquivo, file.errorString()));
-    return QString::fromLatin1(hash.result().toHex());
+    platform::Md5Context context;
+    platform::md5Init(context);
+    QByteArray bloco(64 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const qint64 lidos = file.read(bloco.data(), bloco.size());
+        if (lidos < 0)
+            throw Exception(QStringLiteral("Erro ao ler o arquivo \"%1\". %2").arg(arquivo, file.errorString()));
+        if (lidos == 0)
+            break;
+        platform::md5Update(context, bloco.constData(), size_t(lidos));
+    }
+    platform::Md5Digest digest;
+    platform::md5Final(context, digest);
+    return platform::md5Hex(digest);
 }
 
 QString md5Texto(const QString& texto)
 {
-    return QString::fromLatin1(QCryptographicHash::hash(texto.toUtf8(), QCryptographicHash::Md5).toHex()).toUpper();
+    return platform::md5Hex(platform::md5(texto.toUtf8())).toUpper();
 }
 
 }  // namespace zol

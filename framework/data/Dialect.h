@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <utility>
+
+#include "framework/library/Types.h"
+
+namespace zol {
+
+// A statement with the values of its named parameters.
+struct SqlComParametros {
+    QString sql;
+    QList<std::pair<QString, QVariant>> parametros;
+};
+
+// The SQL of each database kind, in one place. The system was written against SQL Server:
+// its texts are kept as they are for tbSQLServer and tbODBC (an ODBC source is a SQL Server
+// here), and the other kinds get the statement of their own dialect that does the same, so
+// that no kind is sent a text it cannot run.
+namespace dialeto {
+
+bool ehSqlServer(TTipoBanco tipoBanco);
+// A text as a quoted SQL string, embedded quotes doubled.
+QString textoSql(const QString& texto);
+
+// Run after every connect and reconnect; empty where the kind needs nothing.
+QString formatoData(TTipoBanco tipoBanco);
+QString criaTabelaTrace();  // SQL Server's connect step
+
+// Catalogue. The first column of the first row answers; a text equal to the name asked,
+// letter case aside, means "exists".
+SqlComParametros existeTabela(TTipoBanco tipoBanco, const QString& tabela);
+SqlComParametros existeCampo(TTipoBanco tipoBanco, const QString& tabela, const QString& campo);
+// The user tables in name order, column NomeTabela. Oracle reads its own list (below).
+QString nomesTabelas(TTipoBanco tipoBanco);
+QString tabelasOracle();
+
+// The phonetic search function "funFonetica": whether it exists (column "existe", null
+// when not) and the statement that creates it.
+QString existeFuncaoFonetica(TTipoBanco tipoBanco);
+QString criaFuncaoFonetica(TTipoBanco tipoBanco);
+
+// SQL Server database properties; empty for kinds that have no such thing.
+QString modeloRecuperacao(TTipoBanco tipoBanco, const QString& banco);
+QString snapshotLeituraConfirmada(TTipoBanco tipoBanco, const QString& banco);
+
+// The dictionary fields whose lookups are copied physically.
+QString camposLookupAtualizados(TTipoBanco tipoBanco);
+
+// The settings table TINI: parameters pSESSAO, pCHAVE and pVALOR (bytes).
+QString atualizaIni(TTipoBanco tipoBanco);
+QString insereIni(TTipoBanco tipoBanco);
+QString leIni(TTipoBanco tipoBanco);
+
+}  // namespace dialeto
+}  // namespace zol
