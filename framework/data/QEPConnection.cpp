@@ -19,6 +19,14 @@ namespace {
 
 std::atomic<int> proximaConexao{1};
 
+// An empty stored password needs no key table to read.
+SecretText senhaClara(const QString& armazenada)
+{
+    if (armazenada.isEmpty())
+        return {};
+    return fromAnsi(DescriptografaSenhaConnection(toAnsi(armazenada)));
+}
+
 QString mensagemDe(const std::exception& erro)
 {
     if (const auto* e = dynamic_cast<const Exception*>(&erro))
@@ -79,7 +87,7 @@ TAlias TQEPConnection::aliasAtual()
     a.CharSet = ini.ReadString(XAlias, QStringLiteral("CharSet"), QString());
     a.DataBase = ini.ReadString(XAlias, QStringLiteral("DataBase"), QString());
     a.UserName = ini.ReadString(XAlias, QStringLiteral("User_Name"), QString());
-    a.Password = fromAnsi(DescriptografaSenhaConnection(toAnsi(ini.ReadString(XAlias, QStringLiteral("Password"), QString()))));
+    a.Password = senhaClara(ini.ReadString(XAlias, QStringLiteral("Password"), QString()));
     a.TipoAutenticacao = StrToTipoAutenticacao(a.TipoBanco, ini.ReadString(XAlias, QStringLiteral("TipoAutenticacao"), QStringLiteral("0")));
     return a;
 }
@@ -280,7 +288,7 @@ TAlias TQEPConnection::CarregaAlias(const QString& NomeAlias, const QString& Cam
     a.CharSet = ini.ReadString(secao, QStringLiteral("CharSet"), QString());
     a.DataBase = ini.ReadString(secao, QStringLiteral("DataBase"), QString());
     a.UserName = ini.ReadString(secao, QStringLiteral("User_Name"), QString());
-    a.Password = fromAnsi(DescriptografaSenhaConnection(toAnsi(ini.ReadString(secao, QStringLiteral("Password"), QString()))));
+    a.Password = senhaClara(ini.ReadString(secao, QStringLiteral("Password"), QString()));
     a.TipoAutenticacao =
         StrToTipoAutenticacao(a.TipoBanco, ini.ReadString(secao, QStringLiteral("TipoAutenticacao"), QStringLiteral("0")));
     return a;

@@ -15,6 +15,7 @@
 #include "framework/library/HtmlText.h"
 #include "framework/library/HtmlToText.h"
 #include "framework/library/Images.h"
+#include "framework/library/IniSettings.h"
 #include "framework/library/Library.h"
 #include "framework/library/MachineFacts.h"
 #include "framework/library/MailEditor.h"

@@ -161,13 +161,21 @@ int Query::execSql()
     QSqlDatabase db = sqldriver::openDatabase(connectionName_);
     const ParsedStatement parsed = parseStatement(sql_);
     QSqlQuery query(db);
-    if (!query.prepare(parsed.sql))
-        throw DataSetError(QStringLiteral("%1\n%2").arg(sqldriver::messageOf(query.lastError()), sql_));
-    for (int i = 0; i < parsed.names.size(); ++i) {
-        const Param* p = params_.find(parsed.names.at(i));
-        query.bindValue(i, p ? p->boundValue() : QVariant(QMetaType::fromType<QString>()));
+    // A statement without parameters is sent as it is: some statements (MySQL's CREATE
+    // FUNCTION among them) cannot be prepared.
+    bool ok;
+    if (parsed.names.isEmpty()) {
+        ok = query.exec(parsed.sql);
+    } else {
+        if (!query.prepare(parsed.sql))
+            throw DataSetError(QStringLiteral("%1\n%2").arg(sqldriver::messageOf(query.lastError()), sql_));
+        for (int i = 0; i < parsed.names.size(); ++i) {
+            const Param* p = params_.find(parsed.names.at(i));
+            query.bindValue(i, p ? p->boundValue() : QVariant(QMetaType::fromType<QString>()));
+        }
+        ok = query.exec();
     }
-    if (!query.exec())
+    if (!ok)
         throw DataSetError(QStringLiteral("%1\n%2").arg(sqldriver::messageOf(query.lastError()), sql_));
     rowsAffected_ = query.numRowsAffected();
     return rowsAffected_;

@@ -88,7 +88,7 @@ MariaDbServer::MariaDbServer()
     install.start(QStringLiteral("mariadb-install-db"),
                   {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data,
                    QStringLiteral("--user=") + user_, QStringLiteral("--auth-root-authentication-method=socket"),
-                   QStringLiteral("--skip-test-db")});
+                   QStringLiteral("--skip-test-db"), QStringLiteral("--lower-case-table-names=1")});
     if (!install.waitForFinished(120000) || install.exitCode() != 0)
         throw std::runtime_error(QStringLiteral("MariaDbServer: mariadb-install-db failed:\n%1")
                                      .arg(QString::fromLocal8Bit(install.readAll()))
@@ -106,7 +106,10 @@ MariaDbServer::MariaDbServer()
                               QStringLiteral("--skip-log-bin"),
                               QStringLiteral("--innodb-buffer-pool-size=64M"),
                               QStringLiteral("--innodb-flush-log-at-trx-commit=2"),
-                              QStringLiteral("--character-set-server=utf8mb4")};
+                              QStringLiteral("--character-set-server=utf8mb4"),
+                              // The system writes one table in several letter cases ("sarquivo",
+                              // "SARQUIVO"): its MySQL databases compare table names without case.
+                              QStringLiteral("--lower-case-table-names=1")};
     std::vector<QByteArray> storage;
     for (const QString& a : args)
         storage.push_back(a.toLocal8Bit());
@@ -137,7 +140,16 @@ MariaDbServer::MariaDbServer()
     }
     serverPid = pid;
     pid_ = pid;
-    if (!waitForListening(port_, std::chrono::seconds(60)) || !QFile::exists(socket_)) {
+    // The server opens its TCP port a moment before its socket file: wait for both.
+    const auto socketReady = [this] {
+        for (int i = 0; i < 600; ++i) {
+            if (QFile::exists(socket_))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    };
+    if (!waitForListening(port_, std::chrono::seconds(60)) || !socketReady()) {
         const QString serverLog = log();
         stopAtExit();
         throw std::runtime_error(QStringLiteral("MariaDbServer: mariadbd did not come up; log:\n%1")

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QVariantMap>
+
+#include "framework/library/Types.h"
+
+namespace platform {
+class DataSet;
+}
+
+namespace zol {
+
+// The library's routines that read the current row of a company's configuration, given
+// the dataset positioned on that row.
+
+// The data fields of the current record by name (null fields as invalid values).
+QVariantMap LinhaAtual(const platform::DataSet& dataSet);
+
+int PrecisaoDecimal(const platform::DataSet& configuracao, int tipo);
+double ArredondaPrecisaoDecimal(const platform::DataSet& configuracao, int tipo, double valor);
+TRetornoPadrao ValorCusto(const platform::DataSet& configuracaoEmpresa, double valorComICMS, double valorICMS,
+                          double valorIPI, double outrasDespesas, double valorPIS, double valorCOFINS,
+                          double desconto);
+
+// Appends to the text of the log dataset's "log" column a block that describes the bank
+// collection (CNAB) state of the financial entry: who and when, the account, whether the
+// collection document was printed, sent in a remittance file and settled by CNAB, the
+// credit date, the collection fee, whether default values were used, and the module of
+// origin. Acts only while the entry is being edited or inserted; the log dataset must be
+// in edit or insert state, and its caller posts it.
+void MontaLogCNAB(platform::DataSet& lancamento, platform::DataSet& log, int origem, const QString& texto = QString());
+
+}  // namespace zol

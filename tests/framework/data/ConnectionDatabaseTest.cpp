@@ -1,0 +1,364 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "framework/data/Dialect.h"
+#include "framework/data/ZOLQuery.h"
+#include "framework/library/Globals.h"
+#include "platform/core/Clock.h"
+#include "platform/dataset/Field.h"
+#include "platform/ini/IniFile.h"
+#include "tests/framework/data/DatabaseFixture.h"
+
+using namespace zol;
+using datatest::DatabaseTest;
+
+namespace {
+
+const TSatrib& campo(const QString& tabela, const QString& nome)
+{
+    int t = -1;
+    const int c = TQEPConnection::PosCampo(tabela, nome, t);
+    EXPECT_GE(c, 0) << tabela.toStdString() << "." << nome.toStdString();
+    static const TSatrib nenhum;
+    return c < 0 ? nenhum : XTabelasSistema[size_t(t)].Campos[size_t(c)];
+}
+
+// ---------------------------------------------------------------- connecting and loading
+
+using Connecting = DatabaseTest;
+
+TEST_P(Connecting, ByAliasLoadsTheDictionary)
+{
+    TConnection& c = connect();
+    EXPECT_TRUE(presenter.shown.isEmpty());
+    EXPECT_EQ(c.TipoBanco(), isFirebird() ? tbInterbase : tbMySQL);
+    ASSERT_EQ(XTabelasSistema.size(), 4u);
+
+    const TSTabela& cliente = XTabelasSistema[size_t(TQEPConnection::PosTabela("tcliente"))];
+    EXPECT_EQ(cliente.NomeTabela, "TCLIENTE");
+    EXPECT_TRUE(cliente.PesquisaAvancada);
+    EXPECT_EQ(cliente.COD_MODULO, "CAD");
+    EXPECT_EQ(cliente.Descricao_Tabela, "Clientes");
+    EXPECT_EQ(cliente.IndicePrimario, "COD_EMPRESA;CODIGO");
+    ASSERT_EQ(cliente.Campos.size(), 9u);
+    EXPECT_EQ(cliente.Campos[2].Campo, "NOME");  // SATRIB sequence order
+    EXPECT_TRUE(cliente.Campos[2].Obrigatorio);
+    EXPECT_EQ(cliente.Campos[2].hint, "Nome completo");
+
+    const TSatrib& situacao = campo("tcliente", "situacao");
+    ASSERT_EQ(situacao.ValoresLista.size(), 2u);
+    EXPECT_EQ(situacao.ValoresLista[0].Texto, "Ativo");  // ordered by TEXTO
+    EXPECT_EQ(situacao.ValoresLista[0].Valor, "A");
+    EXPECT_EQ(situacao.ValorPadrao, "A");
+
+    const TSatrib& cidade = campo("TCLIENTE", "COD_CIDADE");
+    EXPECT_EQ(cidade.TabelaLookup, "TCIDADE");
+    EXPECT_EQ(cidade.RetornoCampoLookup, "NOME");
+    EXPECT_TRUE(cidade.LookupRecebeAtualizacao);
+    ASSERT_EQ(cidade.CamposLookup.size(), 1u);
+    EXPECT_EQ(cidade.CamposLookup[0].CampoPai, "COD_CIDADE");
+    EXPECT_EQ(cidade.CamposLookup[0].CampoFilho, "CODIGO");
+    EXPECT_FALSE(campo("TCLIENTE", "OBS").VisivelNaPesquisa);
+    EXPECT_EQ(campo("TPEDIDO_ITENS", "VALOR_UNITARIO").Precisao_decimal, 4);
+
+    const TSTabela& itens = XTabelasSistema[size_t(TQEPConnection::PosTabela("TPEDIDO_ITENS"))];
+    EXPECT_EQ(itens.TabelaPai, "TPEDIDO");
+    ASSERT_EQ(itens.RelacionamentoTabelaPai.size(), 2u);
+    EXPECT_EQ(itens.IndicePrimario, "COD_EMPRESA;COD_PEDIDO;SEQUENCIA");
+
+    EXPECT_EQ(c.CamposLookupGeral, TCamposLookupGeral({{"TCIDADE", "NOME"}}));
+    EXPECT_TRUE(QFile::exists(cacheFile(1)));
+}
+
+TEST_P(Connecting, FieldsLookedUpInLowerCase)
+{
+    connect();
+    int tabela = -1;
+    EXPECT_EQ(TQEPConnection::PosCampo("tpedido", "cod_cliente", tabela), 2);
+    EXPECT_EQ(XTabelasSistema[size_t(tabela)].NomeTabela, "TPEDIDO");
+    EXPECT_EQ(TQEPConnection::PosCampo("tpedido", "nao_existe", tabela), -1);
+    EXPECT_EQ(tabela, -1);
+}
+
+TEST_P(Connecting, WrongPasswordIsShownNotRaised)
+{
+    if (isFirebird())
+        GTEST_SKIP() << "the embedded engine asks for no password";
+    TAlias errado = datatest::aliasFor(login, "ERRADO");
+    errado.Password = QStringLiteral("outra");
+    TConnection().AdicionaAlias(errado, false);
+    TConnection c;
+    c.set_Alias("ERRADO");
+    c.Open();
+    EXPECT_FALSE(c.Connected());
+    ASSERT_EQ(presenter.shown.size(), 1);
+    EXPECT_TRUE(presenter.shown[0].dialogo.pTexto.contains("Access denied")) << presenter.shown[0].dialogo.pTexto.toStdString();
+    EXPECT_FALSE(presenter.shown[0].dialogo.pTexto.contains("outra"));
+    EXPECT_TRUE(XTabelasSistema.empty());
+}
+
+TEST_P(Connecting, SecondConnectDoesNotReload)
+{
+    connect();
+    execute("UPDATE SATRIB SET DISCRIMINACAO = 'Outro nome' WHERE ARQUIVO = 'TCLIENTE' AND NOME = 'NOME'");
+    QFile::remove(cacheFile(1));
+    connect();
+    EXPECT_EQ(campo("TCLIENTE", "NOME").Descricao, "NOME");
+}
+
+TEST_P(Connecting, WithoutTheDictionaryFlagNothingIsLoaded)
+{
+    connect(false);
+    EXPECT_TRUE(XTabelasSistema.empty());
+    EXPECT_FALSE(QFile::exists(cacheFile(1)));
+}
+
+INSTANTIATE_ON_REAL_ENGINES(Connecting);
+
+// ---------------------------------------------------------------- the cache
+
+using DictionaryCache = DatabaseTest;
+
+TEST_P(DictionaryCache, HitAtTheSameVersion)
+{
+    TConnection& c = connect();
+    execute("UPDATE SATRIB SET DISCRIMINACAO = 'Outro nome' WHERE ARQUIVO = 'TCLIENTE' AND NOME = 'NOME'");
+    c.AtualizaSAtrib();
+    EXPECT_EQ(campo("TCLIENTE", "NOME").Descricao, "NOME") << "read from the cache, not from SATRIB";
+    EXPECT_EQ(c.CamposLookupGeral, TCamposLookupGeral({{"TCIDADE", "NOME"}}));
+
+    dictionary->setVersion(2);
+    c.AtualizaSAtrib();
+    EXPECT_EQ(campo("TCLIENTE", "NOME").Descricao, "Outro nome");
+    EXPECT_FALSE(QFile::exists(cacheFile(1))) << "caches of other versions go";
+    EXPECT_TRUE(QFile::exists(cacheFile(2)));
+}
+
+TEST_P(DictionaryCache, CorruptFileIsAMiss)
+{
+    TConnection& c = connect();
+    QFile arquivo(cacheFile(1));
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadWrite));
+    arquivo.seek(arquivo.size() / 2);
+    arquivo.write("\x01\x02\x03");
+    arquivo.close();
+    execute("UPDATE SATRIB SET DISCRIMINACAO = 'Outro nome' WHERE ARQUIVO = 'TCLIENTE' AND NOME = 'NOME'");
+    c.AtualizaSAtrib();
+    EXPECT_EQ(campo("TCLIENTE", "NOME").Descricao, "Outro nome");
+    // Rewritten whole: the next load is a hit again.
+    execute("UPDATE SATRIB SET DISCRIMINACAO = 'Terceiro' WHERE ARQUIVO = 'TCLIENTE' AND NOME = 'NOME'");
+    c.AtualizaSAtrib();
+    EXPECT_EQ(campo("TCLIENTE", "NOME").Descricao, "Outro nome");
+}
+
+TEST_P(DictionaryCache, AnotherDatabasesCacheIsAMiss)
+{
+    TConnection& c = connect();
+    const QString identidade = c.identidadeBanco();
+    execute("UPDATE SATRIB SET DISCRIMINACAO = 'Outro nome' WHERE ARQUIVO = 'TCLIENTE' AND NOME = 'NOME'");
+    // Same version, same folder, the alias names another location: that cache is not its.
+    platform::IniFile(inst.aliasFile()).WriteString("ERP", "Path", login.path + "./");
+    TConnection& segunda = connect();
+    ASSERT_NE(segunda.identidadeBanco(), identidade);
+    segunda.AtualizaSAtrib();
+    EXPECT_EQ(campo("TCLIENTE", "NOME").Descricao, "Outro nome");
+}
+
+TEST_P(DictionaryCache, FailedLoadLeavesThePreviousDictionary)
+{
+    TConnection& c = connect();
+    const TArrayOfTabela antes = XTabelasSistema;
+    dictionary->setVersion(9);  // no cache for it: the load goes to the tables
+    execute("DROP TABLE SLISTA_CONTROLE");
+    EXPECT_THROW(c.AtualizaSAtrib(), std::exception);
+    ASSERT_EQ(XTabelasSistema.size(), antes.size());
+    for (size_t i = 0; i < antes.size(); ++i) {
+        EXPECT_EQ(XTabelasSistema[i].NomeTabela, antes[i].NomeTabela);
+        EXPECT_EQ(XTabelasSistema[i].Campos.size(), antes[i].Campos.size());
+    }
+    EXPECT_EQ(TQEPConnection::PosCampo("TCLIENTE", "SITUACAO"), 5);
+    EXPECT_FALSE(QFile::exists(cacheFile(9)));
+
+    // On the connect step the failure is shown, not raised.
+    XTabelasSistema.clear();
+    TConnection nova;
+    nova.set_Alias("ERP");
+    nova.Open();
+    ASSERT_EQ(presenter.shown.size(), 1);
+    EXPECT_TRUE(presenter.shown[0].dialogo.pTexto.contains("SLISTA_CONTROLE", Qt::CaseInsensitive));
+    EXPECT_EQ(presenter.shown[0].dialogo.pHeight, 396);
+}
+
+TEST_P(DictionaryCache, UserCacheFolderWhenTheExecutablesIsNotWritable)
+{
+    if (!isFirebird())
+        GTEST_SKIP() << "the scrambled password needs the key table of the executable's folder";
+    // The alias without a password, in the system folder, since the executable's folder
+    // cannot hold anything.
+    platform::IniFile ini(inst.systemFolder() + "/ZOL.ini");
+    ini.WriteString("ERP", "TipoBanco", "tbInterbase");
+    ini.WriteString("ERP", "Path", login.path);
+    ini.WriteString("ERP", "DataBase", login.database);
+    ini.WriteString("ERP", "User_Name", login.user);
+    inst.makeExeFolderUnwritable();
+    TConnection& c = connect();
+    EXPECT_TRUE(QFile::exists(inst.userCacheFolder() + "/1.tsg"));
+    execute("UPDATE SATRIB SET DISCRIMINACAO = 'Outro nome' WHERE ARQUIVO = 'TCLIENTE' AND NOME = 'NOME'");
+    c.AtualizaSAtrib();
+    EXPECT_EQ(campo("TCLIENTE", "NOME").Descricao, "NOME") << "the cache in the user's folder was used";
+}
+
+INSTANTIATE_ON_REAL_ENGINES(DictionaryCache);
+
+class OlderDictionary : public DatabaseTest {
+protected:
+    bool withReferenceColumns() const override { return false; }
+};
+
+TEST_P(OlderDictionary, WithoutReferenceColumnsTheyStayEmpty)
+{
+    connect();
+    EXPECT_TRUE(presenter.shown.isEmpty());
+    EXPECT_EQ(campo("TCLIENTE", "NOME").hint, "");
+    EXPECT_EQ(campo("TPEDIDO_ITENS", "VALOR_UNITARIO").Precisao_decimal, 0);
+    EXPECT_EQ(campo("TCLIENTE", "SITUACAO").ValoresLista.size(), 2u);
+}
+
+INSTANTIATE_ON_REAL_ENGINES(OlderDictionary);
+
+// ---------------------------------------------------------------- statements
+
+using Statements = DatabaseTest;
+
+TEST_P(Statements, ServiceRequestDeletionsLeaveATrace)
+{
+    TConnection& c = connect(false);
+    c.setName("ConexaoERP");
+    XUsuario = "maria";
+    platform::setClockForTesting([] { return QDateTime(QDate(2026, 3, 2), QTime(10, 7, 5)); });
+    execute("INSERT INTO TSOL_MAX_OS (CODIGO, DESCRICAO) VALUES (7, 'x')");
+
+    TZOLQuery query(&c, "QryApaga");
+    query.setCommandText("delete from tsol_max_os where codigo = :codigo");
+    EXPECT_EQ(count("TLOG_SISTEMA"), 1);
+    query.paramByName("codigo").setAsInteger(7);
+    query.execSql();
+    EXPECT_EQ(count("TSOL_MAX_OS"), 0);
+    c.ExecuteDirect("DELETE FROM TSOL_MAX_OS WHERE CODIGO = 8");
+    c.ExecuteDirect("CREATE TABLE TRIGGER_DELETE_TSOL_MAX_OS (X INTEGER)");  // mentions both, creates: no trace
+
+    TZOLQuery outra(&c);
+    outra.setCommandText("delete from TSOL_MAX where 1 = 0");  // another table
+    outra.setSql("select * from TSOL_MAX_OS");
+    outra.open();
+
+    TZOLQuery linhas(&c);
+    linhas.setSql("select DATA, DESCRICAO from TLOG_SISTEMA");
+    linhas.open();
+    QStringList descricoes;
+    for (linhas.first(); !linhas.eof(); linhas.next()) {
+        descricoes << linhas.fieldByName("DESCRICAO").asString();
+        EXPECT_EQ(linhas.fieldByName("DATA").asDateTime(), platform::encodeDateTime({2026, 3, 2}, {10, 7, 5, 0}));
+    }
+    descricoes.sort();
+    const QString inicio = "usuario : maria - Tela: Não foi possível identificar a tela - ";
+    EXPECT_EQ(descricoes, QStringList({inicio + "Conn (ConexaoERP)Execute Direct : DELETE FROM TSOL_MAX_OS WHERE CODIGO = 8",
+                                       inicio + "Query (QryApaga) BeforeExec : delete from tsol_max_os where codigo = "
+                                                ":codigo / Parametros:  codigo = 7",
+                                       inicio + "Query SetCommandText : delete from tsol_max_os where codigo = :codigo"}));
+    platform::setClockForTesting({});
+    XUsuario.clear();
+}
+
+TEST_P(Statements, LongTracedStatementStillRuns)
+{
+    TConnection& c = connect(false);
+    execute("INSERT INTO TSOL_MAX_OS (CODIGO, DESCRICAO) VALUES (1, 'x')");
+    QString longo = "delete from TSOL_MAX_OS where codigo = 1";
+    while (longo.size() < 1500)
+        longo += " or codigo = 1";
+    TZOLQuery query(&c);
+    query.setCommandText(longo);
+    query.execSql();
+    EXPECT_EQ(count("TSOL_MAX_OS"), 0);
+    EXPECT_EQ(scalar("select max(char_length(DESCRICAO)) from TLOG_SISTEMA").toInt(), 1000);
+}
+
+TEST_P(Statements, CommitIsSkippedOnlyOnFirebirdAndOnlyAlone)
+{
+    TConnection& c = connect(false);
+    c.setAutoCommit(false);
+    c.StartTransaction();
+    c.ExecuteDirect("INSERT INTO TSOL_MAX_OS (CODIGO, DESCRICAO) VALUES (1, 'commit')");
+    c.ExecuteDirect(" Commit ");
+    c.Rollback();
+    EXPECT_EQ(c.valorUnico("select count(*) from TSOL_MAX_OS").toInt(), isFirebird() ? 0 : 1);
+
+    // A statement that merely contains the word runs everywhere.
+    c.setAutoCommit(true);
+    c.ExecuteDirect("INSERT INTO TSOL_MAX_OS (CODIGO, DESCRICAO) VALUES (2, 'commit')");
+    EXPECT_EQ(count("TSOL_MAX_OS"), isFirebird() ? 1 : 2);
+}
+
+TEST_P(Statements, FailureIsRolledBackAndSwallowedUnlessAsked)
+{
+    TConnection& c = connect(false);
+    c.StartTransaction();
+    TZOLQuery insercao(&c);
+    insercao.setSql("INSERT INTO TSOL_MAX_OS (CODIGO, DESCRICAO) VALUES (1, 'pendente')");
+    insercao.execSql();
+    EXPECT_NO_THROW(c.ExecuteDirect("INSERT INTO TABELA_QUE_NAO_EXISTE (X) VALUES (1)"));
+    EXPECT_FALSE(c.InTransaction());
+    EXPECT_EQ(c.valorUnico("select count(*) from TSOL_MAX_OS").toInt(), 0);
+
+    c.set_ExibeMsgErroExecuteDirect(true);
+    EXPECT_THROW(c.ExecuteDirect("INSERT INTO TABELA_QUE_NAO_EXISTE (X) VALUES (1)"), std::exception);
+}
+
+TEST_P(Statements, CatalogueOfTheEngine)
+{
+    TConnection& c = connect(false);
+    EXPECT_TRUE(c.ExisteTabela("tcliente"));
+    EXPECT_TRUE(c.ExisteTabela("TLOG_SISTEMA"));
+    EXPECT_FALSE(c.ExisteTabela("TNADA"));
+    EXPECT_FALSE(c.ExisteTabela("x' or '1' = '1"));
+    EXPECT_TRUE(c.ExisteCampo("TCLIENTE", "nome"));
+    EXPECT_FALSE(c.ExisteCampo("TCLIENTE", "NADA"));
+    EXPECT_FALSE(c.ExisteCampo("TCIDADE", "LIMITE"));
+
+    QStringList nomes;
+    c.GetTableNames(nomes, false);
+    for (const char* t : {"SATRIB", "SARQUIVO", "TCLIENTE", "TPEDIDO_ITENS", "TINI"})
+        EXPECT_TRUE(nomes.contains(QString::fromLatin1(t), Qt::CaseInsensitive)) << t;
+    EXPECT_FALSE(nomes.contains("RDB$RELATIONS", Qt::CaseInsensitive));
+    execute("CREATE TABLE TNOVA (X INTEGER)");
+    c.GetTableNames(nomes, false);
+    EXPECT_FALSE(nomes.contains("TNOVA", Qt::CaseInsensitive)) << "the list is kept";
+    c.Close();
+    c.Open();
+    c.GetTableNames(nomes, false);
+    EXPECT_TRUE(nomes.contains("TNOVA", Qt::CaseInsensitive)) << "a connect drops it";
+
+    QStringList campos;
+    c.GetFieldNames("", "", "TCLIENTE", "NOME%", campos);
+    campos.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(campos.join(",").toUpper(), "NOME,NOME_CIDADE");
+}
+
+TEST_P(Statements, PhoneticFunctionInTheEnginesOwnSql)
+{
+    TConnection& c = connect(false);
+    c.CriaFuncaoBuscaFonetica();
+    c.CriaFuncaoBuscaFonetica();  // present: created once
+    const QString de = isFirebird() ? " from rdb$database" : "";
+    const QString a = scalar("select funFonetica('  Chá-Cara Kaz ')" + de).toString();
+    const QString b = scalar("select funFonetica('xacara cas')" + de).toString();
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a, "xacara cas");
+    EXPECT_EQ(scalar("select funFonetica('Ação Nenê')" + de).toString(), "asao meme");
+}
+
+INSTANTIATE_ON_REAL_ENGINES(Statements);
+
+}  // namespace

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "framework/data/AliasFile.h"
+#include "framework/data/DictionaryIndex.h"
+#include "framework/data/DriverConfig.h"
+#include "framework/data/QEPConnection.h"
+#include "framework/library/Globals.h"
+#include "platform/core/AppPaths.h"
+#include "tests/support/DictionaryDatabase.h"
+
+namespace datatest {
+
+// A made-up installation for one test: its own executable folder (under a parent folder
+// of its own), an empty system configuration folder, the user's configuration and cache
+// folders, and an empty dictionary. Everything goes back afterwards.
+class Installation {
+public:
+    Installation()
+    {
+        EXPECT_TRUE(root_.isValid());
+        QDir(root_.path()).mkpath(QStringLiteral("app/bin"));
+        QDir(root_.path()).mkpath(QStringLiteral("etc"));
+        QDir(root_.path()).mkpath(QStringLiteral("config"));
+        QDir(root_.path()).mkpath(QStringLiteral("cache"));
+        platform::setExecutableFolderForTesting(exeFolder());
+        zol::setSystemConfigFolderForTesting(root_.filePath(QStringLiteral("etc")));
+        savedConfig_ = qgetenv("XDG_CONFIG_HOME");
+        savedCache_ = qgetenv("XDG_CACHE_HOME");
+        qputenv("XDG_CONFIG_HOME", root_.filePath(QStringLiteral("config")).toLocal8Bit());
+        qputenv("XDG_CACHE_HOME", root_.filePath(QStringLiteral("cache")).toLocal8Bit());
+        zol::XTabelasSistema.clear();
+        zol::ReindexaDicionario();
+    }
+    ~Installation()
+    {
+        zol::XTabelasSistema.clear();
+        zol::ReindexaDicionario();
+        zol::setSqlConnectionFactoryForTesting({});
+        platform::setExecutableFolderForTesting(QString());
+        zol::setSystemConfigFolderForTesting(QString());
+        restore("XDG_CONFIG_HOME", savedConfig_);
+        restore("XDG_CACHE_HOME", savedCache_);
+    }
+    Installation(const Installation&) = delete;
+    Installation& operator=(const Installation&) = delete;
+
+    QString root() const { return root_.path(); }
+    QString exeFolder() const { return root_.filePath(QStringLiteral("app/bin")); }
+    QString parentFolder() const { return root_.filePath(QStringLiteral("app")); }
+    QString systemFolder() const { return root_.filePath(QStringLiteral("etc")); }
+    QString userCacheFolder() const { return root_.filePath(QStringLiteral("cache/zol")); }
+    QString aliasFile() const { return QDir(exeFolder()).filePath(QStringLiteral("ZOL.ini")); }
+
+    // The executable's folder becomes a path nobody can write into, root included: a
+    // folder under a regular file.
+    void makeExeFolderUnwritable()
+    {
+        QFile blocker(root_.filePath(QStringLiteral("bloqueio")));
+        EXPECT_TRUE(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        platform::setExecutableFolderForTesting(blocker.fileName() + QStringLiteral("/bin"));
+    }
+
+private:
+    static void restore(const char* name, const QByteArray& value)
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+
+    QTemporaryDir root_;
+    QByteArray savedConfig_, savedCache_;
+};
+
+// An alias of the given name that reaches the test database, written to the alias file.
+inline zol::TAlias aliasFor(const testsupport::DatabaseLogin& login, const QString& name)
+{
+    zol::TAlias alias;
+    alias.Alias = name;
+    alias.TipoBanco = zol::StrToTipoBanco(login.kind);
+    alias.HostName = login.hostName;
+    alias.Path = login.path;
+    alias.DataBase = login.database;
+    alias.UserName = login.user;
+    alias.Password = login.password;
+    return alias;
+}
+
+}  // namespace datatest

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include "tests/support/TestDatabase.h"
+
+namespace testsupport {
+
+// What an alias needs to reach a test database: the kind's name and the location and
+// login the connection uses ("tbInterbase": the embedded file as Path + DataBase;
+// "tbMySQL": "127.0.0.1:port", the schema, and a user with a password of its own).
+struct DatabaseLogin {
+    QString kind;
+    QString hostName;
+    QString path;
+    QString database;
+    QString user;
+    QString password;
+};
+DatabaseLogin loginFor(TestDatabase& database);
+
+// One field of the dictionary (a SATRIB row and what hangs from it).
+struct DictionaryField {
+    QString name;
+    QString type = QStringLiteral("ftString");
+    int size = 0;
+    bool key = false;
+    QString control;      // tipo_controle: "Lista", "PESQUISA", "DATA" ...
+    QString description;  // discriminacao (the name when empty)
+    int increment = 0;
+    bool required = false;
+    bool readOnly = false;
+    bool visible = true;
+    bool visibleInSearch = true;
+    QString mask;
+    QString defaultValue;
+    QString lookupTable;
+    QString lookupReturn;
+    bool lookupUpdates = false;
+    QList<QPair<QString, QString>> lookupLinks;  // (campopai, campofilho)
+    QList<QPair<QString, QString>> listValues;   // (texto, valor)
+    QString reference1, reference2, hint;
+    int decimalPrecision = 0;
+};
+
+// One table of the dictionary (a SARQUIVO row with its fields and parent relation).
+struct DictionaryTable {
+    QString name;
+    QString parent;
+    QList<QPair<QString, QString>> parentLinks;  // (campo_pai, campo_filho)
+    QString description;
+    QString module;
+    bool advancedSearch = false;
+    bool synchronise = false;
+    QList<DictionaryField> fields;
+};
+
+// The system tables of the data dictionary (SISTEMA, SARQUIVO, SATRIB, SARQ_RELACIONA_PAI,
+// SLOOKUP, SLISTA_CONTROLE, SINDSEC, SINDSECA, SADMMOD), the code counters TGENERAT, the
+// settings table TINI, the trace TLOG_SISTEMA, the companies TEMPRESA, the file versions
+// TARQ_VER and the service requests TSOL_MAX_OS, made on a test database in its engine's
+// types. Tables added to the dictionary are made as real tables too.
+class DictionaryDatabase {
+public:
+    // withReferenceColumns false leaves SATRIB without referencia1, referencia2, hint and
+    // PREC_DECIMAL_ARREDONDAMENTO, as older dictionaries are.
+    explicit DictionaryDatabase(TestDatabase& database, bool withReferenceColumns = true);
+
+    TestDatabase& database() const { return db_; }
+    void setVersion(int version);
+    void addTable(const DictionaryTable& table, bool createTable = true);
+    // A small application: cities, customers (with a lookup and a list field), orders and
+    // their items (a child table of orders); company 1 in TEMPRESA.
+    void addSampleApplication();
+    static QList<DictionaryTable> sampleApplication();
+    // `tables` tables of `fieldsPerTable` fields, every tenth field a lookup and every
+    // tenth a list of three values; no real tables. For benchmarks.
+    void addGeneratedTables(int tables, int fieldsPerTable);
+
+    // The engine's column types.
+    QString textType(int size) const;
+    QString blobType() const;
+    QString dateTimeType() const;
+    QString memoType() const;
+
+private:
+    void insert(const QString& table, const QStringList& columns, const QVariantList& values) const;
+
+    TestDatabase& db_;
+    bool references_;
+};
+
+}  // namespace testsupport
