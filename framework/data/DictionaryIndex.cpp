@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "framework/library/Globals.h"
@@ -9,43 +10,75 @@
 namespace zol {
 namespace {
 
+// Names are kept upper-cased (ASCII letters only) in one contiguous block, and the hash
+// tables point into it: a look-up touches one slot and one record, wherever the
+// dictionary's own strings lie in memory.
+
 inline char16_t dobra(char16_t c)
 {
     return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
 }
 
-std::uint32_t hashNome(QStringView nome, std::uint32_t semente)
+// Four folded characters per multiplication: the hash is not a chain of one step per
+// character, which is what a look-up would otherwise spend its time on.
+std::uint64_t hashNome(QStringView nome, std::uint64_t h)
 {
-    std::uint32_t h = 2166136261u ^ semente;
-    for (const QChar c : nome) {
-        h ^= dobra(c.unicode());
-        h *= 16777619u;
+    constexpr std::uint64_t k = 0x9E3779B97F4A7C15ull;
+    const char16_t* p = reinterpret_cast<const char16_t*>(nome.data());
+    const qsizetype n = nome.size();
+    qsizetype i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const std::uint64_t w = std::uint64_t(dobra(p[i])) | std::uint64_t(dobra(p[i + 1])) << 16
+                              | std::uint64_t(dobra(p[i + 2])) << 32 | std::uint64_t(dobra(p[i + 3])) << 48;
+        h = (h ^ w) * k;
     }
-    return h ^ (h >> 15);
+    std::uint64_t w = 0;
+    for (int desloc = 0; i < n; ++i, desloc += 16)
+        w |= std::uint64_t(dobra(p[i])) << desloc;
+    return (h ^ w ^ std::uint64_t(n) << 58) * k;
 }
 
-bool iguais(const QString& nome, QStringView outro)
+// A multiplication leaves the low bits poorly mixed, and the low bits pick the slot.
+inline std::uint32_t final(std::uint64_t h)
 {
-    if (nome.size() != outro.size())
-        return false;
-    const char16_t* a = reinterpret_cast<const char16_t*>(nome.constData());
-    const char16_t* b = reinterpret_cast<const char16_t*>(outro.data());
-    for (qsizetype i = 0; i < outro.size(); ++i)
-        if (a[i] != b[i] && dobra(a[i]) != dobra(b[i]))
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    return std::uint32_t(h);
+}
+
+std::uint32_t hashTabela(QStringView tabela)
+{
+    return final(hashNome(tabela, 0x243F6A8885A308D3ull));
+}
+
+std::uint32_t hashCampo(QStringView tabela, QStringView campo)
+{
+    return final(hashNome(campo, hashNome(tabela, 0x13198A2E03707344ull)));
+}
+
+bool igual(const char16_t* guardado, QStringView nome)
+{
+    const char16_t* p = reinterpret_cast<const char16_t*>(nome.data());
+    for (qsizetype i = 0; i < nome.size(); ++i)
+        if (guardado[i] != dobra(p[i]))
             return false;
     return true;
 }
 
-struct SlotTabela {
+struct Slot {
     std::uint32_t hash = 0;
-    std::int32_t tabela = -1;
+    std::uint32_t registro = 0;  // offset in the block + 1; 0 is an empty slot
 };
 
-struct SlotCampo {
-    std::uint32_t hash = 0;
-    std::int32_t tabela = -1;
-    std::int32_t campo = -1;
+// A record of the block: the table and field indexes, the name lengths, then the names.
+struct Registro {
+    std::int32_t tabela;
+    std::int32_t campo;
+    std::uint16_t tamanhoTabela;
+    std::uint16_t tamanhoCampo;
 };
+constexpr size_t kCabecalho = sizeof(Registro) / sizeof(char16_t);
 
 struct Impressao {
     const TSTabela* dados = nullptr;
@@ -75,42 +108,37 @@ size_t capacidadePara(size_t n)
     return c;
 }
 
-struct Indice {
+class Indice {
+public:
     bool valido = false;
     Impressao impressao;
-    std::vector<SlotTabela> tabelas;
-    std::vector<SlotCampo> campos;
-    size_t mascaraTabelas = 0;
-    size_t mascaraCampos = 0;
 
     void constroi()
     {
         impressao = impressaoAtual();
-        tabelas.assign(capacidadePara(XTabelasSistema.size()), {});
-        mascaraTabelas = tabelas.size() - 1;
+        bloco_.clear();
         size_t totalCampos = 0;
         for (const TSTabela& t : XTabelasSistema)
             totalCampos += t.Campos.size();
-        campos.assign(capacidadePara(totalCampos), {});
-        mascaraCampos = campos.size() - 1;
+        tabelas_.assign(capacidadePara(XTabelasSistema.size()), {});
+        campos_.assign(capacidadePara(totalCampos), {});
+        mascaraTabelas_ = tabelas_.size() - 1;
+        mascaraCampos_ = campos_.size() - 1;
         for (size_t t = 0; t < XTabelasSistema.size(); ++t) {
             const TSTabela& tabela = XTabelasSistema[t];
-            // The first table of a name wins, as a scan from the start would find it.
-            if (procuraTabela(tabela.NomeTabela) < 0) {
-                const std::uint32_t h = hashNome(tabela.NomeTabela, 0);
-                size_t i = h & mascaraTabelas;
-                while (tabelas[i].tabela >= 0)
-                    i = (i + 1) & mascaraTabelas;
-                tabelas[i] = {h, std::int32_t(t)};
-            }
+            const QString& nome = tabela.NomeTabela;
+            if (nome.size() > 0xFFFF)
+                continue;
+            // The first table of a name wins, fields included, as a scan from the start finds it.
+            if (procuraTabela(nome) >= 0)
+                continue;
+            insere(tabelas_, mascaraTabelas_, hashTabela(nome), int(t), -1, nome, {});
             for (size_t c = 0; c < tabela.Campos.size(); ++c) {
-                if (procuraCampo(int(t), tabela.Campos[c].Campo) >= 0)
+                const QString& campo = tabela.Campos[c].Campo;
+                if (campo.size() > 0xFFFF)
                     continue;
-                const std::uint32_t h = hashNome(tabela.Campos[c].Campo, std::uint32_t(t) * 2654435761u);
-                size_t i = h & mascaraCampos;
-                while (campos[i].tabela >= 0)
-                    i = (i + 1) & mascaraCampos;
-                campos[i] = {h, std::int32_t(t), std::int32_t(c)};
+                if (procuraCampo(nome, campo).campo < 0)
+                    insere(campos_, mascaraCampos_, hashCampo(nome, campo), int(t), int(c), nome, campo);
             }
         }
         valido = true;
@@ -118,28 +146,68 @@ struct Indice {
 
     int procuraTabela(QStringView nome) const
     {
-        const std::uint32_t h = hashNome(nome, 0);
-        for (size_t i = h & mascaraTabelas; tabelas[i].tabela >= 0; i = (i + 1) & mascaraTabelas) {
-            const SlotTabela& s = tabelas[i];
-            if (s.hash == h && size_t(s.tabela) < XTabelasSistema.size()
-                && iguais(XTabelasSistema[size_t(s.tabela)].NomeTabela, nome))
-                return s.tabela;
+        const std::uint32_t h = hashTabela(nome);
+        for (size_t i = h & mascaraTabelas_; tabelas_[i].registro; i = (i + 1) & mascaraTabelas_) {
+            if (tabelas_[i].hash != h)
+                continue;
+            const Registro* r = registro(tabelas_[i].registro);
+            if (r->tamanhoTabela == nome.size() && igual(nomes(r), nome))
+                return r->tabela;
         }
         return -1;
     }
 
-    int procuraCampo(int tabela, QStringView nome) const
+    struct Achado {
+        int tabela = -1;
+        int campo = -1;
+    };
+
+    Achado procuraCampo(QStringView tabela, QStringView campo) const
     {
-        const std::uint32_t h = hashNome(nome, std::uint32_t(tabela) * 2654435761u);
-        const auto& lista = XTabelasSistema[size_t(tabela)].Campos;
-        for (size_t i = h & mascaraCampos; campos[i].tabela >= 0; i = (i + 1) & mascaraCampos) {
-            const SlotCampo& s = campos[i];
-            if (s.hash == h && s.tabela == tabela && size_t(s.campo) < lista.size()
-                && iguais(lista[size_t(s.campo)].Campo, nome))
-                return s.campo;
+        const std::uint32_t h = hashCampo(tabela, campo);
+        for (size_t i = h & mascaraCampos_; campos_[i].registro; i = (i + 1) & mascaraCampos_) {
+            if (campos_[i].hash != h)
+                continue;
+            const Registro* r = registro(campos_[i].registro);
+            if (r->tamanhoTabela == tabela.size() && r->tamanhoCampo == campo.size() && igual(nomes(r), tabela)
+                && igual(nomes(r) + r->tamanhoTabela, campo))
+                return {r->tabela, r->campo};
         }
-        return -1;
+        return {};
     }
+
+private:
+    const Registro* registro(std::uint32_t deslocamento) const
+    {
+        return reinterpret_cast<const Registro*>(bloco_.data() + deslocamento - 1);
+    }
+    static const char16_t* nomes(const Registro* r) { return reinterpret_cast<const char16_t*>(r) + kCabecalho; }
+
+    void insere(std::vector<Slot>& lista, size_t mascara, std::uint32_t h, int tabela, int campo, QStringView nomeTabela,
+                QStringView nomeCampo)
+    {
+        const size_t inicio = bloco_.size();
+        size_t tamanho = kCabecalho + size_t(nomeTabela.size() + nomeCampo.size());
+        tamanho += tamanho % 2;  // the next record stays 4-byte aligned
+        bloco_.resize(inicio + tamanho);
+        Registro r{tabela, campo, std::uint16_t(nomeTabela.size()), std::uint16_t(nomeCampo.size())};
+        std::memcpy(bloco_.data() + inicio, &r, sizeof r);
+        char16_t* destino = bloco_.data() + inicio + kCabecalho;
+        for (const QChar c : nomeTabela)
+            *destino++ = dobra(c.unicode());
+        for (const QChar c : nomeCampo)
+            *destino++ = dobra(c.unicode());
+        size_t i = h & mascara;
+        while (lista[i].registro)
+            i = (i + 1) & mascara;
+        lista[i] = {h, std::uint32_t(inicio + 1)};
+    }
+
+    std::vector<char16_t> bloco_;
+    std::vector<Slot> tabelas_;
+    std::vector<Slot> campos_;
+    size_t mascaraTabelas_ = 0;
+    size_t mascaraCampos_ = 0;
 };
 
 Indice& indice()
@@ -148,7 +216,7 @@ Indice& indice()
     return i;
 }
 
-Indice& indiceAtual()
+const Indice& indiceAtual()
 {
     Indice& i = indice();
     if (!i.valido || !(i.impressao == impressaoAtual()))
@@ -160,20 +228,15 @@ Indice& indiceAtual()
 
 int PosTabelaDicionario(QStringView nomeTabela)
 {
-    return indiceAtual().procuraTabela(nomeTabela);
+    const int t = indiceAtual().procuraTabela(nomeTabela);
+    return t < int(XTabelasSistema.size()) ? t : -1;
 }
 
 int PosCampoDicionario(QStringView nomeTabela, QStringView nomeCampo, int& indexTabela)
 {
-    indexTabela = -1;
-    const Indice& i = indiceAtual();
-    const int tabela = i.procuraTabela(nomeTabela);
-    if (tabela < 0)
-        return -1;
-    const int campo = i.procuraCampo(tabela, nomeCampo);
-    if (campo >= 0)
-        indexTabela = tabela;
-    return campo;
+    const auto achado = indiceAtual().procuraCampo(nomeTabela, nomeCampo);
+    indexTabela = achado.campo >= 0 && achado.tabela < int(XTabelasSistema.size()) ? achado.tabela : -1;
+    return indexTabela >= 0 ? achado.campo : -1;
 }
 
 void ReindexaDicionario()

@@ -108,6 +108,9 @@ DictionaryDatabase::DictionaryDatabase(TestDatabase& database, bool withReferenc
             .arg(name, textType(100), textType(40), textType(30), textType(200), satribReferences),
         QStringLiteral("CREATE TABLE SLOOKUP (ARQUIVO %1, CAMPO %1, CAMPOPAI %1, CAMPOFILHO %1)").arg(name),
         QStringLiteral("CREATE TABLE SLISTA_CONTROLE (ARQUIVO %1, CAMPO %1, TEXTO %2, VALOR %1)").arg(name, textType(100)),
+        QStringLiteral("CREATE INDEX IX_SARQ_RELACIONA_PAI ON SARQ_RELACIONA_PAI (ARQUIVO_PAI, ARQUIVO_FILHO)"),
+        QStringLiteral("CREATE INDEX IX_SLOOKUP ON SLOOKUP (ARQUIVO, CAMPO)"),
+        QStringLiteral("CREATE INDEX IX_SLISTA_CONTROLE ON SLISTA_CONTROLE (ARQUIVO, CAMPO)"),
         QStringLiteral("CREATE TABLE SINDSEC (ARQUIVO %1, NOME %1, TIPO INTEGER)").arg(name),
         QStringLiteral("CREATE TABLE SINDSECA (ARQUIVO %1, NOME %1, CAMPO %1, SEQUENCIA INTEGER)").arg(name),
         QStringLiteral("CREATE TABLE SADMMOD (CODIGO %1 NOT NULL PRIMARY KEY, DESCRICAO %2, PESQUISA_AVANCADA SMALLINT)")
@@ -157,9 +160,14 @@ void DictionaryDatabase::insert(const QString& table, const QStringList& columns
         marks << QStringLiteral("?");
     const QString sql =
         QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-    QSqlQuery query(db_.database());
-    if (!query.prepare(sql))
-        throw std::runtime_error((query.lastError().text() + QLatin1Char('\n') + sql).toStdString());
+    auto found = prepared_.find(sql);
+    if (found == prepared_.end()) {
+        QSqlQuery query(db_.database());
+        if (!query.prepare(sql))
+            throw std::runtime_error((query.lastError().text() + QLatin1Char('\n') + sql).toStdString());
+        found = prepared_.emplace(sql, std::move(query)).first;
+    }
+    QSqlQuery& query = found->second;
     for (int i = 0; i < values.size(); ++i)
         query.bindValue(i, values.at(i));
     if (!query.exec())
@@ -173,6 +181,13 @@ void DictionaryDatabase::setVersion(int version)
 }
 
 void DictionaryDatabase::addTable(const DictionaryTable& table, bool createTable)
+{
+    addTableRows(table, createTable);
+    // Prepared statements hold their tables on Firebird: a test may drop them later.
+    prepared_.clear();
+}
+
+void DictionaryDatabase::addTableRows(const DictionaryTable& table, bool createTable)
 {
     insert(QStringLiteral("SARQUIVO"),
            {QStringLiteral("NOME_ARQUIVO"), QStringLiteral("VERSAO"), QStringLiteral("PESQUISA_AVANCADA"),
@@ -312,6 +327,7 @@ void DictionaryDatabase::addSampleApplication()
             QStringLiteral("REGIME_FEDERAL"), QStringLiteral("CONTRIBUINTE_IPI"), QStringLiteral("PRECISAO_DECI_QTDE"),
             QStringLiteral("PRECISAO_DECI_PERC"), QStringLiteral("PRECISAO_DECI_VALO"), QStringLiteral("PRECISAO_DECI_FATOR_CONV")},
            {1, QStringLiteral("Empresa Matriz"), QStringLiteral("SP"), 0, 2, 1, 3, 2, 2, 6});
+    prepared_.clear();
 }
 
 void DictionaryDatabase::addGeneratedTables(int tables, int fieldsPerTable)
@@ -337,8 +353,9 @@ void DictionaryDatabase::addGeneratedTables(int tables, int fieldsPerTable)
             }
             table.fields << field;
         }
-        addTable(table, false);
+        addTableRows(table, false);
     }
+    prepared_.clear();
     db.commit();
 }
 

@@ -2,7 +2,9 @@
 
 #include <QList>
 #include <QPair>
+#include <QSqlQuery>
 #include <QString>
+#include <map>
 
 #include "tests/support/TestDatabase.h"
 
@@ -86,10 +88,12 @@ public:
     QString memoType() const;
 
 private:
+    void addTableRows(const DictionaryTable& table, bool createTable);
     void insert(const QString& table, const QStringList& columns, const QVariantList& values) const;
 
     TestDatabase& db_;
     bool references_;
+    mutable std::map<QString, QSqlQuery> prepared_;  // one prepared INSERT per statement
 };
 
 }  // namespace testsupport

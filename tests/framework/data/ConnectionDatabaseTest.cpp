@@ -71,6 +71,16 @@ TEST_P(Connecting, ByAliasLoadsTheDictionary)
     EXPECT_TRUE(QFile::exists(cacheFile(1)));
 }
 
+TEST_P(Connecting, ListValuesOnlyForExactlyListaAndAnEmptyVersion)
+{
+    execute("UPDATE SATRIB SET TIPO_CONTROLE = 'LISTA' WHERE ARQUIVO = 'TCLIENTE' AND NOME = 'SITUACAO'");
+    execute("DELETE FROM SISTEMA");
+    connect();
+    EXPECT_TRUE(campo("TCLIENTE", "SITUACAO").ValoresLista.empty());
+    EXPECT_EQ(campo("TCLIENTE", "SITUACAO").TipoControle, "LISTA");
+    EXPECT_TRUE(QFile::exists(inst.exeFolder() + "/.tsg"));
+}
+
 TEST_P(Connecting, FieldsLookedUpInLowerCase)
 {
     connect();

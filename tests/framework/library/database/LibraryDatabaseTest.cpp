@@ -1,0 +1,121 @@
+#include <QFile>
+
+#include "framework/data/ZOLQuery.h"
+#include "framework/library/database/DatabaseRoutines.h"
+#include "framework/library/database/SettingsTable.h"
+#include "framework/library/Exception.h"
+#include "framework/library/Files.h"
+#include "platform/dataset/Field.h"
+#include "tests/framework/data/DatabaseFixture.h"
+
+using namespace zol;
+using datatest::DatabaseTest;
+
+namespace {
+
+using SettingsTable = DatabaseTest;
+
+TEST_P(SettingsTable, WriteTwiceLeavesOneRow)
+{
+    TConnection& c = connect(false);
+    INIGravaStringBanco("PESQUISA_TCLIENTE_1", "FILTRO", "nome like 'a%'", &c);
+    INIGravaStringBanco("PESQUISA_TCLIENTE_1", "FILTRO", "Ação \"nova\"; ok", &c);
+    EXPECT_EQ(count("TINI"), 1);
+    EXPECT_EQ(INILeStringBanco("PESQUISA_TCLIENTE_1", "FILTRO", "padrão", &c), "Ação \"nova\"; ok");
+    // The same value again finds the row too (rows matched, not rows changed).
+    INIGravaStringBanco("PESQUISA_TCLIENTE_1", "FILTRO", "Ação \"nova\"; ok", &c);
+    EXPECT_EQ(count("TINI"), 1);
+}
+
+TEST_P(SettingsTable, QuotesInSectionAndKeyAreData)
+{
+    TConnection& c = connect(false);
+    const QString secao = "TELA'; DELETE FROM TINI; --";
+    INIGravaStringBanco("OUTRA", "K", "v", &c);
+    INIGravaStringBanco(secao, "CH'AVE", "valor", &c);
+    EXPECT_EQ(count("TINI"), 2);
+    EXPECT_EQ(INILeStringBanco(secao, "CH'AVE", "", &c), "valor");
+    EXPECT_EQ(scalar("select SESSAO from TINI where CHAVE = 'CH''AVE'").toString(), secao);
+}
+
+TEST_P(SettingsTable, EmptyValueAndMissingRowGiveTheDefault)
+{
+    TConnection& c = connect(false);
+    EXPECT_EQ(INILeStringBanco("S", "NADA", "padrão", &c), "padrão");
+    INIGravaStringBanco("S", "K", "algo", &c);
+    INIGravaStringBanco("S", "K", "", &c);
+    EXPECT_EQ(count("TINI"), 1);
+    EXPECT_EQ(INILeStringBanco("S", "K", "padrão", &c), "padrão");
+    EXPECT_FALSE(scalar("select VALOR from TINI").isNull()) << "stored as an empty value, not as null";
+}
+
+TEST_P(SettingsTable, WithoutAConnection)
+{
+    INIGravaStringBanco("S", "K", "v", nullptr);
+    EXPECT_EQ(INILeStringBanco("S", "K", "padrão", nullptr), "");
+}
+
+TEST_P(SettingsTable, ValuesOtherProgramsWroteIn8Bits)
+{
+    TConnection& c = connect(false);
+    QSqlQuery q(db->database());
+    ASSERT_TRUE(q.prepare("INSERT INTO TINI (SESSAO, CHAVE, VALOR) VALUES ('S', 'K', ?)"));
+    q.bindValue(0, QByteArray("A\xe7\xe3o"));  // "Ação" in Windows-1252
+    ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    EXPECT_EQ(INILeStringBanco("S", "K", "", &c), "Ação");
+}
+
+TEST_P(SettingsTable, MissingTableReachesTheCaller)
+{
+    TConnection& c = connect(false);
+    execute("DROP TABLE TINI");
+    EXPECT_THROW(INIGravaStringBanco("S", "K", "v", &c), std::exception);
+    EXPECT_THROW(INILeStringBanco("S", "K", "v", &c), std::exception);
+}
+
+INSTANTIATE_ON_REAL_ENGINES(SettingsTable);
+
+using CompanyRoutines = DatabaseTest;
+
+TEST_P(CompanyRoutines, TimeZoneOfTheCompany)
+{
+    TConnection& c = connect(false);
+    EXPECT_EQ(RetornaFusoHorario(&c, " SP ", 1), "-03:00");
+    EXPECT_EQ(RetornaFusoHorario(&c, "DF", 1), "-04:00");
+    execute("UPDATE TEMPRESA SET HORARIO_VERAO = 1 WHERE CODIGO = 1");
+    EXPECT_EQ(RetornaFusoHorario(&c, "SP", 1), "-02:00");
+    EXPECT_EQ(RetornaFusoHorario(&c, "AM", 1), "-03:00");
+    EXPECT_THROW(RetornaFusoHorario(&c, "SP", 99), Exception);
+}
+
+TEST_P(CompanyRoutines, FileUpToDateByItsDigest)
+{
+    TConnection& c = connect(false);
+    const QString pasta = inst.root() + "/";
+    QFile arquivo(pasta + "Relatorio.fr3");
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    arquivo.write("conteudo do relatorio");
+    arquivo.close();
+    const QString digest = md5Arquivo(pasta + "Relatorio.fr3");
+    EXPECT_FALSE(VerificaArquivoAtualizado(&c, pasta, "Relatorio.fr3")) << "nothing registered";
+    execute(QStringLiteral("INSERT INTO TARQ_VER (ARQUIVO, MD5) VALUES ('RELATORIO.FR3', '%1')").arg(digest));
+    EXPECT_TRUE(VerificaArquivoAtualizado(&c, pasta, "Relatorio.fr3"));
+    execute(QStringLiteral("UPDATE TARQ_VER SET MD5 = '%1'").arg(digest.toUpper()));
+    EXPECT_FALSE(VerificaArquivoAtualizado(&c, pasta, "Relatorio.fr3")) << "the comparison is exact";
+    EXPECT_THROW(VerificaArquivoAtualizado(&c, pasta, "Outro.fr3"), Exception);
+}
+
+TEST_P(CompanyRoutines, ConnectionLineMasksThePassword)
+{
+    TConnection& c = connect(false);
+    const QString linha = TipoBancoString(&c);
+    EXPECT_FALSE(linha.contains(login.password));
+    if (isFirebird())
+        EXPECT_EQ(linha, "tbInterbase SYSDBA ******  " + login.path + login.database);
+    else
+        EXPECT_EQ(linha, "tbMySQL " + login.user + " ****** " + login.database);
+}
+
+INSTANTIATE_ON_REAL_ENGINES(CompanyRoutines);
+
+}  // namespace
