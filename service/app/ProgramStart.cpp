@@ -24,6 +24,26 @@ void reportError(const char* what)
     std::fprintf(stderr, "vardeck: %s\n", what);
 }
 
+// The framework's start-up and shut-down around one run of the application object.
+class FrameworkScope {
+public:
+    explicit FrameworkScope(const FrameworkStartUp& framework) : framework_(framework)
+    {
+        if (framework_.StartUp)
+            framework_.StartUp();
+    }
+    ~FrameworkScope()
+    {
+        if (framework_.ShutDown)
+            framework_.ShutDown();
+    }
+    FrameworkScope(const FrameworkScope&) = delete;
+    FrameworkScope& operator=(const FrameworkScope&) = delete;
+
+private:
+    const FrameworkStartUp& framework_;
+};
+
 // What every run sets up before it decides what to be: the Portuguese dialog texts and the
 // program's own skin, in both modes.
 void startUp()
@@ -44,7 +64,8 @@ bool displayAvailable()
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
-int runWindow(int argc, char** argv, const QStringList& arguments)
+int runWindow(int argc, char** argv, const QStringList& arguments,
+              const FrameworkStartUp& framework)
 {
     if (!displayAvailable()) {
         reportError(
@@ -53,6 +74,7 @@ int runWindow(int argc, char** argv, const QStringList& arguments)
         return 1;
     }
     QApplication app(argc, argv);
+    const FrameworkScope frameworkScope(framework);
     startUp();
     const QString executable = QCoreApplication::applicationFilePath();
     TFMMainSetup setup;
@@ -69,9 +91,11 @@ int runWindow(int argc, char** argv, const QStringList& arguments)
 }
 
 // Service mode has no window and needs no display: the host carries the window's part.
-int runService(int argc, char** argv, const QStringList& arguments)
+int runService(int argc, char** argv, const QStringList& arguments,
+               const FrameworkStartUp& framework)
 {
     QCoreApplication app(argc, argv);
+    const FrameworkScope frameworkScope(framework);
     startUp();
     const QString executable = QCoreApplication::applicationFilePath();
     const ServiceFiles files = ServiceFiles::forExecutable(executable);
@@ -95,15 +119,15 @@ int runService(int argc, char** argv, const QStringList& arguments)
 
 }  // namespace
 
-int runProgram(int argc, char** argv)
+int runProgram(int argc, char** argv, const FrameworkStartUp& framework)
 {
     QStringList arguments;
     for (int k = 0; k < argc; ++k)
         arguments << QString::fromLocal8Bit(argv[k]);
 
     const int exitCode = ExisteParametro(QStringLiteral("cfg"), arguments)
-                             ? runWindow(argc, argv, arguments)
-                             : runService(argc, argv, arguments);
+                             ? runWindow(argc, argv, arguments, framework)
+                             : runService(argc, argv, arguments, framework);
     unregisterFoggyZOLSkin();
     return exitCode;
 }
