@@ -211,4 +211,53 @@ QString leIni(TTipoBanco)
     return QStringLiteral("select * from tini WHERE\n CHAVE = :pCHAVE AND SESSAO =:pSESSAO");
 }
 
+QString ajustaSelectFirst(TTipoBanco tipoBanco, const QString& select)
+{
+    QString texto = select;
+    if (tipoBanco == tbSQLServer)
+        texto.replace(QLatin1String("||"), QLatin1String("+"));
+    static const QString kFirst = QStringLiteral(" FIRST ");
+    const qsizetype inicio = texto.indexOf(kFirst, 0, Qt::CaseInsensitive);
+    if (inicio < 0)
+        return texto;
+    const qsizetype depois = inicio + kFirst.size();
+    qsizetype fim = texto.indexOf(QLatin1Char(' '), depois);
+    if (fim < 0)
+        fim = texto.size();
+    const QString quantidade = texto.mid(depois, fim - depois);
+    const QString clausula = QStringLiteral("FIRST ") + quantidade + QLatin1Char(' ');
+    switch (tipoBanco) {
+    case tbMySQL:
+        texto.replace(clausula, QStringLiteral(" "), Qt::CaseInsensitive);
+        return texto + QStringLiteral(" limit ") + quantidade;
+    case tbOracle:
+        texto.replace(clausula, QStringLiteral(" "), Qt::CaseInsensitive);
+        return QStringLiteral("Select *  from ( ") + texto + QStringLiteral(") where ROWNUM ")
+             + (quantidade == QLatin1String("1") ? QStringLiteral(" = 1 ") : QStringLiteral(" <= ") + quantidade);
+    case tbSQLServer:
+        texto.replace(clausula, QStringLiteral(" TOP ") + quantidade + QLatin1Char(' '), Qt::CaseInsensitive);
+        return texto;
+    case tbInterbase:
+    case tbODBC:
+        break;
+    }
+    return texto;
+}
+
+int comprimentoMaximoApelido(TTipoBanco tipoBanco)
+{
+    switch (tipoBanco) {
+    case tbInterbase:
+        return 31;
+    case tbMySQL:
+        return 64;
+    case tbOracle:
+        return 30;
+    case tbSQLServer:
+    case tbODBC:
+        break;
+    }
+    return 128;
+}
+
 }  // namespace zol::dialeto

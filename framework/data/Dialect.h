@@ -55,5 +55,14 @@ QString atualizaIni(TTipoBanco tipoBanco);
 QString insereIni(TTipoBanco tipoBanco);
 QString leIni(TTipoBanco tipoBanco);
 
+// A select that limits its rows with "FIRST n" (Firebird's form) rewritten into the
+// kind's own form: "TOP n" for SQL Server, "limit n" at the end for MySQL, a ROWNUM
+// condition around it for Oracle. SQL Server also gets "+" for each "||". Firebird and an
+// ODBC source keep the text.
+QString ajustaSelectFirst(TTipoBanco tipoBanco, const QString& select);
+
+// The longest column alias a statement of the kind may carry.
+int comprimentoMaximoApelido(TTipoBanco tipoBanco);
+
 }  // namespace dialeto
 }  // namespace zol

@@ -125,7 +125,12 @@ DictionaryDatabase::DictionaryDatabase(TestDatabase& database, bool withReferenc
                        "PRECISAO_DECI_PERC INTEGER, PRECISAO_DECI_VALO INTEGER, PRECISAO_DECI_FATOR_CONV INTEGER)")
             .arg(textType(100), textType(2)),
         QStringLiteral("CREATE TABLE TARQ_VER (ARQUIVO %1 NOT NULL PRIMARY KEY, MD5 %2)").arg(textType(250), textType(32)),
-        QStringLiteral("CREATE TABLE TSOL_MAX_OS (CODIGO INTEGER NOT NULL PRIMARY KEY, DESCRICAO %1)").arg(textType(100)),
+        QStringLiteral("CREATE TABLE TSOL_MAX_OS (CODIGO INTEGER NOT NULL PRIMARY KEY, DESCRICAO %1, COD_EMPRESA INTEGER, "
+                       "COD_OS INTEGER, COD_OS_AUX INTEGER, GUID_PAI %2, GUID_LM %2, QTDE NUMERIC(18,4), "
+                       "QTDE_ENTREGUE NUMERIC(18,4), MODULO_ORIGEM %3)")
+            .arg(textType(100), textType(50), textType(10)),
+        QStringLiteral("CREATE TABLE TCFG_SER (COD_EMPRESA INTEGER NOT NULL PRIMARY KEY, PRECISAO_DECI_VALO INTEGER, "
+                       "PRECISAO_DECI_PERC INTEGER, PRECISAO_DECI_QTDE INTEGER, PRECISAO_DECI_FATOR_CONV INTEGER)"),
     };
     for (const QString& statement : ddl)
         db_.execute(statement);
@@ -328,6 +333,38 @@ void DictionaryDatabase::addSampleApplication()
             QStringLiteral("PRECISAO_DECI_PERC"), QStringLiteral("PRECISAO_DECI_VALO"), QStringLiteral("PRECISAO_DECI_FATOR_CONV")},
            {1, QStringLiteral("Empresa Matriz"), QStringLiteral("SP"), 0, 2, 1, 3, 2, 2, 6});
     prepared_.clear();
+}
+
+void DictionaryDatabase::addWorkOrderTables()
+{
+    const QString guid = textType(50);
+    const QString quantidade = QStringLiteral("NUMERIC(18,4)");
+    const QStringList ddl = {
+        QStringLiteral("CREATE TABLE TOS (COD_EMPRESA INTEGER NOT NULL, CODIGO INTEGER NOT NULL, N_OS %1, TITULO %2, "
+                       "DT_PREVISTA %3, QTDE_PROD_TOTAL %4, PRIMARY KEY (COD_EMPRESA, CODIGO))")
+            .arg(textType(10), textType(100), dateTimeType(), quantidade),
+        QStringLiteral("CREATE TABLE TOS_AUX (COD_EMPRESA INTEGER NOT NULL, COD_OS INTEGER NOT NULL, CODIGO INTEGER NOT NULL, "
+                       "COD_OS_COMPLETO %1, SUBTITULO %2, PRIMARY KEY (COD_EMPRESA, COD_OS, CODIGO))")
+            .arg(textType(15), textType(100)),
+        QStringLiteral("CREATE TABLE TOS_SOLICITACAO_NECESSIDADE (COD_EMPRESA INTEGER NOT NULL, COD_OS INTEGER NOT NULL, "
+                       "COD_SOLICITACAO INTEGER NOT NULL, GUID_SOLICITACAO %1, PRIMARY KEY (COD_EMPRESA, COD_OS, "
+                       "COD_SOLICITACAO))")
+            .arg(guid),
+        QStringLiteral("CREATE TABLE TSOL_MAX (GUID_LINHA %1 NOT NULL PRIMARY KEY, COD_PRODUTO INTEGER, SITUACAO %2, "
+                       "DT_NECESSIDADE DATE, DETALHE %3, OBS %4, QTDE %5, QTDE_COMPROMETIDA %5, QTDE_ENTREGUE %5, "
+                       "QTDE_ENTREGUE_COMPROMET %5)")
+            .arg(guid, textType(20), textType(100), textType(1998), quantidade),
+        QStringLiteral("CREATE TABLE TORCAMENTO (COD_EMPRESA INTEGER NOT NULL, CODIGO INTEGER NOT NULL, N_ORCAMENTO %1, "
+                       "VERSAO %2, RESPONSAVEL %3, DT_PREVISAO_ENTREGA %4, DT_APROVACAO %4, CLIENTE_ENTREGA %3, "
+                       "COD_CLIENTE INTEGER, PRIMARY KEY (COD_EMPRESA, CODIGO))")
+            .arg(textType(20), textType(10), textType(100), dateTimeType()),
+        QStringLiteral("CREATE TABLE TORCAMENTO_ITENS (COD_EMPRESA INTEGER NOT NULL, COD_ORCAMENTO INTEGER NOT NULL, "
+                       "GUID_LINHA %1 NOT NULL, DESCRICAO %2, OBS_PARA_PRODUCAO %3, N_PEDIDO %4, N_PEDIDO_ITEM %4, "
+                       "PRIMARY KEY (COD_EMPRESA, GUID_LINHA))")
+            .arg(guid, textType(500), textType(100), textType(20)),
+    };
+    for (const QString& statement : ddl)
+        db_.execute(statement);
 }
 
 void DictionaryDatabase::addGeneratedTables(int tables, int fieldsPerTable)

@@ -62,8 +62,9 @@ struct DictionaryTable {
 // The system tables of the data dictionary (SISTEMA, SARQUIVO, SATRIB, SARQ_RELACIONA_PAI,
 // SLOOKUP, SLISTA_CONTROLE, SINDSEC, SINDSECA, SADMMOD), the code counters TGENERAT, the
 // settings table TINI, the trace TLOG_SISTEMA, the companies TEMPRESA, the file versions
-// TARQ_VER and the service requests TSOL_MAX_OS, made on a test database in its engine's
-// types. Tables added to the dictionary are made as real tables too.
+// TARQ_VER, the service requests TSOL_MAX_OS and the company service settings TCFG_SER,
+// made on a test database in its engine's types. Tables added to the dictionary are made
+// as real tables too.
 class DictionaryDatabase {
 public:
     // withReferenceColumns false leaves SATRIB without referencia1, referencia2, hint and
@@ -77,6 +78,10 @@ public:
     // their items (a child table of orders); company 1 in TEMPRESA.
     void addSampleApplication();
     static QList<DictionaryTable> sampleApplication();
+    // Work orders and what they ask for, outside the dictionary: TOS and TOS_AUX, the
+    // request lines TOS_SOLICITACAO_NECESSIDADE and TSOL_MAX, budgets TORCAMENTO and
+    // TORCAMENTO_ITENS (customers are the sample application's TCLIENTE).
+    void addWorkOrderTables();
     // `tables` tables of `fieldsPerTable` fields, every tenth field a lookup and every
     // tenth a list of three values; no real tables. For benchmarks.
     void addGeneratedTables(int tables, int fieldsPerTable);

@@ -1,6 +1,7 @@
 #include "framework/library/database/DatabaseRoutines.h"
 
 #include "framework/data/Connection.h"
+#include "framework/data/Dialect.h"
 #include "framework/data/ZOLQuery.h"
 #include "framework/library/Exception.h"
 #include "framework/library/Files.h"
@@ -42,6 +43,18 @@ QString TipoBancoString(TQEPConnection* connection)
         partes << p.value(QStringLiteral("HostName"));
     partes << p.value(QStringLiteral("Database"));
     return partes.join(QLatin1Char(' '));
+}
+
+QString AjustaSelectFrist(TTipoBanco tipoBanco, const QString& select)
+{
+    return dialeto::ajustaSelectFirst(tipoBanco, select);
+}
+
+QString AjustaSelectFrist(int tipoBanco, const QString& select)
+{
+    if (tipoBanco < tbInterbase || tipoBanco > tbODBC)
+        return select;
+    return dialeto::ajustaSelectFirst(static_cast<TTipoBanco>(tipoBanco), select);
 }
 
 }  // namespace zol

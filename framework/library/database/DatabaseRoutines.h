@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "framework/library/Types.h"
+
 namespace zol {
 
 class TConnection;
@@ -20,5 +22,11 @@ QString RetornaFusoHorario(TConnection* connection, const QString& estado, int c
 // One line describing the connection: its kind, user name, a mask in place of the
 // password, the host name (Firebird only) and the database, separated by blanks.
 QString TipoBancoString(TQEPConnection* connection);
+
+// A select that limits its rows with "FIRST n" in the form of the database kind; SQL
+// Server also gets "+" for "||". The second form takes the kind by its ordinal; an ordinal
+// that names no kind leaves the text as it is.
+QString AjustaSelectFrist(TTipoBanco tipoBanco, const QString& select);
+QString AjustaSelectFrist(int tipoBanco, const QString& select);
 
 }  // namespace zol

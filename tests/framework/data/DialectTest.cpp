@@ -10,6 +10,7 @@
 #include "framework/library/database/SettingsTable.h"
 #include "platform/ini/IniFile.h"
 #include "tests/framework/data/DataTestUtil.h"
+#include "tests/framework/data/RecordedConnection.h"
 #include "tests/support/RecordingPresenter.h"
 #include "tests/support/RecordingSqlDriver.h"
 
@@ -18,29 +19,7 @@ using testsupport::SqlRecording;
 
 namespace {
 
-class RecordedConnection {
-public:
-    explicit RecordedConnection(TTipoBanco tipo)
-    {
-        platform::IniFile ini(inst.aliasFile());
-        ini.WriteString("ERP", "TipoBanco", TipoBancoToStr(tipo));
-        ini.WriteString("ERP", "Hostname", "servidor");
-        ini.WriteString("ERP", "DataBase", "erp");
-        ini.WriteString("ERP", "User_Name", "sa");
-        setSqlConnectionFactoryForTesting([this](const TAlias&, const QString& nome) {
-            return testsupport::addRecordingDatabase(nome, recording);
-        });
-        conexao.set_Alias("ERP");
-        conexao.set_CarregarTabelasSistema(false);
-    }
-
-    QStringList texts() const { return recording->texts(); }
-
-    datatest::Installation inst;
-    std::shared_ptr<SqlRecording> recording = std::make_shared<SqlRecording>();
-    testsupport::RecordingPresenter presenter;
-    TConnection conexao;
-};
+using datatest::RecordedConnection;
 
 TEST(SqlServerText, ConnectStepPreparesDateFormatAndTraceTable)
 {

@@ -118,4 +118,54 @@ TEST_P(CompanyRoutines, ConnectionLineMasksThePassword)
 
 INSTANTIATE_ON_REAL_ENGINES(CompanyRoutines);
 
+// ---------------------------------------------------------------- row limits
+
+TEST(RowLimit, FirstClauseInEachKindsForm)
+{
+    struct Caso {
+        TTipoBanco tipo;
+        QString select, esperado;
+    };
+    const QString q = "select first 10 codigo from tcliente order by nome";
+    for (const Caso& c : {
+             Caso{tbSQLServer, q, "select  TOP 10 codigo from tcliente order by nome"},
+             Caso{tbMySQL, q, "select  codigo from tcliente order by nome limit 10"},
+             Caso{tbOracle, q, "Select *  from ( select  codigo from tcliente order by nome) where ROWNUM  <= 10"},
+             Caso{tbOracle, "SELECT FIRST 1 x FROM t", "Select *  from ( SELECT  x FROM t) where ROWNUM  = 1 "},
+             Caso{tbInterbase, q, q},
+             Caso{tbODBC, q, q},
+             // Every occurrence of the clause, any case.
+             Caso{tbSQLServer, "select FIRST 2 a from t union select first 2 b from u",
+                  "select  TOP 2 a from t union select  TOP 2 b from u"},
+             // Concatenation becomes SQL Server's "+" there only, with or without a clause.
+             Caso{tbSQLServer, "select a || b from t", "select a + b from t"},
+             Caso{tbMySQL, "select a || b from t", "select a || b from t"},
+             Caso{tbSQLServer, "select first 3 a||b from t", "select  TOP 3 a+b from t"},
+             // A word that merely contains it is no clause.
+             Caso{tbMySQL, "select firstname from t", "select firstname from t"},
+         })
+        EXPECT_EQ(AjustaSelectFrist(c.tipo, c.select), c.esperado) << c.tipo << ": " << c.select.toStdString();
+    EXPECT_EQ(AjustaSelectFrist(int(tbMySQL), q), AjustaSelectFrist(tbMySQL, q));
+    EXPECT_EQ(AjustaSelectFrist(17, q), q);
+    EXPECT_EQ(AjustaSelectFrist(-1, q), q);
+}
+
+using RowLimitOnTheEngine = DatabaseTest;
+
+TEST_P(RowLimitOnTheEngine, RewrittenSelectRunsAndLimits)
+{
+    TConnection& c = connect(false);
+    for (int i = 1; i <= 5; ++i)
+        execute(QStringLiteral("INSERT INTO TCIDADE (CODIGO, NOME) VALUES (%1, 'C%1')").arg(i));
+    TZOLQuery query(&c);
+    query.setSql(AjustaSelectFrist(c.TipoBanco(), "select first 2 codigo from tcidade order by codigo desc"));
+    query.open();
+    QList<int> codigos;
+    for (query.first(); !query.eof(); query.next())
+        codigos << query.fieldByName("codigo").asInteger();
+    EXPECT_EQ(codigos, QList<int>({5, 4})) << query.sql().toStdString();
+}
+
+INSTANTIATE_ON_REAL_ENGINES(RowLimitOnTheEngine);
+
 }  // namespace
