@@ -83,21 +83,36 @@ MariaDbServer::MariaDbServer()
     socket_ = folder_ + QStringLiteral("/mysqld.sock");
     const QString data = folder_ + QStringLiteral("/data");
 
-    QProcess install;
-    install.setProcessChannelMode(QProcess::MergedChannels);
-    install.start(QStringLiteral("mariadb-install-db"),
-                  {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data,
-                   QStringLiteral("--user=") + user_, QStringLiteral("--auth-root-authentication-method=socket"),
-                   QStringLiteral("--skip-test-db"), QStringLiteral("--lower-case-table-names=1")});
-    if (!install.waitForFinished(120000) || install.exitCode() != 0)
-        throw std::runtime_error(QStringLiteral("MariaDbServer: mariadb-install-db failed:\n%1")
-                                     .arg(QString::fromLocal8Bit(install.readAll()))
-                                     .toStdString());
+    // The bootstrap of MariaDB 10.11 now and then crashes when the machine is busy (a fault
+    // of its own in a temporary table's clean-up): a fresh folder and another try get past it.
+    QString installOutput;
+    bool installed = false;
+    // Its temporary tables go to a folder of its own, never the shared /tmp.
+    const QString temporary = folder_ + QStringLiteral("/tmp");
+    QDir().mkpath(temporary);
+    for (int attempt = 0; attempt < 3 && !installed; ++attempt) {
+        QDir(data).removeRecursively();
+        QProcess install;
+        install.setProcessChannelMode(QProcess::MergedChannels);
+        install.start(QStringLiteral("mariadb-install-db"),
+                      {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data,
+                       QStringLiteral("--user=") + user_,
+                       QStringLiteral("--auth-root-authentication-method=socket"),
+                       QStringLiteral("--skip-test-db"), QStringLiteral("--lower-case-table-names=1"),
+                       QStringLiteral("--tmpdir=") + temporary});
+        installed = install.waitForFinished(120000) && install.exitStatus() == QProcess::NormalExit
+                    && install.exitCode() == 0;
+        installOutput = QString::fromLocal8Bit(install.readAll());
+    }
+    if (!installed)
+        throw std::runtime_error(
+            QStringLiteral("MariaDbServer: mariadb-install-db failed:\n%1").arg(installOutput).toStdString());
 
     port_ = freeLoopbackPort();
     const QStringList args = {QStringLiteral("--no-defaults"),
                               QStringLiteral("--user=") + user_,
                               QStringLiteral("--datadir=") + data,
+                              QStringLiteral("--tmpdir=") + temporary,
                               QStringLiteral("--bind-address=127.0.0.1"),
                               QStringLiteral("--port=%1").arg(port_),
                               QStringLiteral("--socket=") + socket_,

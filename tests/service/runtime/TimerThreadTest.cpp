@@ -215,21 +215,27 @@ TEST(TTimerThread, DestroyedFromInsideItsOwnCallback)
 
 TEST(TTimerThread, DestroyedFromAnotherThreadWaitsForTheRunningCallback)
 {
-    Recorder recorder;
-    recorder.work = 60ms;
-    auto timer = std::make_unique<TTimerThread>(false, 5, recorder.event(), false);
+    std::atomic<bool> started = false;
+    std::atomic<bool> destroyedDuringCallback = false;
     std::atomic<bool> destroyed = false;
-    bool callbackEndedFirst = false;
+    auto timer = std::make_unique<TTimerThread>(
+        false, 5,
+        [&](TTimerThread*) {
+            if (started.exchange(true))
+                return;
+            std::this_thread::sleep_for(60ms);  // the other thread destroys meanwhile
+            destroyedDuringCallback = destroyed.load();
+        },
+        false);
     std::thread destroyer([&] {
-        std::this_thread::sleep_for(30ms);
+        while (!started)
+            std::this_thread::sleep_for(1ms);
         timer.reset();
         destroyed = true;
     });
-    ASSERT_TRUE(waitForCalls(recorder, 1));  // runs while the other thread destroys
-    callbackEndedFirst = !destroyed;
     ASSERT_TRUE(QTest::qWaitFor([&] { return destroyed.load(); }, 5000));
     destroyer.join();
-    EXPECT_TRUE(callbackEndedFirst);
+    EXPECT_FALSE(destroyedDuringCallback);
 }
 
 TEST(TTimerThread, RandomIntervalIsDrawnBetweenTheBounds)
