@@ -260,4 +260,37 @@ int comprimentoMaximoApelido(TTipoBanco tipoBanco)
     return 128;
 }
 
+QString consultaLookup(TTipoBanco tipoBanco, const QString& colunas, const QString& tabela, const QString& condicao)
+{
+    const QString dica = ehSqlServer(tipoBanco) ? QStringLiteral(" with (nolock)") : QString();
+    return QStringLiteral("select ") + colunas + QStringLiteral(" from  ") + tabela + dica + QStringLiteral(" where ")
+         + condicao;
+}
+
+QString registroVizinho(TTipoBanco tipoBanco, const QString& campo, const QString& tabela, const QString& condicoes,
+                        const QString& indice, bool proximo)
+{
+    QString ordem = QStringLiteral(" order by ") + QString(indice).replace(QLatin1Char(';'), QLatin1Char(','));
+    if (!proximo)
+        ordem += QStringLiteral(" desc");
+    switch (tipoBanco) {
+    case tbInterbase:
+        return QStringLiteral("select first 1 ") + campo + QStringLiteral(" from ") + tabela + condicoes
+             + QLatin1Char('\n') + ordem;
+    case tbMySQL:
+        // The row limit comes after the order: MySQL refuses it anywhere else.
+        return QStringLiteral("select ") + campo + QStringLiteral(" from ") + tabela + condicoes + QLatin1Char('\n')
+             + ordem + QStringLiteral("\n limit 1 ");
+    case tbOracle:
+        // ROWNUM is given before the rows are ordered: the ordered rows are limited outside.
+        return QStringLiteral("select * from (select ") + campo + QStringLiteral(" from ") + tabela + condicoes
+             + QLatin1Char('\n') + ordem + QStringLiteral(") where rownum = 1 ");
+    case tbSQLServer:
+    case tbODBC:
+        break;
+    }
+    return QStringLiteral("select top 1 ") + campo + QStringLiteral(" from ") + tabela + condicoes + QLatin1Char('\n')
+         + ordem;
+}
+
 }  // namespace zol::dialeto

@@ -64,5 +64,17 @@ QString ajustaSelectFirst(TTipoBanco tipoBanco, const QString& select);
 // The longest column alias a statement of the kind may carry.
 int comprimentoMaximoApelido(TTipoBanco tipoBanco);
 
+// ---- The table layer
+
+// The lookup group's query: the return columns of one looked-up table for a condition.
+// SQL Server reads it without taking shared locks; the other kinds have no such hint.
+QString consultaLookup(TTipoBanco tipoBanco, const QString& colunas, const QString& tabela, const QString& condicao);
+
+// The key value of the single row that follows (proximo) or precedes the current one in
+// the order of `indice` (";"-separated fields): `condicoes` is the WHERE clause, already
+// comparing `campo` with a parameter.
+QString registroVizinho(TTipoBanco tipoBanco, const QString& campo, const QString& tabela, const QString& condicoes,
+                        const QString& indice, bool proximo);
+
 }  // namespace dialeto
 }  // namespace zol

@@ -59,6 +59,12 @@ void MessagePresenter::showSystemMessage(const QString& titulo, const QString& t
     showDialog(dialogo);
 }
 
+bool MessagePresenter::inputQuery(const QString& titulo, const QString& prompt, QString&)
+{
+    qCWarning(lcMessages).noquote() << titulo + QStringLiteral(": ") + prompt;
+    return false;
+}
+
 void setMessagePresenter(MessagePresenter* presenter)
 {
     installed() = presenter;

@@ -56,6 +56,10 @@ public:
     virtual std::unique_ptr<WaitWindow> createWaitWindow() = 0;
     // The system's own message box: a title, an information icon and an OK button.
     virtual void showSystemMessage(const QString& titulo, const QString& texto);
+    // The system's input box: a caption, a prompt and one line of text that starts as
+    // `valor`; true with the typed text in `valor` when confirmed. Without a display
+    // nothing can be typed: the box counts as cancelled.
+    virtual bool inputQuery(const QString& titulo, const QString& prompt, QString& valor);
     // Window management around a dialog; nothing to do where there are no windows.
     virtual void bringActiveWindowToFront() {}
     virtual void normalizeTopMostWindows() {}

@@ -112,6 +112,18 @@ bool MsgConfirmacao2(const QString& texto, int altura, int largura, bool html)
                                   html);
 }
 
+bool InputQuery(const QString& titulo, const QString& prompt, QString& valor)
+{
+    MessagePresenter& presenter = messagePresenter();
+    if (fmmsg)
+        fmmsg->hide();
+    struct Restore {
+        MessagePresenter& presenter;
+        ~Restore() { showWaitWindowAgain(presenter); }
+    } restore{presenter};
+    return presenter.inputQuery(titulo, prompt, valor);
+}
+
 void Mensagem(const QString& texto, int posicao, int maximo)
 {
     if (!fmmsg)

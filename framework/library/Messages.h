@@ -22,6 +22,9 @@ bool MsgConfirmacaoComTexto(const QString& texto, const QString& captionConfirma
                             int largura = 860, bool html = false);
 bool MsgConfirmacao2(const QString& texto, int altura = 396, int largura = 860, bool html = false);
 
+// The input box: true, with the typed text in `valor`, when the user confirmed it.
+bool InputQuery(const QString& titulo, const QString& prompt, QString& valor);
+
 // The wait window: one window for every call, the gauge shown only for a maximum other
 // than 0. It stays until FechaMensagem (harmless when there is none) or shut-down.
 void Mensagem(const QString& texto, int posicao = 0, int maximo = 0);

@@ -227,7 +227,7 @@ void DictionaryDatabase::addTableRows(const DictionaryTable& table, bool createT
         QVariantList values = {table.name, f.name, sequence, f.description.isEmpty() ? f.name : f.description, f.type,
                                f.size, flag(f.key), f.mask, flag(f.visibleInSearch), f.control, QString(), f.increment,
                                f.defaultValue, flag(f.readOnly), flag(f.required), flag(f.visible), f.lookupTable,
-                               f.lookupReturn, sequence, flag(f.lookupUpdates), 0, 0, 0, QString()};
+                               f.lookupReturn, sequence, flag(f.lookupUpdates), 0, flag(f.descriptive), 0, QString()};
         if (references_)
             values << f.reference1 << f.reference2 << f.hint << f.decimalPrecision;
         insert(QStringLiteral("SATRIB"), columns, values);
@@ -258,7 +258,7 @@ QList<DictionaryTable> DictionaryDatabase::sampleApplication()
     cidade.fields = {
         {.name = QStringLiteral("CODIGO"), .type = QStringLiteral("ftInteger"), .key = true, .increment = 1},
         {.name = QStringLiteral("NOME"), .size = 60, .required = true},
-        {.name = QStringLiteral("UF"), .size = 2},
+        {.name = QStringLiteral("UF"), .size = 2, .mask = QStringLiteral("*!")},
     };
 
     DictionaryTable cliente{QStringLiteral("TCLIENTE")};
@@ -268,17 +268,20 @@ QList<DictionaryTable> DictionaryDatabase::sampleApplication()
     cliente.fields = {
         {.name = QStringLiteral("COD_EMPRESA"), .type = QStringLiteral("ftInteger"), .key = true},
         {.name = QStringLiteral("CODIGO"), .type = QStringLiteral("ftInteger"), .key = true, .increment = 1},
-        {.name = QStringLiteral("NOME"), .size = 60, .required = true, .hint = QStringLiteral("Nome completo")},
-        {.name = QStringLiteral("COD_CIDADE"), .type = QStringLiteral("ftInteger"), .control = QStringLiteral("PESQUISA"),
-         .lookupTable = QStringLiteral("TCIDADE"), .lookupReturn = QStringLiteral("NOME"), .lookupUpdates = true,
+        {.name = QStringLiteral("NOME"), .size = 60, .required = true, .hint = QStringLiteral("Nome completo"),
+         .descriptive = true},
+        {.name = QStringLiteral("COD_CIDADE"), .type = QStringLiteral("ftInteger"), .control = QStringLiteral("PESQUISA")},
+        {.name = QStringLiteral("NOME_CIDADE"), .size = 60, .readOnly = true, .lookupTable = QStringLiteral("TCIDADE"),
+         .lookupReturn = QStringLiteral("NOME"), .lookupUpdates = true,
          .lookupLinks = {{QStringLiteral("COD_CIDADE"), QStringLiteral("CODIGO")}}},
-        {.name = QStringLiteral("NOME_CIDADE"), .size = 60, .readOnly = true},
         {.name = QStringLiteral("SITUACAO"), .size = 1, .control = QStringLiteral("Lista"), .defaultValue = QStringLiteral("A"),
          .listValues = {{QStringLiteral("Inativo"), QStringLiteral("I")}, {QStringLiteral("Ativo"), QStringLiteral("A")}}},
         {.name = QStringLiteral("LIMITE"), .type = QStringLiteral("ftCurrency"), .mask = QStringLiteral("#,##0.00")},
         {.name = QStringLiteral("DATA_CADASTRO"), .type = QStringLiteral("ftDate"), .control = QStringLiteral("DATA")},
         {.name = QStringLiteral("OBS"), .type = QStringLiteral("ftMemo"), .control = QStringLiteral("MEMO"),
          .visibleInSearch = false},
+        {.name = QStringLiteral("UF_CIDADE"), .size = 2, .readOnly = true, .lookupTable = QStringLiteral("TCIDADE"),
+         .lookupReturn = QStringLiteral("UF"), .lookupLinks = {{QStringLiteral("COD_CIDADE"), QStringLiteral("CODIGO")}}},
     };
 
     DictionaryTable pedido{QStringLiteral("TPEDIDO")};
@@ -287,12 +290,13 @@ QList<DictionaryTable> DictionaryDatabase::sampleApplication()
     pedido.fields = {
         {.name = QStringLiteral("COD_EMPRESA"), .type = QStringLiteral("ftInteger"), .key = true},
         {.name = QStringLiteral("CODIGO"), .type = QStringLiteral("ftInteger"), .key = true, .increment = 1},
-        {.name = QStringLiteral("COD_CLIENTE"), .type = QStringLiteral("ftInteger"), .control = QStringLiteral("PESQUISA"),
-         .lookupTable = QStringLiteral("TCLIENTE"), .lookupReturn = QStringLiteral("NOME"),
-         .lookupLinks = {{QStringLiteral("COD_EMPRESA"), QStringLiteral("COD_EMPRESA")},
-                         {QStringLiteral("COD_CLIENTE"), QStringLiteral("CODIGO")}}},
+        {.name = QStringLiteral("COD_CLIENTE"), .type = QStringLiteral("ftInteger"), .control = QStringLiteral("PESQUISA")},
         {.name = QStringLiteral("DATA"), .type = QStringLiteral("ftDateTime"), .control = QStringLiteral("DATAHORA")},
         {.name = QStringLiteral("TOTAL"), .type = QStringLiteral("ftCurrency"), .readOnly = true},
+        {.name = QStringLiteral("NOME_CLIENTE"), .size = 60, .readOnly = true, .lookupTable = QStringLiteral("TCLIENTE"),
+         .lookupReturn = QStringLiteral("NOME"),
+         .lookupLinks = {{QStringLiteral("COD_EMPRESA"), QStringLiteral("COD_EMPRESA")},
+                         {QStringLiteral("COD_CLIENTE"), QStringLiteral("CODIGO")}}},
     };
 
     DictionaryTable itens{QStringLiteral("TPEDIDO_ITENS")};
@@ -304,7 +308,7 @@ QList<DictionaryTable> DictionaryDatabase::sampleApplication()
     itens.fields = {
         {.name = QStringLiteral("COD_EMPRESA"), .type = QStringLiteral("ftInteger"), .key = true},
         {.name = QStringLiteral("COD_PEDIDO"), .type = QStringLiteral("ftInteger"), .key = true},
-        {.name = QStringLiteral("SEQUENCIA"), .type = QStringLiteral("ftInteger"), .key = true},
+        {.name = QStringLiteral("SEQUENCIA"), .type = QStringLiteral("ftInteger"), .key = true, .increment = 1},
         {.name = QStringLiteral("PRODUTO"), .size = 60},
         {.name = QStringLiteral("QUANTIDADE"), .type = QStringLiteral("ftSistemaFloatQuantidade")},
         {.name = QStringLiteral("VALOR_UNITARIO"), .type = QStringLiteral("ftSistemaFloatVlUnitario"),

@@ -45,6 +45,7 @@ struct DictionaryField {
     QList<QPair<QString, QString>> listValues;   // (texto, valor)
     QString reference1, reference2, hint;
     int decimalPrecision = 0;
+    bool descriptive = false;  // campo_descritivo: part of the record's description
 };
 
 // One table of the dictionary (a SARQUIVO row with its fields and parent relation).
@@ -74,8 +75,9 @@ public:
     TestDatabase& database() const { return db_; }
     void setVersion(int version);
     void addTable(const DictionaryTable& table, bool createTable = true);
-    // A small application: cities, customers (with a lookup and a list field), orders and
-    // their items (a child table of orders); company 1 in TEMPRESA.
+    // A small application: cities, customers (with lookups of the city's name and state, and
+    // a list field), orders (with a lookup of the customer's name) and their items (a child
+    // table of orders, numbered per order); company 1 in TEMPRESA.
     void addSampleApplication();
     static QList<DictionaryTable> sampleApplication();
     // Work orders and what they ask for, outside the dictionary: TOS and TOS_AUX, the

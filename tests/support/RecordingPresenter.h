@@ -5,6 +5,8 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <stdexcept>
 
 #include "framework/library/MessagePresenter.h"
@@ -63,6 +65,8 @@ public:
     ~RecordingPresenter() override { zol::setMessagePresenter(nullptr); }
 
     void answer(int button, const QString& text = {}) { m_answers.push_back({button, text}); }
+    // The next input box: confirmed with that text, or cancelled (std::nullopt).
+    void answerInput(std::optional<QString> text) { m_inputs.push_back(std::move(text)); }
     void failNextDialog() { m_fail = true; }
 
     zol::TRespostaDialogo showDialog(const zol::TDialogoMensagem& dialogo) override
@@ -86,6 +90,17 @@ public:
         waitWindow = std::make_shared<FakeWaitWindow::State>();
         return std::make_unique<FakeWaitWindow>(waitWindow);
     }
+    bool inputQuery(const QString& titulo, const QString& prompt, QString& valor) override
+    {
+        inputs.append({titulo, prompt});
+        if (m_inputs.empty())
+            return false;
+        const std::optional<QString> typed = m_inputs.front();
+        m_inputs.pop_front();
+        if (typed)
+            valor = *typed;
+        return typed.has_value();
+    }
     void bringActiveWindowToFront() override { calls << QStringLiteral("front"); }
     void normalizeTopMostWindows() override { calls << QStringLiteral("normalize"); }
     void restoreTopMostWindows() override { calls << QStringLiteral("restore"); }
@@ -95,12 +110,14 @@ public:
     std::function<void(const zol::TDialogoMensagem&)> onDialog;
 
     QList<Shown> shown;
+    QList<std::pair<QString, QString>> inputs;  // (caption, prompt) of each input box
     QStringList calls;
     int waitWindowsCreated = 0;
     std::shared_ptr<FakeWaitWindow::State> waitWindow;
 
 private:
     std::deque<zol::TRespostaDialogo> m_answers;
+    std::deque<std::optional<QString>> m_inputs;
     bool m_fail = false;
 };
 

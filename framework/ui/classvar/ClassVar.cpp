@@ -7,17 +7,6 @@
 
 namespace zol {
 
-int XPrecisaoValor = 0;
-int XPrecisaoQuantidade = 0;
-int XPrecisaoPercentual = 0;
-int XPrecisaoFatorConversao = 0;
-int XPrecisaoDecimal4 = 0;
-QString XMascaraValor;
-QString XMascaraQuantidade;
-QString XMascaraPercentual;
-QString XMascaraFatorConversao;
-QString XMascaraDecimal4;
-
 QString TPrecisaoDecimal::RetornaMascaraCasasDecimais(int xNumCasasDecimais)
 {
     return QStringLiteral("#,##0.") + QString(std::clamp(xNumCasasDecimais, 2, 15), QLatin1Char('0'));

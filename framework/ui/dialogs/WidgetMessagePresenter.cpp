@@ -1,6 +1,7 @@
 #include "framework/ui/dialogs/WidgetMessagePresenter.h"
 
 #include <QApplication>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -67,6 +68,16 @@ void WidgetMessagePresenter::showSystemMessage(const QString& titulo, const QStr
     QMessageBox caixa(QMessageBox::Information, titulo, texto, QMessageBox::Ok);
     caixa.setWindowModality(Qt::ApplicationModal);
     caixa.exec();
+}
+
+bool WidgetMessagePresenter::inputQuery(const QString& titulo, const QString& prompt, QString& valor)
+{
+    bool confirmado = false;
+    const QString texto = QInputDialog::getText(QApplication::activeWindow(), titulo, prompt, QLineEdit::Normal, valor,
+                                                &confirmado);
+    if (confirmado)
+        valor = texto;
+    return confirmado;
 }
 
 void WidgetMessagePresenter::bringActiveWindowToFront()

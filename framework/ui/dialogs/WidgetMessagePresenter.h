@@ -33,6 +33,7 @@ public:
     TRespostaDialogo showDialog(const TDialogoMensagem& dialogo) override;
     std::unique_ptr<WaitWindow> createWaitWindow() override;
     void showSystemMessage(const QString& titulo, const QString& texto) override;
+    bool inputQuery(const QString& titulo, const QString& prompt, QString& valor) override;
     void bringActiveWindowToFront() override;
     void processPendingEvents() override;
 };

@@ -41,7 +41,7 @@ TEST_P(Connecting, ByAliasLoadsTheDictionary)
     EXPECT_EQ(cliente.COD_MODULO, "CAD");
     EXPECT_EQ(cliente.Descricao_Tabela, "Clientes");
     EXPECT_EQ(cliente.IndicePrimario, "COD_EMPRESA;CODIGO");
-    ASSERT_EQ(cliente.Campos.size(), 9u);
+    ASSERT_EQ(cliente.Campos.size(), 10u);
     EXPECT_EQ(cliente.Campos[2].Campo, "NOME");  // SATRIB sequence order
     EXPECT_TRUE(cliente.Campos[2].Obrigatorio);
     EXPECT_EQ(cliente.Campos[2].hint, "Nome completo");
@@ -52,7 +52,7 @@ TEST_P(Connecting, ByAliasLoadsTheDictionary)
     EXPECT_EQ(situacao.ValoresLista[0].Valor, "A");
     EXPECT_EQ(situacao.ValorPadrao, "A");
 
-    const TSatrib& cidade = campo("TCLIENTE", "COD_CIDADE");
+    const TSatrib& cidade = campo("TCLIENTE", "NOME_CIDADE");
     EXPECT_EQ(cidade.TabelaLookup, "TCIDADE");
     EXPECT_EQ(cidade.RetornoCampoLookup, "NOME");
     EXPECT_TRUE(cidade.LookupRecebeAtualizacao);

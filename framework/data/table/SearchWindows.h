@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+class QObject;
+
+namespace platform {
+class DataSet;
+}
+
+namespace zol {
+
+class TConnection;
+class TTB;
+
+// The search windows live in the user interface, which stands on the data layer: the
+// table reaches them through the interfaces below, which the interface registers at its
+// start-up. Without them a search says so in an error.
+
+// A search component that a table's _Pesquisa holds (the interface's general search and
+// its descendants implement it).
+class TPesquisaComponente {
+public:
+    virtual ~TPesquisaComponente() = default;
+    virtual void setNomePesquisa(const QString& nome) = 0;
+    virtual void set_Connection(TConnection* connection) = 0;
+    // The chosen record's primary-key values, ";"-separated; empty when none was chosen.
+    virtual QString Executa() = 0;
+};
+
+// What the table gives the standard search window before showing it.
+struct TParametrosPesquisa {
+    TConnection* conexaoTabela = nullptr;    // the window's table
+    TConnection* conexaoConsultas = nullptr;  // its search queries
+    QString captionBotao1, captionBotao2;
+    std::function<void(QObject* sender)> cliqueBotao1, cliqueBotao2;
+    QVariant codEmpresa;  // invalid: no company given
+    QString tabela;
+    QString nomePesquisa;  // upper-cased
+    QString filtro2;
+    TTB* tabelaPesquisa = nullptr;  // the table the window lists instead of its own
+    bool filtrado = false;
+};
+
+// The standard search window, shown modally; afterwards it tells whether the search was
+// to be ignored, whether a record was chosen and shows that record in DSXTB.
+class TJanelaPesquisa {
+public:
+    virtual ~TJanelaPesquisa() = default;
+    virtual void ShowModal() = 0;
+    virtual bool xIgnorarPesquisa() const = 0;
+    virtual bool XOK() const = 0;
+    virtual platform::DataSet* DSXTB() = 0;
+};
+
+// The advanced search window of a table; ShowModal is true when it closed with OK.
+class TJanelaPesquisaAvancada {
+public:
+    virtual ~TJanelaPesquisaAvancada() = default;
+    virtual bool ShowModal() = 0;
+    virtual bool FMudouVisao() const = 0;
+};
+
+class TJanelasPesquisa {
+public:
+    virtual ~TJanelasPesquisa() = default;
+    virtual std::unique_ptr<TJanelaPesquisa> criaPesquisa(TTB& tabela, const TParametrosPesquisa& parametros) = 0;
+    virtual std::unique_ptr<TJanelaPesquisaAvancada> criaPesquisaAvancada(TTB& tabela, const QString& nomeVisao) = 0;
+};
+
+// Not owned; nullptr removes it. Main thread only.
+void setJanelasPesquisa(TJanelasPesquisa* janelas);
+TJanelasPesquisa* janelasPesquisa();
+
+}  // namespace zol

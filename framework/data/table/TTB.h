@@ -1,0 +1,380 @@
+#pragma once
+
+#include <QAction>
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <array>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "framework/data/Connection.h"
+#include "framework/data/table/TableTypes.h"
+#include "framework/data/table/ZOLFields.h"
+#include "framework/data/table/ZOLQueryInternal.h"
+#include "framework/library/DictionaryTypes.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSetProvider.h"
+#include "platform/dataset/DataSource.h"
+
+namespace zol {
+
+class TZOLQuery;
+
+// The framework's table: an in-memory client dataset that reads one database table
+// through its own query and provider, and writes every change back right after the post
+// or delete that made it. Its fields, keys, defaults, lookups, required fields, decimal
+// precisions and child tables come from the data dictionary when it is first opened, and
+// its SQL is generated for the connection's database kind.
+//
+// Settings whose write only stores the value are public members; those whose write does
+// something are methods (TableName, Filter, IndexFieldNames, MasterSource, Connection ...).
+// Filter, Filtered and IndexFieldNames are the table's SQL condition and order: they hide
+// the platform's in-memory filter and order of the same names (reach those through
+// platform::DataSet when a screen needs them).
+class TTB : public platform::ClientDataSet {
+public:
+    explicit TTB(const QString& name = QString());
+    ~TTB() override;
+
+    // After a screen has set the table up: the before-open step runs again in full.
+    void Loaded();
+
+    // ================================================================ settings
+
+    // ---- Table and SQL
+    const QString& TableName() const { return FTableName; }
+    void setTableName(const QString& nome);  // kept upper-cased
+    QString TabelaSemDB() const;             // TableName less a ".DB" ending
+    TConnection* Connection() const { return FConnection; }
+    void setConnection(TConnection* connection);
+    // The select list; blank reads as "*". A new list makes the fields again (an open
+    // table is reopened).
+    const QString& _CamposSlq() const { return FCamposSlq; }
+    void set_CamposSlq(const QString& campos);
+    QString _CamposSQLIgnorados;  // comma-separated fields left out of "*"
+    // The SQL condition, used when Filtered; a change reopens an open table.
+    const QString& Filter() const { return FFilter; }
+    void setFilter(const QString& condicao);
+    bool Filtered() const { return FFiltered; }
+    void setFiltered(bool on);
+    QString _Filtro2;  // a second condition, used when Filtered
+    // Client order and ORDER BY; the detail fields of a master-detail pair.
+    const QString& IndexFieldNames() const { return FIndexFieldNames; }
+    void setIndexFieldNames(const QString& campos);
+    bool _IgnoraQueryOnBeforeOpen = false;  // the command text set on DataSet() runs as it is
+    bool _IgnoraDoBeforeOpen = false;       // no fields from the dictionary
+    bool _TabelaVaziaPrimeiraExecucao = true;  // the first open reads no rows
+    bool _NaoAbrirAutomaticamente = false;  // stored
+    platform::ProviderOptions Options() const { return XProvider->options(); }
+    void setOptions(platform::ProviderOptions options) { XProvider->setOptions(options); }
+    QString ProviderName() const { return QStringLiteral("InternalProvider"); }
+    void setProviderName(const QString&) {}
+    bool SyncSqlByRange() const { return false; }
+    bool _RecriaCampos() const { return false; }
+    QString DataBaseName = QStringLiteral("sistema");  // stored
+    bool StoreDefs = false;                            // stored
+    bool StoreActive = false;                          // stored
+    QString Version;                                   // stored
+
+    // ---- Master and details
+    platform::DataSource* MasterSource() const;
+    void setMasterSource(platform::DataSource* source);
+    QString MasterFields;                   // ";"-separated master fields
+    bool _DesabilitaRelacionamento = false;  // details are neither refreshed, saved nor applied
+    bool _AgruparEmpresa = false;
+    std::array<int, 15> _EmpresaAgrupar{};   // _EmpresaAgrupar1 .. _EmpresaAgrupar15
+    bool _CarregarTabelasFilhos = false;     // the dictionary's child tables as nested rows
+    platform::DataSet* DataSetFieldZOL() const { return FDataSetFieldZOL; }
+    void setDataSetFieldZOL(platform::DataSet* pai);
+    const QString& DataSetFieldZOLCampoDataSet() const { return FDataSetFieldZOLCampoDataSet; }
+    void setDataSetFieldZOLCampoDataSet(const QString& campo);
+    std::array<TTB*, 6> _XTabelaRelacionada{};  // emptied before a record of this table goes
+
+    // ---- Fields from the dictionary
+    const QStringList& Campos() const { return XCAMPOS; }
+    const QStringList& _CamposVisiveis() const { return FCamposVisiveis; }
+    const QStringList& _CamposLog() const { return FCamposLog; }
+    QString AutoIncremento;  // the field numbered from TGENERAT
+    QString _AutoInc;        // a second numbered field
+    QString _CamposExcessaoIgnoraLookup;  // stored
+    bool _IgnoraCalcFields() const { return FIgnoraCalcFields; }
+    void set_IgnoraCalcFields(bool on) { FIgnoraCalcFields = on; }
+    const QString& _CampoAnexo() const { return FCampoAnexo; }
+    void set_CampoAnexo(const QString& campo) { FCampoAnexo = campo.trimmed().toUpper(); }
+
+    // ---- Posting and codes
+    bool _AplicaUpdates = true;                  // apply after every post and delete
+    bool _VerificaSeCamposObrigatorios = true;  // required fields before a post
+    bool _JustificaExclusao = false;            // a deletion asks why
+    bool _IgnoraAtualizacaoLookupFisico = false;
+    bool _IgnoraEmpresaIncremento = false;        // codes counted in company 1
+    bool _AutoIncrementoRelacionado = false;      // code = the detail set's maximum + 1
+    bool _IngoraRelacionamentoIncremento = false;  // one counter, not one per master record
+    bool _Thread = false;                         // codes on the table's own connection
+    TDepoisIncremento DepoisIncremento;
+
+    // ---- Search
+    QObject* _Pesquisa() const;
+    void set_Pesquisa(QObject* componente);  // only a search component is kept
+    bool _TrazerPesquisaFiltrada = false;
+    TTB* _TTBPesquisa = nullptr;
+    TConnection* _ConnectionLocal = nullptr;
+    QString _CamposAdicionaisParaPesquisa;
+    QString UserCaption1, UserCaption2;
+    TUserButtom1 UserButtom1;
+    TUserButtom2 UserButtom2;
+    bool ForcarUserButton1 = false, ForcarUserButton2 = false;
+
+    // ---- Events and the rest
+    TFieldChangeEvent OnFieldChange;
+    bool _EnableFieldChange = true;
+    QAction* _AfterScrollAction() const { return FAfterScrollAction; }
+    void set_AfterScrollAction(QAction* action) { FAfterScrollAction = action; }
+    bool _Log = false;  // stored
+    bool _FazerLogZOL = false;  // stored
+    QString _MODULO, _Observacao1, _Observacao2;  // stored
+    int _usuario = 0;  // stored
+
+    // The query the table reads.
+    TZOLQueryInternal& DataSet() { return *xSqlDataSet; }
+
+    // ================================================================ operations
+
+    void DisableControlsTB();
+    void EnableControlsTB();
+    bool IsEnabledControlsTB() const { return !F_DisableControlsComponentesTela; }
+    void DisableFieldChange() { _EnableFieldChange = false; }
+    void EnableFieldChange() { _EnableFieldChange = true; }
+    bool Anterior();
+    bool Posterior();
+    bool Editar();
+    bool Editar(bool Sim);
+    void Novo();
+    void Novo(const QString& indice);
+    bool Grava();
+    bool Cancela();
+    bool Procura(const QString& campo);
+    void Prepare();  // builds the SQL without opening
+    void RefreshLinks() {}
+    bool rlock() { return true; }
+    void setxcampos() {}
+    QString IndicePrimario() const;  // ";"-separated; empty outside the dictionary
+    QString NomeCampoCodEmpresa() const;
+
+    // ---- Fields and lookups
+    QString DescritivoResgistro(bool pComQuebraLinha, bool PComDescricaoDaTabela, bool pComCodEmpresa);
+    void DoOnCalcFields_validate(int Xtag);  // one lookup group, or all for 0
+    void Refresh();
+
+    // ---- Posting and deleting
+    bool Apaga(const QString& pMsg, TTipoMensagem pTipoMensagem, bool pIgnoraMensagem);
+    bool Apaga() { return Apaga(QString(), tmsgConfirmacao, false); }
+    int applyUpdates(int MaxErrors) override;
+    int ApplyUpdates(int MaxErrors) { return applyUpdates(MaxErrors); }
+    void Update(const QString& Campos, const QString& WhereAdicional = QString());
+    void DeleteTB(const QString& WhereAdicional = QString());
+
+    // ---- Codes
+    int IncrementoGenerico(bool pAutoInc);
+    int Incremento() { return IncrementoGenerico(false); }
+    int AutoInc() { return IncrementoGenerico(true); }
+    void ArrumaIncrementos();
+    void Ultimo(bool Usar_Filtro2 = false);
+
+    // ---- Details
+    void RegistraDataSet(platform::ClientDataSet* xdataset);
+    void deRegistraDataSet(platform::ClientDataSet* xdataset);
+
+    // ---- Record by record
+    void TB_Proximo(bool Usar_Filtro2 = false, const QString& IndiceAdicional = QString());
+    void TB_Anterior(bool Usar_Filtro2 = false, const QString& IndiceAdicional = QString());
+
+    // ---- Positioning and keys
+    bool PosicionaTB(const QString& Filtro, bool Usar_Filtro2 = false);
+    void Posiciona(const QString& XcamposPesquisa);
+    void TabelaVazia();
+    void RefreshTB();
+    QString RetornaValoresIndicePrimario(const QString& Indice = QString());
+    int SeparaIndices(const QString& Index);
+    int SeparaValores(const QString& index);
+    int SeparaValorString(const QString& Index, QStringList& arr);
+    bool GotoKey();
+    bool LocateTB(const QString& pString, const QVariant& pVariant);
+    platform::Bookmark GetBookmark();
+    void GotoBookMark(const platform::Bookmark& xreg = {});
+    void MarcaRegistro();
+    void VaiParaRegistroMarcado();
+    QStringList XIndices;
+    QStringList XValores;
+    int TotalIndices = 0;
+    int TotalValores = 0;
+
+    // ---- Aggregates, search and utilities
+    QVariant Soma(const QString& Campos, const QString& WhereAdicional = QString(), bool IgnoraFiltros = false);
+    QVariant Maximo(const QString& Campos, const QString& WhereAdicional = QString(), bool IgnoraFiltros = false);
+    QVariant Minimo(const QString& Campos, const QString& WhereAdicional = QString(), bool IgnoraFiltros = false);
+    int Contar(const QString& WhereAdicional = QString(), bool IgnoraFiltro = false, bool ignoraFiltro2 = false);
+    bool Pesquisa(const QString& NomePesquisa = QString(), int cod_empresa = 0);
+    bool PossuiPesquisaAvancada(const QString& pNomeTabela = QString());
+    bool PesquisaAvancada(const QString& pNomeVisao = QString());
+    void DoUserButtom1(QObject* Sender);
+    void DoUserButtom2(QObject* Sender);
+    void UserButton1Click(QObject*, platform::DataSet*) {}
+    void Optimiza(bool Sim);
+    bool RetornarStatusOptimiza() const { return xStatusOptimiza; }
+    void ResetTabela();
+    static bool VerificaJanelaAberta(const QString& Classe, const QString& Janela);
+    QString PegaSysDir();
+
+    // ---- State other units read
+    int xPosTabela = -1;               // the table's index in the dictionary
+    bool XverificaPesquisa = false;    // a search ran; the next Maximo ignores Filtered
+    bool FRecarregaVisao = false;      // the advanced search changed the saved views
+    bool XIgonarFiltro = false;        // an aggregate's table: no client index
+    bool FEmTabelaVazia = false;       // opened on a condition that selects no rows
+    TTipoSql FTipoInsert = TSSql;
+
+protected:
+    void doBeforeOpen() override;
+    void doAfterOpen() override;
+    void doBeforeClose() override;
+    void doAfterClose() override;
+    void doBeforeEdit() override;
+    void doBeforePost() override;
+    void doAfterPost() override;
+    void doAfterCancel() override;
+    void doBeforeDelete() override;
+    void doAfterDelete() override;
+    void doAfterScroll() override;
+    void doOnNewRecord() override;
+    void doOnCalcFields() override;
+    void dataEvent(platform::DataEvent event, platform::Field* field) override;
+    void closeCursor() override;
+    void doOnReconcileError(const platform::ReconcileError& error, platform::UpdateKind kind,
+                            platform::ReconcileAction& action) override;
+
+private:
+    // The link to the master's data source: it keeps the pointer sound when the data source
+    // goes; the master itself refreshes the details registered with it.
+    class LigacaoMestre : public platform::DataLink {};
+    struct GrupoLookup {
+        QString tabela;
+        QString condicao;
+        QStringList retornos;   // table + "." + column
+        QStringList preencher;  // this table's fields, in the same order
+    };
+
+    // Opening and SQL
+    void montaSql();
+    void regraPrimeiraAbertura();
+    QString condicaoChaveVazia() const;
+    void preencheParametrosMestre(platform::Params& params, const QList<std::pair<QString, QString>>& pares);
+    void tracoDiagnostico();
+    QString nomeParametro(const QVariant& valor, const QString& campo = QString());
+    void descartaParametrosSemUso();
+    const TSTabela* dicionario() const;
+    TTB* mestreTTB() const;
+    platform::DataSet* mestre() const;
+
+    // Fields and lookups
+    void criaCampos();
+    void criaCampo(platform::DataSet& destino, const QString& nome, bool registraLookup, bool campoDataSet);
+    void registraLookup(platform::Field& campo, const TSatrib& atributo);
+    void validaChave(platform::Field& campo);
+    void preencheLookups(int de, int ate);
+    void preencheGrupo(const GrupoLookup& grupo);
+    void maiusculoAoMudar(platform::Field& campo);
+
+    // Posting
+    void verificaObrigatorios();
+    void arredondaDecimais();
+    void geraCodigosNaInclusao();
+    void devolveCodigo();
+    void esvaziaRelacionadas();
+
+    // Codes
+    int proximoCodigo(bool pAutoInc);
+    QString chaveContador(bool pAutoInc) const;
+    int empresaContador(bool pAutoInc) const;
+    TConnection* conexaoContador() const;
+    int maximoParaReparo(const QString& campo, TZOLQuery& consulta);
+    void reparaViolacaoDeChave();
+
+    // Details
+    void aoMudarDadosProprios(platform::Field* field);
+    void atualizaDetalhes();
+    void suspendeAplicacaoDosDetalhes();
+    void restauraAplicacaoDosDetalhes();
+    void gravaDetalhes();
+    void cancelaDetalhes();
+    void aplicaDetalhes();
+    void criaCamposFilhos();
+    void criaConsultasFilhas();
+    void registraComMestre();
+
+    // Positioning
+    void navega(bool proximo, bool Usar_Filtro2, const QString& IndiceAdicional);
+    bool posicionaComCondicao(const QString& condicao, bool Usar_Filtro2);
+    void recusaSeAninhado(const QString& operacao) const;
+    QVariant valorDeCampo(const QString& campo, const QString& texto) const;
+
+    // Aggregates
+    std::unique_ptr<TTB> tabelaDeAgregado(const QString& camposSlq, const QString& whereAdicional) const;
+
+    // Internal objects
+    std::unique_ptr<TZOLQueryInternal> xSqlDataSet;
+    std::unique_ptr<platform::DataSetProvider> XProvider;
+    std::unique_ptr<TZOLQueryInternal> xSqlQueryTmp;
+    std::unique_ptr<platform::DataSource> InternalDataSource;
+    std::unique_ptr<LigacaoMestre> FMestre;
+    std::vector<GrupoLookup> XCDLookup;
+    QHash<QString, QList<int>> XTBTempLookupAux;  // key field (upper-cased) -> groups
+    QStringList XCAMPOS, FCamposVisiveis, FCamposLog;
+    QStringList xCamposClausulaSelect;
+    std::vector<std::unique_ptr<TZOLQuery>> xTabelasFilhos;
+    std::vector<std::unique_ptr<platform::DataSource>> xDataSourceRelacionamentos;
+
+    // Settings behind methods
+    QString FTableName;
+    QPointer<TConnection> FConnection;
+    QString FCamposSlq;
+    QString FFilter;
+    bool FFiltered = false;
+    QString FIndexFieldNames;
+    QString FCampoAnexo;
+    bool FIgnoraCalcFields = false;
+    QPointer<QAction> FAfterScrollAction;
+    QObject* FPesquisa = nullptr;
+    platform::DataSet* FDataSetFieldZOL = nullptr;
+    QString FDataSetFieldZOLCampoDataSet;
+
+    // State
+    bool XCamposCriados = false;
+    bool XCriadoCamposDataSet = false;
+    QString FFiltro3;
+    QList<std::pair<QString, QVariant>> xParametrosCondicao;  // values of the table's own conditions
+    int xProximoParametro = 0;
+    int XPosicaoDataChange = -1;
+    std::vector<TTabelaRelaciona> XDataSetRelacionadas;
+    bool XDataSetRegistrado = false;
+    bool XEditandoFilhos = false;
+    bool FIsPreenchendoLookup = false;
+    bool EmTransacao = false;
+    bool xExecutandoReconcile = false;
+    bool XAtualizaLookupFisico = false;
+    QString FUltimoCodigoGerado;
+    QString XRegTbookmar;
+    QString XIndiceMarcaRegistro;
+    QString XJutifica;
+    bool F_DisableControlsComponentesTela = false;
+    QString xUltimoTableName;
+    bool xStatusOptimiza = false;
+    bool xAtualizandoDetalhes = false;
+};
+
+}  // namespace zol

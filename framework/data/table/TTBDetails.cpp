@@ -1,0 +1,291 @@
+// Master and details: a detail registered with its master follows the master's record,
+// keeps its changes while the master is being edited, receives the master's new code and
+// is saved and applied with it. With child tables on, the dictionary's children travel as
+// nested rows inside the master's.
+
+#include "framework/data/QEPConnection.h"
+#include "framework/data/ZOLQuery.h"
+#include "framework/data/table/TTB.h"
+#include "framework/data/table/TTBSupport.h"
+#include "framework/data/table/TableSql.h"
+#include "framework/library/Exception.h"
+#include "framework/library/Globals.h"
+#include "framework/library/Messages.h"
+#include "platform/dataset/DataSetField.h"
+#include "platform/dataset/Field.h"
+
+namespace zol {
+namespace {
+
+constexpr const char* kPrefixoFilho = "cst_";
+
+platform::FieldType tipoDoParametroFilho(const QString& tipo)
+{
+    const QString t = tipo.toUpper();
+    if (t == QLatin1String("FTDATE") || t == QLatin1String("FTDATETIME"))
+        return platform::FieldType::DateTime;
+    if (t == QLatin1String("FTFLOAT") || t == QLatin1String("FTCURRENCY") || t.startsWith(QLatin1String("FTSISTEMAF")))
+        return platform::FieldType::Float;
+    if (t == QLatin1String("FTSTRING"))
+        return platform::FieldType::String;
+    return platform::FieldType::Integer;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- registration
+
+void TTB::RegistraDataSet(platform::ClientDataSet* xdataset)
+{
+    if (!xdataset || xdataset->name().isEmpty())
+        return;
+    for (const TTabelaRelaciona& item : XDataSetRelacionadas)
+        if (item.Tabela == xdataset)
+            return;
+    for (TTabelaRelaciona& item : XDataSetRelacionadas)
+        if (!item.Tabela) {
+            item = {xdataset, QString(), false};
+            return;
+        }
+    XDataSetRelacionadas.push_back({xdataset, QString(), false});
+}
+
+void TTB::deRegistraDataSet(platform::ClientDataSet* xdataset)
+{
+    for (TTabelaRelaciona& item : XDataSetRelacionadas)
+        if (item.Tabela == xdataset)
+            item.Tabela = nullptr;
+}
+
+// ---------------------------------------------------------------- following the master
+
+void TTB::aoMudarDadosProprios(platform::Field* field)
+{
+    if (!field)
+        atualizaDetalhes();
+}
+
+void TTB::atualizaDetalhes()
+{
+    if (xAtualizandoDetalhes || !active())
+        return;
+    const bool inserindo = state() == platform::DataSetState::Insert;
+    const int registro = recNo();
+    if (registro == XPosicaoDataChange && !inserindo)
+        return;
+    if ((_DesabilitaRelacionamento || controlsDisabled()) && !F_DisableControlsComponentesTela)
+        return;
+    xAtualizandoDetalhes = true;
+    struct Libera {
+        bool& flag;
+        ~Libera() { flag = false; }
+    } libera{xAtualizandoDetalhes};
+    const std::vector<TTabelaRelaciona> detalhes = XDataSetRelacionadas;
+    for (const TTabelaRelaciona& item : detalhes) {
+        auto* detalhe = dynamic_cast<TTB*>(item.Tabela);
+        if (!detalhe || detalhe->MasterFields.isEmpty() || !detalhe->XCamposCriados || detalhe->dataSetField())
+            continue;
+        if (isEmpty()) {
+            detalhe->TabelaVazia();
+        } else {
+            detalhe->close();
+            detalhe->open();
+            if (detalhe->isEmpty())
+                detalhe->doAfterScroll();
+        }
+    }
+    XPosicaoDataChange = registro;
+}
+
+// ---------------------------------------------------------------- editing the master
+
+void TTB::doBeforeEdit()
+{
+    platform::ClientDataSet::doBeforeEdit();
+    suspendeAplicacaoDosDetalhes();
+}
+
+void TTB::suspendeAplicacaoDosDetalhes()
+{
+    if (XEditandoFilhos)
+        return;
+    if (!_DesabilitaRelacionamento) {
+        for (TTabelaRelaciona& item : XDataSetRelacionadas) {
+            auto* detalhe = dynamic_cast<TTB*>(item.Tabela);
+            if (!detalhe || detalhe->MasterFields.isEmpty())
+                continue;
+            item.XAplicaUpdates = detalhe->_AplicaUpdates;
+            detalhe->_AplicaUpdates = false;
+        }
+    }
+    XEditandoFilhos = true;
+}
+
+void TTB::restauraAplicacaoDosDetalhes()
+{
+    if (XEditandoFilhos)
+        for (TTabelaRelaciona& item : XDataSetRelacionadas)
+            if (auto* detalhe = dynamic_cast<TTB*>(item.Tabela); detalhe && !detalhe->MasterFields.isEmpty())
+                detalhe->_AplicaUpdates = item.XAplicaUpdates;
+    XEditandoFilhos = false;
+}
+
+// The master's post carries its key, new code included, into its details, saves them and
+// applies their changes.
+void TTB::gravaDetalhes()
+{
+    if (!_DesabilitaRelacionamento) {
+        const bool inserindo = state() == platform::DataSetState::Insert;
+        for (const TTabelaRelaciona& item : std::vector<TTabelaRelaciona>(XDataSetRelacionadas)) {
+            auto* detalhe = dynamic_cast<TTB*>(item.Tabela);
+            if (!detalhe || detalhe->MasterFields.isEmpty() || !detalhe->active())
+                continue;
+            if (inserindo) {
+                const auto pares = sqltabela::paresMestreDetalhe(detalhe->IndexFieldNames(), detalhe->MasterFields);
+                for (int r = detalhe->recordCount(); r >= 1; --r) {
+                    detalhe->setRecNo(r);
+                    detalhe->edit();
+                    for (const auto& [campoDetalhe, campoMestre] : pares)
+                        detalhe->fieldByName(campoDetalhe).setValue(fieldByName(campoMestre).value());
+                    detalhe->post();
+                }
+            }
+            auto editando = [detalhe] {
+                const platform::DataSetState e = detalhe->state();
+                return e == platform::DataSetState::Edit || e == platform::DataSetState::Insert;
+            };
+            if (editando())
+                detalhe->post();
+            if (editando())
+                throw Exception(QStringLiteral("Erro ao gravar tabela filho \rTabela: ") + detalhe->TableName()
+                                + QStringLiteral("\rTB: ") + detalhe->name());
+            if (detalhe->changeCount() > 0)
+                detalhe->applyUpdates(-1);
+        }
+    }
+    restauraAplicacaoDosDetalhes();
+}
+
+void TTB::doAfterCancel()
+{
+    platform::ClientDataSet::doAfterCancel();
+    cancelaDetalhes();
+}
+
+void TTB::cancelaDetalhes()
+{
+    if (!_DesabilitaRelacionamento)
+        for (const TTabelaRelaciona& item : XDataSetRelacionadas)
+            if (auto* detalhe = dynamic_cast<TTB*>(item.Tabela);
+                detalhe && !detalhe->MasterFields.isEmpty() && detalhe->active())
+                detalhe->cancelUpdates();
+    restauraAplicacaoDosDetalhes();
+}
+
+void TTB::aplicaDetalhes()
+{
+    for (const TTabelaRelaciona& item : std::vector<TTabelaRelaciona>(XDataSetRelacionadas)) {
+        auto* detalhe = dynamic_cast<TTB*>(item.Tabela);
+        // Nested rows go with this table's own.
+        if (!detalhe || !detalhe->active() || detalhe->dataSetField() || detalhe->changeCount() == 0)
+            continue;
+        const bool desabilita = !detalhe->controlsDisabled();
+        if (desabilita)
+            detalhe->disableControls();
+        try {
+            detalhe->GetBookmark();
+            detalhe->applyUpdates(0);
+            detalhe->GotoBookMark();
+        } catch (...) {
+            if (desabilita)
+                detalhe->enableControls();
+            throw;
+        }
+        if (desabilita)
+            detalhe->enableControls();
+    }
+}
+
+// ---------------------------------------------------------------- nested child tables
+
+void TTB::setDataSetFieldZOL(platform::DataSet* pai)
+{
+    FDataSetFieldZOL = pai;
+}
+
+void TTB::setDataSetFieldZOLCampoDataSet(const QString& campo)
+{
+    QString nome = campo.trimmed();
+    if (!nome.isEmpty() && !nome.startsWith(QLatin1String(kPrefixoFilho), Qt::CaseInsensitive))
+        nome = QLatin1String(kPrefixoFilho) + nome;
+    FDataSetFieldZOLCampoDataSet = nome;
+    if (nome.isEmpty()) {
+        setDataSetField(nullptr);
+        return;
+    }
+    if (auto* pai = dynamic_cast<TTB*>(FDataSetFieldZOL)) {
+        if (auto* campoPai = dynamic_cast<platform::DataSetField*>(pai->findField(nome)))
+            setDataSetField(campoPai);
+        pai->RegistraDataSet(this);
+    }
+}
+
+void TTB::criaCamposFilhos()
+{
+    const QString nome = TabelaSemDB().toUpper();
+    for (const TSTabela& filho : std::vector<TSTabela>(XTabelasSistema)) {
+        if (filho.TabelaPai.toUpper() != nome || TQEPConnection::PosTabela(filho.NomeTabela) < 0)
+            continue;
+        const QString campo = QLatin1String(kPrefixoFilho) + filho.NomeTabela;
+        if (!findField(campo))
+            criaCampo(*this, campo, false, true);
+    }
+    XCriadoCamposDataSet = true;
+}
+
+// One query per child table, on a data source of its parent's query, so that the provider
+// reads each master row's children with it; the children's own children follow.
+void TTB::criaConsultasFilhas()
+{
+    xTabelasFilhos.clear();
+    xDataSourceRelacionamentos.clear();
+    if (dataSetField())
+        return;
+    std::function<void(platform::Query&, const QString&)> filhosDe = [&](platform::Query& pai, const QString& nomePai) {
+        for (const TSTabela& filho : std::vector<TSTabela>(XTabelasSistema)) {
+            if (filho.TabelaPai.toUpper() != nomePai.toUpper() || TQEPConnection::PosTabela(filho.NomeTabela) < 0)
+                continue;
+            auto fonte = std::make_unique<platform::DataSource>(&pai);
+            auto consulta = std::make_unique<TZOLQuery>(FConnection, QLatin1String(kPrefixoFilho) + filho.NomeTabela);
+            QString sql = QStringLiteral(" select * from ") + filho.NomeTabela + QStringLiteral(" where ");
+            QList<std::pair<QString, platform::FieldType>> tipos;
+            for (size_t i = 0; i < filho.RelacionamentoTabelaPai.size(); ++i) {
+                const TSRelacionaTabelaPai& par = filho.RelacionamentoTabelaPai[i];
+                if (i > 0)
+                    sql += QStringLiteral(" and ");
+                sql += QLatin1Char(' ') + par.CampoFilho + QStringLiteral(" =:") + par.CampoPai;
+                int tabelaFilho = -1;
+                const int posicao = TQEPConnection::PosCampo(filho.NomeTabela, par.CampoFilho, tabelaFilho);
+                if (posicao < 0) {
+                    MsgErro(QStringLiteral("Erro criando tabela relacionada ") + filho.NomeTabela + QStringLiteral(" em ")
+                                + name(),
+                            QStringLiteral("Erro"));
+                    break;
+                }
+                tipos.append({par.CampoPai, tipoDoParametroFilho(XTabelasSistema[size_t(tabelaFilho)].Campos[size_t(posicao)].Tipo)});
+            }
+            consulta->setSql(sql);
+            for (const auto& [nomeParametro, tipo] : tipos)
+                if (platform::Param* p = consulta->params().find(nomeParametro))
+                    p->setDataType(tipo);
+            consulta->setMasterSource(fonte.get());
+            platform::Query& criada = *consulta;
+            xDataSourceRelacionamentos.push_back(std::move(fonte));
+            xTabelasFilhos.push_back(std::move(consulta));
+            filhosDe(criada, filho.NomeTabela);
+        }
+    };
+    filhosDe(*xSqlDataSet, TabelaSemDB());
+}
+
+}  // namespace zol

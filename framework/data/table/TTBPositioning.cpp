@@ -1,0 +1,281 @@
+// Reopening the table on the rows a screen needs, the key helpers that turn index names
+// and values into lists, and the client-side searches.
+
+#include "framework/data/table/TTB.h"
+#include "framework/data/table/TTBSupport.h"
+#include "framework/library/Exception.h"
+#include "framework/library/TextRoutines.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/FieldValue.h"
+
+namespace zol {
+namespace {
+
+constexpr int kMaxIndices = 100;
+
+// Cuts at ";": every piece before a ";" is an item, empty ones included; what follows the
+// last ";" is one more item unless it is empty.
+QStringList separa(const QString& texto, int maximo)
+{
+    QStringList itens = texto.split(QLatin1Char(';'));
+    if (!itens.isEmpty() && itens.last().isEmpty())
+        itens.removeLast();
+    return itens.mid(0, maximo);
+}
+
+bool valorIgnorado(const QVariant& valor)
+{
+    if (!valor.isValid() || valor.isNull())
+        return true;
+    switch (valor.typeId()) {
+    case QMetaType::QString:
+        return valor.toString().isEmpty();
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::Long:
+        return valor.toLongLong() < 0;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return valor.toDouble() < 0;
+    default:
+        return false;
+    }
+}
+
+bool mesmoValor(const platform::Field& campo, const QVariant& valor)
+{
+    const std::optional<QVariant> armazenado = platform::fieldvalue::toStored(campo.dataType(), valor);
+    return armazenado && platform::fieldvalue::equal(campo.dataType(), campo.storedValue(), *armazenado);
+}
+
+}  // namespace
+
+void TTB::recusaSeAninhado(const QString& operacao) const
+{
+    if (dataSetField() || FDataSetFieldZOL)
+        throw Exception(QStringLiteral("Operação inválida para DataSetAninhado. %1").arg(operacao));
+}
+
+bool TTB::PosicionaTB(const QString& Filtro, bool Usar_Filtro2)
+{
+    recusaSeAninhado(QStringLiteral("PosicionaTB. Utilize locate"));
+    return posicionaComCondicao(Filtro, Usar_Filtro2);
+}
+
+bool TTB::posicionaComCondicao(const QString& condicao, bool Usar_Filtro2)
+{
+    const int pacote = packetRecords();
+    close();
+    const bool vaziaAntes = _TabelaVaziaPrimeiraExecucao;
+    _TabelaVaziaPrimeiraExecucao = false;
+    FFilter.clear();
+    setPacketRecords(1);
+    if (!Usar_Filtro2)
+        _Filtro2.clear();
+    FFiltro3 = condicao;
+    FFiltered = true;
+    struct Restaura {
+        TTB& tb;
+        int pacote;
+        bool vazia;
+        ~Restaura()
+        {
+            tb.FFiltro3.clear();
+            tb.setPacketRecords(pacote);
+            tb._TabelaVaziaPrimeiraExecucao = vazia;
+        }
+    } restaura{*this, pacote, vaziaAntes};
+    try {
+        open();
+        return !isEmpty();
+    } catch (const std::exception&) {
+        // A condition the database refuses leaves the table open on its rows, not closed.
+        FFiltro3.clear();
+        open();
+        return false;
+    }
+}
+
+void TTB::Posiciona(const QString& XcamposPesquisa)
+{
+    setPacketRecords(1);
+    const QString valores = XcamposPesquisa;
+    if (valores.isEmpty() || valores == QLatin1String(";") || valores == QLatin1String("null")) {
+        const platform::DataSet* m = mestre();
+        const platform::Field* empresa = m ? m->findField(QStringLiteral("cod_empresa")) : nullptr;
+        if ((valores == QLatin1String("null") || !empresa || empresa->isNull()) && active() && !isEmpty())
+            TabelaVazia();
+    }
+    close();
+    SeparaIndices(IndicePrimario());
+    SeparaValores(valores);
+    QStringList condicoes;
+    for (int i = 0; i < TotalIndices; ++i) {
+        const QString campo = XIndices.at(i);
+        const QString valor = i < TotalValores ? XValores.at(i) : QString();
+        if (valor.isEmpty() || valor.toUpper().contains(QLatin1String("NULL")))
+            condicoes << campo + QStringLiteral(" is null ");
+        else
+            condicoes << campo + QStringLiteral(" = :") + nomeParametro(valor, campo);
+    }
+    const bool ignoraAntes = _IgnoraQueryOnBeforeOpen;
+    _IgnoraQueryOnBeforeOpen = false;
+    _Filtro2 = condicoes.join(QStringLiteral(" and "));
+    FFiltered = true;
+    FFilter.clear();
+    struct Restaura {
+        TTB& tb;
+        bool ignora;
+        ~Restaura()
+        {
+            tb._Filtro2.clear();
+            tb._IgnoraQueryOnBeforeOpen = ignora;
+        }
+    } restaura{*this, ignoraAntes};
+    open();
+}
+
+void TTB::TabelaVazia()
+{
+    recusaSeAninhado(QStringLiteral("PosicionaTB. Utilize filter om 1=2"));
+    if (active() && isEmpty()) {
+        atualizaDetalhes();
+    } else {
+        close();
+        FFiltro3 = QStringLiteral("1=2");
+        try {
+            open();
+        } catch (...) {
+            FFiltro3.clear();
+            throw;
+        }
+        FFiltro3.clear();
+        FEmTabelaVazia = true;
+    }
+    xSqlQueryTmp->close();
+}
+
+void TTB::RefreshTB()
+{
+    const bool antes = _DesabilitaRelacionamento;
+    _DesabilitaRelacionamento = true;
+    try {
+        Posiciona(RetornaValoresIndicePrimario());
+    } catch (...) {
+        _DesabilitaRelacionamento = antes;
+        throw;
+    }
+    _DesabilitaRelacionamento = antes;
+}
+
+QString TTB::RetornaValoresIndicePrimario(const QString& Indice)
+{
+    try {
+        const QStringList campos = separa(Indice.trimmed().isEmpty() ? IndicePrimario() : Indice, kMaxIndices);
+        QStringList valores;
+        for (const QString& campo : campos)
+            valores << fieldByName(campo.trimmed()).asString();
+        return valores.join(QLatin1Char(';'));
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+int TTB::SeparaIndices(const QString& Index)
+{
+    XIndices = separa(Index, kMaxIndices);
+    TotalIndices = int(XIndices.size());
+    return TotalIndices;
+}
+
+int TTB::SeparaValores(const QString& index)
+{
+    XValores = separa(index, kMaxIndices);
+    TotalValores = int(XValores.size());
+    return TotalValores;
+}
+
+int TTB::SeparaValorString(const QString& Index, QStringList& arr)
+{
+    const QStringList itens = separa(Index, std::max(0, int(arr.size()) - 1));
+    for (int i = 0; i < itens.size(); ++i)
+        arr[i + 1] = itens.at(i);
+    TotalIndices = int(itens.size());
+    return TotalIndices;
+}
+
+bool TTB::GotoKey()
+{
+    const QStringList campos = tabela::nomesDeCampos(FIndexFieldNames, 10);
+    QVariantList valores;
+    for (const QString& campo : campos)
+        valores << fieldByName(campo).text();
+    return locate(campos.join(QLatin1Char(';')), valores);
+}
+
+bool TTB::LocateTB(const QString& pString, const QVariant& pVariant)
+{
+    QStringList nomes;
+    SeparaValorStringTStrings(pString, nomes, true);
+    std::vector<platform::Field*> campos;
+    for (const QString& nome : nomes)
+        campos.push_back(&fieldByName(nome));
+    const QVariantList lista = pVariant.typeId() == QMetaType::QVariantList ? pVariant.toList() : QVariantList();
+    disableControls();
+    struct Habilita {
+        platform::DataSet& ds;
+        ~Habilita() { ds.enableControls(); }
+    } habilita{*this};
+    for (first(); !eof(); next()) {
+        bool casa = true;
+        for (size_t i = 0; casa && i < campos.size(); ++i) {
+            const QVariant valor = pVariant.typeId() == QMetaType::QVariantList ? lista.value(int(i)) : pVariant;
+            casa = valorIgnorado(valor) || mesmoValor(*campos[i], valor);
+        }
+        if (casa)
+            return true;
+    }
+    return false;
+}
+
+platform::Bookmark TTB::GetBookmark()
+{
+    XRegTbookmar = RetornaValoresIndicePrimario();
+    return {};
+}
+
+void TTB::GotoBookMark(const platform::Bookmark&)
+{
+    QString resto = XRegTbookmar;
+    resto.remove(QLatin1Char(';'));
+    if (resto.trimmed().isEmpty())
+        return;
+    const QStringList campos = separa(IndicePrimario(), 99);
+    const QStringList textos = separa(XRegTbookmar + QLatin1Char(';'), 99);
+    QVariantList valores;
+    for (int i = 0; i < campos.size(); ++i)
+        valores << textos.value(i);
+    locate(campos.join(QLatin1Char(';')), valores);
+}
+
+void TTB::MarcaRegistro()
+{
+    XIndiceMarcaRegistro = FIndexFieldNames;
+    SeparaIndices(XIndiceMarcaRegistro);
+}
+
+void TTB::VaiParaRegistroMarcado()
+{
+    const QStringList campos = tabela::nomesDeCampos(XIndiceMarcaRegistro);
+    QVariantList valores;
+    for (const QString& campo : campos)
+        valores << fieldByName(campo).value();
+    setIndexFieldNames(XIndiceMarcaRegistro);
+    setKey();
+    for (int i = 0; i < campos.size(); ++i)
+        fieldByName(campos.at(i)).setValue(valores.at(i));
+    GotoKey();
+}
+
+}  // namespace zol

@@ -1,0 +1,30 @@
+#pragma once
+
+// Helpers the table's own sources share; not part of its interface.
+
+#include <QString>
+#include <QStringList>
+#include <exception>
+
+namespace platform {
+class Field;
+}
+
+namespace zol::tabela {
+
+// The message of any error the table passes on: the framework's, the dataset engine's, or
+// the standard library's text.
+QString mensagemDe(const std::exception& erro);
+
+// Field names of a ";"-separated list, blanks trimmed, empty items and " DESC"/" ASC"
+// suffixes dropped, at most `maximo`.
+QStringList nomesDeCampos(const QString& lista, int maximo = 100);
+
+// Date and time fields, and numbers (integers, reals, amounts).
+bool ehCampoData(const platform::Field& campo);
+bool ehCampoNumerico(const platform::Field& campo);
+
+// "DATA" or beginning with "DT", as the detail keys and searches tell date fields.
+bool nomeDeData(const QString& nome);
+
+}  // namespace zol::tabela

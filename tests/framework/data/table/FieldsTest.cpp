@@ -1,0 +1,138 @@
+// Field behaviour from the dictionary: upper-case masks, lookups, the values of a new
+// record, field-change events and the record's description.
+
+#include "framework/data/table/DecimalPrecision.h"
+#include "framework/library/Exception.h"
+#include "platform/core/Clock.h"
+#include "platform/dataset/Field.h"
+#include "tests/framework/data/table/TableFixture.h"
+
+using namespace zol;
+using tabletest::coluna;
+using tabletest::TableTest;
+
+namespace {
+
+using Fields = TableTest;
+
+TEST_P(Fields, UpperCaseMaskAndFieldChangeEvents)
+{
+    auto tb = tabela("TCIDADE");
+    QStringList mudancas;
+    tb->OnFieldChange = [&](platform::DataSet&, platform::Field& f) { mudancas << f.fieldName() + "=" + f.asString(); };
+    tb->open();
+    tb->append();
+    tb->fieldByName("CODIGO").setAsInteger(1);
+    tb->fieldByName("NOME").setAsString("são paulo");
+    tb->fieldByName("UF").setAsString("sp");
+    EXPECT_EQ(tb->fieldByName("UF").asString(), "SP") << "mask *! upper-cases";
+    EXPECT_EQ(tb->fieldByName("NOME").asString(), "são paulo") << "no mask, no change";
+    EXPECT_EQ(mudancas, QStringList({"CODIGO=1", "NOME=são paulo", "UF=SP"})) << "one event per typed value";
+    tb->post();
+    EXPECT_EQ(scalar("select UF from TCIDADE where CODIGO = 1").toString(), "SP");
+
+    mudancas.clear();
+    tb->DisableFieldChange();
+    tb->edit();
+    tb->fieldByName("NOME").setAsString("Santos");
+    tb->EnableFieldChange();
+    tb->post();
+    EXPECT_TRUE(mudancas.isEmpty());
+}
+
+TEST_P(Fields, LookupGroupFillsEveryFieldOfItsTable)
+{
+    cidades({"7|Recife|PE", "8|Natal|RN"});
+    auto tb = tabela("TCLIENTE");
+    tb->open();
+    tb->append();
+    tb->fieldByName("COD_EMPRESA").setAsInteger(1);
+    tb->fieldByName("COD_CIDADE").setAsInteger(7);
+    EXPECT_EQ(tb->fieldByName("NOME_CIDADE").asString(), "Recife");
+    EXPECT_EQ(tb->fieldByName("UF_CIDADE").asString(), "PE");
+    tb->fieldByName("COD_CIDADE").setAsInteger(99);  // no such city: the lookups empty out
+    EXPECT_EQ(tb->fieldByName("NOME_CIDADE").asString(), "");
+    tb->fieldByName("COD_CIDADE").setAsInteger(8);
+    tb->fieldByName("NOME").setAsString("Ana");
+    tb->post();
+    EXPECT_EQ(scalar("select NOME_CIDADE from TCLIENTE").toString(), "Natal") << "lookups are stored columns";
+}
+
+TEST_P(Fields, LookupWithTwoKeysIgnoresTheCompanyOfANewRecord)
+{
+    execute("INSERT INTO TCLIENTE (COD_EMPRESA, CODIGO, NOME) VALUES (1, 5, 'Ana')");
+    execute("INSERT INTO TCLIENTE (COD_EMPRESA, CODIGO, NOME) VALUES (2, 5, 'Bia')");
+    auto tb = tabela("TPEDIDO");
+    tb->open();
+    tb->append();
+    tb->fieldByName("COD_EMPRESA").setAsInteger(1);
+    tb->fieldByName("COD_CLIENTE").setAsInteger(5);
+    EXPECT_EQ(tb->fieldByName("NOME_CLIENTE").asString(), "Ana");
+    tb->fieldByName("COD_EMPRESA").setAsInteger(2);
+    EXPECT_EQ(tb->fieldByName("NOME_CLIENTE").asString(), "Ana") << "the company of a new record refreshes nothing";
+    tb->fieldByName("COD_CLIENTE").setAsInteger(5);
+    EXPECT_EQ(tb->fieldByName("NOME_CLIENTE").asString(), "Bia");
+}
+
+TEST_P(Fields, LookupKeyMadeAfterItsLookupRefreshesNothing)
+{
+    cidades({"7|Recife|PE"});
+    auto tb = tabela("TCONTATO");
+    tb->open();
+    tb->append();
+    tb->fieldByName("COD_CIDADE").setAsInteger(7);
+    EXPECT_EQ(tb->fieldByName("NOME_CIDADE").asString(), "");
+    tb->DoOnCalcFields_validate(0);  // an explicit fill reads every group
+    EXPECT_EQ(tb->fieldByName("NOME_CIDADE").asString(), "Recife");
+}
+
+TEST_P(Fields, NewRecordDefaultsAndGeneratedCodes)
+{
+    auto tb = tabela("TCLIENTE");
+    tb->open();
+    tb->append();
+    EXPECT_EQ(tb->fieldByName("SITUACAO").asString(), "A");
+    tb->cancel();
+
+    auto contato = tabela("TCONTATO");
+    contato->open();
+    QStringList codigos;
+    for (int i = 0; i < 3; ++i) {
+        contato->append();
+        codigos << contato->fieldByName("IDENT").asString();
+        contato->cancel();
+    }
+    EXPECT_EQ(codigos.at(0).size(), 15);
+    EXPECT_LT(codigos.at(0), codigos.at(1));
+    EXPECT_LT(codigos.at(1), codigos.at(2));
+}
+
+TEST_P(Fields, DecimalKindsTakeTheMasksOfTheProcess)
+{
+    XMascaraQuantidade = "#,##0.000";
+    XMascaraValor = "#,##0.0000";
+    auto tb = tabela("TPEDIDO_ITENS");
+    tb->open();
+    EXPECT_EQ(tb->fieldByName("QUANTIDADE").displayFormat(), "#,##0.000");
+    EXPECT_EQ(tb->fieldByName("VALOR_UNITARIO").displayFormat(), "#,##0.0000");
+    XMascaraQuantidade.clear();
+    XMascaraValor.clear();
+}
+
+TEST_P(Fields, DescriptionOfTheRecord)
+{
+    execute("INSERT INTO TCLIENTE (COD_EMPRESA, CODIGO, NOME) VALUES (1, 5, 'Ana')");
+    auto tb = tabela("TCLIENTE");
+    tb->_TabelaVaziaPrimeiraExecucao = false;
+    tb->open();
+    EXPECT_EQ(tb->DescritivoResgistro(true, true, true), "Clientes\rCód. Empresa: 1\rNOME: Ana");
+    EXPECT_EQ(tb->DescritivoResgistro(false, false, false), "NOME: Ana");
+    tb->edit();
+    tb->fieldByName("NOME").clear();
+    EXPECT_EQ(tb->DescritivoResgistro(false, false, true), "Cód. Empresa: 1") << "an empty field is left out";
+    tb->cancel();
+}
+
+INSTANTIATE_ON_TABLE_ENGINES(Fields);
+
+}  // namespace

@@ -1,0 +1,219 @@
+#include "tests/framework/data/table/TableFixture.h"
+
+#include <QFile>
+#include <map>
+
+#include "framework/data/table/DecimalPrecision.h"
+#include "framework/data/table/SearchWindows.h"
+#include "framework/data/table/TableServices.h"
+#include "framework/library/Globals.h"
+#include "tests/framework/data/DataTestUtil.h"
+
+namespace tabletest {
+namespace {
+
+using testsupport::DictionaryField;
+using testsupport::DictionaryTable;
+
+struct Banco {
+    std::unique_ptr<TestDatabase> db;
+    std::unique_ptr<testsupport::DictionaryDatabase> dicionario;
+    std::unique_ptr<zol::TConnection> conexao;
+    QString alias;
+};
+
+// The company's service settings, a table the fixture makes itself, in the dictionary.
+DictionaryTable configuracao()
+{
+    DictionaryTable configuracao{QStringLiteral("TCFG_SER")};
+    configuracao.fields = {
+        {.name = QStringLiteral("COD_EMPRESA"), .type = QStringLiteral("ftInteger"), .key = true},
+        {.name = QStringLiteral("PRECISAO_DECI_VALO"), .type = QStringLiteral("ftInteger")},
+    };
+    return configuracao;
+}
+
+DictionaryTable produtos()
+{
+    DictionaryTable produto{QStringLiteral("TPRO_PRO")};
+    produto.fields = {
+        {.name = QStringLiteral("COD_EMPRESA"), .type = QStringLiteral("ftInteger"), .key = true},
+        {.name = QStringLiteral("CODIGO"), .type = QStringLiteral("ftInteger"), .key = true, .increment = 1},
+        {.name = QStringLiteral("DESCRICAO"), .size = 60},
+    };
+    return produto;
+}
+
+// Contacts: keyed by a name, a lookup whose key field comes after it, a generated code, and
+// a phone the database requires while the dictionary does not.
+DictionaryTable contatos()
+{
+    DictionaryTable contato{QStringLiteral("TCONTATO")};
+    contato.fields = {
+        {.name = QStringLiteral("COD_EMPRESA"), .type = QStringLiteral("ftInteger"), .key = true},
+        {.name = QStringLiteral("NOME"), .size = 40, .key = true},
+        {.name = QStringLiteral("NOME_CIDADE"), .size = 60, .lookupTable = QStringLiteral("TCIDADE"),
+         .lookupReturn = QStringLiteral("NOME"), .lookupLinks = {{QStringLiteral("COD_CIDADE"), QStringLiteral("CODIGO")}}},
+        {.name = QStringLiteral("COD_CIDADE"), .type = QStringLiteral("ftInteger")},
+        {.name = QStringLiteral("IDENT"), .type = QStringLiteral("ftGUID"), .size = 15},
+        {.name = QStringLiteral("FONE"), .size = 20},
+    };
+    return contato;
+}
+
+Banco criaBanco(TestDatabase::Engine engine, const QString& alias, const QString& aliasFile)
+{
+    Banco b;
+    b.db = testsupport::createTestDatabase(engine);
+    b.dicionario = std::make_unique<testsupport::DictionaryDatabase>(*b.db);
+    b.dicionario->addSampleApplication();
+    b.dicionario->addTable(configuracao(), false);
+    b.dicionario->addTable(produtos());
+    b.dicionario->addTable(contatos(), false);
+    b.db->execute(QStringLiteral("CREATE TABLE TCONTATO (COD_EMPRESA INTEGER NOT NULL, NOME VARCHAR(40) NOT NULL, "
+                                 "NOME_CIDADE VARCHAR(60), COD_CIDADE INTEGER, IDENT VARCHAR(15), "
+                                 "FONE VARCHAR(20) NOT NULL, PRIMARY KEY (COD_EMPRESA, NOME))"));
+    b.alias = alias;
+    const testsupport::DatabaseLogin login = testsupport::loginFor(*b.db);
+    if (!QFile::exists(aliasFile))
+        QFile(aliasFile).open(QIODevice::WriteOnly);
+    zol::TConnection().AdicionaAlias(datatest::aliasFor(login, alias), false);
+    b.conexao = std::make_unique<zol::TConnection>();
+    b.conexao->setName(QStringLiteral("Conexao") + alias);
+    b.conexao->set_Alias(alias);
+    b.conexao->Open();
+    if (!b.conexao->Connected())
+        throw std::runtime_error("the test connection did not open");
+    return b;
+}
+
+// Everything lives from the first test that needs it to the end of the binary.
+class Ambiente : public ::testing::Environment {
+public:
+    static Ambiente& instancia()
+    {
+        static Ambiente* ambiente = [] {
+            auto* a = new Ambiente();
+            ::testing::AddGlobalTestEnvironment(a);
+            return a;
+        }();
+        return *ambiente;
+    }
+
+    Banco& banco(TestDatabase::Engine engine)
+    {
+        auto achado = bancos_.find(engine);
+        if (achado != bancos_.end())
+            return achado->second;
+        if (!instalacao_)
+            instalacao_ = std::make_unique<datatest::Installation>();
+        const QString alias = engine == TestDatabase::Engine::Firebird ? QStringLiteral("FB") : QStringLiteral("MY");
+        // The dictionary is one for the process: both databases hold the same one.
+        zol::XTabelasSistema.clear();
+        return bancos_.emplace(engine, criaBanco(engine, alias, instalacao_->aliasFile())).first->second;
+    }
+
+    void TearDown() override
+    {
+        bancos_.clear();
+        instalacao_.reset();
+    }
+
+private:
+    std::map<TestDatabase::Engine, Banco> bancos_;
+    std::unique_ptr<datatest::Installation> instalacao_;
+};
+
+Banco& bancoAtual(TestDatabase::Engine engine)
+{
+    return Ambiente::instancia().banco(engine);
+}
+
+}  // namespace
+
+std::string engineName(const ::testing::TestParamInfo<TestDatabase::Engine>& info)
+{
+    return testsupport::engineName(info.param).toStdString();
+}
+
+QStringList coluna(zol::TTB& tabela, const QString& campo)
+{
+    QStringList textos;
+    for (tabela.first(); !tabela.eof(); tabela.next())
+        textos << tabela.fieldByName(campo).asString();
+    return textos;
+}
+
+void TableTest::SetUp()
+{
+    Banco& b = bancoAtual(GetParam());
+    if (b.conexao->InTransaction())
+        b.conexao->Rollback();
+    for (const char* t : {"TCIDADE", "TCLIENTE", "TPEDIDO", "TPEDIDO_ITENS", "TCFG_SER", "TPRO_PRO", "TCONTATO",
+                          "TGENERAT", "TLOG_SISTEMA", "TSOL_MAX_OS"})
+        b.db->execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+    zol::XConexao = nullptr;
+    zol::XPrecisaoQuantidade = zol::XPrecisaoValor = zol::XPrecisaoPercentual = 0;
+    zol::servicosTabela() = {};
+    zol::setJanelasPesquisa(nullptr);
+}
+
+void TableTest::TearDown()
+{
+    zol::XConexao = nullptr;
+    zol::servicosTabela() = {};
+    zol::setJanelasPesquisa(nullptr);
+}
+
+zol::TConnection& TableTest::conexao()
+{
+    return *bancoAtual(GetParam()).conexao;
+}
+
+QString TableTest::alias() const
+{
+    return bancoAtual(GetParam()).alias;
+}
+
+std::unique_ptr<zol::TTB> TableTest::tabela(const QString& nome, const QString& componente)
+{
+    auto tb = std::make_unique<zol::TTB>(componente);
+    tb->setConnection(&conexao());
+    tb->setTableName(nome);
+    return tb;
+}
+
+void TableTest::execute(const QString& sql) const
+{
+    bancoAtual(GetParam()).db->execute(sql);
+}
+
+QVariant TableTest::scalar(const QString& sql) const
+{
+    return bancoAtual(GetParam()).db->scalar(sql);
+}
+
+int TableTest::count(const QString& tabela, const QString& condicao) const
+{
+    return scalar(QStringLiteral("select count(*) from ") + tabela
+                  + (condicao.isEmpty() ? QString() : QStringLiteral(" where ") + condicao))
+        .toInt();
+}
+
+int TableTest::contador(int empresa, const QString& chave) const
+{
+    const QVariant valor = scalar(QStringLiteral("select VALOR from TGENERAT where COD_EMPRESA = %1 and TABELA = '%2'")
+                                      .arg(empresa)
+                                      .arg(chave));
+    return valor.isValid() && !valor.isNull() ? valor.toInt() : -1;
+}
+
+void TableTest::cidades(const QStringList& linhas) const
+{
+    for (const QString& linha : linhas) {
+        const QStringList p = linha.split(QLatin1Char('|'));
+        execute(QStringLiteral("INSERT INTO TCIDADE (CODIGO, NOME, UF) VALUES (%1, '%2', '%3')").arg(p.value(0), p.value(1), p.value(2)));
+    }
+}
+
+}  // namespace tabletest

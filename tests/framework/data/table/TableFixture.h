@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "framework/data/Connection.h"
+#include "framework/data/table/TTB.h"
+#include "tests/support/DictionaryDatabase.h"
+#include "tests/support/RecordingPresenter.h"
+#include "tests/support/TestDatabase.h"
+
+namespace tabletest {
+
+using testsupport::TestDatabase;
+
+// One database per engine for the whole binary: the sample application plus the tables
+// these tests need (a settings table, products, contacts keyed by a name), an alias that
+// reaches it and an open connection with the dictionary loaded. Each test starts with the
+// application tables, the counters and the trace empty.
+class TableTest : public ::testing::TestWithParam<TestDatabase::Engine> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    zol::TConnection& conexao();
+    QString alias() const;
+    // A table of the test's connection; the component name is given or made at open.
+    std::unique_ptr<zol::TTB> tabela(const QString& nome, const QString& componente = QString());
+
+    bool isFirebird() const { return GetParam() == TestDatabase::Engine::Firebird; }
+    void execute(const QString& sql) const;
+    QVariant scalar(const QString& sql) const;
+    int count(const QString& tabela, const QString& condicao = QString()) const;
+    // The counter TGENERAT holds for (company, key), -1 without a row.
+    int contador(int empresa, const QString& chave) const;
+    // "CODIGO|NOME|UF" rows of TCIDADE in code order.
+    void cidades(const QStringList& linhas) const;
+
+    testsupport::RecordingPresenter presenter;
+};
+
+std::string engineName(const ::testing::TestParamInfo<TestDatabase::Engine>& info);
+
+// The texts of a field of every record, in the table's order.
+QStringList coluna(zol::TTB& tabela, const QString& campo);
+
+}  // namespace tabletest
+
+#define INSTANTIATE_ON_TABLE_ENGINES(fixture)                                                               \
+    INSTANTIATE_TEST_SUITE_P(Engines, fixture,                                                            \
+                             ::testing::Values(tabletest::TestDatabase::Engine::Firebird,                 \
+                                               tabletest::TestDatabase::Engine::MariaDb),                  \
+                             tabletest::engineName)
