@@ -174,6 +174,8 @@ public:
     // ---- Posting and deleting
     bool Apaga(const QString& pMsg, TTipoMensagem pTipoMensagem, bool pIgnoraMensagem);
     bool Apaga() { return Apaga(QString(), tmsgConfirmacao, false); }
+    // What the user typed as the reason of the last deletion, for its log.
+    const QString& JustificativaExclusao() const { return XJutifica; }
     int applyUpdates(int MaxErrors) override;
     int ApplyUpdates(int MaxErrors) { return applyUpdates(MaxErrors); }
     void Update(const QString& Campos, const QString& WhereAdicional = QString());

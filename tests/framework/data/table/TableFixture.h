@@ -8,6 +8,7 @@
 #include "framework/data/Connection.h"
 #include "framework/data/table/TTB.h"
 #include "tests/support/DictionaryDatabase.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/RecordingPresenter.h"
 #include "tests/support/TestDatabase.h"
 
