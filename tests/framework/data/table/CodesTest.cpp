@@ -1,0 +1,181 @@
+// Codes per company and table from TGENERAT, given back by the record that held the last
+// one, and the repair of an insert the database refused for its key.
+
+#include "framework/library/Exception.h"
+#include "framework/library/Globals.h"
+#include "platform/dataset/Field.h"
+#include "tests/framework/data/table/TableFixture.h"
+
+using namespace zol;
+using tabletest::coluna;
+using tabletest::TableTest;
+
+namespace {
+
+using Codes = TableTest;
+
+void novoCliente(TTB& tb, int empresa, const QString& nome)
+{
+    tb.append();
+    tb.fieldByName("COD_EMPRESA").setAsInteger(empresa);
+    tb.fieldByName("NOME").setAsString(nome);
+    tb.post();
+}
+
+TEST_P(Codes, CountedPerCompanyAndTable)
+{
+    auto tb = tabela("TCLIENTE");
+    QList<int> avisados;
+    tb->DepoisIncremento = [&](int codigo) { avisados << codigo; };
+    tb->open();
+    novoCliente(*tb, 3, "Ana");
+    EXPECT_EQ(contador(3, "TCLIENTE"), 1);
+    EXPECT_EQ(tb->fieldByName("CODIGO").asInteger(), 1);
+    novoCliente(*tb, 3, "Bia");
+    novoCliente(*tb, 1, "Caio");
+    EXPECT_EQ(contador(3, "TCLIENTE"), 2);
+    EXPECT_EQ(contador(1, "TCLIENTE"), 1);
+    EXPECT_EQ(avisados, QList<int>({1, 2, 1}));
+    EXPECT_EQ(count("TCLIENTE", "COD_EMPRESA = 3 and CODIGO = 2"), 1);
+    EXPECT_FALSE(conexao().InTransaction());
+
+    tb->_IgnoraEmpresaIncremento = true;
+    novoCliente(*tb, 5, "Dora");
+    EXPECT_EQ(contador(1, "TCLIENTE"), 2) << "counted in company 1";
+    EXPECT_EQ(contador(5, "TCLIENTE"), -1);
+    EXPECT_EQ(tb->fieldByName("CODIGO").asInteger(), 2);
+}
+
+TEST_P(Codes, TablesWithoutACounter)
+{
+    auto cidade = tabela("TCIDADE");
+    EXPECT_EQ(cidade->Incremento(), -1) << "no numbered field before the dictionary gave one";
+    cidade->open();
+    EXPECT_EQ(cidade->AutoIncremento, "CODIGO");
+    EXPECT_EQ(cidade->Incremento(), 0) << "no company field";
+    EXPECT_EQ(cidade->AutoInc(), -1) << "no second numbered field";
+    EXPECT_EQ(count("TGENERAT"), 0);
+
+    auto produto = tabela("TPRO_PRO");
+    produto->open();
+    produto->append();
+    produto->fieldByName("COD_EMPRESA").setAsInteger(2);
+    EXPECT_EQ(produto->Incremento(), 0) << "products of other companies are numbered by hand";
+    produto->cancel();
+    EXPECT_EQ(count("TGENERAT"), 0);
+    produto->append();
+    produto->fieldByName("COD_EMPRESA").setAsInteger(1);
+    EXPECT_EQ(produto->Incremento(), 1);
+    produto->cancel();
+}
+
+TEST_P(Codes, DetailsCountedPerMasterRecord)
+{
+    execute("INSERT INTO TPEDIDO (COD_EMPRESA, CODIGO) VALUES (1, 10)");
+    execute("INSERT INTO TPEDIDO (COD_EMPRESA, CODIGO) VALUES (1, 11)");
+    auto pedido = tabela("TPEDIDO");
+    pedido->_TabelaVaziaPrimeiraExecucao = false;
+    pedido->setIndexFieldNames("CODIGO");
+    pedido->open();
+    platform::DataSource fonte(pedido.get());
+    auto itens = tabela("TPEDIDO_ITENS");
+    itens->setMasterSource(&fonte);
+    itens->MasterFields = "COD_EMPRESA;CODIGO";
+    itens->setIndexFieldNames("COD_EMPRESA;COD_PEDIDO;SEQUENCIA");
+    itens->open();
+    for (int pedidoAtual : {10, 11}) {
+        pedido->locate("CODIGO", pedidoAtual);
+        for (int i = 0; i < 2; ++i) {
+            itens->append();
+            itens->post();
+        }
+    }
+    EXPECT_EQ(contador(1, "TPEDIDO_ITENS1;10"), 2);
+    EXPECT_EQ(contador(1, "TPEDIDO_ITENS1;11"), 2);
+    EXPECT_EQ(count("TPEDIDO_ITENS", "COD_PEDIDO = 11 and SEQUENCIA = 2"), 1);
+
+    // One counter for every order: its first code is taken, and the repair goes past the
+    // maximum of the company's items.
+    itens->_IngoraRelacionamentoIncremento = true;
+    itens->append();
+    itens->post();
+    EXPECT_EQ(itens->fieldByName("SEQUENCIA").asInteger(), 3);
+    EXPECT_EQ(contador(1, "TPEDIDO_ITENS"), 3);
+}
+
+TEST_P(Codes, TheLastCodeComesBackWithItsRecord)
+{
+    auto tb = tabela("TCLIENTE");
+    tb->setIndexFieldNames("CODIGO");
+    tb->open();
+    for (const char* nome : {"Ana", "Bia", "Caio"})
+        novoCliente(*tb, 1, nome);
+    tb->first();
+    tb->deleteRecord();
+    EXPECT_EQ(contador(1, "TCLIENTE"), 3) << "not the last code";
+    tb->last();
+    tb->deleteRecord();
+    EXPECT_EQ(contador(1, "TCLIENTE"), 2);
+    novoCliente(*tb, 1, "Dora");
+    EXPECT_EQ(tb->fieldByName("CODIGO").asInteger(), 3);
+}
+
+TEST_P(Codes, KeyViolationTakesTheMaximumAndPostsAgain)
+{
+    execute("INSERT INTO TCLIENTE (COD_EMPRESA, CODIGO, NOME) VALUES (1, 1, 'Ana')");
+    execute("INSERT INTO TCLIENTE (COD_EMPRESA, CODIGO, NOME) VALUES (1, 5, 'Bia')");
+    auto tb = tabela("TCLIENTE");
+    tb->open();
+    novoCliente(*tb, 1, "Caio");  // the counter is behind: code 1 is taken
+    EXPECT_EQ(tb->fieldByName("CODIGO").asInteger(), 6);
+    EXPECT_EQ(count("TCLIENTE", "CODIGO = 6 and NOME = 'Caio'"), 1);
+    EXPECT_EQ(contador(1, "TCLIENTE"), 6);
+    EXPECT_EQ(tb->changeCount(), 0);
+    EXPECT_FALSE(conexao().InTransaction());
+}
+
+TEST_P(Codes, OtherErrorsGoToTheScreensHandler)
+{
+    auto tb = tabela("TCONTATO");
+    QStringList erros;
+    tb->onReconcileError = [&](platform::ClientDataSet&, const platform::ReconcileError& e, platform::UpdateKind,
+                               platform::ReconcileAction& action) {
+        erros << e.message;
+        action = platform::ReconcileAction::Cancel;
+    };
+    tb->open();
+    tb->append();
+    tb->fieldByName("COD_EMPRESA").setAsInteger(1);
+    tb->fieldByName("NOME").setAsString("Ana");
+    tb->post();  // the database requires FONE
+    ASSERT_EQ(erros.size(), 1);
+    EXPECT_FALSE(erros[0].toUpper().contains("PRIMARY"));
+    EXPECT_EQ(count("TCONTATO"), 0);
+
+    tb->onReconcileError = nullptr;
+    tb->append();
+    tb->fieldByName("COD_EMPRESA").setAsInteger(1);
+    tb->fieldByName("NOME").setAsString("Bia");
+    tb->post();
+    ASSERT_FALSE(presenter.shown.isEmpty()) << "without a handler the error is shown";
+    EXPECT_EQ(presenter.shown.last().dialogo.pTituloJanela, "Erro");
+    EXPECT_EQ(tb->changeCount(), 1) << "the change stays to be corrected";
+}
+
+TEST_P(Codes, RebuildTheCounterAndGoToTheLastCode)
+{
+    for (const char* linha : {"1, 4, 'Ana'", "1, 9, 'Bia'", "2, 30, 'Caio'"})
+        execute(QStringLiteral("INSERT INTO TCLIENTE (COD_EMPRESA, CODIGO, NOME) VALUES (%1)").arg(linha));
+    execute("INSERT INTO TGENERAT (COD_EMPRESA, TABELA, VALOR) VALUES (1, 'TCLIENTE', 2)");
+    auto tb = tabela("TCLIENTE");
+    tb->open();
+    tb->ArrumaIncrementos();  // company 1: the record's company, 1 without a record
+    EXPECT_EQ(contador(1, "TCLIENTE"), 10);
+
+    tb->Ultimo();
+    EXPECT_EQ(coluna(*tb, "NOME"), QStringList({"Bia"}));
+}
+
+INSTANTIATE_ON_TABLE_ENGINES(Codes);
+
+}  // namespace
