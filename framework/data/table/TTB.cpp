@@ -16,6 +16,12 @@
 #include "platform/dataset/IndexDefs.h"
 
 namespace zol {
+namespace {
+
+// No record number is this one: the details are refreshed whatever the master shows.
+constexpr int kPosicaoNenhuma = -2;
+
+}  // namespace
 
 TTB::TTB(const QString& name) : platform::ClientDataSet(name)
 {
@@ -325,7 +331,9 @@ void TTB::doAfterScroll()
 void TTB::doAfterOpen()
 {
     platform::ClientDataSet::doAfterOpen();
-    // The open is a change of every row: the details follow it as they follow a scroll.
+    // The open is a change of every row: the details follow it as they follow a scroll,
+    // also when the master has no row to move to.
+    XPosicaoDataChange = kPosicaoNenhuma;
     atualizaDetalhes();
     if (isEmpty())
         doAfterScroll();

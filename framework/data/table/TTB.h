@@ -285,7 +285,8 @@ private:
 
     // Fields and lookups
     void criaCampos();
-    void criaCampo(platform::DataSet& destino, const QString& nome, bool registraLookup, bool campoDataSet);
+    void criaCampo(platform::DataSet& destino, const QString& nome, bool registraLookup, bool campoDataSet,
+                   const QString& tabelaDicionario = QString());
     void registraLookup(platform::Field& campo, const TSatrib& atributo);
     void validaChave(platform::Field& campo);
     void preencheLookups(int de, int ate);

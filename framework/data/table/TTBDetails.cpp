@@ -275,6 +275,9 @@ void TTB::criaConsultasFilhas()
                 tipos.append({par.CampoPai, tipoDoParametroFilho(XTabelasSistema[size_t(tabelaFilho)].Campos[size_t(posicao)].Tipo)});
             }
             consulta->setSql(sql);
+            // The nested rows arrive in the dictionary's types, as the table that shows them reads them.
+            for (const TSatrib& atributo : std::vector<TSatrib>(filho.Campos))
+                criaCampo(*consulta, atributo.Campo, false, false, filho.NomeTabela);
             for (const auto& [nomeParametro, tipo] : tipos)
                 if (platform::Param* p = consulta->params().find(nomeParametro))
                     p->setDataType(tipo);

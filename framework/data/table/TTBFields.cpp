@@ -109,8 +109,10 @@ void TTB::criaCampos()
     }
 }
 
-void TTB::criaCampo(platform::DataSet& destino, const QString& nome, bool registra, bool campoDataSet)
+void TTB::criaCampo(platform::DataSet& destino, const QString& nome, bool registra, bool campoDataSet,
+                    const QString& tabelaDicionario)
 {
+    const QString tabelaDoCampo = tabelaDicionario.isEmpty() ? TabelaSemDB() : tabelaDicionario;
     if (campoDataSet) {
         auto campo = std::make_unique<platform::DataSetField>();
         campo->setFieldName(nome);
@@ -119,9 +121,9 @@ void TTB::criaCampo(platform::DataSet& destino, const QString& nome, bool regist
         return;
     }
     int indiceTabela = -1;
-    const int indiceCampo = TQEPConnection::PosCampo(TabelaSemDB(), nome, indiceTabela);
+    const int indiceCampo = TQEPConnection::PosCampo(tabelaDoCampo, nome, indiceTabela);
     if (indiceCampo < 0)
-        throw Exception(QStringLiteral("Campo não contrado ") + TabelaSemDB() + QLatin1Char(' ') + nome);
+        throw Exception(QStringLiteral("Campo não contrado ") + tabelaDoCampo + QLatin1Char(' ') + nome);
     const TSatrib atributo = XTabelasSistema[size_t(indiceTabela)].Campos[size_t(indiceCampo)];
 
     std::unique_ptr<platform::Field> novo = campoDoTipo(atributo.Tipo, xSqlDataSet->XTpBanco);
@@ -147,14 +149,15 @@ void TTB::criaCampo(platform::DataSet& destino, const QString& nome, bool regist
         agregado->setVisible(true);
     }
     novo->setFieldName(nome);
-    if (atributo.Tipo.toUpper() == QLatin1String("FTAUTOINC"))
+    const bool proprio = tabelaDoCampo.compare(TabelaSemDB(), Qt::CaseInsensitive) == 0;
+    if (proprio && atributo.Tipo.toUpper() == QLatin1String("FTAUTOINC"))
         _AutoInc = nome;
     if (platform::isTextType(novo->dataType()) || novo->dataType() == FieldType::Bytes)
         novo->setSize(atributo.Tamanho);
     novo->setDisplayLabel(atributo.Descricao);
     if (!atributo.Mascara.trimmed().isEmpty() && atributo.Tipo == QLatin1String("ftFloat"))
         novo->setDisplayFormat(atributo.Mascara);
-    if (atributo.Incremento == 1)
+    if (proprio && atributo.Incremento == 1)
         AutoIncremento = nome;
     // Updates and deletes find the row by its key fields alone.
     novo->setInWhere(atributo.Chave);

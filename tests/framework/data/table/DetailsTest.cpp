@@ -1,0 +1,177 @@
+// Master and details: details follow the master's record, keep their changes while the
+// master is edited, receive its new code and are saved with it; child tables as nested rows.
+
+#include "framework/library/Exception.h"
+#include "platform/dataset/DataSetField.h"
+#include "platform/dataset/Field.h"
+#include "tests/framework/data/table/TableFixture.h"
+
+using namespace zol;
+using tabletest::coluna;
+using tabletest::TableTest;
+
+namespace {
+
+class Details : public TableTest {
+protected:
+    void SetUp() override
+    {
+        TableTest::SetUp();
+        pedido = tabela("TPEDIDO", "TBPedido");
+        pedido->setIndexFieldNames("CODIGO");
+        fonte = std::make_unique<platform::DataSource>(pedido.get());
+        itens = tabela("TPEDIDO_ITENS", "TBItens");
+        itens->setMasterSource(fonte.get());
+        itens->MasterFields = "COD_EMPRESA;CODIGO";
+        itens->setIndexFieldNames("COD_EMPRESA;COD_PEDIDO;SEQUENCIA");
+    }
+    void TearDown() override
+    {
+        itens.reset();
+        fonte.reset();
+        pedido.reset();
+        TableTest::TearDown();
+    }
+    void pedidosComItens()
+    {
+        execute("INSERT INTO TPEDIDO (COD_EMPRESA, CODIGO) VALUES (1, 1)");
+        execute("INSERT INTO TPEDIDO (COD_EMPRESA, CODIGO) VALUES (1, 2)");
+        for (const char* linha : {"1, 1, 1, 'a'", "1, 1, 2, 'b'", "1, 2, 1, 'c'"})
+            execute(QStringLiteral("INSERT INTO TPEDIDO_ITENS (COD_EMPRESA, COD_PEDIDO, SEQUENCIA, PRODUTO) VALUES (%1)")
+                        .arg(linha));
+        execute("INSERT INTO TGENERAT (COD_EMPRESA, TABELA, VALOR) VALUES (1, 'TPEDIDO', 2)");
+    }
+    void abre()
+    {
+        itens->open();
+        pedido->_TabelaVaziaPrimeiraExecucao = false;
+        pedido->open();
+    }
+
+    std::unique_ptr<TTB> pedido;
+    std::unique_ptr<platform::DataSource> fonte;
+    std::unique_ptr<TTB> itens;
+};
+
+TEST_P(Details, DetailFollowsTheMastersRecord)
+{
+    pedidosComItens();
+    abre();
+    EXPECT_EQ(coluna(*itens, "PRODUTO"), QStringList({"a", "b"}));
+    pedido->next();
+    EXPECT_EQ(coluna(*itens, "PRODUTO"), QStringList({"c"}));
+    pedido->PosicionaTB("CODIGO = 99");
+    EXPECT_TRUE(itens->isEmpty()) << "a master without records opens its details empty";
+    EXPECT_TRUE(itens->active());
+}
+
+TEST_P(Details, DisabledRelationLeavesTheDetailAlone)
+{
+    pedidosComItens();
+    abre();
+    pedido->_DesabilitaRelacionamento = true;
+    pedido->next();
+    EXPECT_EQ(coluna(*itens, "PRODUTO"), QStringList({"a", "b"}));
+
+    // A master that disabled its own controls still moves its details, from its scroll.
+    pedido->_DesabilitaRelacionamento = false;
+    pedido->DisableControlsTB();
+    pedido->first();
+    pedido->next();
+    EXPECT_EQ(coluna(*itens, "PRODUTO"), QStringList({"c"}));
+    pedido->EnableControlsTB();
+}
+
+TEST_P(Details, NewMasterGivesItsCodeToItsNewDetails)
+{
+    pedidosComItens();
+    abre();
+    pedido->append();
+    pedido->fieldByName("COD_EMPRESA").setAsInteger(1);
+    for (const char* produto : {"x", "y"}) {
+        itens->append();
+        EXPECT_EQ(itens->fieldByName("COD_PEDIDO").asInteger(), 0) << "the master has no code yet";
+        EXPECT_EQ(itens->fieldByName("COD_EMPRESA").asInteger(), 1) << "the master's company";
+        itens->fieldByName("PRODUTO").setAsString(produto);
+        itens->post();
+    }
+    EXPECT_EQ(count("TPEDIDO_ITENS"), 3) << "kept while the master is inserted";
+    pedido->post();
+    EXPECT_EQ(pedido->fieldByName("CODIGO").asInteger(), 3);
+    EXPECT_EQ(count("TPEDIDO_ITENS", "COD_PEDIDO = 3"), 2);
+    EXPECT_EQ(count("TPEDIDO", "CODIGO = 3"), 1);
+    EXPECT_EQ(coluna(*itens, "PRODUTO"), QStringList({"x", "y"}));
+    EXPECT_TRUE(itens->_AplicaUpdates) << "given back after the post";
+}
+
+TEST_P(Details, CancellingTheMasterDropsTheDetailsChanges)
+{
+    pedidosComItens();
+    abre();
+    pedido->edit();
+    itens->first();
+    itens->edit();
+    itens->fieldByName("PRODUTO").setAsString("mudado");
+    itens->post();
+    EXPECT_EQ(scalar("select PRODUTO from TPEDIDO_ITENS where COD_PEDIDO = 1 and SEQUENCIA = 1").toString(), "a");
+    pedido->cancel();
+    EXPECT_EQ(coluna(*itens, "PRODUTO"), QStringList({"a", "b"}));
+    EXPECT_EQ(itens->changeCount(), 0);
+
+    pedido->edit();
+    itens->first();
+    itens->edit();
+    itens->fieldByName("PRODUTO").setAsString("gravado");
+    pedido->post();  // posts and applies the detail
+    EXPECT_EQ(scalar("select PRODUTO from TPEDIDO_ITENS where COD_PEDIDO = 1 and SEQUENCIA = 1").toString(), "gravado");
+}
+
+TEST_P(Details, GroupedCompaniesInTheDetailsCondition)
+{
+    execute("INSERT INTO TPEDIDO (COD_EMPRESA, CODIGO) VALUES (2, 1)");
+    for (const char* linha : {"1, 1, 1, 'matriz'", "2, 1, 2, 'filial'", "3, 1, 3, 'outra'"})
+        execute(QStringLiteral("INSERT INTO TPEDIDO_ITENS (COD_EMPRESA, COD_PEDIDO, SEQUENCIA, PRODUTO) VALUES (%1)")
+                    .arg(linha));
+    itens->_AgruparEmpresa = true;
+    abre();
+    EXPECT_EQ(coluna(*itens, "PRODUTO"), QStringList({"matriz", "filial"})) << "company 1 joins when none is grouped";
+    EXPECT_EQ(itens->_EmpresaAgrupar[0], 1);
+    itens->_EmpresaAgrupar[1] = 3;
+    itens->close();
+    itens->open();
+    EXPECT_EQ(coluna(*itens, "PRODUTO").size(), 3);
+}
+
+TEST_P(Details, ChildTablesTravelAsNestedRows)
+{
+    pedidosComItens();
+    auto mestre = tabela("TPEDIDO", "TBPedidoComFilhos");
+    mestre->_CarregarTabelasFilhos = true;
+    mestre->_TabelaVaziaPrimeiraExecucao = false;
+    mestre->setIndexFieldNames("CODIGO");
+    mestre->open();
+    auto* filhos = dynamic_cast<platform::DataSetField*>(mestre->findField("cst_TPEDIDO_ITENS"));
+    ASSERT_NE(filhos, nullptr);
+    EXPECT_EQ(filhos->nestedRowCount(), 2);
+
+    TTB aninhada("TBItensAninhados");
+    aninhada.setTableName("TPEDIDO_ITENS");
+    aninhada.setDataSetFieldZOL(mestre.get());
+    aninhada.setDataSetFieldZOLCampoDataSet("TPEDIDO_ITENS");
+    EXPECT_EQ(aninhada.DataSetFieldZOLCampoDataSet(), "cst_TPEDIDO_ITENS");
+    ASSERT_TRUE(aninhada.active());
+    EXPECT_EQ(coluna(aninhada, "PRODUTO"), QStringList({"a", "b"}));
+    mestre->next();
+    EXPECT_EQ(coluna(aninhada, "PRODUTO"), QStringList({"c"}));
+    EXPECT_THROW(aninhada.PosicionaTB("SEQUENCIA = 1"), Exception) << "nested rows come with their master";
+
+    aninhada.edit();
+    aninhada.fieldByName("PRODUTO").setAsString("café");
+    aninhada.post();
+    mestre->ApplyUpdates(-1);
+    EXPECT_EQ(scalar("select PRODUTO from TPEDIDO_ITENS where COD_PEDIDO = 2").toString(), "café");
+}
+
+INSTANTIATE_ON_TABLE_ENGINES(Details);
+
+}  // namespace
