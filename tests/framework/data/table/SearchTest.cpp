@@ -1,0 +1,233 @@
+// Aggregates under the table's conditions, and the search entry points through the
+// windows the user interface registers.
+
+#include <QObject>
+
+#include "framework/data/table/SearchWindows.h"
+#include "framework/library/Exception.h"
+#include "platform/dataset/Field.h"
+#include "tests/framework/data/table/TableFixture.h"
+
+using namespace zol;
+using tabletest::coluna;
+using tabletest::TableTest;
+
+namespace {
+
+using Aggregates = TableTest;
+
+TEST_P(Aggregates, OverNoRows)
+{
+    auto tb = tabela("TCLIENTE");
+    const QVariant soma = tb->Soma("LIMITE");
+    EXPECT_EQ(soma.typeId(), QMetaType::Double);
+    EXPECT_EQ(soma.toDouble(), 0.0);
+    EXPECT_EQ(tb->Maximo("CODIGO"), QVariant(0));
+    EXPECT_EQ(tb->Minimo("CODIGO"), QVariant(0));
+    EXPECT_EQ(tb->Contar(), 0);
+}
+
+TEST_P(Aggregates, WhichConditionsEachOneTakes)
+{
+    for (const char* linha : {"1, 1, 'Ana', 100", "1, 2, 'Bia', 50", "1, 3, 'Caio', 25"})
+        execute(QStringLiteral("INSERT INTO TCLIENTE (COD_EMPRESA, CODIGO, NOME, LIMITE) VALUES (%1)").arg(linha));
+    auto tb = tabela("TCLIENTE");
+    tb->setFilter("LIMITE < 100");
+    tb->setFiltered(true);
+    tb->open();
+
+    EXPECT_DOUBLE_EQ(tb->Soma("LIMITE").toDouble(), 175.0) << "the sum leaves the conditions out by default";
+    EXPECT_DOUBLE_EQ(tb->Soma("LIMITE", QString(), true).toDouble(), 75.0);
+    EXPECT_EQ(tb->Maximo("CODIGO").toInt(), 3);
+    EXPECT_EQ(tb->Maximo("LIMITE").toInt(), 50);
+    EXPECT_EQ(tb->Maximo("LIMITE", QString(), true).toInt(), 100);
+    EXPECT_EQ(tb->Minimo("CODIGO", "CODIGO > 2").toInt(), 3);
+    EXPECT_EQ(tb->Contar(), 2);
+    EXPECT_EQ(tb->Contar(QString(), true), 3);
+    EXPECT_EQ(tb->Contar("NOME like 'B%'"), 1);
+    try {
+        tb->Soma("NAO_EXISTE");
+        FAIL() << "an invalid expression reached no one";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains("NAO_EXISTE", Qt::CaseInsensitive)) << e.what();
+    }
+}
+
+INSTANTIATE_ON_TABLE_ENGINES(Aggregates);
+
+// ---------------------------------------------------------------- search
+
+// The standard window as the user interface would show it: the test chooses a record of
+// the window's table (or cancels) while it is "shown".
+class JanelaDeTeste : public TJanelaPesquisa {
+public:
+    JanelaDeTeste(TTB& escolhas, std::function<bool(TTB&)> usuario, const TParametrosPesquisa& p,
+                  QList<TParametrosPesquisa>& vistos)
+        : escolhas_(escolhas), usuario_(std::move(usuario)), parametros_(p)
+    {
+        vistos << p;
+    }
+    void ShowModal() override { ok_ = usuario_(escolhas_); }
+    bool xIgnorarPesquisa() const override { return false; }
+    bool XOK() const override { return ok_; }
+    platform::DataSet* DSXTB() override { return &escolhas_; }
+
+private:
+    TTB& escolhas_;
+    std::function<bool(TTB&)> usuario_;
+    TParametrosPesquisa parametros_;
+    bool ok_ = false;
+};
+
+class JanelaAvancada : public TJanelaPesquisaAvancada {
+public:
+    bool ShowModal() override { return true; }
+    bool FMudouVisao() const override { return true; }
+};
+
+class Janelas : public TJanelasPesquisa {
+public:
+    std::unique_ptr<TJanelaPesquisa> criaPesquisa(TTB&, const TParametrosPesquisa& p) override
+    {
+        return std::make_unique<JanelaDeTeste>(*escolhas, usuario, p, vistos);
+    }
+    std::unique_ptr<TJanelaPesquisaAvancada> criaPesquisaAvancada(TTB&, const QString& visao) override
+    {
+        visoes << visao;
+        return std::make_unique<JanelaAvancada>();
+    }
+    TTB* escolhas = nullptr;
+    std::function<bool(TTB&)> usuario;
+    QList<TParametrosPesquisa> vistos;
+    QStringList visoes;
+};
+
+class ComponenteDePesquisa : public QObject, public TPesquisaComponente {
+public:
+    void setNomePesquisa(const QString& nome) override { nomes << nome; }
+    void set_Connection(TConnection* c) override { conexao = c; }
+    QString Executa() override { return chave; }
+    QStringList nomes;
+    TConnection* conexao = nullptr;
+    QString chave;
+};
+
+class Search : public TableTest {
+protected:
+    void SetUp() override
+    {
+        TableTest::SetUp();
+        for (const char* linha : {"1, 1, 'Ana'", "1, 2, 'Bia'", "2, 1, 'Caio'"})
+            execute(QStringLiteral("INSERT INTO TCLIENTE (COD_EMPRESA, CODIGO, NOME) VALUES (%1)").arg(linha));
+        escolhas = tabela("TCLIENTE", "TBEscolhas");
+        escolhas->_TabelaVaziaPrimeiraExecucao = false;
+        escolhas->setIndexFieldNames("COD_EMPRESA;CODIGO");
+        escolhas->open();
+        janelas.escolhas = escolhas.get();
+        setJanelasPesquisa(&janelas);
+    }
+    void TearDown() override
+    {
+        setJanelasPesquisa(nullptr);
+        escolhas.reset();
+        TableTest::TearDown();
+    }
+
+    Janelas janelas;
+    std::unique_ptr<TTB> escolhas;
+};
+
+TEST_P(Search, ChosenRecordBecomesTheTablesCondition)
+{
+    auto tb = tabela("TCLIENTE", "TBClientes");
+    tb->setIndexFieldNames("COD_EMPRESA;CODIGO");
+    tb->UserCaption1 = "Novo";
+    QObject botao;
+    QObject* clicado = nullptr;
+    tb->UserButtom1 = [&](QObject* sender, platform::DataSet* lookup) {
+        clicado = sender;
+        EXPECT_EQ(lookup, nullptr);
+    };
+    janelas.usuario = [](TTB& t) { return t.locate("NOME", "Caio"); };
+    EXPECT_TRUE(tb->Pesquisa("clientes", 1));
+    EXPECT_EQ(coluna(*tb, "NOME"), QStringList({"Caio"}));
+    EXPECT_TRUE(tb->XverificaPesquisa);
+    ASSERT_EQ(janelas.vistos.size(), 1);
+    const TParametrosPesquisa& p = janelas.vistos[0];
+    EXPECT_EQ(p.nomePesquisa, "CLIENTES");
+    EXPECT_EQ(p.tabela, "TCLIENTE");
+    EXPECT_EQ(p.codEmpresa, QVariant(1));
+    EXPECT_EQ(p.captionBotao1, "Novo");
+    EXPECT_EQ(p.conexaoConsultas, &conexao());
+    p.cliqueBotao1(&botao);
+    EXPECT_EQ(clicado, &botao);
+    EXPECT_EQ(tb->_Filtro2, " ") << "the table was not filtered before";
+
+    // After a search the next maximum ignores Filtered, once.
+    EXPECT_EQ(tb->Maximo("CODIGO").toInt(), 2);
+    EXPECT_FALSE(tb->XverificaPesquisa);
+    EXPECT_EQ(tb->Maximo("CODIGO").toInt(), 1);
+}
+
+TEST_P(Search, CancelledSearchGoesBackToTheRecordBefore)
+{
+    auto tb = tabela("TCLIENTE");
+    tb->setIndexFieldNames("COD_EMPRESA;CODIGO");
+    tb->open();
+    tb->Posiciona("1;2");
+    janelas.usuario = [](TTB&) { return false; };
+    EXPECT_FALSE(tb->Pesquisa());
+    EXPECT_EQ(coluna(*tb, "NOME"), QStringList({"Bia"}));
+
+    auto vazia = tabela("TCLIENTE");
+    vazia->setIndexFieldNames("COD_EMPRESA;CODIGO");
+    EXPECT_FALSE(vazia->Pesquisa());
+    EXPECT_TRUE(vazia->active());
+    EXPECT_TRUE(vazia->isEmpty()) << "empty index fields are taken as 0";
+}
+
+TEST_P(Search, ASearchComponentPicksTheKey)
+{
+    ComponenteDePesquisa componente;
+    QObject outro;
+    auto tb = tabela("TCLIENTE");
+    tb->set_Pesquisa(&outro);
+    EXPECT_EQ(tb->_Pesquisa(), nullptr) << "only a search component is kept";
+    tb->set_Pesquisa(&componente);
+    EXPECT_EQ(tb->_Pesquisa(), &componente);
+    EXPECT_EQ(componente.conexao, &conexao());
+
+    EXPECT_FALSE(tb->Pesquisa("nada"));
+    componente.chave = "2;1";
+    EXPECT_TRUE(tb->Pesquisa("clientes"));
+    EXPECT_EQ(coluna(*tb, "NOME"), QStringList({"Caio"}));
+    EXPECT_EQ(componente.nomes, QStringList({"nada", "clientes"}));
+    EXPECT_TRUE(janelas.vistos.isEmpty());
+    EXPECT_EQ(presenter.calls, QStringList({"normalize", "restore", "normalize", "restore"}));
+}
+
+TEST_P(Search, AdvancedSearchOnlyWhereTableAndModuleAllowIt)
+{
+    auto cliente = tabela("TCLIENTE");
+    EXPECT_TRUE(cliente->PossuiPesquisaAvancada());
+    EXPECT_TRUE(cliente->PesquisaAvancada("minha visão"));
+    EXPECT_TRUE(cliente->FRecarregaVisao);
+    EXPECT_EQ(janelas.visoes, QStringList({"minha visão"}));
+
+    auto pedido = tabela("TPEDIDO");
+    EXPECT_FALSE(pedido->PossuiPesquisaAvancada()) << "module VEN does not allow it";
+    EXPECT_FALSE(pedido->PesquisaAvancada());
+    EXPECT_EQ(janelas.visoes.size(), 1);
+    EXPECT_FALSE(pedido->PossuiPesquisaAvancada("x' or '1'='1"));
+}
+
+TEST_P(Search, WithoutTheWindowsTheSearchSaysSo)
+{
+    setJanelasPesquisa(nullptr);
+    auto tb = tabela("TCLIENTE");
+    EXPECT_THROW(tb->Pesquisa(), Exception);
+}
+
+INSTANTIATE_ON_TABLE_ENGINES(Search);
+
+}  // namespace
