@@ -44,8 +44,13 @@ TTB::~TTB()
 {
     try {
         setMasterSource(nullptr);
-        if (auto* pai = dynamic_cast<TTB*>(parentDataSet()))
-            pai->deRegistraDataSet(this);
+        if (xRegistradoEm)
+            xRegistradoEm->deRegistraDataSet(this);
+        for (TTabelaRelaciona& item : XDataSetRelacionadas)
+            if (auto* detalhe = dynamic_cast<TTB*>(item.Tabela); detalhe && detalhe->xRegistradoEm == this) {
+                detalhe->xRegistradoEm = nullptr;
+                detalhe->XDataSetRegistrado = false;
+            }
         close();
     } catch (...) {
         // A table going away leaves its master's list and closes; nothing else is owed.
@@ -186,10 +191,8 @@ TTB* TTB::mestreTTB() const
 
 void TTB::setMasterSource(platform::DataSource* source)
 {
-    if (TTB* anterior = mestreTTB(); anterior && source != FMestre->dataSource()) {
+    if (TTB* anterior = mestreTTB(); anterior && anterior == xRegistradoEm && source != FMestre->dataSource())
         anterior->deRegistraDataSet(this);
-        XDataSetRegistrado = false;
-    }
     FMestre->setDataSource(source);
     if (active())
         registraComMestre();

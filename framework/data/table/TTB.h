@@ -365,6 +365,7 @@ private:
     int XPosicaoDataChange = -1;
     std::vector<TTabelaRelaciona> XDataSetRelacionadas;
     bool XDataSetRegistrado = false;
+    TTB* xRegistradoEm = nullptr;  // the master or nested parent whose list holds this table
     bool XEditandoFilhos = false;
     bool FIsPreenchendoLookup = false;
     bool EmTransacao = false;

@@ -35,6 +35,8 @@ platform::FieldType tipoDoParametroFilho(const QString& tipo)
 
 // ---------------------------------------------------------------- registration
 
+// A registered table knows where it is registered, and each side tells the other when it
+// goes, so that neither list keeps a table that no longer exists.
 void TTB::RegistraDataSet(platform::ClientDataSet* xdataset)
 {
     if (!xdataset || xdataset->name().isEmpty())
@@ -42,6 +44,12 @@ void TTB::RegistraDataSet(platform::ClientDataSet* xdataset)
     for (const TTabelaRelaciona& item : XDataSetRelacionadas)
         if (item.Tabela == xdataset)
             return;
+    if (auto* detalhe = dynamic_cast<TTB*>(xdataset)) {
+        if (detalhe->xRegistradoEm && detalhe->xRegistradoEm != this)
+            detalhe->xRegistradoEm->deRegistraDataSet(detalhe);
+        detalhe->xRegistradoEm = this;
+        detalhe->XDataSetRegistrado = true;
+    }
     for (TTabelaRelaciona& item : XDataSetRelacionadas)
         if (!item.Tabela) {
             item = {xdataset, QString(), false};
@@ -55,6 +63,10 @@ void TTB::deRegistraDataSet(platform::ClientDataSet* xdataset)
     for (TTabelaRelaciona& item : XDataSetRelacionadas)
         if (item.Tabela == xdataset)
             item.Tabela = nullptr;
+    if (auto* detalhe = dynamic_cast<TTB*>(xdataset); detalhe && detalhe->xRegistradoEm == this) {
+        detalhe->xRegistradoEm = nullptr;
+        detalhe->XDataSetRegistrado = false;
+    }
 }
 
 // ---------------------------------------------------------------- following the master

@@ -248,10 +248,8 @@ void TTB::registraComMestre()
 {
     if (XIgonarFiltro || XDataSetRegistrado)
         return;
-    if (TTB* m = mestreTTB()) {
+    if (TTB* m = mestreTTB())
         m->RegistraDataSet(this);
-        XDataSetRegistrado = true;
-    }
 }
 
 }  // namespace zol

@@ -142,6 +142,43 @@ TEST_P(Details, GroupedCompaniesInTheDetailsCondition)
     EXPECT_EQ(coluna(*itens, "PRODUTO").size(), 3);
 }
 
+TEST_P(Details, EitherSideMayGoFirst)
+{
+    pedidosComItens();
+    abre();
+    fonte.reset();  // the screen frees the data source, then the detail
+    itens.reset();
+    pedido->next();
+    pedido->first();
+
+    auto detalhe = tabela("TPEDIDO_ITENS", "TBDetalhe");
+    {
+        auto mestre = tabela("TPEDIDO", "TBMestre");
+        platform::DataSource origem(mestre.get());
+        detalhe->setMasterSource(&origem);
+        detalhe->MasterFields = "COD_EMPRESA;CODIGO";
+        detalhe->setIndexFieldNames("COD_EMPRESA;COD_PEDIDO;SEQUENCIA");
+        detalhe->open();
+        mestre->open();
+    }
+    detalhe->close();  // its master is gone
+    EXPECT_FALSE(detalhe->active());
+}
+
+TEST_P(Details, PerformanceModeHoldsTheDetailsAndReleasesThem)
+{
+    pedidosComItens();
+    abre();
+    pedido->Optimiza(true);
+    EXPECT_TRUE(pedido->RetornarStatusOptimiza());
+    EXPECT_FALSE(pedido->_AplicaUpdates);
+    pedido->next();
+    EXPECT_EQ(coluna(*itens, "PRODUTO"), QStringList({"a", "b"}));
+    pedido->Optimiza(false);
+    EXPECT_TRUE(pedido->_AplicaUpdates);
+    EXPECT_EQ(coluna(*itens, "PRODUTO"), QStringList({"c"})) << "the details follow the current record again";
+}
+
 TEST_P(Details, ChildTablesTravelAsNestedRows)
 {
     pedidosComItens();
