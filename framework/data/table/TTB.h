@@ -41,7 +41,8 @@ public:
     explicit TTB(const QString& name = QString());
     ~TTB() override;
 
-    // After a screen has set the table up: the before-open step runs again in full.
+    // After a screen has set the table up: its fields come from the dictionary at the next
+    // first open even when the screen had switched that off.
     void Loaded();
 
     // ================================================================ settings

@@ -9,7 +9,8 @@ class TConnection;
 
 // The query a table reads through its provider, and its scratch query. The text set as
 // CommandText is kept as written; the query runs it in the form of XTpBanco (row limits
-// and concatenation, see dialeto::ajustaSelectFirst).
+// and concatenation, see dialeto::ajustaSelectFirst). Set through a TZOLQuery reference the
+// text runs as it is written.
 class TZOLQueryInternal : public TZOLQuery {
 public:
     using TZOLQuery::TZOLQuery;
