@@ -8,8 +8,7 @@
 #include "framework/data/table/TTB.h"
 #include "framework/library/Globals.h"
 #include "platform/dataset/Field.h"
-#include "platform/ini/IniFile.h"
-#include "tests/framework/data/DataTestUtil.h"
+#include "tests/framework/data/RecordedConnection.h"
 #include "tests/support/DictionaryDatabase.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RecordingPresenter.h"
@@ -63,35 +62,25 @@ class SqlServerTable : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::IniFile ini(inst.aliasFile());
-        ini.WriteString("ERP", "TipoBanco", "tbSQLServer");
-        ini.WriteString("ERP", "Hostname", "servidor");
-        ini.WriteString("ERP", "DataBase", "erp");
-        ini.WriteString("ERP", "User_Name", "sa");
-        setSqlConnectionFactoryForTesting(
-            [this](const TAlias&, const QString& nome) { return testsupport::addRecordingDatabase(nome, recording); });
-        conexao.set_Alias("ERP");
-        conexao.set_CarregarTabelasSistema(false);
         conexao.Open();
         ASSERT_TRUE(conexao.Connected());
         XTabelasSistema = dicionarioDeExemplo();
         ReindexaDicionario();
         recording->answer("Select * from TCIDADE", {"CODIGO", "NOME", "UF"}, {{7, QString("Recife"), QString("PE")}});
-        recording->answer("Select * from TCLIENTE", {"COD_EMPRESA", "CODIGO", "NOME", "COD_CIDADE", "NOME_CIDADE", "SITUACAO",
-                                            "LIMITE", "DATA_CADASTRO", "OBS", "UF_CIDADE"},
+        recording->answer("Select * from TCLIENTE", {"COD_EMPRESA", "CODIGO", "NOME", "COD_CIDADE", "NOME_CIDADE",
+                                                     "SITUACAO", "LIMITE", "DATA_CADASTRO", "OBS", "UF_CIDADE"},
                           {});
         recording->answerRowsAffected("INSERT INTO", 1);
         recording->answerRowsAffected("UPDATE", 1);
-        recording->clear();
+        recording->clear();  // the connection's own set-up is not the table's
     }
 
-    // The statements sent, those of the connection's own set-up left out.
-    QStringList texts() const { return recording->texts(); }
+    QStringList texts() const { return sqlServer.texts(); }
 
-    datatest::Installation inst;
-    std::shared_ptr<SqlRecording> recording = std::make_shared<SqlRecording>();
-    testsupport::RecordingPresenter presenter;
-    TConnection conexao;
+    datatest::RecordedConnection sqlServer{tbSQLServer};
+    std::shared_ptr<SqlRecording>& recording = sqlServer.recording;
+    TConnection& conexao = sqlServer.conexao;
+    testsupport::RecordingPresenter& presenter = sqlServer.presenter;
 };
 
 TEST_F(SqlServerTable, OpeningStatements)
@@ -108,6 +97,15 @@ TEST_F(SqlServerTable, OpeningStatements)
     EXPECT_EQ(texts(), QStringList({"Select * from TCIDADE where (CODIGO is null ) order by NOME",
                                     "Select * from TCIDADE where (UF = 'PE') order by NOME"}));
     EXPECT_EQ(tb.fieldByName("NOME").asString(), "Recife");
+}
+
+TEST_F(SqlServerTable, DatesAreTimeStampsOnSqlServer)
+{
+    TTB tb("TBClientes");
+    tb.setConnection(&conexao);
+    tb.setTableName("TCLIENTE");
+    tb.open();
+    EXPECT_EQ(tb.fieldByName("DATA_CADASTRO").dataType(), platform::FieldType::DateTime);
 }
 
 TEST_F(SqlServerTable, OneLookupQueryPerGroupWithoutLocks)

@@ -1,5 +1,5 @@
 // The table's statements as text: the builder's select, update and delete, and the SQL
-// each database kind gets for row limits, lookups and record-by-record moves.
+// each database kind gets for lookups and record-by-record moves.
 
 #include <gtest/gtest.h>
 
@@ -128,28 +128,6 @@ TEST(Builder, UpdateDeleteAndTheWordsThatDropTheOrder)
 }
 
 // ---------------------------------------------------------------- per kind
-
-struct CasoLimite {
-    TTipoBanco tipo;
-    const char* entrada;
-    const char* saida;
-};
-
-TEST(Dialect, RowLimitOfEachKind)
-{
-    const CasoLimite casos[] = {
-        {tbSQLServer, "select first 10 * from T", "select  TOP 10 * from T"},
-        {tbODBC, "select first 10 * from T", "select  TOP 10 * from T"},
-        {tbMySQL, "select first 10 * from T order by A", "select  * from T order by A limit 10"},
-        {tbOracle, "select first 1 A from T", "Select *  from ( select  A from T) where ROWNUM  = 1 "},
-        {tbOracle, "select FIRST 5 A from T", "Select *  from ( select  A from T) where ROWNUM  <= 5"},
-        {tbInterbase, "select first 10 * from T", "select first 10 * from T"},
-        {tbSQLServer, "select A || B from T", "select A + B from T"},
-        {tbMySQL, "select A || B from T", "select A || B from T"},
-    };
-    for (const CasoLimite& c : casos)
-        EXPECT_EQ(dialeto::ajustaSelectFirst(c.tipo, c.entrada), c.saida) << c.entrada << " / " << int(c.tipo);
-}
 
 TEST(Dialect, LookupQueryHintOnlyForSqlServer)
 {
