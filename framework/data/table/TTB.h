@@ -208,6 +208,9 @@ public:
     int SeparaValorString(const QString& Index, QStringList& arr);
     bool GotoKey();
     bool LocateTB(const QString& pString, const QVariant& pVariant);
+    // A placeholder (":name") for a value that a condition of Filter, _Filtro2 or Filtro3
+    // compares with: the value is bound when the table opens, never written into the SQL.
+    QString ParametroCondicao(const QVariant& valor) { return QLatin1Char(':') + nomeParametro(valor); }
     platform::Bookmark GetBookmark();
     void GotoBookMark(const platform::Bookmark& xreg = {});
     void MarcaRegistro();

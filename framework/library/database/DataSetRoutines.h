@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include "framework/library/Types.h"
@@ -29,6 +30,14 @@ TRetornoPadrao ValorCusto(const platform::DataSet& configuracaoEmpresa, double v
 // credit date, the collection fee, whether default values were used, and the module of
 // origin. Acts only while the entry is being edited or inserted; the log dataset must be
 // in edit or insert state, and its caller posts it.
+// Appends a copy of the current record to the same dataset and leaves it in insert state
+// for the caller to post. A pending edit is posted first. Not copied: the fields named in
+// camposIgnorados (letter case ignored) and, for a framework table placed in the data
+// dictionary, the dictionary's key, "ftGUID" and BloquearDuplicacao fields (a field the
+// dictionary does not list is copied); for any other dataset, the provider key fields.
+// Failures of the post and the append reach the caller.
+void DuplicaRegistro(platform::DataSet& dataSet, const QStringList& camposIgnorados);
+
 void MontaLogCNAB(platform::DataSet& lancamento, platform::DataSet& log, int origem, const QString& texto = QString());
 
 }  // namespace zol

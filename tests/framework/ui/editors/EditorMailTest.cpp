@@ -12,7 +12,7 @@
 
 #include "framework/library/Messages.h"
 #include "framework/ui/editors/TFMEditorHTML.h"
-#include "platform/shell/Shell.h"
+#include "tests/support/RecordingShell.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RecordingPresenter.h"
 #include "tests/support/RecordingStandardDialogs.h"
@@ -21,17 +21,7 @@ using namespace zol;
 
 namespace {
 
-// Records what the editor asks the desktop to open, in place of the real shell.
-struct RecordingShell : platform::Shell {
-    RecordingShell() { platform::setShellForTesting(this); }
-    ~RecordingShell() override { platform::setShellForTesting(nullptr); }
-    bool openUrl(const QUrl& url) override
-    {
-        opened << url;
-        return false;  // the file will not open: the editor carries on regardless
-    }
-    QList<QUrl> opened;
-};
+using testsupport::RecordingShell;
 
 class MailEditor : public ::testing::Test {
 protected:

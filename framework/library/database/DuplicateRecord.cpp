@@ -1,0 +1,75 @@
+#include <QVariant>
+#include <utility>
+#include <vector>
+
+#include "framework/data/QEPConnection.h"
+#include "framework/data/table/TTB.h"
+#include "framework/library/Globals.h"
+#include "framework/library/database/DataSetRoutines.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+
+namespace zol {
+namespace {
+
+// The dictionary entry of a table's field: the one at the field's own position when the
+// names agree (the usual case, fields follow the dictionary), else the one of that name.
+const TSatrib* entradaDicionario(int tabela, const platform::Field& field)
+{
+    const auto& campos = XTabelasSistema[std::size_t(tabela)].Campos;
+    const int i = field.index();
+    if (i >= 0 && i < int(campos.size()) && campos[std::size_t(i)].Campo.compare(field.fieldName(), Qt::CaseInsensitive) == 0)
+        return &campos[std::size_t(i)];
+    for (const TSatrib& c : campos)
+        if (c.Campo.compare(field.fieldName(), Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+struct ControlsDisabled {
+    explicit ControlsDisabled(platform::DataSet& d) : dataSet(d) { dataSet.disableControls(); }
+    ~ControlsDisabled() { dataSet.enableControls(); }
+    platform::DataSet& dataSet;
+};
+
+}  // namespace
+
+void DuplicaRegistro(platform::DataSet& dataSet, const QStringList& camposIgnorados)
+{
+    std::vector<std::pair<QString, QVariant>> valores;
+    {
+        ControlsDisabled off(dataSet);
+        if (dataSet.state() == platform::DataSetState::Edit || dataSet.state() == platform::DataSetState::Insert) {
+            const int registro = dataSet.recNo();
+            dataSet.post();
+            if (registro < 0)
+                dataSet.last();
+            else if (dataSet.recNo() != registro)
+                dataSet.setRecNo(registro);
+        }
+        const auto* tabela = dynamic_cast<const TTB*>(&dataSet);
+        const int posicao = tabela ? TQEPConnection::PosTabela(tabela->TabelaSemDB()) : -1;
+        for (platform::Field* f : dataSet.fields()) {
+            if (f->fieldKind() != platform::FieldKind::Data)
+                continue;
+            bool copia = true;
+            if (posicao >= 0) {
+                if (const TSatrib* e = entradaDicionario(posicao, *f))
+                    copia = !(e->Tipo.compare(QLatin1String("ftGUID"), Qt::CaseInsensitive) == 0 || e->BloquearDuplicacao
+                              || e->Chave);
+            } else {
+                copia = !f->inKey();
+            }
+            for (const QString& ignorado : camposIgnorados)
+                if (ignorado.trimmed().compare(f->fieldName(), Qt::CaseInsensitive) == 0)
+                    copia = false;
+            if (copia)
+                valores.emplace_back(f->fieldName(), f->value());
+        }
+    }
+    dataSet.append();
+    for (const auto& [nome, valor] : valores)
+        dataSet.fieldByName(nome).setValue(valor);
+}
+
+}  // namespace zol

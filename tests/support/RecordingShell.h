@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QList>
+#include <QUrl>
+
+#include "platform/shell/Shell.h"
+
+namespace testsupport {
+
+// Records what the code asks the desktop to open, in place of the real shell, for the
+// lifetime of the object. Opening "fails", so callers that go on regardless are seen to.
+struct RecordingShell : platform::Shell {
+    RecordingShell() { platform::setShellForTesting(this); }
+    ~RecordingShell() override { platform::setShellForTesting(nullptr); }
+    bool openUrl(const QUrl& url) override
+    {
+        opened << url;
+        return false;
+    }
+    QList<QUrl> opened;
+};
+
+}  // namespace testsupport
