@@ -20,6 +20,8 @@ public:
 
     void chooseFile(const QString& path) { m_arquivos.push_back(path); }
     void chooseColor(std::optional<QColor> color) { m_cores.push_back(color); }
+    // The next save chooser answers with this path and filter (0: the one proposed).
+    void chooseSaveFile(const QString& path, int filterIndex = 0) { m_salvar.push_back({path, filterIndex}); }
 
     QString openFileName(QWidget*, const QString& caption, const QString& filter) override
     {
@@ -29,6 +31,17 @@ public:
             return {};
         const QString arquivo = m_arquivos.front();
         m_arquivos.pop_front();
+        return arquivo;
+    }
+    QString saveFileName(QWidget*, zol::SaveFileRequest& request) override
+    {
+        saveRequests << request;
+        if (m_salvar.empty())
+            return {};
+        const auto [arquivo, filtro] = m_salvar.front();
+        m_salvar.pop_front();
+        if (filtro > 0)
+            request.filterIndex = filtro;
         return arquivo;
     }
     std::optional<QColor> color(QWidget*, const QColor& initial) override
@@ -44,11 +57,13 @@ public:
     QStringList fileCaptions;
     QStringList fileFilters;
     QList<QColor> initialColors;
+    QList<zol::SaveFileRequest> saveRequests;
 
 private:
     zol::StandardDialogs* m_anterior = nullptr;
     std::deque<QString> m_arquivos;
     std::deque<std::optional<QColor>> m_cores;
+    std::deque<std::pair<QString, int>> m_salvar;
 };
 
 }  // namespace testsupport

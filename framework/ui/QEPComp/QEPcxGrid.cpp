@@ -29,6 +29,7 @@
 #include "framework/library/Messages.h"
 #include "framework/library/database/DataSetRoutines.h"
 #include "framework/ui/QEPComp/GridHeaderMenu.h"
+#include "framework/ui/QEPComp/GridLayout_p.h"
 #include "framework/ui/QEPComp/QEPcxGrid_p.h"
 #include "framework/ui/tablemodel/DataSetTableModel.h"
 #include "platform/core/Clock.h"
@@ -48,14 +49,6 @@ QString& enderecoTreinamentoGrade()
 
 const QString kPromptPadraoPesquisa = QStringLiteral("Enter text to search...");
 const QString kPromptPesquisa = QStringLiteral("Digite um texto para filtrar...");
-
-// Ends a grid's or a view's update also when the work inside it fails.
-template <typename T>
-struct UpdateGuard {
-    explicit UpdateGuard(T& target) : target(target) { target.beginUpdate(); }
-    ~UpdateGuard() { target.endUpdate(); }
-    T& target;
-};
 
 bool editando(const platform::DataSet& ds)
 {
@@ -155,6 +148,12 @@ TQEPcxGrid::TQEPcxGrid(QWidget* owner) : QWidget(owner)
 
 TQEPcxGrid::~TQEPcxGrid()
 {
+    try {
+        BeforeDestruction();
+    } catch (const std::exception& e) {
+        // Nothing can be shown any more while the screen goes: the log keeps it.
+        qWarning("The grid %s could not keep its last view: %s", qPrintable(objectName()), e.what());
+    }
     for (auto& st : views_)
         if (st->view)
             st->view->setDataSource(nullptr);
@@ -357,6 +356,11 @@ void TQEPcxGrid::configuraView(int index)
     }
     v.applyColumns();
     st.configurada = true;
+
+    // The designed layout is taken before any saved view is loaded.
+    st.XVisoesPadroesDoSitema = gravaLayout(v);
+    if (_CarregarMenuVisoesLayout)
+        VisaoCriaMenuPopup(index, true);
 }
 
 // ================================================================ columns from the dictionary

@@ -20,6 +20,7 @@ class QTabWidget;
 namespace zol {
 
 class TQEPcxGridPopupMenu;
+class TTB;
 class TZOLQuery;
 struct TSatrib;
 
@@ -56,6 +57,9 @@ public:
     bool isUpdating() const { return updateDepth_ > 0; }
     void beginUpdate();
     void endUpdate();
+    // Stores the last view of every view (or removes it); the destructor does it when the
+    // screen did not.
+    void BeforeDestruction();
 
     // ---- Published properties
     TOnConEnter OnColEnter;
@@ -80,6 +84,13 @@ public:
     void set_TabelasControleCases(const QString& tabelas) { FTabelasControleCases = tabelas.toUpper(); }
     int _CellTextMaxLineCount = 3;
     TNotifyGrid OnAntesDuplicacao, OnDepoisDuplicacao;
+    bool _CarregarMenuVisoesLayout = true;
+    bool _SalvarAutomaticamenteUltimoLayout = true;
+    QString _NomeFormINI;  // replaces the form part of the views' settings section
+    TDepoisCarregarVisao OnDepoisCarregarVisao, OnAntesCarregarVisao;
+    // The main table; in the advanced search window it names the views' settings section.
+    TTB* TabelaPrincipal() const { return FTabelaPrincipal; }
+    void SetTabelaPrincipal(TTB* Value) { FTabelaPrincipal = Value; }
     // The address of the maker's training page for the data grid: a setting of the
     // installation, empty until the host gives it (the button then opens nothing).
     static QString enderecoTreinamento();
@@ -96,6 +107,27 @@ public:
     // The value of field pNomeColuna in the pPosicaoRegistro-th selected record (0-based);
     // an invalid QVariant when no column shows it or the position is outside the selection.
     QVariant GetValueField(int pPosicaoRegistro, const QString& pNomeColuna) const;
+
+    // ---- Saved views (rows of the settings table TINI through XConexao)
+    static const QString cstUltimaVisao;  // "LG_ULTIMA_VISAO", the layout left on closing
+    QString NomeSessaoVisao(GridTableView* view);
+    void VisaoViewSalvar(GridTableView* view, const QString& pNomeVisao);
+    void VisaoViewCarregar(GridTableView* view, const QString& pNomeVisao);
+    // The saved view names (the last view left out); loads the default or the last view
+    // when asked.
+    void VisaoViewListar(GridTableView* view, QStringList* pVisoes, bool pCarregarLayoutPadrao);
+    bool VisaoViewExcluir(GridTableView* view, const QString& pNomeVisao);
+    void VisaoViewDefinirPadrao(GridTableView* view, const QString& pNomeVisao);
+    bool VisaoViewExitePadrao(GridTableView* view);
+    void VisaoCriaMenuPopup(int pView, bool pCarregarLayoutPadrao);
+    // The layout as designed, taken at set-up before any saved view was loaded.
+    QString visaoPadraoDoSistema(int pView) const;
+    // What the items of the views menu do.
+    void carregaPadraoDoSistema(GridTableView* view);
+    void salvarVisaoPerguntando(GridTableView* view);
+    void gerenciarVisoes(GridTableView* view);
+    void exportarVisao(GridTableView* view);
+    void importarVisao(GridTableView* view);
 
     // ---- Navigator, keys and full screen
     void TelaCheia(GridTableView* view, int botao);
@@ -127,6 +159,11 @@ private:
     bool teclaEdicao(GridTableView& view, QKeyEvent* key);
     void inicioEdicao(GridTableView& view, GridColumn& column, QWidget* editor);
     void BotaoInsert(GridTableView* view);
+    // saved views
+    void restauraLayout(GridTableView* view, const QString& layout);
+    void limparCamposInexistentes(GridTableView* view);
+    void WM_RESTOREFINDPANEL(GridTableView* view, int modo);
+    void habilitaItensNavegador(QMenu* menu, GridTableView* view);
     // search and lookup columns
     void executaPesquisa();
     void carregaLookup(GridTableView* view, QWidget* combo);
@@ -148,6 +185,9 @@ private:
     bool XJaProcessadoOnKeyDown = false;
     bool setUpDone_ = false;
     int updateDepth_ = 0;
+    bool destruido_ = false;
+    QString XNomeSessao;
+    TTB* FTabelaPrincipal = nullptr;
     QAction* xActionPesquisa = nullptr;
     TQEPcxGridPopupMenu* xcxGridPopupMenu = nullptr;
     std::unique_ptr<TZOLQuery> fdQueryLookup;

@@ -22,7 +22,16 @@ struct TQEPcxGrid::ViewState {
     std::function<void(GridTableView&, GridColumn&, QWidget*)> InitEdit;
     std::function<bool(GridTableView&, QKeyEvent*)> EditKeyDown;
     QPointer<QMenu> xPopupMenuViews;
+    QString XVisoesPadroesDoSitema;  // the layout as designed
     bool configurada = false;
+};
+
+// Ends a grid's or a view's update also when the work inside it fails.
+template <typename T>
+struct UpdateGuard {
+    explicit UpdateGuard(T& target) : target(target) { target.beginUpdate(); }
+    ~UpdateGuard() { target.endUpdate(); }
+    T& target;
 };
 
 // Names of the extra navigator buttons: clicks are recognised by these hints.
