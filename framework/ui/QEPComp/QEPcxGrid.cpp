@@ -612,6 +612,8 @@ void TQEPcxGrid::adicionaBotoesExtras(GridTableView& v)
     adiciona(_BotaoVisualizarPainelPesquisa, XCriadoBotaoVisualizarPainelPesquisa, kHintFiltro,
              XImagensGrid.IndiceFiltro, "⌕");
     adiciona(_BotaoExpandirTelaCheia, XCriadoBotaoExpandir, kHintTelaCheia, XImagensGrid.IndiceTelaCheia, "⤢");
+    adiciona(_BotaoExportar, XCriadoBotaoExportar, kHintExportar, XImagensGrid.IndiceExportar, "⇪");
+    adiciona(_BotaoImprimir, XCriadoBotaoImprimir, kHintImprimir, XImagensGrid.IndiceImprimir, "⎙");
     if (adiciona(_BotaoSelecionarTodos, XCriadoBotaoSelecionarTodos, kHintSelecionarTodos,
                  XImagensGrid.IndiceSelecionarTodos, "☑")) {
         v.options().multiSelect = true;
@@ -631,6 +633,10 @@ void TQEPcxGrid::cliqueNavegador(GridTableView& v, int index, bool& done)
     }
     if (hint == kHintTelaCheia) {
         TelaCheia(&v, index);
+    } else if (hint == kHintExportar) {
+        ExportGridData();
+    } else if (hint == kHintImprimir) {
+        ImprimirGrid();
     } else if (hint == kHintSelecionarTodos) {
         v.selectAll();
     } else if (hint == kHintAgrupar) {
@@ -737,6 +743,21 @@ void TQEPcxGrid::teclaView(GridTableView& v, QKeyEvent* key)
     } fim{XProcessandoOnkeyDown};
     if (!views_.empty() && views_[0]->xKeyDown)
         views_[0]->xKeyDown(v, key);
+    const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    if ((key->modifiers() & ctrlShift) != ctrlShift)
+        return;
+    // The hint of the print button promises Ctrl+Shift+P as well.
+    try {
+        if (key->key() == Qt::Key_E) {
+            key->accept();
+            ExportGridData();
+        } else if (key->key() == Qt::Key_P) {
+            key->accept();
+            ImprimirGrid();
+        }
+    } catch (const std::exception& e) {
+        MsgErro(mensagemDe(e), QStringLiteral("Erro!"));
+    }
 }
 
 bool TQEPcxGrid::teclaEdicao(GridTableView& v, QKeyEvent* key)

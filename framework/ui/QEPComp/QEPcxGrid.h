@@ -65,6 +65,9 @@ public:
     TOnConEnter OnColEnter;
     TAntesInicarPesquisa OnAntesInicarPesquisa;
     TDepoisPesquisa OnDepoisPesquisa;
+    TAntesExportar OnAntesExportar;
+    TDepoisExportar OnDepoisExportar;
+    TNotifyGrid OnAntesImprimir, OnDepoisImprimir;
     bool _FuncaoDuplicarRegistro = false;
     QString _CamposIgnoradosAoDuplicar() const { return FCamposIgnoradosAoDuplicar; }
     void set_CamposIgnoradosAoDuplicar(const QString& campos);
@@ -80,6 +83,11 @@ public:
     bool _BotaoSelecionarTodos = false;
     bool _BotaoVisualizarGrupo = true;
     bool _BotaoVisualizarPainelPesquisa = true;
+    bool _BotaoExportar = true;
+    bool _BotaoImprimir = true;
+    bool _NaoAbreSaveDialog = false;  // export to _NomeArquivoExportacao without asking
+    QString _NomeArquivoExportacao;   // export file name; the PDF's title
+    QString _TituloImpressao;         // title of the printed report
     QString _TabelasControleCases() const { return FTabelasControleCases; }
     void set_TabelasControleCases(const QString& tabelas) { FTabelasControleCases = tabelas.toUpper(); }
     int _CellTextMaxLineCount = 3;
@@ -129,6 +137,17 @@ public:
     void exportarVisao(GridTableView* view);
     void importarVisao(GridTableView* view);
 
+    // ---- Export and printing
+    // The export formats as the save chooser lists them ("text|mask" pairs joined by "|").
+    static QString filtroExportacao();
+    void ExportGridData();
+    void ExportGridToPDF(const QString& pFileName, bool pExpandir);
+    void ImprimirGrid();
+    bool expandirNiveisAoExportar() const { return xExpandirNiveisAoExportar; }
+    // Writes the grid to a file in the format of a filter index (1 to 10, any other: HTML
+    // with every level); what ExportGridData runs once the file and format are chosen.
+    void exportaArquivo(const QString& arquivo, int indiceFiltro);
+
     // ---- Navigator, keys and full screen
     void TelaCheia(GridTableView* view, int botao);
     QDialog* telaCheia() const { return xTelaCheia; }
@@ -164,6 +183,8 @@ private:
     void limparCamposInexistentes(GridTableView* view);
     void WM_RESTOREFINDPANEL(GridTableView* view, int modo);
     void habilitaItensNavegador(QMenu* menu, GridTableView* view);
+    // export
+    int indiceExportacaoSalvo();
     // search and lookup columns
     void executaPesquisa();
     void carregaLookup(GridTableView* view, QWidget* combo);
@@ -179,13 +200,14 @@ private:
     QString FTabelasControleCases;
     bool XCriadoBotaoExpandir = false, XCriadoBotaoSelecionarTodos = false, XCriadoBotaoVisualizarGrupo = false,
          XCriadoBotaoVisualizarPainelPesquisa = false, xCriadoBotaoDuplicarRegistro = false,
-         XCriadoRecursosUteis = false;
+         XCriadoRecursosUteis = false, XCriadoBotaoExportar = false, XCriadoBotaoImprimir = false;
     bool XAtrasarChamadaLoaded = false;
     bool XProcessandoOnkeyDown = false;
     bool XJaProcessadoOnKeyDown = false;
     bool setUpDone_ = false;
     int updateDepth_ = 0;
     bool destruido_ = false;
+    bool xExpandirNiveisAoExportar = true;
     QString XNomeSessao;
     TTB* FTabelaPrincipal = nullptr;
     QAction* xActionPesquisa = nullptr;

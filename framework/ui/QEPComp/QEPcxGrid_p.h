@@ -38,6 +38,8 @@ struct UpdateGuard {
 inline const QString kHintAgrupar = QStringLiteral("Painel de agrupar");
 inline const QString kHintFiltro = QStringLiteral("Painel de filtro");
 inline const QString kHintTelaCheia = QStringLiteral("Tela cheia");
+inline const QString kHintExportar = QStringLiteral("Exportar (Ctrl+Shift+E)");
+inline const QString kHintImprimir = QStringLiteral("Imprimir (Ctrl+Shift+P)");
 inline const QString kHintSelecionarTodos = QStringLiteral("Selecionar todos");
 inline const QString kHintDuplicar = QStringLiteral("Duplicar registro (Ctrl+D)");
 inline const QString kHintTreinamento = QStringLiteral("Treinamento: Grade de Dados – Recursos Úteis");

@@ -20,6 +20,8 @@ namespace {
 const QString kAgrupar = QStringLiteral("Painel de agrupar");
 const QString kFiltro = QStringLiteral("Painel de filtro");
 const QString kTelaCheia = QStringLiteral("Tela cheia");
+const QString kExportar = QStringLiteral("Exportar (Ctrl+Shift+E)");
+const QString kImprimir = QStringLiteral("Imprimir (Ctrl+Shift+P)");
 const QString kSelecionarTodos = QStringLiteral("Selecionar todos");
 const QString kDuplicar = QStringLiteral("Duplicar registro (Ctrl+D)");
 const QString kTreinamento = QStringLiteral("Treinamento: Grade de Dados – Recursos Úteis");
@@ -119,7 +121,7 @@ TEST_F(GridTest, ADesignedViewKeepsItsSettingsButGetsTheExtraButtons)
     EXPECT_FALSE(view->options().editing);
     EXPECT_TRUE(view->navigatorButton(int(NavigatorButton::Refresh)).visible);
     EXPECT_FALSE(source.autoEdit());
-    EXPECT_THAT(hintsExtras(*view), ElementsAre(kAgrupar, kFiltro, kTelaCheia, kTreinamento));
+    EXPECT_THAT(hintsExtras(*view), ElementsAre(kAgrupar, kFiltro, kTelaCheia, kExportar, kImprimir, kTreinamento));
 }
 
 TEST_F(GridTest, ExtraButtonsGoOnceToTheFirstViewInTheirOrder)
@@ -130,12 +132,13 @@ TEST_F(GridTest, ExtraButtonsGoOnceToTheFirstViewInTheirOrder)
     grid->_FuncaoDuplicarRegistro = true;
     grid->_BotaoRecursosUteis = false;
     grid->Loaded();
-    EXPECT_THAT(hintsExtras(*view), ElementsAre(kAgrupar, kFiltro, kTelaCheia, kSelecionarTodos, kDuplicar));
+    EXPECT_THAT(hintsExtras(*view),
+                ElementsAre(kAgrupar, kFiltro, kTelaCheia, kExportar, kImprimir, kSelecionarTodos, kDuplicar));
     EXPECT_TRUE(hintsExtras(*segunda).isEmpty());
     EXPECT_TRUE(view->options().multiSelect);
     // Applying a mode again adds nothing more.
     grid->set_NavegadorBotoes(nbCRUD);
-    EXPECT_EQ(hintsExtras(*view).size(), 5);
+    EXPECT_EQ(hintsExtras(*view).size(), 7);
 }
 
 TEST_F(GridTest, ExtraButtonsSwitchPanelsSelectAndOpenTheTrainingPage)
@@ -175,7 +178,8 @@ TEST_F(GridTest, DeletingSeveralRowsNeedsPermission)
     grid->Loaded();
     show();
     int cliquesProprios = 0;
-    view->tableView()->selectRow(0);
+    view->tableView()->selectionModel()->select(view->rows().index(0, 0),
+                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     view->tableView()->selectionModel()->select(view->rows().index(2, 0),
                                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
     view->tableView()->selectionModel()->select(view->rows().index(3, 0),
@@ -278,7 +282,8 @@ TEST_F(GridTest, ColumnsMadeAndRemovedByNameAndValuesOfTheSelection)
     EXPECT_FALSE(c->Visible);
     EXPECT_TRUE(view->tableView()->isColumnHidden(view->indexOf(c)));
 
-    view->tableView()->selectRow(1);
+    view->tableView()->selectionModel()->select(view->rows().index(1, 0),
+                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     view->tableView()->selectionModel()->select(view->rows().index(3, 0),
                                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
     EXPECT_EQ(grid->GetValueField(0, QStringLiteral("NOME")).toString(), "Bia");

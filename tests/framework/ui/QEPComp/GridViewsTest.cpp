@@ -10,6 +10,7 @@
 #include "framework/library/Globals.h"
 #include "tests/framework/data/table/TableFixture.h"
 #include "tests/framework/ui/QEPComp/GridFixture.h"
+#include "tests/support/RecordingShell.h"
 #include "tests/support/RecordingStandardDialogs.h"
 #include "framework/ui/QEPComp/TFMGerenciarVisoes.h"
 
@@ -311,6 +312,22 @@ TEST_P(GridViews, TheManagerChoosesTheDefaultAndDeletesViews)
     t.grid->VisaoViewListar(t.view, &nomes, false);
     EXPECT_THAT(nomes, ElementsAre("A", "C"));
     EXPECT_EQ(linhas("SESSAO = '" + secao + "PESQPADRAO' and CHAVE = 'C'"), 1);
+}
+
+TEST_P(GridViews, TheNextExportProposesTheLastFormat)
+{
+    Tela& t = abre();
+    testsupport::RecordingStandardDialogs escolhas;
+    testsupport::RecordingShell shell;
+    QTemporaryDir pasta;
+    escolhas.chooseSaveFile(pasta.filePath("grade.pdf"), 6);
+    t.grid->ExportGridData();
+    EXPECT_EQ(linhas("SESSAO = 'GRDOPCEXPORT' and CHAVE = '" + secao + "'"), 1);
+    EXPECT_EQ(shell.opened.size(), 1);
+    t.grid->ExportGridData();  // cancelled
+    ASSERT_EQ(escolhas.saveRequests.size(), 2);
+    EXPECT_EQ(escolhas.saveRequests[0].filterIndex, 4);
+    EXPECT_EQ(escolhas.saveRequests[1].filterIndex, 6);
 }
 
 INSTANTIATE_ON_TABLE_ENGINES(GridViews);
