@@ -96,9 +96,10 @@ public:
     bool _SalvarAutomaticamenteUltimoLayout = true;
     QString _NomeFormINI;  // replaces the form part of the views' settings section
     TDepoisCarregarVisao OnDepoisCarregarVisao, OnAntesCarregarVisao;
-    // The main table; in the advanced search window it names the views' settings section.
+    // The main table: it names the views' settings section in the advanced search window,
+    // and keeps the older views per main table (below) on its connection.
     TTB* TabelaPrincipal() const { return FTabelaPrincipal; }
-    void SetTabelaPrincipal(TTB* Value) { FTabelaPrincipal = Value; }
+    void SetTabelaPrincipal(TTB* Value);
     // The address of the maker's training page for the data grid: a setting of the
     // installation, empty until the host gives it (the button then opens nothing).
     static QString enderecoTreinamento();
@@ -136,6 +137,14 @@ public:
     void gerenciarVisoes(GridTableView* view);
     void exportarVisao(GridTableView* view);
     void importarVisao(GridTableView* view);
+
+    // ---- Older views: the first view's layouts per main table and user (section "GRID;")
+    void SalvaVisao(const QString& pNomeVisao);
+    bool CarregaVisao(const QString& pNomeVisao);
+    void ExcluirVisao(const QString& pNomeVisao);
+    QStringList ListaVisoes();  // the names saved for the main table
+    void GerenciarVisoes();
+    void DefinirVisaoPadrao(const QString&) {}  // this family has no default view
 
     // ---- Export and printing
     // The export formats as the save chooser lists them ("text|mask" pairs joined by "|").
@@ -210,6 +219,7 @@ private:
     bool xExpandirNiveisAoExportar = true;
     QString XNomeSessao;
     TTB* FTabelaPrincipal = nullptr;
+    QString FSessaoGrid;
     QAction* xActionPesquisa = nullptr;
     TQEPcxGridPopupMenu* xcxGridPopupMenu = nullptr;
     std::unique_ptr<TZOLQuery> fdQueryLookup;

@@ -451,3 +451,97 @@ void TQEPcxGrid::BeforeDestruction()
 }
 
 }  // namespace zol
+
+namespace zol {
+
+// ---------------------------------------------------------------- views per main table
+
+namespace {
+
+QString chaveVisao(const TTB& tabela, const QString& nome)
+{
+    return tabela.TabelaSemDB() + QLatin1Char(';') + nome;
+}
+
+}  // namespace
+
+void TQEPcxGrid::SetTabelaPrincipal(TTB* Value)
+{
+    FTabelaPrincipal = Value;
+    const QString usuario = XCodEmpresa > 0 && XSessaoSemEmpresa
+                                ? QString::number(XCodEmpresa) + QLatin1Char(';') + QString::number(XCodUsuario)
+                                : QString::number(XCodUsuario);
+    FSessaoGrid = QStringLiteral("GRID;") + usuario;
+}
+
+void TQEPcxGrid::SalvaVisao(const QString& pNomeVisao)
+{
+    if (!FTabelaPrincipal || !view(0))
+        return;
+    INIGravaStringBanco(FSessaoGrid, chaveVisao(*FTabelaPrincipal, pNomeVisao), gravaLayout(*view(0)),
+                        FTabelaPrincipal->Connection());
+}
+
+bool TQEPcxGrid::CarregaVisao(const QString& pNomeVisao)
+{
+    if (pNomeVisao.trimmed().isEmpty() || !FTabelaPrincipal || !view(0))
+        return false;
+    const QString layout =
+        INILeStringBanco(FSessaoGrid, chaveVisao(*FTabelaPrincipal, pNomeVisao), QString(), FTabelaPrincipal->Connection());
+    if (layout.isEmpty())
+        return false;
+    if (OnAntesCarregarVisao)
+        OnAntesCarregarVisao(*this, pNomeVisao);
+    restauraLayout(view(0), layout);
+    if (OnDepoisCarregarVisao)
+        OnDepoisCarregarVisao(*this, pNomeVisao);
+    return true;
+}
+
+void TQEPcxGrid::ExcluirVisao(const QString& pNomeVisao)
+{
+    if (!FTabelaPrincipal)
+        return;
+    TZOLQuery q(FTabelaPrincipal->Connection());
+    q.setSql(QStringLiteral("delete from TINI where SESSAO = :pSESSAO and CHAVE = :pCHAVE"));
+    q.paramByName(QStringLiteral("pSESSAO")).setAsString(FSessaoGrid);
+    q.paramByName(QStringLiteral("pCHAVE")).setAsString(chaveVisao(*FTabelaPrincipal, pNomeVisao));
+    q.execSql();
+}
+
+QStringList TQEPcxGrid::ListaVisoes()
+{
+    QStringList nomes;
+    if (!FTabelaPrincipal)
+        return nomes;
+    const QString prefixo = chaveVisao(*FTabelaPrincipal, QString());
+    TZOLQuery q(FTabelaPrincipal->Connection());
+    q.setSql(QStringLiteral("select CHAVE from TINI where SESSAO = :pSESSAO order by CHAVE"));
+    q.paramByName(QStringLiteral("pSESSAO")).setAsString(FSessaoGrid);
+    q.open();
+    for (q.first(); !q.eof(); q.next()) {
+        const QString chave = q.fieldByName(QStringLiteral("CHAVE")).asString();
+        if (chave.startsWith(prefixo))
+            nomes << chave.mid(prefixo.size());
+    }
+    return nomes;
+}
+
+void TQEPcxGrid::GerenciarVisoes()
+{
+    if (!FTabelaPrincipal)
+        return;
+    TZOLQuery q(FTabelaPrincipal->Connection());
+    q.setSql(QStringLiteral("select SESSAO, CHAVE from TINI where SESSAO = :pSESSAO and CHAVE like :pPREFIXO "
+                            "order by CHAVE"));
+    q.paramByName(QStringLiteral("pSESSAO")).setAsString(FSessaoGrid);
+    q.paramByName(QStringLiteral("pPREFIXO")).setAsString(chaveVisao(*FTabelaPrincipal, QStringLiteral("%")));
+    q.open();
+    TFMGerenciarVisoes gerenciador(this, q);
+    if (gerenciador.exec() != QDialog::Accepted)
+        return;
+    for (const QString& visao : gerenciador.visoesExcluidas())
+        ExcluirVisao(visao);
+}
+
+}  // namespace zol

@@ -330,6 +330,44 @@ TEST_P(GridViews, TheNextExportProposesTheLastFormat)
     EXPECT_EQ(escolhas.saveRequests[1].filterIndex, 6);
 }
 
+TEST_P(GridViews, OlderViewsArePerMainTableAndUser)
+{
+    Tela& t = abre();
+    auto clientes = tabela("TCLIENTE", "TBClientes");
+    t.grid->SetTabelaPrincipal(clientes.get());
+    t.view->columnByField("SALDO")->Visible = false;
+    t.grid->SalvaVisao("Enxuta");
+    t.grid->SalvaVisao("Enxuta");
+    t.grid->SalvaVisao("Outra");
+    EXPECT_EQ(linhas("SESSAO = 'GRID;7' and CHAVE = 'TCLIENTE;Enxuta'"), 1);
+    EXPECT_THAT(t.grid->ListaVisoes(), ElementsAre("Enxuta", "Outra"));
+
+    t.view->columnByField("SALDO")->Visible = true;
+    EXPECT_FALSE(t.grid->CarregaVisao(""));
+    EXPECT_FALSE(t.grid->CarregaVisao("Sumida"));
+    EXPECT_TRUE(t.grid->CarregaVisao("Enxuta"));
+    EXPECT_FALSE(t.view->columnByField("SALDO")->Visible);
+
+    QTimer::singleShot(0, [] {
+        auto* janela = qobject_cast<TFMGerenciarVisoes*>(QApplication::activeModalWidget());
+        ASSERT_NE(janela, nullptr);
+        EXPECT_EQ(janela->memVisoes().fieldByName("visao").asString(), "Enxuta");
+        janela->BitBtn3Click();
+        janela->accept();
+    });
+    t.grid->GerenciarVisoes();
+    EXPECT_THAT(t.grid->ListaVisoes(), ElementsAre("Outra"));
+    t.grid->ExcluirVisao("Outra");
+    EXPECT_TRUE(t.grid->ListaVisoes().isEmpty());
+
+    // With the company left out of sessions but a company chosen, both codes name it.
+    XSessaoSemEmpresa = true;
+    t.grid->SetTabelaPrincipal(clientes.get());
+    t.grid->SalvaVisao("Empresa");
+    EXPECT_EQ(linhas("SESSAO = 'GRID;1;7'"), 1);
+    XSessaoSemEmpresa = false;
+}
+
 INSTANTIATE_ON_TABLE_ENGINES(GridViews);
 
 TEST(GridViewSection, NamedByTheFormOrItsSettingAndShortenedWhenLong)
