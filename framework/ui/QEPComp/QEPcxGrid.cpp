@@ -226,8 +226,6 @@ void TQEPcxGrid::endUpdate()
 
 void TQEPcxGrid::Loaded()
 {
-    if (!XSkin.isEmpty())
-        setProperty("skin", XSkin);
     for (const auto& st : views_) {
         platform::DataSet* ds = st->view ? st->view->dataSet() : nullptr;
         if (!st->view || !st->view->dataSource() || !ds || !ds->active()) {
