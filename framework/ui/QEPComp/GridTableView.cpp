@@ -275,7 +275,7 @@ void GridTableView::applyColumns()
         mc.fieldName = c.FieldName;
         mc.caption = c.Caption;
         mc.hint = c.HeaderHint;
-        mc.readOnly = c.HasEditor && c.ReadOnly;
+        mc.readOnly = (c.HasEditor && c.ReadOnly) || !c.CanFocus;
         mc.alignment = c.HasEditor && c.Editor == GridEditorKind::CheckBox ? Qt::AlignHCenter : Qt::Alignment();
         const auto& current = model_->columns().at(i);
         if (current.fieldName != mc.fieldName || current.caption != mc.caption || current.hint != mc.hint
@@ -437,6 +437,23 @@ void GridTableView::updateNavigator()
     }
 }
 
+void GridTableView::focusFirstCellOfNewRecord()
+{
+    if (!options_.focusFirstCellOnNewRecord || model_->currentRow() < 0)
+        return;
+    const QModelIndex shown = proxy_->mapFromSource(model_->index(model_->currentRow(), 0));
+    if (!shown.isValid())
+        return;
+    for (GridColumn* c : columnsInDisplayOrder()) {
+        if (!c->Visible || !c->CanFocus)
+            continue;
+        syncing_ = true;
+        table_->setCurrentIndex(proxy_->index(shown.row(), indexOf(c)));
+        syncing_ = false;
+        return;
+    }
+}
+
 void GridTableView::clickNavigatorButton(int index)
 {
     if (index < 0 || index >= int(buttons_.size()))
@@ -484,10 +501,12 @@ void GridTableView::runStandardButton(int index)
     case NavigatorButton::Insert:
         postEditor();
         ds->insert();
+        focusFirstCellOfNewRecord();
         break;
     case NavigatorButton::Append:
         postEditor();
         ds->append();
+        focusFirstCellOfNewRecord();
         break;
     case NavigatorButton::Delete: {
         const QList<int> records = selectedRecords();

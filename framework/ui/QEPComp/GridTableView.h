@@ -240,6 +240,7 @@ protected:
 private:
     void buildNavigator();
     void runStandardButton(int index);
+    void focusFirstCellOfNewRecord();
     void syncCurrentFromDataSet();
     void onCurrentChanged();
     void reportError(const QString& message);

@@ -648,9 +648,8 @@ void TQEPcxGrid::cliqueNavegador(GridTableView& v, int index, bool& done)
     } else if (hint == kHintTreinamento) {
         if (!enderecoTreinamento().isEmpty())
             platform::shell().openUrl(QUrl(enderecoTreinamento()));
-    } else if (const ViewState* st = views_[std::size_t(std::max(0, indexOfView(&v)))].get();
-               indexOfView(&v) >= 0 && st->xOnClickNavigatorButtonOriginal) {
-        st->xOnClickNavigatorButtonOriginal(v, index, done);
+    } else if (const int i = indexOfView(&v); i >= 0 && views_[std::size_t(i)]->xOnClickNavigatorButtonOriginal) {
+        views_[std::size_t(i)]->xOnClickNavigatorButtonOriginal(v, index, done);
     }
     DepoisClickNavegador(v, index, done);
 }

@@ -319,6 +319,7 @@ TEST_F(GridTest, EnterInTheLastColumnOfTheNewRowPostsAndStartsAnother)
     // The next record starts once the post is done, in the new-item row.
     ASSERT_TRUE(QTest::qWaitFor([&] { return ds->state() == platform::DataSetState::Insert; }));
     EXPECT_EQ(view->focusedRecordIndex(), -1);
+    EXPECT_EQ(view->focusedColumn()->FieldName, "CODIGO");
 }
 
 TEST_F(GridTest, CtrlSPostsWhatIsEditedAndStartsANewRecord)
