@@ -227,7 +227,7 @@ void DictionaryDatabase::addTableRows(const DictionaryTable& table, bool createT
         QVariantList values = {table.name, f.name, sequence, f.description.isEmpty() ? f.name : f.description, f.type,
                                f.size, flag(f.key), f.mask, flag(f.visibleInSearch), f.control, QString(), f.increment,
                                f.defaultValue, flag(f.readOnly), flag(f.required), flag(f.visible), f.lookupTable,
-                               f.lookupReturn, sequence, flag(f.lookupUpdates), 0, flag(f.descriptive), 0, QString()};
+                               f.lookupReturn, sequence, flag(f.lookupUpdates), 0, flag(f.descriptive), flag(f.blockDuplication), QString()};
         if (references_)
             values << f.reference1 << f.reference2 << f.hint << f.decimalPrecision;
         insert(QStringLiteral("SATRIB"), columns, values);

@@ -46,6 +46,7 @@ struct DictionaryField {
     QString reference1, reference2, hint;
     int decimalPrecision = 0;
     bool descriptive = false;  // campo_descritivo: part of the record's description
+    bool blockDuplication = false;  // bloquear_duplicacao: left out of a duplicated record
 };
 
 // One table of the dictionary (a SARQUIVO row with its fields and parent relation).

@@ -40,4 +40,12 @@ void DuplicaRegistro(platform::DataSet& dataSet, const QStringList& camposIgnora
 
 void MontaLogCNAB(platform::DataSet& lancamento, platform::DataSet& log, int origem, const QString& texto = QString());
 
+// Appends to the entry's "log" text the audit block of a payable (`pagar`) or receivable
+// entry as it is being saved: who and when, dates, partner, whether it was paid, amounts,
+// the caller's note, every line of its chart-of-accounts split and, when another dataset
+// than the split is given and has rows, the work-order costs it is tied to. Acts only
+// while the entry is being edited or inserted. `origem` is the screen code of the module.
+void MontaLogLancamentoFinanceiro(platform::DataSet& lancamento, platform::DataSet& rateio, bool pagar,
+                                  platform::DataSet* outrosCustos, int origem, const QString& observacao = QString());
+
 }  // namespace zol

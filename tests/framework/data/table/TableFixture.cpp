@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <map>
+#include <vector>
 
 #include "framework/data/table/DecimalPrecision.h"
 #include "framework/data/table/SearchWindows.h"
@@ -61,6 +62,12 @@ DictionaryTable contatos()
     return contato;
 }
 
+std::vector<std::function<void(testsupport::DictionaryDatabase&)>>& tabelasAdicionais()
+{
+    static std::vector<std::function<void(testsupport::DictionaryDatabase&)>> lista;
+    return lista;
+}
+
 Banco criaBanco(TestDatabase::Engine engine, const QString& alias, const QString& aliasFile)
 {
     Banco b;
@@ -73,6 +80,8 @@ Banco criaBanco(TestDatabase::Engine engine, const QString& alias, const QString
     b.db->execute(QStringLiteral("CREATE TABLE TCONTATO (COD_EMPRESA INTEGER NOT NULL, NOME VARCHAR(40) NOT NULL, "
                                  "NOME_CIDADE VARCHAR(60), COD_CIDADE INTEGER, IDENT VARCHAR(15), "
                                  "FONE VARCHAR(20) NOT NULL, PRIMARY KEY (COD_EMPRESA, NOME))"));
+    for (const auto& criar : tabelasAdicionais())
+        criar(*b.dicionario);
     b.alias = alias;
     const testsupport::DatabaseLogin login = testsupport::loginFor(*b.db);
     if (!QFile::exists(aliasFile))
@@ -130,6 +139,12 @@ Banco& bancoAtual(TestDatabase::Engine engine)
 }
 
 }  // namespace
+
+bool adicionaTabelas(std::function<void(testsupport::DictionaryDatabase&)> criar)
+{
+    tabelasAdicionais().push_back(std::move(criar));
+    return true;
+}
 
 std::string engineName(const ::testing::TestParamInfo<TestDatabase::Engine>& info)
 {

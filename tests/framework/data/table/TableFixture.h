@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -41,6 +42,10 @@ protected:
 
     testsupport::RecordingPresenter presenter;
 };
+
+// Tables a test binary adds to the fixture's databases: made before the connection opens,
+// so that the dictionary it loads holds them. Called from a static initialiser.
+bool adicionaTabelas(std::function<void(testsupport::DictionaryDatabase&)> criar);
 
 std::string engineName(const ::testing::TestParamInfo<TestDatabase::Engine>& info);
 
