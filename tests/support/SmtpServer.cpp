@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <sys/prctl.h>
 
+#include "tests/support/Certificate.h"
 #include "tests/support/Network.h"
 
 namespace testsupport {
@@ -113,14 +114,7 @@ SmtpServer::~SmtpServer()
 
 void SmtpServer::makeCertificate()
 {
-    QProcess openssl;
-    openssl.setProcessChannelMode(QProcess::MergedChannels);
-    openssl.start("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                              "-keyout", dir_.filePath("key.pem"), "-out", certificateFile(), "-days", "1", "-subj",
-                              "/CN=localhost", "-addext", "subjectAltName=IP:127.0.0.1,DNS:localhost"});
-    if (!openssl.waitForFinished(20000) || openssl.exitCode() != 0)
-        throw std::runtime_error("SmtpServer: openssl could not make a certificate: "
-                                 + openssl.readAll().toStdString());
+    makeSelfSignedCertificate(dir_.filePath("key.pem"), certificateFile());
 }
 
 QString SmtpServer::certificateFile() const

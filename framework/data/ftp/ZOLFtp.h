@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+#include "framework/library/SecretText.h"
+#include "platform/core/DateTime.h"
+#include "platform/ftp/FtpClient.h"
+
+namespace zol {
+
+class TTB;
+
+// Keeps file attachments of records on an FTP server: each one zipped, in a folder named
+// after the record's table, under a name that starts with the record's key values
+// ("1;25" gives "1_25-"). The server settings come from the company's TCFG_ANEXOS row.
+// Network steps are tried up to five times; transfers show their speed and remaining time
+// in the library's wait window. Runs on the caller's thread; every call blocks until done.
+class TZOL_Ftp : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int kTentativas = 5;
+
+    explicit TZOL_Ftp(QObject* owner = nullptr);
+    ~TZOL_Ftp() override;
+
+    // ---- Published
+    TTB* _TabelaEmpresa = nullptr;  // its current row gives the company; null: company 1 on XConexao
+
+    // ---- Server settings (filled by CarregaConfiguracoes)
+    QString Host;
+    int Port = 21;
+    QString Username;
+    SecretText Password;
+    bool Passive = true;
+    QString ProxyHost;
+    QString ProxyUserName;
+    SecretText ProxyPassword;
+    int ProxyPort = 0;
+    // TLS: AUTH TLS whenever the server offers it, certificates verified; an installation
+    // may require it or use implicit FTPS, and trust a further authority (a PEM file).
+    platform::FtpSecurity Seguranca = platform::FtpSecurity::TlsWhenOffered;
+    QString AutoridadesCertificado;
+
+    // ---- Transfer state
+    bool AbortTransfer = false;      // set to abort the running transfer
+    bool TransferrignData = false;   // a transfer is running
+    quint64 BytesToTransfer = 0;
+    platform::TDateTime STime = 0;  // start of the running transfer
+    bool XCompactando = false;
+    int xTentativas = 0;
+    int XTotalTranferencia = 0;
+    QString xMsgErro;               // message of the last failed attempt
+    static double VelocidadeTransferencia();  // KB/s of the running transfer, shared by all
+
+    void CarregaConfiguracoes();
+    bool Connected() const;
+    bool Conectar();
+    bool Desconectar();
+    bool ExistsDir(const QString& pNomeDiretorio);
+    bool CriarDiretorio(const QString& pNomeTabela);
+    bool AlterarDiretorio(const QString& pNomeDaPasta);
+    bool SubirArquivo(const QString& pLocalDoArquivo, const QString& pNomeTabela, const QString& pIndicePrimario,
+                      bool pCompactar);
+    bool BaixarArquivo(const QString& pLocalParaSalvarArquivo, const QString& pNomeTabela,
+                       const QString& pIndicePrimario, const QString& pArquivoOrigem, bool pDescompactar,
+                       const QString& pArquivoDestino);
+    bool ApagarArquivo(const QString& pNomeTabela, const QString& pIndicePrimario, const QString& pArquivo);
+    bool Procurar(const QString& pArquivo, const QString& pNomeTabela);
+    bool CopiarArquivo(const QString& pArquivo, const QString& nomeTabelaOrigem, const QString& pIndicePrimarioOrigem,
+                       const QString& nomeTabelaDestino, const QString& pIndicePrimarioDestino);
+
+    // The start of a remote name for a key: separators become "_", then "-".
+    static QString PrefixoChave(const QString& pIndicePrimario);
+    // The remote folder the component stands in ("" for the root).
+    const QString& DiretorioAtual() const { return FDiretorio; }
+
+    // The transfer's progress, as the FTP client reports it.
+    void AoIniciarTransferencia(qint64 total);
+    bool AoTransferir(bool envio, qint64 transferidos);  // false aborts
+    void AoTerminarTransferencia();
+
+private:
+    platform::FtpSettings configuracao() const;
+    QString caminho(const QString& nome) const;
+    void mostraErro(const std::exception& erro) const;
+
+    std::unique_ptr<platform::FtpClient> FCliente;
+    QString FDiretorio;
+};
+
+}  // namespace zol
