@@ -150,6 +150,15 @@ void FtpClient::setSettings(FtpSettings settings)
     m_settings = std::move(settings);
 }
 
+bool FtpClient::activeModeUsed(const FtpSettings& settings)
+{
+    if (settings.passive)
+        return false;
+    initialiseCurl();
+    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+    return settings.security == FtpSecurity::None || (info && info->version_num >= 0x080000);
+}
+
 bool FtpClient::connected() const
 {
     return m_handle != nullptr;
@@ -190,7 +199,9 @@ void FtpClient::connect()
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, timeoutSeconds);
     curl_easy_setopt(c, CURLOPT_USE_SSL,
-                     m_settings.security == FtpSecurity::TlsWhenOffered ? CURLUSESSL_TRY : CURLUSESSL_ALL);
+                     m_settings.security == FtpSecurity::None             ? CURLUSESSL_NONE
+                     : m_settings.security == FtpSecurity::TlsWhenOffered ? CURLUSESSL_TRY
+                                                                          : CURLUSESSL_ALL);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!m_settings.extraCertificateAuthorities.isEmpty()) {
@@ -201,7 +212,7 @@ void FtpClient::connect()
     const QByteArray password = m_settings.password.toUtf8();
     curl_easy_setopt(c, CURLOPT_USERNAME, user.isEmpty() ? "anonymous" : user.constData());
     curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
-    if (!m_settings.passive)
+    if (activeModeUsed(m_settings))
         curl_easy_setopt(c, CURLOPT_FTPPORT, "-");
     if (!m_settings.proxyHost.trimmed().isEmpty()) {
         const QByteArray proxy = m_settings.proxyHost.trimmed().toUtf8();

@@ -10,6 +10,7 @@
 namespace platform {
 
 enum class FtpSecurity {
+    None,            // plain FTP only
     TlsWhenOffered,  // AUTH TLS when the server offers it, plain FTP otherwise
     TlsRequired,     // explicit FTPS: a server without TLS is refused
     ImplicitTls,     // TLS from the first byte ("ftps", usually port 990)
@@ -20,6 +21,9 @@ struct FtpSettings {
     quint16 port = 21;
     QString user;
     QString password;  // handed to the server only: never logged, never part of an error
+    // Active mode (false) is honoured only where it cannot leak: libcurl before 8.0 opens
+    // an active data connection without TLS even after PROT P, so there a connection that
+    // may use TLS keeps to passive mode.
     bool passive = true;
     FtpSecurity security = FtpSecurity::TlsWhenOffered;
     // Authorities trusted besides the system's store (a PEM file); certificates and host
@@ -57,6 +61,8 @@ public:
     FtpClient& operator=(const FtpClient&) = delete;
 
     const FtpSettings& settings() const { return m_settings; }
+    // Whether data connections are active under these settings with this libcurl.
+    static bool activeModeUsed(const FtpSettings& settings);
     void setSettings(FtpSettings settings);  // takes effect at the next connect
 
     void connect();

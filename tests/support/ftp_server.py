@@ -17,7 +17,7 @@ from pyftpdlib.servers import FTPServer
 
 def main():
     host, port, folder, user, password = sys.argv[1:6]
-    logging.basicConfig(level=logging.INFO)
+    logging.basicConfig(level=logging.DEBUG)  # every command in the log
     authorizer = DummyAuthorizer()
     authorizer.add_user(user, password, folder, perm="elradfmwMT")
     if len(sys.argv) > 7:

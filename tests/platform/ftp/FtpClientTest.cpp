@@ -164,4 +164,34 @@ TEST(FtpClient, TlsLoginOnlyWithATrustedCertificate)
     }
 }
 
+TEST(FtpClient, ActiveModeNeverCarriesDataInClearAfterTls)
+{
+    // The server wants TLS on data too: a data connection in clear would be refused, so
+    // what the log shows is what the client asked for.
+    FtpServer server(FtpServer::Options{.tls = true});
+    FtpSettings s = settingsFor(server);
+    s.extraCertificateAuthorities = server.certificateFile();
+    s.passive = false;
+    QTemporaryDir local;
+    writeFile(local.filePath("a.txt"), "segredo");
+    try {
+        FtpClient(s).upload(local.filePath("a.txt"), "a.txt");
+    } catch (const FtpError&) {
+        // pyftpdlib takes TLS on a passive data connection only after the transfer command.
+    }
+    const QString log = server.log();
+    EXPECT_EQ(log.contains("<- EPRT") || log.contains("<- PORT"), FtpClient::activeModeUsed(s));
+    EXPECT_NE(readAll(server.root() + "/a.txt"), "segredo");
+
+    // Plain FTP, asked for, keeps active mode.
+    FtpServer plain;
+    FtpSettings p = settingsFor(plain);
+    p.security = platform::FtpSecurity::None;
+    p.passive = false;
+    ASSERT_TRUE(FtpClient::activeModeUsed(p));
+    FtpClient(p).upload(local.filePath("a.txt"), "a.txt");
+    EXPECT_EQ(readAll(plain.root() + "/a.txt"), "segredo");
+    EXPECT_TRUE(plain.log().contains("<- EPRT") || plain.log().contains("<- PORT"));
+}
+
 }  // namespace
