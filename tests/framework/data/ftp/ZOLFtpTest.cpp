@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "framework/data/ftp/ZOLFtp.h"
 #include "framework/library/Exception.h"
@@ -145,6 +146,8 @@ TEST_F(Attachments, AWrongPasswordFailsAfterFiveAttemptsWithoutShowingIt)
             << erro.message().toStdString();
         EXPECT_FALSE(erro.message().contains("errada-987"));
     }
+    // The server writes its log line after its answer.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.log().count("USER 'anexos' failed login") >= 5; }, 5000));
     EXPECT_EQ(server.log().count("USER 'anexos' failed login"), 5);
     EXPECT_FALSE(ftp.SubirArquivo(local.filePath("nota.xml"), "TCLIENTE", "1", true)) << "errors become False";
 }
