@@ -199,9 +199,6 @@ public:
 
     // ---- Positioning and keys
     bool PosicionaTB(const QString& Filtro, bool Usar_Filtro2 = false);
-    // A value for a condition of this table (PosicionaTB, Filter): write ":" + the name it
-    // returns in the condition, and the value is bound when the table opens on it.
-    QString ParametroCondicao(const QVariant& valor) { return nomeParametro(valor); }
     void Posiciona(const QString& XcamposPesquisa);
     void TabelaVazia();
     void RefreshTB();

@@ -171,9 +171,9 @@ void SincronizaCadastro(const QString& tabela, int, const QString& coluna, TTB& 
 
     for (empresas->first(); !empresas->eof(); empresas->next()) {
         const int empresa = empresas->fieldByName(QStringLiteral("codigo")).asInteger();
-        QString condicao = QStringLiteral("cod_empresa = :") + destino.ParametroCondicao(empresa);
+        QString condicao = QStringLiteral("cod_empresa = ") + destino.ParametroCondicao(empresa);
         for (int i = 1; i < s.chaves.size(); ++i)
-            condicao += QStringLiteral(" and ") + s.chaves.at(i) + QStringLiteral(" = :")
+            condicao += QStringLiteral(" and ") + s.chaves.at(i) + QStringLiteral(" = ")
                       + destino.ParametroCondicao(origem.fieldByName(s.chaves.at(i)).value());
         if (!condicaoExtra.trimmed().isEmpty())
             condicao += QStringLiteral(" and ") + condicaoExtra;
@@ -195,19 +195,19 @@ void SincronizaCadastroComCodigoString(const QString& tabela, const QString& cod
 
     for (empresas->first(); !empresas->eof(); empresas->next()) {
         const int empresa = empresas->fieldByName(QStringLiteral("codigo")).asInteger();
-        const QString naEmpresa = QStringLiteral("cod_empresa = :") + destino.ParametroCondicao(empresa);
+        const QString naEmpresa = QStringLiteral("cod_empresa = ") + destino.ParametroCondicao(empresa);
         QString filtro;
         if (!condicao.isEmpty() && !valor.isEmpty())
             filtro = QLatin1Char('(') + naEmpresa + QStringLiteral(") and ") + condicao + QStringLiteral(" and ") + valor;
         else if (!condicao.isEmpty())
             filtro = QLatin1Char('(') + naEmpresa + QStringLiteral(") and ") + condicao;
         else if (!valor.isEmpty())
-            filtro = naEmpresa + QStringLiteral(" and ") + nomeSql(origem.AutoIncremento) + QStringLiteral(" = :")
+            filtro = naEmpresa + QStringLiteral(" and ") + nomeSql(origem.AutoIncremento) + QStringLiteral(" = ")
                    + destino.ParametroCondicao(codigo) + QStringLiteral(" and ") + campo + QStringLiteral(" = ")
                    + valor;
         else
             filtro = QLatin1Char('(') + naEmpresa + QStringLiteral(") and (") + nomeSql(origem.AutoIncremento)
-                   + QStringLiteral(" = :") + destino.ParametroCondicao(codigo.trimmed()) + QLatin1Char(')');
+                   + QStringLiteral(" = ") + destino.ParametroCondicao(codigo.trimmed()) + QLatin1Char(')');
         gravaCopia(origem, destino, filtro, empresa);
     }
     destino.close();

@@ -6,25 +6,12 @@
 #include "framework/data/table/TTB.h"
 #include "framework/library/Globals.h"
 #include "framework/library/database/DataSetRoutines.h"
+#include "framework/library/database/RecordCopy.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 
 namespace zol {
 namespace {
-
-// The dictionary entry of a table's field: the one at the field's own position when the
-// names agree (the usual case, fields follow the dictionary), else the one of that name.
-const TSatrib* entradaDicionario(int tabela, const platform::Field& field)
-{
-    const auto& campos = XTabelasSistema[std::size_t(tabela)].Campos;
-    const int i = field.index();
-    if (i >= 0 && i < int(campos.size()) && campos[std::size_t(i)].Campo.compare(field.fieldName(), Qt::CaseInsensitive) == 0)
-        return &campos[std::size_t(i)];
-    for (const TSatrib& c : campos)
-        if (c.Campo.compare(field.fieldName(), Qt::CaseInsensitive) == 0)
-            return &c;
-    return nullptr;
-}
 
 struct ControlsDisabled {
     explicit ControlsDisabled(platform::DataSet& d) : dataSet(d) { dataSet.disableControls(); }
@@ -48,13 +35,13 @@ void DuplicaRegistro(platform::DataSet& dataSet, const QStringList& camposIgnora
                 dataSet.setRecNo(registro);
         }
         const auto* tabela = dynamic_cast<const TTB*>(&dataSet);
-        const int posicao = tabela ? TQEPConnection::PosTabela(tabela->TabelaSemDB()) : -1;
+        const bool noDicionario = tabela && TQEPConnection::PosTabela(tabela->TabelaSemDB()) >= 0;
         for (platform::Field* f : dataSet.fields()) {
             if (f->fieldKind() != platform::FieldKind::Data)
                 continue;
             bool copia = true;
-            if (posicao >= 0) {
-                if (const TSatrib* e = entradaDicionario(posicao, *f))
+            if (noDicionario) {
+                if (const TSatrib* e = atributoDicionario(dataSet, *f))
                     copia = !(e->Tipo.compare(QLatin1String("ftGUID"), Qt::CaseInsensitive) == 0 || e->BloquearDuplicacao
                               || e->Chave);
             } else {

@@ -122,7 +122,7 @@ void CalcularProPro(TTB& etapa, TTB& consulta, int modo, double quantidade, cons
 
     if ((campo("Codigo").asString().isEmpty() || modo == 1) && etapa.state() == platform::DataSetState::Insert) {
         int sequencia = etapa.Contar() * 10 + 10;
-        while (consulta.PosicionaTB(QStringLiteral("Seq = :") + consulta.ParametroCondicao(sequencia)))
+        while (consulta.PosicionaTB(QStringLiteral("Seq = ") + consulta.ParametroCondicao(sequencia)))
             sequencia += 10;
         if (campo("Seq").isNull())
             campo("Seq").setAsInteger(sequencia);
@@ -131,7 +131,7 @@ void CalcularProPro(TTB& etapa, TTB& consulta, int modo, double quantidade, cons
                 const QString codigo = prefixo + PreencheTexto(base, QStringLiteral("E"), QStringLiteral("0"), false, 3)
                                      + QString::number(sequencia);
                 campo("Codigo").setAsString(codigo);
-                if (!consulta.PosicionaTB(QStringLiteral("codigo = :") + consulta.ParametroCondicao(codigo)))
+                if (!consulta.PosicionaTB(QStringLiteral("codigo = ") + consulta.ParametroCondicao(codigo)))
                     break;
                 sequencia += 10;
             }

@@ -15,28 +15,6 @@
 namespace zol {
 namespace {
 
-const TSTabela* entradaDicionario(const platform::DataSet& dados)
-{
-    const auto* tb = dynamic_cast<const TTB*>(&dados);
-    if (!tb || tb->xPosTabela < 0 || tb->xPosTabela >= int(XTabelasSistema.size()))
-        return nullptr;
-    return &XTabelasSistema[size_t(tb->xPosTabela)];
-}
-
-// The dictionary entry of a field: the one at the same position when the names agree,
-// else the one of the same name.
-const TSatrib* atributoDe(const TSTabela& tabela, const platform::Field& campo)
-{
-    const int i = campo.index();
-    if (i >= 0 && i < int(tabela.Campos.size())
-        && tabela.Campos[size_t(i)].Campo.compare(campo.fieldName(), Qt::CaseInsensitive) == 0)
-        return &tabela.Campos[size_t(i)];
-    for (const TSatrib& atributo : tabela.Campos)
-        if (atributo.Campo.compare(campo.fieldName(), Qt::CaseInsensitive) == 0)
-            return &atributo;
-    return nullptr;
-}
-
 // A real as the system writes one in a text: up to 15 significant digits, the regional
 // decimal separator.
 QString textoDeReal(double valor)
@@ -51,6 +29,22 @@ QString textoDeReal(double valor)
 bool campoModificavel(const platform::Field& campo)
 {
     return campo.fieldKind() == platform::FieldKind::Data && !campo.readOnly();
+}
+
+const TSatrib* atributoDicionario(const platform::DataSet& dados, const platform::Field& campo)
+{
+    const auto* tabela = dynamic_cast<const TTB*>(&dados);
+    const int posicao = tabela ? TQEPConnection::PosTabela(tabela->TabelaSemDB()) : -1;
+    if (posicao < 0 || posicao >= int(XTabelasSistema.size()))
+        return nullptr;
+    const auto& campos = XTabelasSistema[std::size_t(posicao)].Campos;
+    const int i = campo.index();
+    if (i >= 0 && i < int(campos.size()) && campos[std::size_t(i)].Campo.compare(campo.fieldName(), Qt::CaseInsensitive) == 0)
+        return &campos[std::size_t(i)];
+    for (const TSatrib& c : campos)
+        if (c.Campo.compare(campo.fieldName(), Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
 }
 
 double copiaTabela(platform::DataSet& origem, TTB& destino, bool eventoNovo, bool aplicar, bool copiarEmpresa,
@@ -73,7 +67,6 @@ double copiaTabela(platform::DataSet& origem, TTB& destino, bool eventoNovo, boo
         } devolve{destino.onNewRecord, eventoDaTela, !eventoNovo};
         destino.append();
     }
-    const TSTabela* dicionario = entradaDicionario(destino);
     for (const platform::Field* campo : origem.fields()) {
         if (!campoModificavel(*campo))
             continue;
@@ -82,11 +75,8 @@ double copiaTabela(platform::DataSet& origem, TTB& destino, bool eventoNovo, boo
             continue;
         if (!copiarEmpresa && campo->fieldName().compare(QLatin1String("COD_EMPRESA"), Qt::CaseInsensitive) == 0)
             continue;
-        if (dicionario) {
-            const TSatrib* atributo = atributoDe(*dicionario, *alvo);
-            if (atributo && atributo->Chave)
-                continue;
-        }
+        if (const TSatrib* atributo = atributoDicionario(destino, *alvo); atributo && atributo->Chave)
+            continue;
         try {
             alvo->setValue(campo->value());
         } catch (const std::exception&) {

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "framework/library/DictionaryTypes.h"
+
 namespace platform {
 class DataSet;
 class Field;
@@ -14,6 +16,11 @@ class TTB;
 
 // A data field a screen may write: neither calculated nor read-only.
 bool campoModificavel(const platform::Field& campo);
+
+// The dictionary entry of a field of a framework table placed in the dictionary: the one at
+// the field's own position when the names agree (fields follow the dictionary), else the
+// one of that name; null for other datasets and for fields the dictionary does not list.
+const TSatrib* atributoDicionario(const platform::DataSet& dados, const platform::Field& campo);
 
 // Appends a record to `destino` and copies into it, by name, every writable field of the
 // source's current record. "COD_EMPRESA" is copied only with `copiarEmpresa`; when the
