@@ -175,8 +175,7 @@ void SincronizaCadastro(const QString& tabela, int, const QString& coluna, TTB& 
         for (int i = 1; i < s.chaves.size(); ++i)
             condicao += QStringLiteral(" and ") + s.chaves.at(i) + QStringLiteral(" = ")
                       + destino.ParametroCondicao(origem.fieldByName(s.chaves.at(i)).value());
-        if (!condicaoExtra.trimmed().isEmpty())
-            condicao += QStringLiteral(" and ") + condicaoExtra;
+        condicao += condicaoExtra;  // the caller's text begins with its own " and "
         gravaCopia(origem, destino, condicao, empresa);
     }
 }

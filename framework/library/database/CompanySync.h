@@ -25,8 +25,9 @@ bool ConfiguradoSincronizacao(TQEPConnection* conexao, const QString& coluna);
 bool ValidaSincronizacao(TTB& tabela, const QString& coluna);
 
 // Copies the source's current row into every company above 1, found by the company and
-// the values of the source's key fields (the first key field, the company, aside) plus
-// `condicaoExtra`: the row found is updated, a missing one inserted. A row of company 0,
+// the values of the source's key fields (the first key field, the company, aside) and
+// `condicaoExtra`, appended as it is (" and ..."): the row found is updated, a missing one
+// inserted. A row of company 0,
 // or a switch that is off, changes nothing. A field that refuses its value is passed
 // over; a failing post or apply reaches the caller, the companies before it done.
 void SincronizaCadastro(const QString& tabela, int naoUsado, const QString& coluna, TTB& origem,

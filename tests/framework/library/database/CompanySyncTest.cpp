@@ -54,7 +54,7 @@ TEST_P(CompanySync, CopiesTheMainCompanysRowIntoEveryOtherAndUpdatesItAfterwards
     tb->edit();
     tb->fieldByName("DESCRICAO").setAsString("Caixa grande");
     tb->post();
-    SincronizaCadastro("TUNIDADE", 0, "SINC_TUNIDADE", *tb);
+    SincronizaCadastro("TUNIDADE", 0, "SINC_TUNIDADE", *tb, " and DESCRICAO = 'Caixa'");
     EXPECT_EQ(linhas("select COD_EMPRESA, CODIGO, DESCRICAO from TUNIDADE order by COD_EMPRESA"),
               QStringList({"1|15|Caixa grande", "2|15|Caixa grande", "3|15|Caixa grande"}));
 }
