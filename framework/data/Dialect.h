@@ -76,5 +76,65 @@ QString consultaLookup(TTipoBanco tipoBanco, const QString& colunas, const QStri
 QString registroVizinho(TTipoBanco tipoBanco, const QString& campo, const QString& tabela, const QString& condicoes,
                         const QString& indice, bool proximo);
 
+// ---- Table structure: columns, keys, indexes and constraints
+
+// Firebird's text columns are Windows-1252 text ordered by this collation.
+inline const QString kCharSetFirebird = QStringLiteral("WIN1252");
+inline const QString kCollateFirebird = QStringLiteral("PXW_INTL850");
+
+// A table, column or index name placed as a name in a statement: letters, digits, "_",
+// "$", "#" and "." only, so that no name can change what the statement does.
+bool identificadorValido(const QString& nome);
+// The name itself; raises the framework's error for any other.
+const QString& exigeIdentificador(const QString& nome);
+
+// The family of a dictionary type name (any letter case); Desconhecido for a name no kind
+// has a column type for.
+enum class FamiliaTipo { Texto, Inteiro, Real, Data, Hora, DataHora, Blob, Desconhecido };
+FamiliaTipo familiaTipo(const QString& tipoDicionario);
+
+// What follows a column's name when the table is made or the column added: the type of
+// the kind (an ODBC source is a SQL Server), the default for texts and numbers when the
+// field is not calculated, " not null " for a key field, and Firebird's collation for
+// texts. A size that is blank or "0" reads as 150; a size that is not a number raises.
+QString definicaoColuna(TTipoBanco tipoBanco, const QString& tipoDicionario, int obrigatorio, const QString& tamanho,
+                        const QString& padrao, const QString& calculo);
+QString adicionaColuna(TTipoBanco tipoBanco, const QString& tabela, const QString& coluna, const QString& definicao);
+// Firebird drops a column without the word "column".
+QString apagaColuna(TTipoBanco tipoBanco, const QString& tabela, const QString& coluna);
+
+// Whether the table has its primary key (column "total" greater than 0). SQL Server and
+// Oracle look for the key named "PK_" + the table; Firebird and MySQL for any primary key,
+// however it was named when it was made.
+SqlComParametros existeChavePrimaria(TTipoBanco tipoBanco, const QString& tabela);
+// The name of the table's primary-key constraint, column "nome"; empty SQL where the name
+// is known without asking (SQL Server and Oracle: "PK_" + the table; MySQL needs none).
+SqlComParametros nomeChavePrimaria(TTipoBanco tipoBanco, const QString& tabela);
+QString criaChavePrimaria(TTipoBanco tipoBanco, const QString& tabela, const QString& campos);
+QString apagaChavePrimaria(TTipoBanco tipoBanco, const QString& tabela, const QString& nomeConstraint);
+// Whether the index exists (column "total" greater than 0).
+SqlComParametros existeIndice(TTipoBanco tipoBanco, const QString& tabela, const QString& indice);
+QString criaIndice(const QString& tabela, const QString& indice, const QString& campos, bool unico);
+QString apagaIndice(TTipoBanco tipoBanco, const QString& tabela, const QString& indice);
+
+// Before a column goes: the default constraint that holds it (SQL Server only: the other
+// kinds keep a default with the column) in column DEFAULT_CONSTRAINT_NAME, and the first
+// plain index over it (neither unique nor a key's) in column INDICE. Empty SQL: nothing to
+// ask. The statements that drop what was found follow.
+SqlComParametros constraintPadraoDaColuna(TTipoBanco tipoBanco, const QString& tabela, const QString& coluna);
+QString apagaConstraintPadrao(TTipoBanco tipoBanco, const QString& tabela, const QString& constraint);
+SqlComParametros indiceDaColuna(TTipoBanco tipoBanco, const QString& tabela, const QString& coluna);
+QString apagaIndiceDaColuna(TTipoBanco tipoBanco, const QString& tabela, const QString& indice);
+
+// ---- Change history and physical lookups
+
+// One row of THISTORICO_ALTERACOES; the three long texts are bound as bytes.
+QString insereHistoricoAlteracao(TTipoBanco tipoBanco);
+// The lookup fields of a table (parameter pArquivo), in dictionary order.
+QString camposLookupDaTabela(TTipoBanco tipoBanco);
+// The fields of any table that copy a field of the table pArquivo with updates enabled,
+// with the dictionary type of the copied field (tipo_pai).
+QString camposQueCopiam(TTipoBanco tipoBanco);
+
 }  // namespace dialeto
 }  // namespace zol

@@ -154,6 +154,15 @@ public:
     }
     void close() override { setOpen(false); }
     QSqlResult* createResult() const override { return new RecordingResult(this, recording_); }
+    QSqlRecord record(const QString& tableName) const override
+    {
+        QSqlRecord record;
+        for (const auto& [table, columns] : recording_->tableColumns)
+            if (table.compare(tableName, Qt::CaseInsensitive) == 0)
+                for (const QString& column : columns)
+                    record.append(QSqlField(column, QMetaType(QMetaType::QString)));
+        return record;
+    }
     bool beginTransaction() override
     {
         recording_->transactions << QStringLiteral("begin");

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <map>
 #include <memory>
 
 namespace testsupport {
@@ -30,6 +31,10 @@ public:
     void answer(const QString& contains, const QStringList& columns, const QList<QVariantList>& rows);
     void answerRowsAffected(const QString& contains, int rowsAffected);
     void fail(const QString& contains, const QString& error);
+
+    // The columns the driver reports for a table (QSqlDatabase::record), name compared
+    // without regard to case; other tables have none.
+    std::map<QString, QStringList> tableColumns;
 
     QList<Statement> statements;
     QStringList transactions;  // "begin", "commit", "rollback" in order

@@ -1,0 +1,60 @@
+#pragma once
+
+// Helpers the schema units share; not part of their interface.
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <utility>
+
+namespace zol {
+
+class TConnection;
+class TTB;
+class TZOLQuery;
+struct SqlComParametros;
+
+namespace estrutura {
+
+// The table's connection; raises when it has none.
+TConnection& conexaoDe(const TTB& tabela);
+
+// Runs one statement the way ExecuteDirect does (in the connection's transaction,
+// committed when the connection commits by itself) but raises its failure whatever the
+// connection's switch says: for the steps whose caller must know that it failed.
+void executaComErro(TConnection& conexao, const QString& sql);
+
+// Opens a query with its parameters bound by name.
+void abre(TZOLQuery& consulta, const QString& sql, const QList<std::pair<QString, QVariant>>& parametros = {});
+void abre(TZOLQuery& consulta, const SqlComParametros& instrucao);
+
+// The first column of the first row as an integer; 0 without rows.
+int contagem(TConnection& conexao, const SqlComParametros& instrucao);
+
+// Runs `executa` in the connection's transaction: one is started when none is open and
+// committed afterwards when the connection commits by itself; a failure rolls back what
+// this call started (or all, when the connection commits by itself) and is raised again.
+template <class Executa>
+void emTransacao(TConnection& conexao, Executa executa);
+
+}  // namespace estrutura
+}  // namespace zol
+
+#include "framework/data/Connection.h"
+
+template <class Executa>
+void zol::estrutura::emTransacao(TConnection& conexao, Executa executa)
+{
+    const bool iniciada = !conexao.InTransaction();
+    if (iniciada)
+        conexao.StartTransaction();
+    try {
+        executa();
+    } catch (...) {
+        if ((conexao.AutoCommit() || iniciada) && conexao.InTransaction())
+            conexao.Rollback();
+        throw;
+    }
+    if (conexao.AutoCommit())
+        conexao.Commit();
+}
