@@ -43,6 +43,17 @@ QString FirebirdDatabase::environmentFolder()
         config.write("Providers = Engine12\nServerMode = SuperClassic\n");
         config.close();
         QDir().mkpath(dir->filePath(QStringLiteral("lock")));
+        // The engine finds its character sets (WIN1252 and the other 8-bit ones) under its
+        // root, and does not follow a link there: copy the installed ones.
+        for (const char* intl : {"/usr/lib/x86_64-linux-gnu/firebird/3.0/intl", "/usr/lib/firebird/3.0/intl"}) {
+            const QDir origem(QString::fromLatin1(intl));
+            if (!origem.exists(QStringLiteral("fbintl.conf")))
+                continue;
+            QDir().mkpath(dir->filePath(QStringLiteral("intl")));
+            for (const QString& arquivo : origem.entryList(QDir::Files))
+                QFile::copy(origem.filePath(arquivo), dir->filePath(QStringLiteral("intl/") + arquivo));
+            break;
+        }
         qputenv("FIREBIRD", dir->path().toLocal8Bit());
         qputenv("FIREBIRD_LOCK", dir->filePath(QStringLiteral("lock")).toLocal8Bit());
         return dir;

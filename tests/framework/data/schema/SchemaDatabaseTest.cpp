@@ -1,0 +1,232 @@
+// Tables, keys and indexes brought in line with the dictionary on the real engines.
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "framework/data/schema/Indexes.h"
+#include "framework/data/schema/TableStructure.h"
+#include "framework/library/Exception.h"
+#include "platform/dataset/Field.h"
+#include "tests/framework/data/table/TableFixture.h"
+
+using namespace zol;
+
+namespace {
+
+struct Coluna {
+    const char* nome;
+    const char* tipo;
+    int tamanho = 0;
+    bool chave = false;
+    const char* padrao = "";
+};
+
+class Structure : public tabletest::TableTest {
+protected:
+    // The dictionary rows of a table, replacing any it had.
+    void dicionario(const QString& tabela, const QList<Coluna>& colunas)
+    {
+        execute("DELETE FROM SATRIB WHERE ARQUIVO = '" + tabela + "'");
+        int sequencia = 0;
+        for (const Coluna& c : colunas)
+            execute(QString("INSERT INTO SATRIB (ARQUIVO, NOME, SEQUENCIA, TIPO, TAMANHO, CHAVE_DE_PESQUISA, "
+                            "VALOR_PADRAO) VALUES ('%1', '%2', %3, '%4', %5, %6, '%7')")
+                        .arg(tabela, c.nome)
+                        .arg(++sequencia)
+                        .arg(c.tipo)
+                        .arg(c.tamanho)
+                        .arg(c.chave ? 1 : 0)
+                        .arg(c.padrao));
+    }
+
+    QStringList colunas(const QString& tabela)
+    {
+        QStringList nomes;
+        conexao().GetFieldNames({}, {}, tabela, {}, nomes);
+        for (QString& nome : nomes)
+            nome = nome.toUpper();
+        return nomes;
+    }
+
+    void SetUp() override
+    {
+        TableTest::SetUp();
+        tb = tabela("TCIDADE");
+        QDir::setCurrent(pasta.path());  // where the statement of a creation is left
+    }
+    void TearDown() override
+    {
+        QDir::setCurrent(antes);
+        TableTest::TearDown();
+    }
+
+    std::unique_ptr<TTB> tb;
+    QTemporaryDir pasta;
+    QString antes = QDir::currentPath();
+};
+
+TEST_P(Structure, CreatesTheTableTheDictionaryDescribes)
+{
+    dicionario("TEST_CRIA", {{"SIGLA", "ftString", 3, true, "br"},
+                             {"CODIGO", "ftInteger", 0, true},
+                             {"NOME", "ftString", 0, false, "sem nome"},
+                             {"QTDE", "ftInteger", 0, false, "7"},
+                             {"VALOR", "ftSistemaFloatVlUnitario"},
+                             {"DATA", "ftDate", 0, false, "hoje"},
+                             {"MOMENTO", "ftDateTime"},
+                             {"HORA", "ftTime"},
+                             {"OBS", "ftMemo"},
+                             {"TOTAL", "ftAggregate"}});
+    CriaTabela(*tb, conexao(), "test_cria", false);
+    EXPECT_EQ(colunas("TEST_CRIA"),
+              QStringList({"SIGLA", "CODIGO", "NOME", "QTDE", "VALOR", "DATA", "MOMENTO", "HORA", "OBS"}));
+    EXPECT_TRUE(QFile::exists(pasta.filePath("erroCria.sql")));
+
+    execute("INSERT INTO TEST_CRIA (CODIGO, VALOR, OBS) VALUES (1, 1.2345, 'texto longo')");
+    // Defaults are written in upper case.
+    EXPECT_EQ(scalar("SELECT SIGLA FROM TEST_CRIA").toString(), "BR");
+    EXPECT_EQ(scalar("SELECT NOME FROM TEST_CRIA").toString(), "SEM NOME");
+    EXPECT_EQ(scalar("SELECT QTDE FROM TEST_CRIA").toInt(), 7);
+    EXPECT_NEAR(scalar("SELECT VALOR FROM TEST_CRIA").toDouble(), 1.2345, 1e-9);
+    EXPECT_THROW(execute("INSERT INTO TEST_CRIA (SIGLA) VALUES ('X')"), std::runtime_error) << "key columns are not null";
+
+    // Made already: nothing is sent, not even the statement file.
+    QFile::remove(pasta.filePath("erroCria.sql"));
+    EXPECT_FALSE(CriaTabela(*tb, conexao(), "TEST_CRIA", false));
+    EXPECT_FALSE(QFile::exists(pasta.filePath("erroCria.sql")));
+    EXPECT_EQ(count("TEST_CRIA"), 1);
+}
+
+TEST_P(Structure, BackupBesideTheTableIsMadeAgainEachTime)
+{
+    dicionario("TEST_BKP", {{"CODIGO", "ftInteger", 0, true}, {"NOME", "ftString", 20}});
+    CriaTabela(*tb, conexao(), "TEST_BKP", false);
+    execute("INSERT INTO TEST_BKP (CODIGO, NOME) VALUES (1, 'um')");
+    CriaTabela(*tb, conexao(), "TEST_BKP", true);
+    execute("INSERT INTO BTEST_BKP (CODIGO, NOME) VALUES (1, 'copia')");
+    dicionario("TEST_BKP", {{"CODIGO", "ftInteger", 0, true}, {"NOME", "ftString", 20}, {"NOVO", "ftInteger"}});
+    CriaTabela(*tb, conexao(), "TEST_BKP", true);
+    EXPECT_EQ(colunas("BTEST_BKP"), QStringList({"CODIGO", "NOME", "NOVO"}));
+    EXPECT_EQ(count("BTEST_BKP"), 0);
+    EXPECT_EQ(count("TEST_BKP"), 1) << "the table itself is not touched";
+}
+
+TEST_P(Structure, RecreatingLosesTheRowsButNotTheTable)
+{
+    dicionario("TEST_RECRIA", {{"CODIGO", "ftInteger", 0, true}});
+    CriaTabela(*tb, conexao(), "TEST_RECRIA", false);
+    execute("INSERT INTO TEST_RECRIA (CODIGO) VALUES (1)");
+    ReCriaTabela(*tb, conexao(), "TEST_RECRIA");
+    EXPECT_EQ(count("TEST_RECRIA"), 0);
+    QStringList nomes;
+    conexao().GetTableNames(nomes, true);  // the list as it was read before the table was made
+    EXPECT_TRUE(ExisteTabela(*tb, conexao(), "test_recria"));
+    EXPECT_THROW(ReCriaTabela(*tb, conexao(), "TCONTATO_SEM_DICIONARIO"), Exception);
+}
+
+TEST_P(Structure, AlteringDropsWhatTheDictionaryLostAndAddsWhatItGained)
+{
+    execute("CREATE TABLE TEST_ALTERA (CODIGO INTEGER NOT NULL, VELHA VARCHAR(10), U_PROPRIA VARCHAR(10))");
+    execute("CREATE INDEX IX_TEST_ALTERA_VELHA ON TEST_ALTERA (VELHA)");
+    execute("INSERT INTO TEST_ALTERA (CODIGO, VELHA, U_PROPRIA) VALUES (1, 'v', 'minha')");
+    dicionario("TEST_ALTERA", {{"CODIGO", "ftInteger", 0, true}, {"NOVA", "ftString", 10, false, "n"},
+                               {"QTDE", "ftInteger", 0, false, "3"}});
+    AtualizaTabela(*tb, conexao(), "test_altera");
+    EXPECT_EQ(colunas("TEST_ALTERA"), QStringList({"CODIGO", "U_PROPRIA", "NOVA", "QTDE"}));
+    EXPECT_EQ(scalar("SELECT U_PROPRIA FROM TEST_ALTERA").toString(), "minha");
+    EXPECT_FALSE(verificaIndice(*tb, "TEST_ALTERA", "IX_TEST_ALTERA_VELHA"));
+}
+
+TEST_P(Structure, AlteringATableTheDictionaryDoesNotKnowTouchesNothing)
+{
+    execute("CREATE TABLE TEST_SEM_DIC (CODIGO INTEGER)");
+    EXPECT_THROW(AtualizaTabela(*tb, conexao(), "TEST_SEM_DIC"), Exception);
+    EXPECT_EQ(colunas("TEST_SEM_DIC"), QStringList({"CODIGO"}));
+}
+
+TEST_P(Structure, PrimaryKeyWaitsForRepeatedKeysToGo)
+{
+    execute("CREATE TABLE TEST_CHAVE (EMP INTEGER NOT NULL, CODIGO INTEGER NOT NULL, NOME VARCHAR(10))");
+    dicionario("TEST_CHAVE", {{"EMP", "ftInteger", 0, true}, {"CODIGO", "ftInteger", 0, true}, {"NOME", "ftString", 10}});
+    execute("INSERT INTO TEST_CHAVE VALUES (1, 1, 'a')");
+    execute("INSERT INTO TEST_CHAVE VALUES (1, 1, 'b')");
+    execute("INSERT INTO TEST_CHAVE VALUES (1, 2, 'c')");
+    execute("INSERT INTO TEST_CHAVE VALUES (1, 2, 'd')");
+    execute("INSERT INTO TEST_CHAVE VALUES (2, 1, 'e')");
+
+    QString erro;
+    EXPECT_FALSE(CriaIndicePrimario(*tb, conexao(), "TEST_CHAVE", erro));
+    EXPECT_EQ(erro, "Registros encontrados abaixo estão duplicados, impossibilitando a criação da chave primária: "
+                    "EMP:1 CODIGO:1\r\nEMP:1 CODIGO:2");
+    EXPECT_FALSE(ExisteIndicePrimario(*tb, conexao(), "TEST_CHAVE"));
+
+    execute("DELETE FROM TEST_CHAVE WHERE NOME IN ('b', 'd')");
+    EXPECT_TRUE(CriaIndicePrimario(*tb, conexao(), "TEST_CHAVE", erro)) << erro.toStdString();
+    EXPECT_TRUE(erro.isEmpty());
+    EXPECT_TRUE(ExisteIndicePrimario(*tb, conexao(), "test_chave"));
+    EXPECT_THROW(execute("INSERT INTO TEST_CHAVE VALUES (1, 1, 'x')"), std::runtime_error);
+    EXPECT_TRUE(CriaIndicePrimario(*tb, conexao(), "TEST_CHAVE", erro)) << "there already";
+
+    ApagaInidices(*tb, conexao(), "TEST_CHAVE", true);
+    EXPECT_FALSE(ExisteIndicePrimario(*tb, conexao(), "TEST_CHAVE"));
+}
+
+TEST_P(Structure, KeyDeclaredWithTheTableCountsAndNoKeyFieldsAskNothing)
+{
+    EXPECT_TRUE(ExisteIndicePrimario(*tb, conexao(), "TCIDADE")) << "made by CREATE TABLE, whatever its name";
+    execute("CREATE TABLE TEST_SEM_CHAVE (NOME VARCHAR(10))");
+    dicionario("TEST_SEM_CHAVE", {{"NOME", "ftString", 10}});
+    QString erro = "antigo";
+    EXPECT_TRUE(CriaIndicePrimario(*tb, conexao(), "TEST_SEM_CHAVE", erro));
+    EXPECT_TRUE(erro.isEmpty());
+    EXPECT_FALSE(ExisteIndicePrimario(*tb, conexao(), "TEST_SEM_CHAVE"));
+}
+
+TEST_P(Structure, SecondaryIndexesUniqueOnesOnlyOverDistinctValues)
+{
+    execute("CREATE TABLE TEST_INDICE (CODIGO INTEGER NOT NULL, NOME VARCHAR(20))");
+    execute("DELETE FROM SINDSEC WHERE ARQUIVO = 'TEST_INDICE'");
+    execute("DELETE FROM SINDSECA WHERE ARQUIVO = 'TEST_INDICE'");
+    execute("INSERT INTO SINDSEC (ARQUIVO, NOME, TIPO) VALUES ('TEST_INDICE', 'IX_TEST_NOME', 0)");
+    execute("INSERT INTO SINDSEC (ARQUIVO, NOME, TIPO) VALUES ('TEST_INDICE', 'UX_TEST_COD', 1)");
+    execute("INSERT INTO SINDSECA (ARQUIVO, NOME, CAMPO, SEQUENCIA) VALUES ('TEST_INDICE', 'IX_TEST_NOME', 'NOME', 1)");
+    execute("INSERT INTO SINDSECA (ARQUIVO, NOME, CAMPO, SEQUENCIA) VALUES ('TEST_INDICE', 'UX_TEST_COD', 'NOME', 2)");
+    execute("INSERT INTO SINDSECA (ARQUIVO, NOME, CAMPO, SEQUENCIA) VALUES ('TEST_INDICE', 'UX_TEST_COD', 'CODIGO', 1)");
+    execute("INSERT INTO TEST_INDICE VALUES (1, 'a')");
+    execute("INSERT INTO TEST_INDICE VALUES (1, 'a')");
+
+    EXPECT_EQ(CriaIndiceSecundarios(*tb, conexao(), "test_indice"),
+              "Erro criando indice secundario UNIQUE UX_TEST_COD do arquivo:TEST_INDICE");
+    EXPECT_TRUE(verificaIndice(*tb, "TEST_INDICE", "IX_TEST_NOME"));
+    EXPECT_FALSE(verificaIndice(*tb, "TEST_INDICE", "UX_TEST_COD"));
+
+    execute("DELETE FROM TEST_INDICE");
+    execute("INSERT INTO TEST_INDICE VALUES (1, 'a')");
+    EXPECT_EQ(CriaIndiceSecundarios(*tb, conexao(), "TEST_INDICE"), "");
+    EXPECT_EQ(CriaIndiceSecundarios(*tb, conexao(), "TEST_INDICE"), "") << "dropped and made again";
+    EXPECT_TRUE(verificaIndice(*tb, "TEST_INDICE", "UX_TEST_COD"));
+    EXPECT_THROW(execute("INSERT INTO TEST_INDICE VALUES (1, 'a')"), std::runtime_error);
+
+    ApagaInidices(*tb, conexao(), "TEST_INDICE", false);
+    EXPECT_FALSE(verificaIndice(*tb, "TEST_INDICE", "IX_TEST_NOME"));
+    EXPECT_FALSE(verificaIndice(*tb, "TEST_INDICE", "UX_TEST_COD"));
+}
+
+TEST_P(Structure, ColumnIndexFoundBeforeTheColumnGoes)
+{
+    execute("CREATE TABLE TEST_COLUNA (CODIGO INTEGER NOT NULL, NOME VARCHAR(20), PRIMARY KEY (CODIGO))");
+    execute("CREATE UNIQUE INDEX UX_TEST_COLUNA ON TEST_COLUNA (NOME)");
+    EXPECT_EQ(SQLApagaIndice(*tb, "TEST_COLUNA", "NOME"), "") << "a unique index is not a plain one";
+    EXPECT_EQ(SQLApagaIndice(*tb, "TEST_COLUNA", "CODIGO"), "") << "nor is the key's";
+    execute("CREATE INDEX IX_TEST_COLUNA ON TEST_COLUNA (NOME)");
+    const QString drop = SQLApagaIndice(*tb, "TEST_COLUNA", "NOME");
+    EXPECT_TRUE(drop.startsWith("DROP INDEX IX_TEST_COLUNA")) << drop.toStdString();
+    conexao().ExecuteDirect(drop);
+    EXPECT_FALSE(verificaIndice(*tb, "TEST_COLUNA", "IX_TEST_COLUNA"));
+    EXPECT_EQ(SQLApagaConstraint(*tb, "TEST_COLUNA", "NOME"), "") << "the other kinds keep a default with its column";
+}
+
+INSTANTIATE_ON_TABLE_ENGINES(Structure);
+
+}  // namespace
