@@ -19,81 +19,82 @@ TTipoBanco tipoEfetivo(TTipoBanco tipoBanco)
 QString tipoDaFamilia(TTipoBanco tipoBanco, FamiliaTipo familia, const QString& n)
 {
     switch (familia) {
-    case FamiliaTipo::Texto:
-        switch (tipoBanco) {
-        case tbInterbase:
-            return QStringLiteral(" varchar (") + n + QStringLiteral(") character set ") + kCharSetFirebird;
-        case tbOracle:
-            return QStringLiteral(" Nvarchar2 (") + n + QLatin1Char(')');
-        default:
-            return QStringLiteral(" varchar (") + n + QLatin1Char(')');
-        }
-    case FamiliaTipo::Inteiro:
-        switch (tipoBanco) {
-        case tbInterbase:
-            return QStringLiteral(" integer ");
-        case tbOracle:
-            return QStringLiteral(" number (9) ");
-        default:
-            return QStringLiteral(" int ");
-        }
-    case FamiliaTipo::Real:
-        switch (tipoBanco) {
-        case tbInterbase:
-            return QStringLiteral(" double Precision ");
-        case tbMySQL:
-            return QStringLiteral(" double ");
-        case tbOracle:
-            return QStringLiteral(" number ");
-        default:
-            return QStringLiteral(" float  ");
-        }
-    case FamiliaTipo::Data:
-        switch (tipoBanco) {
-        case tbInterbase:
-            return QStringLiteral(" Date ");
-        case tbMySQL:
-            return QStringLiteral(" date ");
-        case tbOracle:
-            return QStringLiteral(" date  ");
-        default:
-            return QStringLiteral(" datetime  ");
-        }
-    case FamiliaTipo::Hora:
-        switch (tipoBanco) {
-        case tbInterbase:
-            return QStringLiteral(" time ");
-        case tbMySQL:
-            return QStringLiteral(" time ");
-        case tbOracle:
-            return QStringLiteral(" TIMESTAMP  ");
-        default:
-            return QStringLiteral(" datetime  ");
-        }
-    case FamiliaTipo::DataHora:
-        switch (tipoBanco) {
-        case tbInterbase:
-            return QStringLiteral(" TIMESTAMP ");
-        case tbMySQL:
-            return QStringLiteral(" datetime ");
-        case tbOracle:
-            return QStringLiteral(" TIMESTAMP  ");
-        default:
-            return QStringLiteral(" datetime  ");
-        }
-    case FamiliaTipo::Blob:
-        switch (tipoBanco) {
-        case tbInterbase:
-            return QStringLiteral(" BLOB SUB_TYPE 0 SEGMENT SIZE 80 ");
-        case tbMySQL:
-            return QStringLiteral(" LONGBLOB ");
-        case tbOracle:
-            return QStringLiteral(" BLOB  ");
-        default:
-            return QStringLiteral(" varbinary(max) ");
-        }
-    case FamiliaTipo::Desconhecido:
-        break;
+        case FamiliaTipo::Texto:
+            switch (tipoBanco) {
+                case tbInterbase:
+                    return QStringLiteral(" varchar (") + n + QStringLiteral(") character set ") +
+                           kCharSetFirebird;
+                case tbOracle:
+                    return QStringLiteral(" Nvarchar2 (") + n + QLatin1Char(')');
+                default:
+                    return QStringLiteral(" varchar (") + n + QLatin1Char(')');
+            }
+        case FamiliaTipo::Inteiro:
+            switch (tipoBanco) {
+                case tbInterbase:
+                    return QStringLiteral(" integer ");
+                case tbOracle:
+                    return QStringLiteral(" number (9) ");
+                default:
+                    return QStringLiteral(" int ");
+            }
+        case FamiliaTipo::Real:
+            switch (tipoBanco) {
+                case tbInterbase:
+                    return QStringLiteral(" double Precision ");
+                case tbMySQL:
+                    return QStringLiteral(" double ");
+                case tbOracle:
+                    return QStringLiteral(" number ");
+                default:
+                    return QStringLiteral(" float  ");
+            }
+        case FamiliaTipo::Data:
+            switch (tipoBanco) {
+                case tbInterbase:
+                    return QStringLiteral(" Date ");
+                case tbMySQL:
+                    return QStringLiteral(" date ");
+                case tbOracle:
+                    return QStringLiteral(" date  ");
+                default:
+                    return QStringLiteral(" datetime  ");
+            }
+        case FamiliaTipo::Hora:
+            switch (tipoBanco) {
+                case tbInterbase:
+                    return QStringLiteral(" time ");
+                case tbMySQL:
+                    return QStringLiteral(" time ");
+                case tbOracle:
+                    return QStringLiteral(" TIMESTAMP  ");
+                default:
+                    return QStringLiteral(" datetime  ");
+            }
+        case FamiliaTipo::DataHora:
+            switch (tipoBanco) {
+                case tbInterbase:
+                    return QStringLiteral(" TIMESTAMP ");
+                case tbMySQL:
+                    return QStringLiteral(" datetime ");
+                case tbOracle:
+                    return QStringLiteral(" TIMESTAMP  ");
+                default:
+                    return QStringLiteral(" datetime  ");
+            }
+        case FamiliaTipo::Blob:
+            switch (tipoBanco) {
+                case tbInterbase:
+                    return QStringLiteral(" BLOB SUB_TYPE 0 SEGMENT SIZE 80 ");
+                case tbMySQL:
+                    return QStringLiteral(" LONGBLOB ");
+                case tbOracle:
+                    return QStringLiteral(" BLOB  ");
+                default:
+                    return QStringLiteral(" varbinary(max) ");
+            }
+        case FamiliaTipo::Desconhecido:
+            break;
     }
     return {};
 }
@@ -125,7 +126,8 @@ bool identificadorValido(const QString& nome)
 const QString& exigeIdentificador(const QString& nome)
 {
     if (!identificadorValido(nome))
-        throw Exception(QStringLiteral("Nome inválido para o banco de dados: \"") + nome + QLatin1Char('"'));
+        throw Exception(QStringLiteral("Nome inválido para o banco de dados: \"") + nome +
+                        QLatin1Char('"'));
     return nome;
 }
 
@@ -135,10 +137,12 @@ FamiliaTipo familiaTipo(const QString& tipoDicionario)
         QHash<QString, FamiliaTipo> f;
         for (const char* t : {"FTSTRING", "FTGUID", ""})
             f.insert(QString::fromLatin1(t), FamiliaTipo::Texto);
-        for (const char* t : {"FTINTEGER", "FTSMALLINT", "FTBOOLEAN", "FTWORD", "FTAUTOINC", "FTLARGEINT"})
+        for (const char* t :
+             {"FTINTEGER", "FTSMALLINT", "FTBOOLEAN", "FTWORD", "FTAUTOINC", "FTLARGEINT"})
             f.insert(QString::fromLatin1(t), FamiliaTipo::Inteiro);
-        for (const char* t : {"FTFLOAT", "FTCURRENCY", "FTSISTEMAFLOATVLUNITARIO", "FTSISTEMAFLOATPERCENTUAL",
-                              "FTSISTEMAFLOATQUANTIDADE", "FTSISTEMAFATORCONVERSAO", "FTSISTEMAFLOATDECIMAL4"})
+        for (const char* t :
+             {"FTFLOAT", "FTCURRENCY", "FTSISTEMAFLOATVLUNITARIO", "FTSISTEMAFLOATPERCENTUAL",
+              "FTSISTEMAFLOATQUANTIDADE", "FTSISTEMAFATORCONVERSAO", "FTSISTEMAFLOATDECIMAL4"})
             f.insert(QString::fromLatin1(t), FamiliaTipo::Real);
         f.insert(QStringLiteral("FTDATE"), FamiliaTipo::Data);
         f.insert(QStringLiteral("FTTIME"), FamiliaTipo::Hora);
@@ -150,12 +154,13 @@ FamiliaTipo familiaTipo(const QString& tipoDicionario)
     return familias.value(tipoDicionario.trimmed().toUpper(), FamiliaTipo::Desconhecido);
 }
 
-QString definicaoColuna(TTipoBanco tipoBanco, const QString& tipoDicionario, int obrigatorio, const QString& tamanho,
-                        const QString& padrao, const QString& calculo)
+QString definicaoColuna(TTipoBanco tipoBanco, const QString& tipoDicionario, int obrigatorio,
+                        const QString& tamanho, const QString& padrao, const QString& calculo)
 {
     const TTipoBanco tipo = tipoEfetivo(tipoBanco);
     const FamiliaTipo familia = familiaTipo(tipoDicionario);
-    QString texto = tipoDaFamilia(tipo, familia, familia == FamiliaTipo::Texto ? tamanhoDaColuna(tamanho) : QString());
+    QString texto = tipoDaFamilia(
+        tipo, familia, familia == FamiliaTipo::Texto ? tamanhoDaColuna(tamanho) : QString());
     // The default is a literal, its quotes doubled: a default can never end the statement.
     if (calculo.trimmed().isEmpty() && !padrao.isEmpty()) {
         if (familia == FamiliaTipo::Texto)
@@ -170,40 +175,46 @@ QString definicaoColuna(TTipoBanco tipoBanco, const QString& tipoDicionario, int
     return texto;
 }
 
-QString adicionaColuna(TTipoBanco, const QString& tabela, const QString& coluna, const QString& definicao)
+QString adicionaColuna(TTipoBanco, const QString& tabela, const QString& coluna,
+                       const QString& definicao)
 {
-    return QStringLiteral("alter table ") + exigeIdentificador(tabela) + QStringLiteral(" add ")
-         + exigeIdentificador(coluna) + definicao;
+    return QStringLiteral("alter table ") + exigeIdentificador(tabela) + QStringLiteral(" add ") +
+           exigeIdentificador(coluna) + definicao;
 }
 
 QString apagaColuna(TTipoBanco tipoBanco, const QString& tabela, const QString& coluna)
 {
-    const QString palavra = tipoBanco == tbInterbase ? QStringLiteral(" drop ") : QStringLiteral(" drop column ");
-    return QStringLiteral("alter table ") + exigeIdentificador(tabela) + palavra + exigeIdentificador(coluna);
+    const QString palavra =
+        tipoBanco == tbInterbase ? QStringLiteral(" drop ") : QStringLiteral(" drop column ");
+    return QStringLiteral("alter table ") + exigeIdentificador(tabela) + palavra +
+           exigeIdentificador(coluna);
 }
 
 SqlComParametros existeChavePrimaria(TTipoBanco tipoBanco, const QString& tabela)
 {
     const QString t = exigeIdentificador(tabela).toUpper();
     switch (tipoEfetivo(tipoBanco)) {
-    case tbInterbase:
-        return {QStringLiteral("select count(*) as total from RDB$RELATION_CONSTRAINTS where rdb$relation_name = "
-                               ":pTabela and rdb$constraint_type = 'PRIMARY KEY'"),
-                {{QStringLiteral("pTabela"), t}}};
-    case tbMySQL:
-        return {QStringLiteral("select count(*) as total from information_schema.table_constraints where "
-                               "table_schema = database() and upper(table_name) = :pTabela and "
-                               "constraint_type = 'PRIMARY KEY'"),
-                {{QStringLiteral("pTabela"), t}}};
-    case tbOracle:
-        return {QStringLiteral("SELECT COUNT(*) TOTAL FROM USER_indexes WHERE TABLE_NAME =") + textoSql(t)
-                    + QStringLiteral(" AND INDEX_NAME = ") + textoSql(QStringLiteral("PK_") + t),
-                {}};
-    default:
-        break;
+        case tbInterbase:
+            return {QStringLiteral("select count(*) as total from RDB$RELATION_CONSTRAINTS where "
+                                   "rdb$relation_name = "
+                                   ":pTabela and rdb$constraint_type = 'PRIMARY KEY'"),
+                    {{QStringLiteral("pTabela"), t}}};
+        case tbMySQL:
+            return {QStringLiteral(
+                        "select count(*) as total from information_schema.table_constraints where "
+                        "table_schema = database() and upper(table_name) = :pTabela and "
+                        "constraint_type = 'PRIMARY KEY'"),
+                    {{QStringLiteral("pTabela"), t}}};
+        case tbOracle:
+            return {QStringLiteral("SELECT COUNT(*) TOTAL FROM USER_indexes WHERE TABLE_NAME =") +
+                        textoSql(t) + QStringLiteral(" AND INDEX_NAME = ") +
+                        textoSql(QStringLiteral("PK_") + t),
+                    {}};
+        default:
+            break;
     }
-    return {QStringLiteral("select count(*) as total from sysindexes where id = object_id(") + textoSql(t)
-                + QStringLiteral(") AND NAME = ") + textoSql(QStringLiteral("PK_") + t),
+    return {QStringLiteral("select count(*) as total from sysindexes where id = object_id(") +
+                textoSql(t) + QStringLiteral(") AND NAME = ") + textoSql(QStringLiteral("PK_") + t),
             {}};
 }
 
@@ -211,8 +222,9 @@ SqlComParametros nomeChavePrimaria(TTipoBanco tipoBanco, const QString& tabela)
 {
     if (tipoBanco != tbInterbase)
         return {};
-    return {QStringLiteral("select trim(rdb$constraint_name) as nome from RDB$RELATION_CONSTRAINTS where "
-                           "rdb$relation_name = :pTabela and rdb$constraint_type = 'PRIMARY KEY'"),
+    return {QStringLiteral(
+                "select trim(rdb$constraint_name) as nome from RDB$RELATION_CONSTRAINTS where "
+                "rdb$relation_name = :pTabela and rdb$constraint_type = 'PRIMARY KEY'"),
             {{QStringLiteral("pTabela"), exigeIdentificador(tabela).toUpper()}}};
 }
 
@@ -222,16 +234,18 @@ QString criaChavePrimaria(TTipoBanco, const QString& tabela, const QString& camp
     for (const QString& campo : campos.split(QLatin1Char(',')))
         nomes << exigeIdentificador(campo.trimmed());
     const QString t = exigeIdentificador(tabela).toUpper();
-    return QStringLiteral("alter table ") + t + QStringLiteral("  add constraint PK_") + t + QStringLiteral(" primary key(")
-         + nomes.join(QLatin1Char(',')) + QLatin1Char(')');
+    return QStringLiteral("alter table ") + t + QStringLiteral("  add constraint PK_") + t +
+           QStringLiteral(" primary key(") + nomes.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
-QString apagaChavePrimaria(TTipoBanco tipoBanco, const QString& tabela, const QString& nomeConstraint)
+QString apagaChavePrimaria(TTipoBanco tipoBanco, const QString& tabela,
+                           const QString& nomeConstraint)
 {
     const QString t = exigeIdentificador(tabela).toUpper();
     if (tipoBanco == tbMySQL)
         return QStringLiteral("ALTER TABLE ") + t + QStringLiteral(" DROP PRIMARY KEY");
-    const QString nome = nomeConstraint.isEmpty() ? QStringLiteral("PK_") + t : exigeIdentificador(nomeConstraint);
+    const QString nome =
+        nomeConstraint.isEmpty() ? QStringLiteral("PK_") + t : exigeIdentificador(nomeConstraint);
     return QStringLiteral("ALTER TABLE ") + t + QStringLiteral(" DROP CONSTRAINT ") + nome;
 }
 
@@ -240,21 +254,28 @@ SqlComParametros existeIndice(TTipoBanco tipoBanco, const QString& tabela, const
     const QString t = exigeIdentificador(tabela).toUpper();
     const QString n = exigeIdentificador(indice).toUpper();
     switch (tipoEfetivo(tipoBanco)) {
-    case tbInterbase:
-        return {QStringLiteral(" select count(*) as total from RDB$INDEX_SEGMENTS where rdb$index_name = ") + textoSql(n), {}};
-    case tbMySQL:
-        return {QStringLiteral("select count(*) as total from information_schema.statistics where table_schema = "
-                               "database() and upper(table_name) = :pTabela and index_name = :pIndice"),
-                {{QStringLiteral("pTabela"), t}, {QStringLiteral("pIndice"), indice}}};
-    case tbOracle:
-        return {QStringLiteral("SELECT COUNT(*) as TOTAL FROM USER_indexes WHERE TABLE_NAME =") + textoSql(t)
-                    + QStringLiteral(" AND INDEX_NAME = ") + textoSql(n),
+        case tbInterbase:
+            return {
+                QStringLiteral(
+                    " select count(*) as total from RDB$INDEX_SEGMENTS where rdb$index_name = ") +
+                    textoSql(n),
                 {}};
-    default:
-        break;
+        case tbMySQL:
+            return {QStringLiteral(
+                        "select count(*) as total from information_schema.statistics where "
+                        "table_schema = "
+                        "database() and upper(table_name) = :pTabela and index_name = :pIndice"),
+                    {{QStringLiteral("pTabela"), t}, {QStringLiteral("pIndice"), indice}}};
+        case tbOracle:
+            return {
+                QStringLiteral("SELECT COUNT(*) as TOTAL FROM USER_indexes WHERE TABLE_NAME =") +
+                    textoSql(t) + QStringLiteral(" AND INDEX_NAME = ") + textoSql(n),
+                {}};
+        default:
+            break;
     }
-    return {QStringLiteral("select count(*) as total from sysindexes where id = object_id(") + textoSql(t)
-                + QStringLiteral(") AND NAME = ") + textoSql(n),
+    return {QStringLiteral("select count(*) as total from sysindexes where id = object_id(") +
+                textoSql(t) + QStringLiteral(") AND NAME = ") + textoSql(n),
             {}};
 }
 
@@ -263,9 +284,10 @@ QString criaIndice(const QString& tabela, const QString& indice, const QString& 
     QStringList nomes;
     for (const QString& campo : campos.split(QLatin1Char(',')))
         nomes << exigeIdentificador(campo.trimmed());
-    return QStringLiteral("CREATE ") + (unico ? QStringLiteral("UNIQUE ") : QString()) + QStringLiteral("INDEX ")
-         + exigeIdentificador(indice) + QStringLiteral(" ON ") + exigeIdentificador(tabela) + QLatin1Char('(')
-         + nomes.join(QLatin1Char(',')) + QLatin1Char(')');
+    return QStringLiteral("CREATE ") + (unico ? QStringLiteral("UNIQUE ") : QString()) +
+           QStringLiteral("INDEX ") + exigeIdentificador(indice) + QStringLiteral(" ON ") +
+           exigeIdentificador(tabela) + QLatin1Char('(') + nomes.join(QLatin1Char(',')) +
+           QLatin1Char(')');
 }
 
 QString apagaIndice(TTipoBanco tipoBanco, const QString& tabela, const QString& indice)
@@ -273,70 +295,86 @@ QString apagaIndice(TTipoBanco tipoBanco, const QString& tabela, const QString& 
     exigeIdentificador(tabela);
     exigeIdentificador(indice);
     switch (tipoEfetivo(tipoBanco)) {
-    case tbMySQL:
-        // A MySQL index belongs to its table and is dropped through it.
-        return QStringLiteral("drop index ") + indice + QStringLiteral(" on ") + tabela;
-    case tbSQLServer:
-        return QStringLiteral("drop index ") + tabela + QLatin1Char('.') + indice;
-    default:
-        return QStringLiteral("drop index ") + indice;
+        case tbMySQL:
+            // A MySQL index belongs to its table and is dropped through it.
+            return QStringLiteral("drop index ") + indice + QStringLiteral(" on ") + tabela;
+        case tbSQLServer:
+            return QStringLiteral("drop index ") + tabela + QLatin1Char('.') + indice;
+        default:
+            return QStringLiteral("drop index ") + indice;
     }
 }
 
-SqlComParametros constraintPadraoDaColuna(TTipoBanco tipoBanco, const QString& tabela, const QString& coluna)
+SqlComParametros constraintPadraoDaColuna(TTipoBanco tipoBanco, const QString& tabela,
+                                          const QString& coluna)
 {
     if (!ehSqlServer(tipoBanco))
         return {};
-    return {QStringLiteral("SELECT OBJECT_NAME(PARENT_OBJECT_ID) AS TABLE_NAME, COL_NAME (PARENT_OBJECT_ID, "
-                           "PARENT_COLUMN_ID) AS COLUMN_NAME, NAME AS DEFAULT_CONSTRAINT_NAME FROM "
-                           "SYS.DEFAULT_CONSTRAINTS where OBJECT_NAME(PARENT_OBJECT_ID)  = :tabela AND COL_NAME "
-                           "(PARENT_OBJECT_ID, PARENT_COLUMN_ID) = :campo"),
-            {{QStringLiteral("tabela"), tabela}, {QStringLiteral("campo"), coluna}}};
+    return {
+        QStringLiteral(
+            "SELECT OBJECT_NAME(PARENT_OBJECT_ID) AS TABLE_NAME, COL_NAME (PARENT_OBJECT_ID, "
+            "PARENT_COLUMN_ID) AS COLUMN_NAME, NAME AS DEFAULT_CONSTRAINT_NAME FROM "
+            "SYS.DEFAULT_CONSTRAINTS where OBJECT_NAME(PARENT_OBJECT_ID)  = :tabela AND COL_NAME "
+            "(PARENT_OBJECT_ID, PARENT_COLUMN_ID) = :campo"),
+        {{QStringLiteral("tabela"), tabela}, {QStringLiteral("campo"), coluna}}};
 }
 
 QString apagaConstraintPadrao(TTipoBanco, const QString& tabela, const QString& constraint)
 {
-    return QStringLiteral("ALTER TABLE ") + exigeIdentificador(tabela) + QStringLiteral(" DROP CONSTRAINT ")
-         + exigeIdentificador(constraint) + QLatin1Char(';');
+    return QStringLiteral("ALTER TABLE ") + exigeIdentificador(tabela) +
+           QStringLiteral(" DROP CONSTRAINT ") + exigeIdentificador(constraint) + QLatin1Char(';');
 }
 
 SqlComParametros indiceDaColuna(TTipoBanco tipoBanco, const QString& tabela, const QString& coluna)
 {
     const QList<std::pair<QString, QVariant>> parametros{{QStringLiteral("NOME_TABELA"), tabela},
                                                          {QStringLiteral("NOME_CAMPO"), coluna}};
-    const QList<std::pair<QString, QVariant>> maiusculos{{QStringLiteral("NOME_TABELA"), tabela.toUpper()},
-                                                         {QStringLiteral("NOME_CAMPO"), coluna.toUpper()}};
+    const QList<std::pair<QString, QVariant>> maiusculos{
+        {QStringLiteral("NOME_TABELA"), tabela.toUpper()},
+        {QStringLiteral("NOME_CAMPO"), coluna.toUpper()}};
     switch (tipoEfetivo(tipoBanco)) {
-    case tbInterbase:
-        return {QStringLiteral("select first 1 trim(i.rdb$index_name) as INDICE from rdb$indices i inner join "
-                               "rdb$index_segments s on s.rdb$index_name = i.rdb$index_name where "
-                               "i.rdb$relation_name = :NOME_TABELA and s.rdb$field_name = :NOME_CAMPO and "
-                               "coalesce(i.rdb$unique_flag, 0) = 0 and i.rdb$foreign_key is null and not exists "
-                               "(select 1 from rdb$relation_constraints c where c.rdb$index_name = i.rdb$index_name) "
-                               "order by i.rdb$index_name"),
+        case tbInterbase:
+            return {
+                QStringLiteral(
+                    "select first 1 trim(i.rdb$index_name) as INDICE from rdb$indices i inner join "
+                    "rdb$index_segments s on s.rdb$index_name = i.rdb$index_name where "
+                    "i.rdb$relation_name = :NOME_TABELA and s.rdb$field_name = :NOME_CAMPO and "
+                    "coalesce(i.rdb$unique_flag, 0) = 0 and i.rdb$foreign_key is null and not "
+                    "exists "
+                    "(select 1 from rdb$relation_constraints c where c.rdb$index_name = "
+                    "i.rdb$index_name) "
+                    "order by i.rdb$index_name"),
                 maiusculos};
-    case tbMySQL:
-        return {QStringLiteral("select index_name as INDICE from information_schema.statistics where table_schema = "
-                               "database() and upper(table_name) = :NOME_TABELA and upper(column_name) = :NOME_CAMPO "
-                               "and non_unique = 1 order by index_name, seq_in_index limit 1"),
-                maiusculos};
-    case tbOracle:
-        return {QStringLiteral("SELECT * FROM (SELECT IND.INDEX_NAME AS INDICE FROM USER_INDEXES IND INNER JOIN "
-                               "USER_IND_COLUMNS COL ON COL.INDEX_NAME = IND.INDEX_NAME WHERE IND.UNIQUENESS = "
-                               "'NONUNIQUE' AND IND.TABLE_NAME = :NOME_TABELA AND COL.COLUMN_NAME = :NOME_CAMPO ORDER "
-                               "BY IND.INDEX_NAME) WHERE ROWNUM = 1"),
-                maiusculos};
-    default:
-        break;
+        case tbMySQL:
+            return {QStringLiteral("select index_name as INDICE from information_schema.statistics "
+                                   "where table_schema = "
+                                   "database() and upper(table_name) = :NOME_TABELA and "
+                                   "upper(column_name) = :NOME_CAMPO "
+                                   "and non_unique = 1 order by index_name, seq_in_index limit 1"),
+                    maiusculos};
+        case tbOracle:
+            return {QStringLiteral("SELECT * FROM (SELECT IND.INDEX_NAME AS INDICE FROM "
+                                   "USER_INDEXES IND INNER JOIN "
+                                   "USER_IND_COLUMNS COL ON COL.INDEX_NAME = IND.INDEX_NAME WHERE "
+                                   "IND.UNIQUENESS = "
+                                   "'NONUNIQUE' AND IND.TABLE_NAME = :NOME_TABELA AND "
+                                   "COL.COLUMN_NAME = :NOME_CAMPO ORDER "
+                                   "BY IND.INDEX_NAME) WHERE ROWNUM = 1"),
+                    maiusculos};
+        default:
+            break;
     }
-    return {QStringLiteral("SELECT T.NAME AS TABELA, IND.NAME AS INDICE, COL.NAME AS COLUNA FROM SYS.INDEXES IND "
-                           "INNER JOIN SYS.INDEX_COLUMNS IC ON IND.OBJECT_ID = IC.OBJECT_ID AND IND.INDEX_ID = "
-                           "IC.INDEX_ID INNER JOIN SYS.COLUMNS COL ON IC.OBJECT_ID = COL.OBJECT_ID AND IC.COLUMN_ID = "
-                           "COL.COLUMN_ID INNER JOIN SYS.TABLES T ON IND.OBJECT_ID = T.OBJECT_ID WHERE "
-                           "IND.IS_PRIMARY_KEY = 0 AND IND.IS_UNIQUE = 0 AND IND.IS_UNIQUE_CONSTRAINT = 0 AND "
-                           "T.IS_MS_SHIPPED = 0 AND T.NAME = :NOME_TABELA AND COL.NAME = :NOME_CAMPO ORDER BY "
-                           "T.NAME, IND.NAME, IND.INDEX_ID, IC.INDEX_COLUMN_ID;"),
-            parametros};
+    return {
+        QStringLiteral(
+            "SELECT T.NAME AS TABELA, IND.NAME AS INDICE, COL.NAME AS COLUNA FROM SYS.INDEXES IND "
+            "INNER JOIN SYS.INDEX_COLUMNS IC ON IND.OBJECT_ID = IC.OBJECT_ID AND IND.INDEX_ID = "
+            "IC.INDEX_ID INNER JOIN SYS.COLUMNS COL ON IC.OBJECT_ID = COL.OBJECT_ID AND "
+            "IC.COLUMN_ID = "
+            "COL.COLUMN_ID INNER JOIN SYS.TABLES T ON IND.OBJECT_ID = T.OBJECT_ID WHERE "
+            "IND.IS_PRIMARY_KEY = 0 AND IND.IS_UNIQUE = 0 AND IND.IS_UNIQUE_CONSTRAINT = 0 AND "
+            "T.IS_MS_SHIPPED = 0 AND T.NAME = :NOME_TABELA AND COL.NAME = :NOME_CAMPO ORDER BY "
+            "T.NAME, IND.NAME, IND.INDEX_ID, IC.INDEX_COLUMN_ID;"),
+        parametros};
 }
 
 QString apagaIndiceDaColuna(TTipoBanco tipoBanco, const QString& tabela, const QString& indice)
@@ -344,12 +382,13 @@ QString apagaIndiceDaColuna(TTipoBanco tipoBanco, const QString& tabela, const Q
     exigeIdentificador(tabela);
     exigeIdentificador(indice);
     switch (tipoEfetivo(tipoBanco)) {
-    case tbSQLServer:
-        return QStringLiteral("DROP INDEX ") + indice + QStringLiteral(" ON ") + tabela + QLatin1Char(';');
-    case tbMySQL:
-        return QStringLiteral("DROP INDEX ") + indice + QStringLiteral(" ON ") + tabela;
-    default:
-        return QStringLiteral("DROP INDEX ") + indice;
+        case tbSQLServer:
+            return QStringLiteral("DROP INDEX ") + indice + QStringLiteral(" ON ") + tabela +
+                   QLatin1Char(';');
+        case tbMySQL:
+            return QStringLiteral("DROP INDEX ") + indice + QStringLiteral(" ON ") + tabela;
+        default:
+            return QStringLiteral("DROP INDEX ") + indice;
     }
 }
 
@@ -358,35 +397,45 @@ QString insereHistoricoAlteracao(TTipoBanco tipoBanco)
     const bool sqlServer = ehSqlServer(tipoBanco);
     const auto bytes = [sqlServer](const char* nome) {
         const QString parametro = QLatin1Char(':') + QLatin1String(nome);
-        return sqlServer ? QStringLiteral("cast(") + parametro + QStringLiteral(" as varbinary(max))") : parametro;
+        return sqlServer
+                   ? QStringLiteral("cast(") + parametro + QStringLiteral(" as varbinary(max))")
+                   : parametro;
     };
-    return QStringLiteral("INSERT INTO THISTORICO_ALTERACOES  ( ID,    TABELA_LINK,    TABELA_INDICE_PRIMARIO,     "
-                          "COD_USUARIO,     NOME_USUARIO,     DATA_ALTERACAO,     ALTERACAO,    CAMPO_ALTERADO,     "
-                          "INFO_ANTERIOR,     INFO_NOVA,    OBS) VALUES    (:ID,    :TABELA_LINK,    "
-                          ":TABELA_INDICE_PRIMARIO,    :COD_USUARIO,    :NOME_USUARIO,    :DATA_ALTERACAO,    "
-                          ":ALTERACAO,    :CAMPO_ALTERADO,    ")
-         + bytes("INFO_ANTERIOR") + QStringLiteral(",    ") + bytes("INFO_NOVA") + QStringLiteral(",    ")
-         + bytes("OBS") + QLatin1Char(')');
+    return QStringLiteral(
+               "INSERT INTO THISTORICO_ALTERACOES  ( ID,    TABELA_LINK,    "
+               "TABELA_INDICE_PRIMARIO,     "
+               "COD_USUARIO,     NOME_USUARIO,     DATA_ALTERACAO,     ALTERACAO,    "
+               "CAMPO_ALTERADO,     "
+               "INFO_ANTERIOR,     INFO_NOVA,    OBS) VALUES    (:ID,    :TABELA_LINK,    "
+               ":TABELA_INDICE_PRIMARIO,    :COD_USUARIO,    :NOME_USUARIO,    :DATA_ALTERACAO,    "
+               ":ALTERACAO,    :CAMPO_ALTERADO,    ") +
+           bytes("INFO_ANTERIOR") + QStringLiteral(",    ") + bytes("INFO_NOVA") +
+           QStringLiteral(",    ") + bytes("OBS") + QLatin1Char(')');
 }
 
 QString camposLookupDaTabela(TTipoBanco tipoBanco)
 {
     // Oracle stores the empty text as null: "<> ''" never holds there.
-    const QString comLookup = tipoBanco == tbOracle ? QStringLiteral(" AND LOOKUP_ARQUIVO IS NOT NULL ")
-                                                    : QStringLiteral(" AND LOOKUP_ARQUIVO <> '' ");
-    return QStringLiteral("SELECT ARQUIVO, NOME, TIPO, LOOKUP_ARQUIVO, LOOKUP_INDICE, LOOKUP_CP_RETORNO FROM SATRIB "
-                          "WHERE ARQUIVO = :pArquivo")
-         + comLookup + QStringLiteral("ORDER BY SEQUENCIA");
+    const QString comLookup = tipoBanco == tbOracle
+                                  ? QStringLiteral(" AND LOOKUP_ARQUIVO IS NOT NULL ")
+                                  : QStringLiteral(" AND LOOKUP_ARQUIVO <> '' ");
+    return QStringLiteral(
+               "SELECT ARQUIVO, NOME, TIPO, LOOKUP_ARQUIVO, LOOKUP_CP_RETORNO FROM SATRIB "
+               "WHERE ARQUIVO = :pArquivo") +
+           comLookup + QStringLiteral("ORDER BY SEQUENCIA");
 }
 
 QString camposQueCopiam(TTipoBanco tipoBanco)
 {
     // Oracle names a table's alias without "as".
-    const QString apelido = tipoBanco == tbOracle ? QStringLiteral("satrib satrib_pai") : QStringLiteral("satrib as satrib_pai");
-    return QStringLiteral("select arquivo, lookup_cp_retorno, nome,(select tipo from ") + apelido
-         + QStringLiteral(" where satrib_pai.arquivo = satrib.lookup_arquivo and satrib_pai.nome = "
-                          "satrib.lookup_cp_retorno) as tipo_pai from satrib  where lookup_arquivo = :pArquivo and "
-                          "atualiza_lookup = 1");
+    const QString apelido = tipoBanco == tbOracle ? QStringLiteral("satrib satrib_pai")
+                                                  : QStringLiteral("satrib as satrib_pai");
+    return QStringLiteral("select arquivo, lookup_cp_retorno, nome,(select tipo from ") + apelido +
+           QStringLiteral(
+               " where satrib_pai.arquivo = satrib.lookup_arquivo and satrib_pai.nome = "
+               "satrib.lookup_cp_retorno) as tipo_pai from satrib  where lookup_arquivo = "
+               ":pArquivo and "
+               "atualiza_lookup = 1");
 }
 
 }  // namespace zol::dialeto

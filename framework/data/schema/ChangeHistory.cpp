@@ -29,13 +29,16 @@ QString textoDoValor(const QVariant& valor)
 
 }  // namespace
 
-void RegistraHistoricoAlteracao(TTB& tabela, const QString& pAlteracao, const QString& pCampoAlterado,
-                                const QString& pInfoAnterior, const QString& pInfoNova, const QString& pObs)
+void RegistraHistoricoAlteracao(TTB& tabela, const QString& pAlteracao,
+                                const QString& pCampoAlterado, const QString& pInfoAnterior,
+                                const QString& pInfoNova, const QString& pObs)
 {
     TConnection& conexao = estrutura::conexaoDe(tabela);
     TZOLQuery consulta(&conexao);
     consulta.setSql(dialeto::insereHistoricoAlteracao(conexao.TipoBanco()));
-    auto p = [&consulta](const QString& nome) -> platform::Param& { return consulta.paramByName(nome); };
+    auto p = [&consulta](const QString& nome) -> platform::Param& {
+        return consulta.paramByName(nome);
+    };
     p(QStringLiteral("ID")).setAsString(CodigoGUID());
     p(QStringLiteral("TABELA_LINK")).setAsString(tabela.TabelaSemDB());
     p(QStringLiteral("TABELA_INDICE_PRIMARIO")).setAsString(tabela.RetornaValoresIndicePrimario());
@@ -53,14 +56,17 @@ void RegistraHistoricoAlteracao(TTB& tabela, const QString& pAlteracao, const QS
 void ApagaHistoricoAlteracao(TTB& tabela)
 {
     TZOLQuery consulta(&estrutura::conexaoDe(tabela));
-    consulta.setSql(QStringLiteral("delete from thistorico_alteracoes where tabela_link = :tabela_link and "
-                                   "tabela_indice_primario =:tabela_indice_primario"));
+    consulta.setSql(
+        QStringLiteral("delete from thistorico_alteracoes where tabela_link = :tabela_link and "
+                       "tabela_indice_primario =:tabela_indice_primario"));
     consulta.paramByName(QStringLiteral("tabela_link")).setAsString(tabela.TabelaSemDB());
-    consulta.paramByName(QStringLiteral("tabela_indice_primario")).setAsString(tabela.RetornaValoresIndicePrimario());
+    consulta.paramByName(QStringLiteral("tabela_indice_primario"))
+        .setAsString(tabela.RetornaValoresIndicePrimario());
     consulta.execSql();
 }
 
-void GravaLogTabela(TTB& tabela, const QString& nomeTabela, const QString& chave, const QString& operacao)
+void GravaLogTabela(TTB& tabela, const QString& nomeTabela, const QString& chave,
+                    const QString& operacao)
 {
     if (XIgnoraLogZOL)
         return;
@@ -73,21 +79,24 @@ void GravaLogTabela(TTB& tabela, const QString& nomeTabela, const QString& chave
         const QVariant gravado = campo->oldValue();
         if (pendente == gravado)
             continue;
-        log += campo->displayLabel() + QStringLiteral(": De ") + textoDoValor(pendente) + QStringLiteral("  Para (")
-             + textoDoValor(gravado) + QStringLiteral(")\r\n");
+        log += campo->displayLabel() + QStringLiteral(": De ") + textoDoValor(pendente) +
+               QStringLiteral("  Para (") + textoDoValor(gravado) + QStringLiteral(")\r\n");
     }
     if (log.isEmpty())
         return;
 
     TConnection& conexao = estrutura::conexaoDe(tabela);
-    const int codigo =
-        estrutura::contagem(conexao, {QStringLiteral("select count(*) as total from TLOG_ZOL"), {}});
+    const int codigo = estrutura::contagem(
+        conexao, {QStringLiteral("select count(*) as total from TLOG_ZOL"), {}});
     const platform::TDateTime agora = platform::now();
     TZOLQuery consulta(&conexao);
-    consulta.setSql(QStringLiteral("insert into TLOG_ZOL (COD_EMPRESA, TABELA, USUARIO, CODIGO, CHAVE_PRIMARIA, DATA, "
-                                   "OPERACAO, HORA, LOG) values (:COD_EMPRESA, :TABELA, :USUARIO, :CODIGO, "
-                                   ":CHAVE_PRIMARIA, :DATA, :OPERACAO, :HORA, :LOG)"));
-    auto p = [&consulta](const QString& nome) -> platform::Param& { return consulta.paramByName(nome); };
+    consulta.setSql(QStringLiteral(
+        "insert into TLOG_ZOL (COD_EMPRESA, TABELA, USUARIO, CODIGO, CHAVE_PRIMARIA, DATA, "
+        "OPERACAO, HORA, LOG) values (:COD_EMPRESA, :TABELA, :USUARIO, :CODIGO, "
+        ":CHAVE_PRIMARIA, :DATA, :OPERACAO, :HORA, :LOG)"));
+    auto p = [&consulta](const QString& nome) -> platform::Param& {
+        return consulta.paramByName(nome);
+    };
     p(QStringLiteral("COD_EMPRESA")).setAsInteger(1);
     p(QStringLiteral("TABELA")).setAsString(nomeTabela.isEmpty() ? kUtilitario : nomeTabela);
     p(QStringLiteral("USUARIO")).setAsString(XUsuario.isEmpty() ? kUtilitario : XUsuario);

@@ -9,8 +9,9 @@ class TTB;
 // The change history THISTORICO_ALTERACOES, written by application code for the table's
 // current record (its key values joined by ";"): who, when, what changed, the values
 // before and after and a remark. The three long texts are stored whole, as bytes.
-void RegistraHistoricoAlteracao(TTB& tabela, const QString& pAlteracao, const QString& pCampoAlterado,
-                                const QString& pInfoAnterior, const QString& pInfoNova, const QString& pObs);
+void RegistraHistoricoAlteracao(TTB& tabela, const QString& pAlteracao,
+                                const QString& pCampoAlterado, const QString& pInfoAnterior,
+                                const QString& pInfoNova, const QString& pObs);
 // Removes the current record's history: same table, same key values.
 void ApagaHistoricoAlteracao(TTB& tabela);
 
@@ -18,6 +19,7 @@ void ApagaHistoricoAlteracao(TTB& tabela);
 // deletion with "APAGAR"): one row listing every logged field whose pending value differs
 // from the stored one; nothing when none does or while the process logs nothing
 // (XIgnoraLogZOL). Its errors reach the caller.
-void GravaLogTabela(TTB& tabela, const QString& nomeTabela, const QString& chave, const QString& operacao);
+void GravaLogTabela(TTB& tabela, const QString& nomeTabela, const QString& chave,
+                    const QString& operacao);
 
 }  // namespace zol

@@ -27,8 +27,9 @@ QString chavesRepetidas(TConnection& conexao, const QString& tabela, const QStri
 {
     const QString lista = campos.join(QLatin1Char(','));
     TZOLQuery consulta(&conexao);
-    estrutura::abre(consulta, QStringLiteral(" select ") + lista + QStringLiteral(" from ") + tabela
-                                  + QStringLiteral(" group by ") + lista + QStringLiteral(" having count(*) > 1"));
+    estrutura::abre(consulta, QStringLiteral(" select ") + lista + QStringLiteral(" from ") +
+                                  tabela + QStringLiteral(" group by ") + lista +
+                                  QStringLiteral(" having count(*) > 1"));
     QStringList linhas;
     for (consulta.first(); !consulta.eof(); consulta.next()) {
         QStringList partes;
@@ -41,11 +42,10 @@ QString chavesRepetidas(TConnection& conexao, const QString& tabela, const QStri
 
 bool haRepetidos(TConnection& conexao, const QString& tabela, const QString& lista)
 {
-    return estrutura::contagem(conexao, {QStringLiteral(" select count(*) as total from ") + tabela
-                                             + QStringLiteral(" group by ") + lista
-                                             + QStringLiteral(" having count(*) > 1"),
-                                         {}})
-        != 0;
+    return estrutura::contagem(conexao, {QStringLiteral(" select count(*) as total from ") +
+                                             tabela + QStringLiteral(" group by ") + lista +
+                                             QStringLiteral(" having count(*) > 1"),
+                                         {}}) != 0;
 }
 
 }  // namespace
@@ -53,24 +53,24 @@ bool haRepetidos(TConnection& conexao, const QString& tabela, const QString& lis
 bool ExisteIndicePrimario(TTB& tabela, TConnection& XConnection, const QString& Tabela)
 {
     switch (XConnection.TipoBanco()) {
-    case tbInterbase:
-    case tbMySQL:
-    case tbOracle:
-    case tbSQLServer:
-    case tbODBC:
-        break;
-    default:
-        return false;
+        case tbInterbase:
+        case tbMySQL:
+        case tbOracle:
+        case tbSQLServer:
+        case tbODBC:
+            break;
+        default:
+            return false;
     }
     return estrutura::contagem(estrutura::conexaoDe(tabela),
-                               dialeto::existeChavePrimaria(XConnection.TipoBanco(), Tabela))
-         > 0;
+                               dialeto::existeChavePrimaria(XConnection.TipoBanco(), Tabela)) > 0;
 }
 
 bool verificaIndice(TTB& tabela, const QString& Tabela, const QString& nomeIndice)
 {
     TConnection& conexao = estrutura::conexaoDe(tabela);
-    return estrutura::contagem(conexao, dialeto::existeIndice(conexao.TipoBanco(), Tabela, nomeIndice)) > 0;
+    return estrutura::contagem(conexao,
+                               dialeto::existeIndice(conexao.TipoBanco(), Tabela, nomeIndice)) > 0;
 }
 
 QString DropIndexInstrucao(TTB& tabela, const QString& Tabela, const QString& Indice)
@@ -78,7 +78,8 @@ QString DropIndexInstrucao(TTB& tabela, const QString& Tabela, const QString& In
     return dialeto::apagaIndice(estrutura::conexaoDe(tabela).TipoBanco(), Tabela, Indice);
 }
 
-bool CriaIndicePrimario(TTB& tabela, TConnection& Conexcao, const QString& Tabela, QString& pMsgErro)
+bool CriaIndicePrimario(TTB& tabela, TConnection& Conexcao, const QString& Tabela,
+                        QString& pMsgErro)
 {
     pMsgErro.clear();
     if (ExisteIndicePrimario(tabela, Conexcao, Tabela))
@@ -86,10 +87,12 @@ bool CriaIndicePrimario(TTB& tabela, TConnection& Conexcao, const QString& Tabel
     const QString T = dialeto::exigeIdentificador(Tabela).toUpper();
 
     TZOLQuery chaves(&estrutura::conexaoDe(tabela));
-    estrutura::abre(chaves,
-                    QStringLiteral(" select DISTINCT nome,sequencia from satrib where chave_de_pesquisa = :chave and "
-                                   "Upper(arquivo) = :arquivo order by sequencia"),
-                    {{QStringLiteral("chave"), 1}, {QStringLiteral("arquivo"), T}});
+    estrutura::abre(
+        chaves,
+        QStringLiteral(
+            " select DISTINCT nome,sequencia from satrib where chave_de_pesquisa = :chave and "
+            "Upper(arquivo) = :arquivo order by sequencia"),
+        {{QStringLiteral("chave"), 1}, {QStringLiteral("arquivo"), T}});
     QStringList campos;
     for (chaves.first(); !chaves.eof(); chaves.next())
         campos << chaves.fieldByName(QStringLiteral("nome")).asString().trimmed();
@@ -98,9 +101,11 @@ bool CriaIndicePrimario(TTB& tabela, TConnection& Conexcao, const QString& Tabel
     const QString K = listaDeColunas(campos);
 
     if (haRepetidos(Conexcao, T, K)) {
-        pMsgErro = QStringLiteral("Registros encontrados abaixo estão duplicados, impossibilitando a criação da "
-                                  "chave primária: ")
-                 + chavesRepetidas(Conexcao, T, campos);
+        pMsgErro =
+            QStringLiteral(
+                "Registros encontrados abaixo estão duplicados, impossibilitando a criação da "
+                "chave primária: ") +
+            chavesRepetidas(Conexcao, T, campos);
         return false;
     }
     // The caller is told the key is there only when it is: a refusal is its answer.
@@ -118,16 +123,19 @@ QString CriaIndiceSecundarios(TTB& tabela, TConnection& Conexcao, const QString&
     const QString T = dialeto::exigeIdentificador(Tabela).toUpper();
     QString R;
     TZOLQuery indices(&Conexcao);
-    estrutura::abre(indices, QStringLiteral("SELECT DISTINCT * FROM SINDSEC WHERE ARQUIVO = :arquivo"),
+    estrutura::abre(indices,
+                    QStringLiteral("SELECT DISTINCT * FROM SINDSEC WHERE ARQUIVO = :arquivo"),
                     {{QStringLiteral("arquivo"), T}});
     TZOLQuery colunas(&Conexcao);
     for (indices.first(); !indices.eof(); indices.next()) {
         const QString nome = indices.fieldByName(QStringLiteral("NOME")).asString().trimmed();
         const bool unico = indices.fieldByName(QStringLiteral("TIPO")).asInteger() == 1;
-        estrutura::abre(colunas,
-                        QStringLiteral("SELECT DISTINCT * FROM SINDSECA WHERE ARQUIVO = :arquivo AND NOME  = :nome "
-                                       "ORDER BY SEQUENCIA"),
-                        {{QStringLiteral("arquivo"), T}, {QStringLiteral("nome"), nome}});
+        estrutura::abre(
+            colunas,
+            QStringLiteral(
+                "SELECT DISTINCT * FROM SINDSECA WHERE ARQUIVO = :arquivo AND NOME  = :nome "
+                "ORDER BY SEQUENCIA"),
+            {{QStringLiteral("arquivo"), T}, {QStringLiteral("nome"), nome}});
         QStringList campos;
         for (colunas.first(); !colunas.eof(); colunas.next())
             campos << colunas.fieldByName(QStringLiteral("CAMPO")).asString().trimmed();
@@ -140,8 +148,9 @@ QString CriaIndiceSecundarios(TTB& tabela, TConnection& Conexcao, const QString&
         const QString S = dialeto::criaIndice(T, nome, C, unico);
         if (unico) {
             if (haRepetidos(Conexcao, T, C)) {
-                R += (R.isEmpty() ? QString() : kQuebra) + QStringLiteral("Erro criando indice secundario UNIQUE ")
-                   + nome + QStringLiteral(" do arquivo:") + T;
+                R += (R.isEmpty() ? QString() : kQuebra) +
+                     QStringLiteral("Erro criando indice secundario UNIQUE ") + nome +
+                     QStringLiteral(" do arquivo:") + T;
                 continue;
             }
             Conexcao.ExecuteDirect(S);
@@ -157,14 +166,16 @@ QString CriaIndiceSecundarios(TTB& tabela, TConnection& Conexcao, const QString&
     return R;
 }
 
-void ApagaInidices(TTB& tabela, TConnection& Conexcao, const QString& Tabela, bool ApagarIndicePrimario)
+void ApagaInidices(TTB& tabela, TConnection& Conexcao, const QString& Tabela,
+                   bool ApagarIndicePrimario)
 {
     const QString T = dialeto::exigeIdentificador(Tabela).toUpper();
     const TTipoBanco tipo = Conexcao.TipoBanco();
     if (ApagarIndicePrimario) {
         // Firebird names a key declared with its table itself; ask for the name it gave.
         QString nome;
-        if (const SqlComParametros pergunta = dialeto::nomeChavePrimaria(tipo, T); !pergunta.sql.isEmpty()) {
+        if (const SqlComParametros pergunta = dialeto::nomeChavePrimaria(tipo, T);
+            !pergunta.sql.isEmpty()) {
             TZOLQuery consulta(&Conexcao);
             estrutura::abre(consulta, pergunta);
             if (!consulta.isEmpty())
@@ -185,13 +196,16 @@ void ApagaInidices(TTB& tabela, TConnection& Conexcao, const QString& Tabela, bo
 QString SQLApagaConstraint(TTB& tabela, const QString& pTabela, const QString& pCampo)
 {
     TConnection& conexao = estrutura::conexaoDe(tabela);
-    const SqlComParametros pergunta = dialeto::constraintPadraoDaColuna(conexao.TipoBanco(), pTabela, pCampo);
+    const SqlComParametros pergunta =
+        dialeto::constraintPadraoDaColuna(conexao.TipoBanco(), pTabela, pCampo);
     if (pergunta.sql.isEmpty())
         return {};
     TZOLQuery consulta(&conexao);
     estrutura::abre(consulta, pergunta);
     const QString nome =
-        consulta.isEmpty() ? QString() : consulta.fieldByName(QStringLiteral("DEFAULT_CONSTRAINT_NAME")).asString();
+        consulta.isEmpty()
+            ? QString()
+            : consulta.fieldByName(QStringLiteral("DEFAULT_CONSTRAINT_NAME")).asString();
     if (nome.isEmpty() || !dialeto::identificadorValido(nome))
         return {};
     return dialeto::apagaConstraintPadrao(conexao.TipoBanco(), pTabela, nome);
@@ -202,7 +216,9 @@ QString SQLApagaIndice(TTB& tabela, const QString& pTabela, const QString& pCamp
     TConnection& conexao = estrutura::conexaoDe(tabela);
     TZOLQuery consulta(&conexao);
     estrutura::abre(consulta, dialeto::indiceDaColuna(conexao.TipoBanco(), pTabela, pCampo));
-    const QString nome = consulta.isEmpty() ? QString() : consulta.fieldByName(QStringLiteral("INDICE")).asString().trimmed();
+    const QString nome = consulta.isEmpty()
+                             ? QString()
+                             : consulta.fieldByName(QStringLiteral("INDICE")).asString().trimmed();
     if (nome.isEmpty() || !dialeto::identificadorValido(nome))
         return {};
     return dialeto::apagaIndiceDaColuna(conexao.TipoBanco(), pTabela, nome);

@@ -18,7 +18,8 @@ class TTB;
 // after the key was made. False, with the reason in pMsgErro, when key values repeat
 // (one line per repeated key, "FIELD:value" for each key field) or the database refused
 // the key.
-bool CriaIndicePrimario(TTB& tabela, TConnection& Conexcao, const QString& Tabela, QString& pMsgErro);
+bool CriaIndicePrimario(TTB& tabela, TConnection& Conexcao, const QString& Tabela,
+                        QString& pMsgErro);
 
 // Drops and makes again every index of the table in SINDSEC. A unique index over
 // repeated values is left unmade and named in the result (one line each); a plain index
@@ -27,7 +28,8 @@ bool CriaIndicePrimario(TTB& tabela, TConnection& Conexcao, const QString& Tabel
 QString CriaIndiceSecundarios(TTB& tabela, TConnection& Conexcao, const QString& Tabela);
 
 // Drops the table's SINDSEC indexes, and its primary key when asked to.
-void ApagaInidices(TTB& tabela, TConnection& Conexcao, const QString& Tabela, bool ApagarIndicePrimario);
+void ApagaInidices(TTB& tabela, TConnection& Conexcao, const QString& Tabela,
+                   bool ApagarIndicePrimario);
 inline void ApagaIndices(TTB&) {}
 
 // Asked in the kind of XConnection, on the table's own connection.

@@ -28,13 +28,16 @@ QString texto(const TZOLQuery& consulta, const char* coluna)
 }
 
 // The links of a lookup field: (field of the owning table, field of the looked-up table).
-QList<std::pair<QString, QString>> ligacoes(TConnection& conexao, const QString& arquivo, const QString& campo)
+QList<std::pair<QString, QString>> ligacoes(TConnection& conexao, const QString& arquivo,
+                                            const QString& campo)
 {
     TZOLQuery consulta(&conexao);
-    estrutura::abre(consulta,
-                    QStringLiteral("SELECT CAMPO, CAMPOPAI, CAMPOFILHO FROM SLOOKUP WHERE ARQUIVO = :arquivo AND "
-                                   "CAMPO = :campo"),
-                    {{QStringLiteral("arquivo"), arquivo}, {QStringLiteral("campo"), campo}});
+    estrutura::abre(
+        consulta,
+        QStringLiteral(
+            "SELECT CAMPO, CAMPOPAI, CAMPOFILHO FROM SLOOKUP WHERE ARQUIVO = :arquivo AND "
+            "CAMPO = :campo"),
+        {{QStringLiteral("arquivo"), arquivo}, {QStringLiteral("campo"), campo}});
     QList<std::pair<QString, QString>> pares;
     for (consulta.first(); !consulta.eof(); consulta.next())
         pares.append({texto(consulta, "CAMPOPAI"), texto(consulta, "CAMPOFILHO")});
@@ -68,10 +71,12 @@ void AtualizaLookupFisico(TTB& tabela, const QString& xTableNamePai, const QStri
     const QStringList valores = xIndiceValores.split(QLatin1Char(';'));
 
     TZOLQuery campos(&conexao);
-    estrutura::abre(campos, dialeto::camposLookupDaTabela(conexao.TipoBanco()), {{QStringLiteral("pArquivo"), P}});
+    estrutura::abre(campos, dialeto::camposLookupDaTabela(conexao.TipoBanco()),
+                    {{QStringLiteral("pArquivo"), P}});
     QList<CampoLookup> lookups;
     for (campos.first(); !campos.eof(); campos.next())
-        lookups.append({texto(campos, "NOME"), texto(campos, "LOOKUP_CP_RETORNO"), texto(campos, "LOOKUP_ARQUIVO")});
+        lookups.append({texto(campos, "NOME"), texto(campos, "LOOKUP_CP_RETORNO"),
+                        texto(campos, "LOOKUP_ARQUIVO")});
     if (lookups.isEmpty())
         return;
 
@@ -81,7 +86,8 @@ void AtualizaLookupFisico(TTB& tabela, const QString& xTableNamePai, const QStri
         if (chaves.at(i).trimmed().isEmpty())
             continue;
         const QString parametro = QStringLiteral("pChave") + QString::number(i);
-        condicoes << dialeto::exigeIdentificador(chaves.at(i).trimmed()) + QStringLiteral(" = :") + parametro;
+        condicoes << dialeto::exigeIdentificador(chaves.at(i).trimmed()) + QStringLiteral(" = :") +
+                         parametro;
         valoresChave.append({parametro, i < valores.size() ? valores.at(i) : QString()});
     }
     const QString condicao = condicoes.join(QStringLiteral(" and "));
@@ -92,22 +98,24 @@ void AtualizaLookupFisico(TTB& tabela, const QString& xTableNamePai, const QStri
     for (const CampoLookup& lookup : lookups) {
         try {
             estrutura::abre(registro, QStringLiteral("select * from ") + P + onde, valoresChave);
-            QString subSelect = QStringLiteral("SELECT ") + dialeto::exigeIdentificador(lookup.retorno)
-                              + QStringLiteral(" FROM ") + dialeto::exigeIdentificador(lookup.tabela);
+            QString subSelect =
+                QStringLiteral("SELECT ") + dialeto::exigeIdentificador(lookup.retorno) +
+                QStringLiteral(" FROM ") + dialeto::exigeIdentificador(lookup.tabela);
             QList<std::pair<QString, QVariant>> parametros = valoresChave;
             const auto pares = ligacoes(conexao, P, lookup.nome);
             for (qsizetype i = 0; i < pares.size(); ++i) {
                 const QString parametro = QStringLiteral("pLigacao") + QString::number(i);
-                subSelect += (i == 0 ? QStringLiteral(" WHERE (") : QStringLiteral(" AND ("))
-                           + dialeto::exigeIdentificador(pares.at(i).second) + QStringLiteral(" = :") + parametro
-                           + QLatin1Char(')');
-                const platform::Field* pai = registro.isEmpty() ? nullptr : registro.findField(pares.at(i).first);
+                subSelect += (i == 0 ? QStringLiteral(" WHERE (") : QStringLiteral(" AND (")) +
+                             dialeto::exigeIdentificador(pares.at(i).second) +
+                             QStringLiteral(" = :") + parametro + QLatin1Char(')');
+                const platform::Field* pai =
+                    registro.isEmpty() ? nullptr : registro.findField(pares.at(i).first);
                 parametros.append({parametro, pai ? pai->value() : QVariant()});
             }
-            atualizacao.close();
-            atualizacao.setSql(QStringLiteral("update ") + P + QStringLiteral(" set ")
-                               + dialeto::exigeIdentificador(lookup.nome) + QStringLiteral(" = (") + subSelect
-                               + QLatin1Char(')') + onde);
+            estrutura::preparaSql(
+                atualizacao, QStringLiteral("update ") + P + QStringLiteral(" set ") +
+                                 dialeto::exigeIdentificador(lookup.nome) + QStringLiteral(" = (") +
+                                 subSelect + QLatin1Char(')') + onde);
             for (const auto& [nome, valor] : parametros)
                 atualizacao.paramByName(nome).setValue(valor);
             estrutura::emTransacao(conexao, [&] { atualizacao.execSql(); });
@@ -135,25 +143,29 @@ void AtualizaLookupFisicoRegistroPosicionado(TTB& tabela)
             QStringList condicoes;
             QList<std::pair<QString, QVariant>> parametros;
             for (const auto& [campoPai, campoFilho] : ligacoes(conexao, A, N)) {
-                const QString parametro = QStringLiteral("pLigacao") + QString::number(parametros.size());
-                condicoes << QLatin1Char('(') + dialeto::exigeIdentificador(campoPai) + QStringLiteral(" = :")
-                                 + parametro + QLatin1Char(')');
+                const QString parametro =
+                    QStringLiteral("pLigacao") + QString::number(parametros.size());
+                condicoes << QLatin1Char('(') + dialeto::exigeIdentificador(campoPai) +
+                                 QStringLiteral(" = :") + parametro + QLatin1Char(')');
                 parametros.append({parametro, tabela.fieldByName(campoFilho).value()});
             }
             if (condicoes.isEmpty())
                 continue;
-            atualizacao.close();
-            atualizacao.setSql(QStringLiteral("update ") + dialeto::exigeIdentificador(A) + QStringLiteral(" set ")
-                               + dialeto::exigeIdentificador(N) + QStringLiteral(" = :pValor") + QStringLiteral(" where ")
-                               + condicoes.join(QStringLiteral(" and ")));
-            defineValor(atualizacao.paramByName(QStringLiteral("pValor")), tabela.fieldByName(R), T);
+            estrutura::preparaSql(atualizacao,
+                                  QStringLiteral("update ") + dialeto::exigeIdentificador(A) +
+                                      QStringLiteral(" set ") + dialeto::exigeIdentificador(N) +
+                                      QStringLiteral(" = :pValor") + QStringLiteral(" where ") +
+                                      condicoes.join(QStringLiteral(" and ")));
+            defineValor(atualizacao.paramByName(QStringLiteral("pValor")), tabela.fieldByName(R),
+                        T);
             for (const auto& [nome, valor] : parametros)
                 atualizacao.paramByName(nome).setValue(valor);
             atualizacao.execSql();
         } catch (const std::exception& erro) {
             if (ProcessoEmExecucao(XProcessoAmbienteDesenvolvimento))
-                MsgInfo(QStringLiteral("Erro ao atualizar o lookup \"") + N + QStringLiteral("\" da tabela \"") + A
-                            + QStringLiteral("\"\r\n\r\n") + tabela::mensagemDe(erro),
+                MsgInfo(QStringLiteral("Erro ao atualizar o lookup \"") + N +
+                            QStringLiteral("\" da tabela \"") + A + QStringLiteral("\"\r\n\r\n") +
+                            tabela::mensagemDe(erro),
                         396, 860);
         }
     }

@@ -24,13 +24,16 @@ bool TemRestricaoIntegridade(TTB& tabela, QString& XMensagem, bool xSincronizado
         if (xSincronizado && campo.compare(QLatin1String("COD_EMPRESA"), Qt::CaseInsensitive) == 0)
             continue;
         const QString parametro = QStringLiteral("pChave") + QString::number(valoresChave.size());
-        condicoesChave << T + QLatin1Char('.') + dialeto::exigeIdentificador(campo) + QStringLiteral("=:") + parametro;
+        condicoesChave << T + QLatin1Char('.') + dialeto::exigeIdentificador(campo) +
+                              QStringLiteral("=:") + parametro;
         valoresChave.append({parametro, tabela.fieldByName(campo).value()});
     }
 
     TZOLQuery referencias(&conexao);
-    estrutura::abre(referencias, QStringLiteral("select ARQUIVO,NOME from satrib where lookup_arquivo = :arquivo"),
-                    {{QStringLiteral("arquivo"), T}});
+    estrutura::abre(
+        referencias,
+        QStringLiteral("select ARQUIVO,NOME from satrib where lookup_arquivo = :arquivo"),
+        {{QStringLiteral("arquivo"), T}});
     TZOLQuery ligacoes(&conexao);
     TZOLQuery contagem(&conexao);
     QStringList referentes;
@@ -39,27 +42,37 @@ bool TemRestricaoIntegridade(TTB& tabela, QString& XMensagem, bool xSincronizado
         const QString F = referencias.fieldByName(QStringLiteral("NOME")).asString().trimmed();
         if (referentes.contains(A, Qt::CaseInsensitive))
             continue;
-        estrutura::abre(ligacoes, QStringLiteral("SELECT * FROM SLOOKUP WHERE ARQUIVO = :arquivo AND CAMPO = :campo"),
-                        {{QStringLiteral("arquivo"), fromAnsi(TiraAcentoAnsi(toAnsi(A)))}, {QStringLiteral("campo"), F}});
+        estrutura::abre(
+            ligacoes,
+            QStringLiteral("SELECT * FROM SLOOKUP WHERE ARQUIVO = :arquivo AND CAMPO = :campo"),
+            {{QStringLiteral("arquivo"), fromAnsi(TiraAcentoAnsi(toAnsi(A)))},
+             {QStringLiteral("campo"), F}});
         QStringList condicoes;
         for (ligacoes.first(); !ligacoes.eof(); ligacoes.next())
-            condicoes << T + QLatin1Char('.')
-                             + dialeto::exigeIdentificador(ligacoes.fieldByName(QStringLiteral("campofilho")).asString().trimmed())
-                             + QStringLiteral(" = ") + dialeto::exigeIdentificador(A) + QLatin1Char('.')
-                             + dialeto::exigeIdentificador(ligacoes.fieldByName(QStringLiteral("campopai")).asString().trimmed());
+            condicoes
+                << T + QLatin1Char('.') +
+                       dialeto::exigeIdentificador(
+                           ligacoes.fieldByName(QStringLiteral("campofilho"))
+                               .asString()
+                               .trimmed()) +
+                       QStringLiteral(" = ") + dialeto::exigeIdentificador(A) + QLatin1Char('.') +
+                       dialeto::exigeIdentificador(
+                           ligacoes.fieldByName(QStringLiteral("campopai")).asString().trimmed());
         // Without a link every row of A would seem to point at the record.
         if (condicoes.isEmpty())
             continue;
         condicoes << condicoesChave;
-        const QString sql = QStringLiteral("Select count(*) as total from ") + T + QLatin1Char(',') + A
-                          + QStringLiteral(" where ") + condicoes.join(QStringLiteral(" and "));
+        const QString sql = QStringLiteral("Select count(*) as total from ") + T +
+                            QLatin1Char(',') + A + QStringLiteral(" where ") +
+                            condicoes.join(QStringLiteral(" and "));
         try {
             estrutura::abre(contagem, sql, valoresChave);
-            if (contagem.isEmpty() || contagem.fieldByName(QStringLiteral("total")).asInteger() == 0)
+            if (contagem.isEmpty() ||
+                contagem.fieldByName(QStringLiteral("total")).asInteger() == 0)
                 continue;
         } catch (const std::exception& erro) {
-            MsgInfo(QStringLiteral("Erro na função Tb.TemRestricaoIntegridade ") + QLatin1Char('\r') + sql
-                        + QLatin1Char('\r') + tabela::mensagemDe(erro),
+            MsgInfo(QStringLiteral("Erro na função Tb.TemRestricaoIntegridade ") +
+                        QLatin1Char('\r') + sql + QLatin1Char('\r') + tabela::mensagemDe(erro),
                     396, 860);
         }
         referentes << A;

@@ -9,7 +9,8 @@ namespace zol {
 void schemaStartUp()
 {
     servicosTabela().GravaLogTabela = GravaLogTabela;
-    servicosTabela().AtualizaLookupFisicoRegistroPosicionado = AtualizaLookupFisicoRegistroPosicionado;
+    servicosTabela().AtualizaLookupFisicoRegistroPosicionado =
+        AtualizaLookupFisicoRegistroPosicionado;
 }
 
 void schemaShutDown()

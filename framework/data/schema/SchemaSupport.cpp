@@ -28,10 +28,16 @@ void executaComErro(TConnection& conexao, const QString& sql)
     conexao.set_ExibeMsgErroExecuteDirect(antes);
 }
 
-void abre(TZOLQuery& consulta, const QString& sql, const QList<std::pair<QString, QVariant>>& parametros)
+void preparaSql(TZOLQuery& consulta, const QString& sql)
 {
-    consulta.close();
+    consulta.setSql(QString());
     consulta.setSql(sql);
+}
+
+void abre(TZOLQuery& consulta, const QString& sql,
+          const QList<std::pair<QString, QVariant>>& parametros)
+{
+    preparaSql(consulta, sql);
     for (const auto& [nome, valor] : parametros)
         consulta.paramByName(nome).setValue(valor);
     consulta.open();

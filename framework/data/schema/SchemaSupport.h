@@ -24,8 +24,13 @@ TConnection& conexaoDe(const TTB& tabela);
 // connection's switch says: for the steps whose caller must know that it failed.
 void executaComErro(TConnection& conexao, const QString& sql);
 
+// A new statement for a query that ran another: parameters of the same name start over
+// instead of keeping the type the last statement gave them.
+void preparaSql(TZOLQuery& consulta, const QString& sql);
+
 // Opens a query with its parameters bound by name.
-void abre(TZOLQuery& consulta, const QString& sql, const QList<std::pair<QString, QVariant>>& parametros = {});
+void abre(TZOLQuery& consulta, const QString& sql,
+          const QList<std::pair<QString, QVariant>>& parametros = {});
 void abre(TZOLQuery& consulta, const SqlComParametros& instrucao);
 
 // The first column of the first row as an integer; 0 without rows.

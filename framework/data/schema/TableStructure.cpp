@@ -32,10 +32,11 @@ struct ColunaDicionario {
 QList<ColunaDicionario> colunasDoDicionario(TConnection& conexao, const QString& tabela)
 {
     TZOLQuery consulta(&conexao);
-    estrutura::abre(consulta,
-                    QStringLiteral("select * from SATRIB where upper(ARQUIVO) = :arquivo and (TIPO is null or "
-                                   "TIPO <> 'ftAggregate') order by SEQUENCIA"),
-                    {{QStringLiteral("arquivo"), tabela}});
+    estrutura::abre(
+        consulta,
+        QStringLiteral("select * from SATRIB where upper(ARQUIVO) = :arquivo and (TIPO is null or "
+                       "TIPO <> 'ftAggregate') order by SEQUENCIA"),
+        {{QStringLiteral("arquivo"), tabela}});
     QList<ColunaDicionario> colunas;
     for (consulta.first(); !consulta.eof(); consulta.next()) {
         ColunaDicionario c;
@@ -55,8 +56,9 @@ QList<ColunaDicionario> colunasDoDicionario(TConnection& conexao, const QString&
 
 QString definicao(TConnection& conexao, const ColunaDicionario& c)
 {
-    return dialeto::exigeIdentificador(c.nome)
-         + dialeto::definicaoColuna(conexao.TipoBanco(), c.tipo, c.chave, c.tamanho, c.padrao, c.calculo);
+    return dialeto::exigeIdentificador(c.nome) +
+           dialeto::definicaoColuna(conexao.TipoBanco(), c.tipo, c.chave, c.tamanho, c.padrao,
+                                    c.calculo);
 }
 
 Exception semDicionario(const QString& tabela)
@@ -69,9 +71,11 @@ void gravaDiagnostico(const QStringList& linhas)
 {
     const QByteArray texto = linhas.join(QLatin1Char('\n')).toUtf8() + '\n';
     const QString principal = ArquivoErroCriacao();
-    for (const QString& caminho : {principal, QFileInfo(principal).dir().filePath(QStringLiteral("errocria.sql"))}) {
+    for (const QString& caminho :
+         {principal, QFileInfo(principal).dir().filePath(QStringLiteral("errocria.sql"))}) {
         QFile arquivo(caminho);
-        if (arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate) && arquivo.write(texto) == texto.size())
+        if (arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+            arquivo.write(texto) == texto.size())
             return;
     }
     // The file only helps a developer: a creation does not fail for want of it.
@@ -89,11 +93,11 @@ QString ArquivoErroCriacao()
     return QDir::current().filePath(QStringLiteral("erroCria.sql"));
 }
 
-QString Campo(TTB& tabela, const QString& tipo, int Obrigatorio, const QString& Tamanho, const QString& padrao,
-              const QString& xCalculo)
+QString Campo(TTB& tabela, const QString& tipo, int Obrigatorio, const QString& Tamanho,
+              const QString& padrao, const QString& xCalculo)
 {
-    return dialeto::definicaoColuna(estrutura::conexaoDe(tabela).TipoBanco(), tipo, Obrigatorio, Tamanho, padrao,
-                                    xCalculo);
+    return dialeto::definicaoColuna(estrutura::conexaoDe(tabela).TipoBanco(), tipo, Obrigatorio,
+                                    Tamanho, padrao, xCalculo);
 }
 
 bool CriaTabela(TTB& tabela, TConnection& Conexcao, const QString& Nome_tabela, bool Backup)
@@ -118,7 +122,8 @@ bool CriaTabela(TTB& tabela, TConnection& Conexcao, const QString& Nome_tabela, 
         linhas << QStringLiteral("Create Table ") + N + QStringLiteral(" (");
     }
     for (qsizetype i = 0; i < colunas.size(); ++i)
-        linhas << definicao(Conexcao, colunas.at(i)) + (i + 1 < colunas.size() ? QStringLiteral(",") : QString());
+        linhas << definicao(Conexcao, colunas.at(i)) +
+                      (i + 1 < colunas.size() ? QStringLiteral(",") : QString());
     linhas << QStringLiteral(" )");
 
     gravaDiagnostico(linhas);
@@ -147,15 +152,18 @@ bool AtualizaTabela(TTB& tabela, TConnection& Conexcao, const QString& Tabela)
     Conexcao.GetFieldNames(QString(), QString(), T, QString(), fisicas);
     TZOLQuery contagem(&propria);
     for (const QString& c : fisicas) {
-        estrutura::abre(contagem,
-                        QStringLiteral(" select count(*) as soma from Satrib where upper(arquivo) = :arquivo and "
-                                       "Upper(nome) = :nome"),
-                        {{QStringLiteral("arquivo"), T}, {QStringLiteral("nome"), c.toUpper()}});
+        estrutura::abre(
+            contagem,
+            QStringLiteral(
+                " select count(*) as soma from Satrib where upper(arquivo) = :arquivo and "
+                "Upper(nome) = :nome"),
+            {{QStringLiteral("arquivo"), T}, {QStringLiteral("nome"), c.toUpper()}});
         if (contagem.fieldByName(QStringLiteral("Soma")).asInteger() != 0)
             continue;
         // The users' own columns stay whatever the dictionary says, and a column that no
         // statement can name without quotes is never guessed at.
-        if (c.startsWith(QLatin1String("U_"), Qt::CaseInsensitive) || !dialeto::identificadorValido(c))
+        if (c.startsWith(QLatin1String("U_"), Qt::CaseInsensitive) ||
+            !dialeto::identificadorValido(c))
             continue;
         if (const QString s = SQLApagaConstraint(tabela, T, c); !s.isEmpty())
             Conexcao.ExecuteDirect(s);
@@ -169,7 +177,8 @@ bool AtualizaTabela(TTB& tabela, TConnection& Conexcao, const QString& Tabela)
             continue;
         Conexcao.ExecuteDirect(dialeto::adicionaColuna(
             tipo, T, coluna.nome,
-            dialeto::definicaoColuna(tipo, coluna.tipo, coluna.chave, coluna.tamanho, coluna.padrao, coluna.calculo)));
+            dialeto::definicaoColuna(tipo, coluna.tipo, coluna.chave, coluna.tamanho, coluna.padrao,
+                                     coluna.calculo)));
     }
     return false;
 }
@@ -195,8 +204,8 @@ int AtualizaBanco(TTB& tabela, platform::ClientDataSet& TBanco, int registrosPor
     tabela._VerificaSeCamposObrigatorios = false;
     // A record the database refuses is skipped without a word, as the whole copy is.
     auto reconciliacao = tabela.onReconcileError;
-    tabela.onReconcileError = [](platform::ClientDataSet&, const platform::ReconcileError&, platform::UpdateKind,
-                                 platform::ReconcileAction&) {};
+    tabela.onReconcileError = [](platform::ClientDataSet&, const platform::ReconcileError&,
+                                 platform::UpdateKind, platform::ReconcileAction&) {};
     struct Restaura {
         TTB& t;
         decltype(reconciliacao)& r;
@@ -228,7 +237,8 @@ int AtualizaBanco(TTB& tabela, platform::ClientDataSet& TBanco, int registrosPor
         if (!copiado) {
             // A refused record must not stay pending: it would be sent again with the next.
             try {
-                if (tabela.state() == platform::DataSetState::Insert || tabela.state() == platform::DataSetState::Edit)
+                if (tabela.state() == platform::DataSetState::Insert ||
+                    tabela.state() == platform::DataSetState::Edit)
                     tabela.cancel();
                 tabela.cancelUpdates();
             } catch (const std::exception&) {

@@ -19,8 +19,8 @@ class TTB;
 // the framework itself does not.
 
 // The column definition that follows a column's name, for the table's kind.
-QString Campo(TTB& tabela, const QString& tipo, int Obrigatorio, const QString& Tamanho, const QString& padrao,
-              const QString& xCalculo);
+QString Campo(TTB& tabela, const QString& tipo, int Obrigatorio, const QString& Tamanho,
+              const QString& padrao, const QString& xCalculo);
 
 // Makes the table (or, with Backup, an empty table "B" + the name beside it) from the
 // dictionary. An existing table without Backup is left alone. The statement is first

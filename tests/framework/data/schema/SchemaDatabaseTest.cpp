@@ -8,57 +8,26 @@
 #include "framework/data/schema/TableStructure.h"
 #include "framework/library/Exception.h"
 #include "platform/dataset/Field.h"
-#include "tests/framework/data/table/TableFixture.h"
+#include "tests/framework/data/schema/SchemaFixture.h"
 
 using namespace zol;
 
 namespace {
 
-struct Coluna {
-    const char* nome;
-    const char* tipo;
-    int tamanho = 0;
-    bool chave = false;
-    const char* padrao = "";
-};
+using schematest::Coluna;
 
-class Structure : public tabletest::TableTest {
+class Structure : public schematest::SchemaTest {
 protected:
-    // The dictionary rows of a table, replacing any it had.
-    void dicionario(const QString& tabela, const QList<Coluna>& colunas)
-    {
-        execute("DELETE FROM SATRIB WHERE ARQUIVO = '" + tabela + "'");
-        int sequencia = 0;
-        for (const Coluna& c : colunas)
-            execute(QString("INSERT INTO SATRIB (ARQUIVO, NOME, SEQUENCIA, TIPO, TAMANHO, CHAVE_DE_PESQUISA, "
-                            "VALOR_PADRAO) VALUES ('%1', '%2', %3, '%4', %5, %6, '%7')")
-                        .arg(tabela, c.nome)
-                        .arg(++sequencia)
-                        .arg(c.tipo)
-                        .arg(c.tamanho)
-                        .arg(c.chave ? 1 : 0)
-                        .arg(c.padrao));
-    }
-
-    QStringList colunas(const QString& tabela)
-    {
-        QStringList nomes;
-        conexao().GetFieldNames({}, {}, tabela, {}, nomes);
-        for (QString& nome : nomes)
-            nome = nome.toUpper();
-        return nomes;
-    }
-
     void SetUp() override
     {
-        TableTest::SetUp();
+        SchemaTest::SetUp();
         tb = tabela("TCIDADE");
         QDir::setCurrent(pasta.path());  // where the statement of a creation is left
     }
     void TearDown() override
     {
         QDir::setCurrent(antes);
-        TableTest::TearDown();
+        SchemaTest::TearDown();
     }
 
     std::unique_ptr<TTB> tb;
@@ -79,8 +48,8 @@ TEST_P(Structure, CreatesTheTableTheDictionaryDescribes)
                              {"OBS", "ftMemo"},
                              {"TOTAL", "ftAggregate"}});
     CriaTabela(*tb, conexao(), "test_cria", false);
-    EXPECT_EQ(colunas("TEST_CRIA"),
-              QStringList({"SIGLA", "CODIGO", "NOME", "QTDE", "VALOR", "DATA", "MOMENTO", "HORA", "OBS"}));
+    EXPECT_EQ(colunas("TEST_CRIA"), QStringList({"SIGLA", "CODIGO", "NOME", "QTDE", "VALOR", "DATA",
+                                                 "MOMENTO", "HORA", "OBS"}));
     EXPECT_TRUE(QFile::exists(pasta.filePath("erroCria.sql")));
 
     execute("INSERT INTO TEST_CRIA (CODIGO, VALOR, OBS) VALUES (1, 1.2345, 'texto longo')");
@@ -89,7 +58,8 @@ TEST_P(Structure, CreatesTheTableTheDictionaryDescribes)
     EXPECT_EQ(scalar("SELECT NOME FROM TEST_CRIA").toString(), "SEM NOME");
     EXPECT_EQ(scalar("SELECT QTDE FROM TEST_CRIA").toInt(), 7);
     EXPECT_NEAR(scalar("SELECT VALOR FROM TEST_CRIA").toDouble(), 1.2345, 1e-9);
-    EXPECT_THROW(execute("INSERT INTO TEST_CRIA (SIGLA) VALUES ('X')"), std::runtime_error) << "key columns are not null";
+    EXPECT_THROW(execute("INSERT INTO TEST_CRIA (SIGLA) VALUES ('X')"), std::runtime_error)
+        << "key columns are not null";
 
     // Made already: nothing is sent, not even the statement file.
     QFile::remove(pasta.filePath("erroCria.sql"));
@@ -105,7 +75,8 @@ TEST_P(Structure, BackupBesideTheTableIsMadeAgainEachTime)
     execute("INSERT INTO TEST_BKP (CODIGO, NOME) VALUES (1, 'um')");
     CriaTabela(*tb, conexao(), "TEST_BKP", true);
     execute("INSERT INTO BTEST_BKP (CODIGO, NOME) VALUES (1, 'copia')");
-    dicionario("TEST_BKP", {{"CODIGO", "ftInteger", 0, true}, {"NOME", "ftString", 20}, {"NOVO", "ftInteger"}});
+    dicionario("TEST_BKP",
+               {{"CODIGO", "ftInteger", 0, true}, {"NOME", "ftString", 20}, {"NOVO", "ftInteger"}});
     CriaTabela(*tb, conexao(), "TEST_BKP", true);
     EXPECT_EQ(colunas("BTEST_BKP"), QStringList({"CODIGO", "NOME", "NOVO"}));
     EXPECT_EQ(count("BTEST_BKP"), 0);
@@ -127,10 +98,13 @@ TEST_P(Structure, RecreatingLosesTheRowsButNotTheTable)
 
 TEST_P(Structure, AlteringDropsWhatTheDictionaryLostAndAddsWhatItGained)
 {
-    execute("CREATE TABLE TEST_ALTERA (CODIGO INTEGER NOT NULL, VELHA VARCHAR(10), U_PROPRIA VARCHAR(10))");
+    execute(
+        "CREATE TABLE TEST_ALTERA (CODIGO INTEGER NOT NULL, VELHA VARCHAR(10), U_PROPRIA "
+        "VARCHAR(10))");
     execute("CREATE INDEX IX_TEST_ALTERA_VELHA ON TEST_ALTERA (VELHA)");
     execute("INSERT INTO TEST_ALTERA (CODIGO, VELHA, U_PROPRIA) VALUES (1, 'v', 'minha')");
-    dicionario("TEST_ALTERA", {{"CODIGO", "ftInteger", 0, true}, {"NOVA", "ftString", 10, false, "n"},
+    dicionario("TEST_ALTERA", {{"CODIGO", "ftInteger", 0, true},
+                               {"NOVA", "ftString", 10, false, "n"},
                                {"QTDE", "ftInteger", 0, false, "3"}});
     AtualizaTabela(*tb, conexao(), "test_altera");
     EXPECT_EQ(colunas("TEST_ALTERA"), QStringList({"CODIGO", "U_PROPRIA", "NOVA", "QTDE"}));
@@ -147,8 +121,12 @@ TEST_P(Structure, AlteringATableTheDictionaryDoesNotKnowTouchesNothing)
 
 TEST_P(Structure, PrimaryKeyWaitsForRepeatedKeysToGo)
 {
-    execute("CREATE TABLE TEST_CHAVE (EMP INTEGER NOT NULL, CODIGO INTEGER NOT NULL, NOME VARCHAR(10))");
-    dicionario("TEST_CHAVE", {{"EMP", "ftInteger", 0, true}, {"CODIGO", "ftInteger", 0, true}, {"NOME", "ftString", 10}});
+    execute(
+        "CREATE TABLE TEST_CHAVE (EMP INTEGER NOT NULL, CODIGO INTEGER NOT NULL, NOME "
+        "VARCHAR(10))");
+    dicionario("TEST_CHAVE", {{"EMP", "ftInteger", 0, true},
+                              {"CODIGO", "ftInteger", 0, true},
+                              {"NOME", "ftString", 10}});
     execute("INSERT INTO TEST_CHAVE VALUES (1, 1, 'a')");
     execute("INSERT INTO TEST_CHAVE VALUES (1, 1, 'b')");
     execute("INSERT INTO TEST_CHAVE VALUES (1, 2, 'c')");
@@ -157,8 +135,10 @@ TEST_P(Structure, PrimaryKeyWaitsForRepeatedKeysToGo)
 
     QString erro;
     EXPECT_FALSE(CriaIndicePrimario(*tb, conexao(), "TEST_CHAVE", erro));
-    EXPECT_EQ(erro, "Registros encontrados abaixo estão duplicados, impossibilitando a criação da chave primária: "
-                    "EMP:1 CODIGO:1\r\nEMP:1 CODIGO:2");
+    EXPECT_EQ(erro,
+              "Registros encontrados abaixo estão duplicados, impossibilitando a criação da chave "
+              "primária: "
+              "EMP:1 CODIGO:1\r\nEMP:1 CODIGO:2");
     EXPECT_FALSE(ExisteIndicePrimario(*tb, conexao(), "TEST_CHAVE"));
 
     execute("DELETE FROM TEST_CHAVE WHERE NOME IN ('b', 'd')");
@@ -174,7 +154,8 @@ TEST_P(Structure, PrimaryKeyWaitsForRepeatedKeysToGo)
 
 TEST_P(Structure, KeyDeclaredWithTheTableCountsAndNoKeyFieldsAskNothing)
 {
-    EXPECT_TRUE(ExisteIndicePrimario(*tb, conexao(), "TCIDADE")) << "made by CREATE TABLE, whatever its name";
+    EXPECT_TRUE(ExisteIndicePrimario(*tb, conexao(), "TCIDADE"))
+        << "made by CREATE TABLE, whatever its name";
     execute("CREATE TABLE TEST_SEM_CHAVE (NOME VARCHAR(10))");
     dicionario("TEST_SEM_CHAVE", {{"NOME", "ftString", 10}});
     QString erro = "antigo";
@@ -190,9 +171,15 @@ TEST_P(Structure, SecondaryIndexesUniqueOnesOnlyOverDistinctValues)
     execute("DELETE FROM SINDSECA WHERE ARQUIVO = 'TEST_INDICE'");
     execute("INSERT INTO SINDSEC (ARQUIVO, NOME, TIPO) VALUES ('TEST_INDICE', 'IX_TEST_NOME', 0)");
     execute("INSERT INTO SINDSEC (ARQUIVO, NOME, TIPO) VALUES ('TEST_INDICE', 'UX_TEST_COD', 1)");
-    execute("INSERT INTO SINDSECA (ARQUIVO, NOME, CAMPO, SEQUENCIA) VALUES ('TEST_INDICE', 'IX_TEST_NOME', 'NOME', 1)");
-    execute("INSERT INTO SINDSECA (ARQUIVO, NOME, CAMPO, SEQUENCIA) VALUES ('TEST_INDICE', 'UX_TEST_COD', 'NOME', 2)");
-    execute("INSERT INTO SINDSECA (ARQUIVO, NOME, CAMPO, SEQUENCIA) VALUES ('TEST_INDICE', 'UX_TEST_COD', 'CODIGO', 1)");
+    execute(
+        "INSERT INTO SINDSECA (ARQUIVO, NOME, CAMPO, SEQUENCIA) VALUES ('TEST_INDICE', "
+        "'IX_TEST_NOME', 'NOME', 1)");
+    execute(
+        "INSERT INTO SINDSECA (ARQUIVO, NOME, CAMPO, SEQUENCIA) VALUES ('TEST_INDICE', "
+        "'UX_TEST_COD', 'NOME', 2)");
+    execute(
+        "INSERT INTO SINDSECA (ARQUIVO, NOME, CAMPO, SEQUENCIA) VALUES ('TEST_INDICE', "
+        "'UX_TEST_COD', 'CODIGO', 1)");
     execute("INSERT INTO TEST_INDICE VALUES (1, 'a')");
     execute("INSERT INTO TEST_INDICE VALUES (1, 'a')");
 
@@ -215,16 +202,20 @@ TEST_P(Structure, SecondaryIndexesUniqueOnesOnlyOverDistinctValues)
 
 TEST_P(Structure, ColumnIndexFoundBeforeTheColumnGoes)
 {
-    execute("CREATE TABLE TEST_COLUNA (CODIGO INTEGER NOT NULL, NOME VARCHAR(20), PRIMARY KEY (CODIGO))");
+    execute(
+        "CREATE TABLE TEST_COLUNA (CODIGO INTEGER NOT NULL, NOME VARCHAR(20), PRIMARY KEY "
+        "(CODIGO))");
     execute("CREATE UNIQUE INDEX UX_TEST_COLUNA ON TEST_COLUNA (NOME)");
-    EXPECT_EQ(SQLApagaIndice(*tb, "TEST_COLUNA", "NOME"), "") << "a unique index is not a plain one";
+    EXPECT_EQ(SQLApagaIndice(*tb, "TEST_COLUNA", "NOME"), "")
+        << "a unique index is not a plain one";
     EXPECT_EQ(SQLApagaIndice(*tb, "TEST_COLUNA", "CODIGO"), "") << "nor is the key's";
     execute("CREATE INDEX IX_TEST_COLUNA ON TEST_COLUNA (NOME)");
     const QString drop = SQLApagaIndice(*tb, "TEST_COLUNA", "NOME");
     EXPECT_TRUE(drop.startsWith("DROP INDEX IX_TEST_COLUNA")) << drop.toStdString();
     conexao().ExecuteDirect(drop);
     EXPECT_FALSE(verificaIndice(*tb, "TEST_COLUNA", "IX_TEST_COLUNA"));
-    EXPECT_EQ(SQLApagaConstraint(*tb, "TEST_COLUNA", "NOME"), "") << "the other kinds keep a default with its column";
+    EXPECT_EQ(SQLApagaConstraint(*tb, "TEST_COLUNA", "NOME"), "")
+        << "the other kinds keep a default with its column";
 }
 
 INSTANTIATE_ON_TABLE_ENGINES(Structure);
