@@ -81,6 +81,7 @@ public:
     bool StoreDefs = false;                            // stored
     bool StoreActive = false;                          // stored
     QString Version;                                   // stored
+    QString XPathAlias;  // the folder of the file-based tables (AchaPathAlias)
 
     // ---- Master and details
     platform::DataSource* MasterSource() const;

@@ -1,10 +1,14 @@
 // Tables, keys and indexes brought in line with the dictionary on the real engines.
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "framework/data/Registro.h"
 #include "framework/data/schema/Indexes.h"
+#include "framework/data/schema/TableFiles.h"
 #include "framework/data/schema/TableStructure.h"
 #include "framework/library/Exception.h"
 #include "platform/dataset/Field.h"
@@ -216,6 +220,76 @@ TEST_P(Structure, ColumnIndexFoundBeforeTheColumnGoes)
     EXPECT_FALSE(verificaIndice(*tb, "TEST_COLUNA", "IX_TEST_COLUNA"));
     EXPECT_EQ(SQLApagaConstraint(*tb, "TEST_COLUNA", "NOME"), "")
         << "the other kinds keep a default with its column";
+}
+
+TEST_P(Structure, CopiesEveryRecordItCanAndGoesOnPastTheRefused)
+{
+    execute("INSERT INTO TCONTATO (COD_EMPRESA, NOME, FONE) VALUES (1, 'Existente', '0')");
+    platform::ClientDataSet origem;
+    origem.fieldDefs().add("COD_EMPRESA", platform::FieldType::Integer);
+    origem.fieldDefs().add("NOME", platform::FieldType::String, 40);
+    origem.fieldDefs().add("FONE", platform::FieldType::String, 20);
+    origem.fieldDefs().add("SO_NA_ORIGEM", platform::FieldType::String, 5);
+    origem.createDataSet();
+    // The database wants a phone and refuses a second "Existente".
+    const QList<std::pair<QString, QString>> linhas = {
+        {"Ana", "1"}, {"Bia", ""}, {"Existente", "2"}, {"Caio", "3"}, {"Duda", "4"}};
+    for (const auto& [nome, fone] : linhas) {
+        origem.append();
+        origem.fieldByName("COD_EMPRESA").setAsInteger(1);
+        origem.fieldByName("NOME").setAsString(nome);
+        if (!fone.isEmpty())
+            origem.fieldByName("FONE").setAsString(fone);
+        origem.fieldByName("SO_NA_ORIGEM").setAsString("x");
+        origem.post();
+    }
+    auto destino = tabela("TCONTATO");
+    destino->open();
+    EXPECT_EQ(AtualizaBanco(*destino, origem, 2), 3) << "reconnecting after every two";
+    EXPECT_FALSE(destino->_VerificaSeCamposObrigatorios);
+    EXPECT_EQ(count("TCONTATO"), 4);
+    EXPECT_EQ(count("TCONTATO", "NOME IN ('Ana', 'Caio', 'Duda')"), 3);
+    EXPECT_EQ(count("TCONTATO", "NOME = 'Existente' AND FONE = '0'"), 1);
+    EXPECT_EQ(destino->changeCount(), 0) << "nothing refused stays pending";
+    EXPECT_TRUE(conexao().Connected());
+    EXPECT_TRUE(presenter.shown.isEmpty());
+}
+
+TEST_P(Structure, FileBasedTablesInTheFolderTheSettingNames)
+{
+    const QString programa =
+        QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toUpper();
+    const QDir dados(pasta.filePath("dados"));
+    QDir().mkpath(dados.path());
+    TRegistro().Grava("ZOL", programa, dados.path() + "/", "RELATORIO");
+    const auto escreve = [&](const QString& nome, const QByteArray& conteudo) {
+        QFile arquivo(dados.filePath(nome));
+        ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+        arquivo.write(conteudo);
+    };
+    escreve("TCLIENTE.DB", "linhas");
+    escreve("TCLIENTE.MB", "memos");
+    escreve("atual.tmp", "");
+    escreve("outro.tmp", "");
+    execute("CREATE TABLE CUSERCFG (CODIGO INTEGER NOT NULL PRIMARY KEY, DADOS VARCHAR(5))");
+    execute("INSERT INTO CUSERCFG VALUES (1, '0')");
+
+    auto arquivo = tabela("TCLIENTE.DB");
+    CriaBackupTabela(*arquivo);
+    EXPECT_EQ(arquivo->XPathAlias, dados.path());
+    QFile copia(dados.filePath("BACKUP/BCLIENTE.DB"));
+    ASSERT_TRUE(copia.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copia.readAll(), "linhas");
+    EXPECT_TRUE(QFile::exists(dados.filePath("BACKUP/BCLIENTE.MB")));
+    EXPECT_EQ(scalar("SELECT DADOS FROM CUSERCFG").toString(), "-1");
+
+    EXPECT_TRUE(verificatmp(*arquivo));
+    ApagaArquivos(*arquivo, "../*");
+    EXPECT_TRUE(QFile::exists(dados.filePath("atual.tmp")));
+    ApagaArquivos(*arquivo, "*.tmp");
+    EXPECT_FALSE(verificatmp(*arquivo));
+    EXPECT_FALSE(QFile::exists(dados.filePath("outro.tmp")));
+    EXPECT_TRUE(QFile::exists(dados.filePath("TCLIENTE.DB")));
 }
 
 INSTANTIATE_ON_TABLE_ENGINES(Structure);
