@@ -70,12 +70,16 @@ Tdm::Tdm(const ServiceFiles& files, QObject* parent) : QObject(parent), FFiles(f
     FIni = std::make_unique<platform::IniFile>(FFiles.SettingsFile);
     const platform::SecretStore secrets(FFiles.KeyFile);
     FSettings = readRouterSettings(*FIni, secrets, QFileInfo::exists(FFiles.MarkerFile));
-    const RouterIntervals intervals = readRouterIntervals(*FIni);
+    const double escala = timeScaleFromEnvironment();
+    const RouterIntervals intervals = scaledIntervals(escala);
 
     TRouterProtocol::Options engine;
     engine.pingTick = intervals.Ping;
     engine.quietLimit = intervals.Silencio;
     engine.answerLimit = intervals.RespostaPing;
+    engine.resetDelay = intervals.Reset;
+    engine.clientKeepAlive = intervals.ClienteKeepAlive;
+    engine.clientReconnectInterval = intervals.ClienteReconexao;
     engine.logFolder = FFiles.LogFolder;
     FRouterProtocol = new TRouterProtocol(this, engine);
     FRouterProtocol->OnStatusChanged = [this](platform::MqttClient* c,
@@ -103,6 +107,11 @@ Tdm::Tdm(const ServiceFiles& files, QObject* parent) : QObject(parent), FFiles(f
 
     FRouterProtocol->SetVersao(VersaoCompleta());
     log(QStringLiteral("[info] Versão: ") + VersaoCompleta(), clBlue);
+    if (escala != 1.0)
+        log(QStringLiteral("[warning] Intervalos encurtados para testes: %1=%2")
+                .arg(QLatin1String(kTimeScaleVariable))
+                .arg(escala),
+            clYellow);
 
     const ConnectionPlan plan = planConnections(FSettings);
     for (const QString& warning : plan.Warnings)

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "platform/ini/IniFile.h"
 #include "platform/secrets/SecretStore.h"
@@ -46,19 +47,31 @@ RouterSettings readRouterSettings(const platform::IniFile& ini,
     return s;
 }
 
-RouterIntervals readRouterIntervals(const platform::IniFile& ini)
+double timeScaleFromEnvironment()
+{
+    bool ok = false;
+    const double scale = QString::fromLocal8Bit(qgetenv(kTimeScaleVariable)).trimmed().toDouble(&ok);
+    return ok && scale > 0 && scale <= 1 ? scale : 1.0;
+}
+
+RouterIntervals scaledIntervals(double scale)
 {
     RouterIntervals intervals;
-    const auto read = [&](const QString& key, std::chrono::milliseconds& value) {
-        const int ms = ini.ReadInteger(k::kSecaoIntervalos, key, 0);
-        if (ms > 0)
-            value = std::chrono::milliseconds(ms);
+    if (!(scale > 0 && scale < 1))
+        return intervals;
+    const auto scaled = [scale](std::chrono::milliseconds& value) {
+        value = std::chrono::milliseconds(std::max<qint64>(1, qint64(double(value.count()) * scale)));
     };
-    read(k::kPingMs, intervals.Ping);
-    read(k::kSilencioMs, intervals.Silencio);
-    read(k::kRespostaPingMs, intervals.RespostaPing);
-    read(k::kReconexaoMs, intervals.Reconexao);
-    read(k::kMemoriaMs, intervals.Memoria);
+    scaled(intervals.Ping);
+    scaled(intervals.Silencio);
+    scaled(intervals.RespostaPing);
+    scaled(intervals.Reconexao);
+    scaled(intervals.Memoria);
+    scaled(intervals.Reset);
+    scaled(intervals.ClienteReconexao);
+    // MQTT counts the keep-alive in whole seconds.
+    intervals.ClienteKeepAlive =
+        std::chrono::seconds(std::max<qint64>(1, qint64(double(intervals.ClienteKeepAlive.count()) * scale)));
     return intervals;
 }
 

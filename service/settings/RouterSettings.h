@@ -29,14 +29,6 @@ inline const QString kMPassword = QStringLiteral("cMPassword");
 inline const QString kExternoHost = QStringLiteral("cExternoHost");
 inline const QString kExternoCredencial = QStringLiteral("cExternoCredencial");
 
-// Tunables in milliseconds, section "Intervalos". Production runs on the defaults; tests and
-// special installations shorten them.
-inline const QString kSecaoIntervalos = QStringLiteral("Intervalos");
-inline const QString kPingMs = QStringLiteral("PingMs");
-inline const QString kSilencioMs = QStringLiteral("SilencioMs");
-inline const QString kRespostaPingMs = QStringLiteral("RespostaPingMs");
-inline const QString kReconexaoMs = QStringLiteral("ReconexaoMs");
-inline const QString kMemoriaMs = QStringLiteral("MemoriaMs");
 }  // namespace settings_keys
 
 // Where the service keeps its files: all beside the executable.
@@ -68,16 +60,25 @@ struct RouterSettings {
 RouterSettings readRouterSettings(const platform::IniFile& ini,
                                   const platform::SecretStore& secrets, bool markerPresent);
 
+// The router's intervals. The defaults are the production values.
 struct RouterIntervals {
-    std::chrono::milliseconds Ping{10'000};          // the router's own ping tick
-    std::chrono::milliseconds Silencio{100'000};     // a connection this quiet is pinged
-    std::chrono::milliseconds RespostaPing{30'000};  // an unanswered ping drops the connection
-    std::chrono::milliseconds Reconexao{30'000};     // retries after a lost connection
-    std::chrono::milliseconds Memoria{30'000};       // the memory line
+    std::chrono::milliseconds Ping{10'000};           // the router's own ping tick
+    std::chrono::milliseconds Silencio{100'000};      // a connection this quiet is pinged
+    std::chrono::milliseconds RespostaPing{30'000};   // an unanswered ping drops the connection
+    std::chrono::milliseconds Reconexao{30'000};      // retries after a lost connection
+    std::chrono::milliseconds Memoria{30'000};        // the memory line
+    std::chrono::milliseconds Reset{1'000};           // "resetarclients" runs this much later
+    std::chrono::seconds ClienteKeepAlive{120};       // the MQTT clients' keep-alive
+    std::chrono::milliseconds ClienteReconexao{30'000};  // the MQTT clients' own retries
 };
 
-// A missing, unreadable, zero or negative value keeps the default.
-RouterIntervals readRouterIntervals(const platform::IniFile& ini);
+// For tests only: the environment variable VARDECK_TIME_SCALE, a factor greater than 0 and at
+// most 1, multiplies every interval of the router (the keep-alive stays at least a second),
+// so that a test of the executable sees its 10, 30 and 100-second timers run in a fraction of
+// that. Unset, unreadable or out of range, it is 1: production never sets it.
+inline constexpr char kTimeScaleVariable[] = "VARDECK_TIME_SCALE";
+double timeScaleFromEnvironment();
+RouterIntervals scaledIntervals(double scale);
 
 enum class ConnectionRole { Slave, Master };
 

@@ -25,11 +25,12 @@ protected:
         platform::IniFile ini(files.SettingsFile);
         ini.WriteString("Mensageria", "cHost", broker.hostAndPort());
         ini.WriteBool("Mensageria", "cConetarExternamente", false);
-        ini.WriteInteger("Intervalos", "ReconexaoMs", 50);
+        qputenv(kTimeScaleVariable, "0.005");  // retries every 150 ms
         TRegisterLog::i()->SetProperties(nullptr, files.LogFolder, "ZOLRouter", 30);
     }
     void TearDown() override
     {
+        qunsetenv(kTimeScaleVariable);
         TRegisterLog::i()->SetProperties(nullptr, QString(), QString(), 0);
         TRegisterLog::myFree();
     }
@@ -86,7 +87,7 @@ TEST_F(DataModuleTest, LostConnectionIsRetriedUntilBackButNotAfterAStop)
     late.BrokerHostName = broker.hostAndPort();
     dm.RouterProtocol().OnStatusChanged(&late, platform::csConnectionLost);
     EXPECT_TRUE(dm.ReconexaoPausada());
-    QTest::qWait(300);  // six retry intervals in which nothing may happen
+    QTest::qWait(450);  // three retry intervals in which nothing may happen
     EXPECT_EQ(dayLog().count("[Connect] Host: "), connectsAtStop);
     EXPECT_EQ(dm.StatusServico(), ssServicoParado);
 }

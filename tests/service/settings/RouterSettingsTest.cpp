@@ -142,27 +142,45 @@ TEST_F(RouterSettingsTest, ExternalBrokerIsRecognisedByItsHost)
     EXPECT_FALSE(isExternalBroker(s, "localhost"));
 }
 
-TEST_F(RouterSettingsTest, IntervalsDefaultToProductionAndMayBeShortened)
+TEST_F(RouterSettingsTest, IntervalsAreProductionUnlessATestScalesThemDown)
 {
     using namespace std::chrono_literals;
-    RouterIntervals defaults = readRouterIntervals(ini);
-    EXPECT_EQ(defaults.Ping, 10'000ms);
-    EXPECT_EQ(defaults.Silencio, 100'000ms);
-    EXPECT_EQ(defaults.RespostaPing, 30'000ms);
-    EXPECT_EQ(defaults.Reconexao, 30'000ms);
-    EXPECT_EQ(defaults.Memoria, 30'000ms);
+    const RouterIntervals production = scaledIntervals(1.0);
+    EXPECT_EQ(production.Ping, 10'000ms);
+    EXPECT_EQ(production.Silencio, 100'000ms);
+    EXPECT_EQ(production.RespostaPing, 30'000ms);
+    EXPECT_EQ(production.Reconexao, 30'000ms);
+    EXPECT_EQ(production.Memoria, 30'000ms);
+    EXPECT_EQ(production.Reset, 1'000ms);
+    EXPECT_EQ(production.ClienteKeepAlive, 120s);
+    EXPECT_EQ(production.ClienteReconexao, 30'000ms);
 
-    ini.WriteString("Intervalos", "PingMs", "50");
-    ini.WriteString("Intervalos", "ReconexaoMs", "0");
-    ini.WriteString("Intervalos", "MemoriaMs", "-5");
-    ini.WriteString("Intervalos", "SilencioMs", "abc");
-    ini.WriteString("Intervalos", "RespostaPingMs", "70");
-    const RouterIntervals shortened = readRouterIntervals(ini);
-    EXPECT_EQ(shortened.Ping, 50ms);
-    EXPECT_EQ(shortened.RespostaPing, 70ms);
-    EXPECT_EQ(shortened.Reconexao, 30'000ms);
-    EXPECT_EQ(shortened.Memoria, 30'000ms);
-    EXPECT_EQ(shortened.Silencio, 100'000ms);
+    const RouterIntervals fast = scaledIntervals(0.01);
+    EXPECT_EQ(fast.Ping, 100ms);
+    EXPECT_EQ(fast.Silencio, 1'000ms);
+    EXPECT_EQ(fast.RespostaPing, 300ms);
+    EXPECT_EQ(fast.Reconexao, 300ms);
+    EXPECT_EQ(fast.Memoria, 300ms);
+    EXPECT_EQ(fast.Reset, 10ms);
+    EXPECT_EQ(fast.ClienteKeepAlive, 1s);  // MQTT's unit, never 0 (which would mean none)
+    EXPECT_EQ(fast.ClienteReconexao, 300ms);
+    EXPECT_EQ(scaledIntervals(1e-9).Reset, 1ms);
+
+    const struct {
+        const char* value;  // nullptr: unset
+        double scale;
+    } cases[] = {{nullptr, 1.0}, {"", 1.0},     {"0.01", 0.01}, {" 0.5 ", 0.5}, {"1", 1.0},
+                 {"2", 1.0},     {"0", 1.0},    {"-0.1", 1.0},  {"abc", 1.0},   {"0,01", 1.0},
+                 {"nan", 1.0},   {"1e-3", 1e-3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "(unset)");
+        if (c.value)
+            qputenv(kTimeScaleVariable, c.value);
+        else
+            qunsetenv(kTimeScaleVariable);
+        EXPECT_DOUBLE_EQ(timeScaleFromEnvironment(), c.scale);
+    }
+    qunsetenv(kTimeScaleVariable);
 }
 
 }  // namespace
