@@ -42,6 +42,27 @@ constexpr qsizetype kMaxOutgoingInFlight = 20;
 // written at once.
 constexpr qint64 kBurstGapNs = 10'000;
 constexpr qsizetype kGatherBytes = 64 * 1024;
+// What is sent while a received batch is being handed on (a router forwarding what it reads)
+// is gathered as well, but the first gathered packet never waits longer than this.
+constexpr qint64 kGatherMaxWaitNs = 200'000;
+
+// Set while a client of this thread hands on a received packet with more received bytes
+// behind it: the handler's publications then belong to a burst, whichever client sends them.
+thread_local bool tMoreReceivedBehind = false;
+
+class MoreReceivedScope {
+public:
+    explicit MoreReceivedScope(bool more) : outer_(tMoreReceivedBehind)
+    {
+        tMoreReceivedBehind = outer_ || more;
+    }
+    ~MoreReceivedScope() { tMoreReceivedBehind = outer_; }
+    MoreReceivedScope(const MoreReceivedScope&) = delete;
+    MoreReceivedScope& operator=(const MoreReceivedScope&) = delete;
+
+private:
+    const bool outer_;
+};
 
 QString refusalText(int returnCode)
 {
@@ -163,6 +184,7 @@ struct MqttClient::Private {
     std::deque<bool> pingsInFlight;  // true for those Ping() asked for
     QElapsedTimer sinceLastSend;
     QByteArray gathered;  // a burst's packets, in order, not yet handed to the socket
+    QElapsedTimer gatheredSince;
     bool gatheredFlushPosted = false;
     QTimer* connectTimer;
     QTimer* keepAliveTimer;
@@ -355,13 +377,16 @@ void MqttClient::Private::reconnectDue()
 
 void MqttClient::Private::send(const QByteArray& packet)
 {
-    const bool burst = sinceLastSend.isValid() && sinceLastSend.nsecsElapsed() < kBurstGapNs;
+    const bool burst = tMoreReceivedBehind ||
+                       (sinceLastSend.isValid() && sinceLastSend.nsecsElapsed() < kBurstGapNs);
     sinceLastSend.start();
     if (burst || !gathered.isEmpty()) {
-        if (gathered.isEmpty())
+        if (gathered.isEmpty()) {
             gathered.reserve(kGatherBytes + packet.size());
+            gatheredSince.start();
+        }
         gathered.append(packet);
-        if (gathered.size() >= kGatherBytes) {
+        if (gathered.size() >= kGatherBytes || gatheredSince.nsecsElapsed() >= kGatherMaxWaitNs) {
             writeGathered();
         } else if (!gatheredFlushPosted) {
             gatheredFlushPosted = true;
@@ -475,7 +500,10 @@ void MqttClient::Private::socketReadable()
                 linkFailed(QStringLiteral("protocol error: ") + decoder.error());
                 return;
             }
-            handlePacket(packet);
+            {
+                const MoreReceivedScope scope(decoder.bufferedBytes() > 0 || current->bytesAvailable() > 0);
+                handlePacket(packet);
+            }
             // A handler may have disconnected, reconnected or even destroyed the client.
             if (!alive || socket != current)
                 return;

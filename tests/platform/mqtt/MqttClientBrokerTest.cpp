@@ -143,6 +143,33 @@ TEST(MqttClientBroker, PublicationsRightBeforeDisconnectStillLeave)
     EXPECT_EQ(sub.probe->publications.back().payload, "99");
 }
 
+// A router hands on what it reads from one client through another: what it sends while more
+// received packets wait behind is gathered, and must all leave, in order, the last one too,
+// however long each hand-on takes.
+TEST(MqttClientBroker, PublicationsMadeWhileHandingOnABatchAllLeaveInOrder)
+{
+    MosquittoBroker broker;
+    auto in = connectTo(broker, "in");
+    auto out = connectTo(broker, "out");
+    auto sub = connectTo(broker, "sub");
+    auto pub = connectTo(broker, "pub");
+    ASSERT_TRUE(sub.probe->subscribe("handed-on"));
+    ASSERT_TRUE(in.probe->subscribe("incoming"));
+    QObject::connect(in.client.get(), &MqttClient::OnPublishReceived, in.client.get(),
+                     [&](MqttClient*, quint16, const QString&, const QByteArray& payload) {
+                         if (payload.toInt() % 50 == 0)  // now and then a slow one
+                             std::this_thread::sleep_for(300us);
+                         out.client->Publish("handed-on", QString::fromLatin1(payload));
+                     });
+
+    constexpr int kCount = 2000;
+    for (int i = 0; i < kCount; ++i)
+        pub.client->Publish("incoming", QString::number(i));
+    ASSERT_TRUE(sub.probe->waitForPublications(kCount, 20'000)) << sub.probe->publications.size();
+    for (int i = 0; i < kCount; ++i)
+        ASSERT_EQ(sub.probe->publications[size_t(i)].payload, QByteArray::number(i));
+}
+
 TEST(MqttClientBroker, PingGivesAPingResponse)
 {
     MosquittoBroker broker;
