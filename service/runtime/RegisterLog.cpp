@@ -122,7 +122,7 @@ void TRegisterLog::writeLine(const QString& folder, const QString& fileName, int
     // The file stays open across lines of the same day; it is reopened when the day changes
     // or when someone moved or deleted it, so the folder receives what it would if every
     // line opened and closed the file.
-    if (fd_ < 0 || path != openPath_ || !openFileIsStillAt(path)) {
+    if (fd_ < 0 || path != openPath_ || !openFileIsCurrent(path)) {
         closeFile();
         openDayFile(folder, fileName, keptCount, path);
     }
@@ -168,8 +168,23 @@ void TRegisterLog::openDayFile(const QString& folder, const QString& fileName, i
     }
     fd_ = fd;
     openPath_ = path;
+    pathChecked_.start();
     openDevice_ = st.st_dev;
     openInode_ = st.st_ino;
+}
+
+bool TRegisterLog::openFileIsCurrent(const QString& path)
+{
+    // A deleted file (alone or with its folder) shows in the open file itself, at the cost of
+    // no path lookup: the router logs a line per message it receives.
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || st.st_nlink == 0)
+        return false;
+    // A file moved away or replaced shows only by looking the path up, done once a second.
+    if (pathChecked_.isValid() && pathChecked_.elapsed() < 1000)
+        return true;
+    pathChecked_.start();
+    return openFileIsStillAt(path);
 }
 
 bool TRegisterLog::openFileIsStillAt(const QString& path) const

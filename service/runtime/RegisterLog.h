@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 #include <memory>
@@ -69,6 +70,7 @@ private:
                    const QDateTime& stamp, const QByteArray& line);
     void openDayFile(const QString& folder, const QString& fileName, int keptCount,
                      const QString& path);
+    bool openFileIsCurrent(const QString& path);
     bool openFileIsStillAt(const QString& path) const;
     void closeFile();
     static void echo(const QString& line, TColor color);
@@ -78,6 +80,7 @@ private:
     QString openPath_;
     quint64 openDevice_ = 0;
     quint64 openInode_ = 0;
+    QElapsedTimer pathChecked_;  // since the open file's path was last looked up
 };
 
 }  // namespace vardeck

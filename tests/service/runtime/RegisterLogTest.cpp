@@ -226,6 +226,19 @@ TEST_F(RegisterLogTest, FileRemovedWhileOpenIsMadeAgain)
     EXPECT_EQ(readAll(dayFile("20260307")), "07/03 18:53:07  tr\xC3\xAAs\r\n");
 }
 
+// Looking the path up costs a walk of it, so a move is noticed within a second, not per line.
+TEST_F(RegisterLogTest, FileMovedAwayWhileOpenIsMadeAgainWithinASecond)
+{
+    useFolder(logFolder());
+    TRegisterLog::i()->Log("um");
+    const QString moved = logFolder() + "/guardado.txt";
+    ASSERT_TRUE(QFile::rename(dayFile("20260307"), moved));
+    QTest::qWait(1100);
+    TRegisterLog::i()->Log("dois");
+    EXPECT_EQ(readAll(moved), "07/03 18:53:07  um\r\n");
+    EXPECT_EQ(readAll(dayFile("20260307")), "07/03 18:53:07  dois\r\n");
+}
+
 TEST_F(RegisterLogTest, EchoRunsInTheMainThreadWhoeverLogs)
 {
     RecordingEcho echo;
