@@ -69,9 +69,10 @@ RouterIntervals scaledIntervals(double scale)
     scaled(intervals.Memoria);
     scaled(intervals.Reset);
     scaled(intervals.ClienteReconexao);
-    // MQTT counts the keep-alive in whole seconds.
+    // Whole seconds, as MQTT counts them, and never below 5: a broker drops a client that says
+    // nothing for one and a half keep-alives, which a busy test machine must not bring about.
     intervals.ClienteKeepAlive =
-        std::chrono::seconds(std::max<qint64>(1, qint64(double(intervals.ClienteKeepAlive.count()) * scale)));
+        std::chrono::seconds(std::max<qint64>(5, qint64(double(intervals.ClienteKeepAlive.count()) * scale)));
     return intervals;
 }
 

@@ -73,9 +73,9 @@ struct RouterIntervals {
 };
 
 // For tests only: the environment variable VARDECK_TIME_SCALE, a factor greater than 0 and at
-// most 1, multiplies every interval of the router (the keep-alive stays at least a second),
-// so that a test of the executable sees its 10, 30 and 100-second timers run in a fraction of
-// that. Unset, unreadable or out of range, it is 1: production never sets it.
+// most 1, multiplies every interval of the router, so that a test of the executable sees its
+// 10, 30 and 100-second timers run in a fraction of that (the MQTT keep-alive stays at least
+// 5 seconds). Unset, unreadable or out of range, it is 1: production never sets it.
 inline constexpr char kTimeScaleVariable[] = "VARDECK_TIME_SCALE";
 double timeScaleFromEnvironment();
 RouterIntervals scaledIntervals(double scale);

@@ -162,7 +162,8 @@ TEST_F(RouterSettingsTest, IntervalsAreProductionUnlessATestScalesThemDown)
     EXPECT_EQ(fast.Reconexao, 300ms);
     EXPECT_EQ(fast.Memoria, 300ms);
     EXPECT_EQ(fast.Reset, 10ms);
-    EXPECT_EQ(fast.ClienteKeepAlive, 1s);  // MQTT's unit, never 0 (which would mean none)
+    EXPECT_EQ(fast.ClienteKeepAlive, 5s);  // whole seconds, never so short a busy machine trips it
+    EXPECT_EQ(scaledIntervals(0.5).ClienteKeepAlive, 60s);
     EXPECT_EQ(fast.ClienteReconexao, 300ms);
     EXPECT_EQ(scaledIntervals(1e-9).Reset, 1ms);
 
