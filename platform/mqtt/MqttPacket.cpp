@@ -1,5 +1,9 @@
 #include "platform/mqtt/MqttPacket.h"
 
+#include <QList>
+#include <QStringDecoder>
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -55,6 +59,13 @@ private:
     QByteArray packet_;
 };
 
+// Code points MQTT tells senders to keep out of its strings and lets a receiver answer by
+// closing the connection, as mosquitto does: control characters and Unicode non-characters.
+bool discouraged(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7f && c <= 0x9f) || (c >= 0xfdd0 && c <= 0xfdef) || (c & 0xfffe) == 0xfffe;
+}
+
 QString stringProblem(const char* what, QByteArrayView text)
 {
     if (text.size() > kMqttMaxStringLength)
@@ -64,6 +75,18 @@ QString stringProblem(const char* what, QByteArrayView text)
             .arg(kMqttMaxStringLength);
     if (text.contains('\0'))
         return QStringLiteral("%1 contains a NUL character").arg(QLatin1String(what));
+    // Printable ASCII, the usual case, needs no decoding.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7f; }))
+        return {};
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = decoder(text);
+    if (decoder.hasError())
+        return QStringLiteral("%1 is not valid UTF-8").arg(QLatin1String(what));
+    for (const uint c : decoded.toUcs4())
+        if (discouraged(c))
+            return QStringLiteral("%1 contains the character U+%2, which a broker may refuse")
+                .arg(QLatin1String(what))
+                .arg(quint32(c), 4, 16, QLatin1Char('0'));
     return {};
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/DateTimeFormat.h"
+#include "platform/mqtt/MqttPacket.h"
 #include "service/messages/Identifiers.h"
 #include "service/router/RouterTexts.h"
 #include "service/runtime/TimerThread.h"
@@ -19,16 +20,18 @@ using platform::MqttConnectionStatus;
 
 namespace {
 
-// MQTT cannot publish on a topic with wildcards or NUL, or one longer than 65,535 bytes; a
-// broker drops the client that tries. Identifiers come from outside, so they are checked here.
+// A broker drops the client that publishes on a topic MQTT does not allow: wildcards, NUL,
+// control characters, more than 65,535 bytes. Identifiers come from outside, so the topics
+// made of them are checked here.
 bool topicoPublicavel(const QString& topico, QString& motivo)
 {
-    if (topico.contains('+') || topico.contains('#') || topico.contains(QChar(0))) {
-        motivo = QStringLiteral("Tópico inválido para publicação: ") + topico.left(200);
+    const QByteArray bytes = topico.toUtf8();
+    if (bytes.size() > 65535) {
+        motivo = QStringLiteral("Tópico longo demais para publicação: ") + topico.left(200);
         return false;
     }
-    if (topico.toUtf8().size() > 65535) {
-        motivo = QStringLiteral("Tópico longo demais para publicação: ") + topico.left(200);
+    if (!platform::mqttTopicNameProblem(bytes).isEmpty()) {
+        motivo = QStringLiteral("Tópico inválido para publicação: ") + topico.left(200);
         return false;
     }
     return true;
