@@ -1,5 +1,7 @@
 // The router engine's route tables: announcements, removals, queries, lists and credentials.
+#include <algorithm>
 #include <exception>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -230,29 +232,43 @@ void TRouterProtocol::TratarAnuncioRepassado(int conexao, TProtMsg& mensagem,
 {
     const bool add = mensagem.Acao == texto::kAdd;
     const bool del = mensagem.Acao == texto::kDel;
+    // The notices about clients behind a router that left carry no description: the removed
+    // client is then the notice's origin. Without this, the route would outlive its router and
+    // queries would still be answered with it.
+    const QString& removido = del && descricao.ID.isEmpty() ? mensagem.IDOrigem : descricao.ID;
     for (int s = 0; s < QuantidadeConexoes(); ++s) {
         if (FConexoes[s].Tipo != tcSlave)
             continue;
-        Handle indiceRota = FConexoes[conexao].Rotas.firstById(descricao.ID);
+        Handle indiceRota = FConexoes[conexao].Rotas.firstById(del ? removido : descricao.ID);
         if (add)
             AdicionarRota(conexao, mensagem, indiceRota);
         else if (del && indiceRota != RouteTable::npos)
             FConexoes[conexao].Rotas.remove(indiceRota);
 
-        // Delivery to the addressee when it is a client of this local broker.
+        // The addressee, when it is a client of this local broker, receives the message; and
+        // the holder of a unique name that another instance took, when it is one, is told. The
+        // holder is found by the origin whatever the message is addressed to: the upper router
+        // addresses it to this router.
         const RouteTable& rotas = FConexoes[s].Rotas;
-        for (const Handle h : rotas.withId(mensagem.IDDestino)) {
+        const QString origem = mensagem.IDOrigem;
+        QList<Handle> envolvidas;
+        const QList<Handle> destinatarios = rotas.withId(mensagem.IDDestino);
+        const QList<Handle> titulares = rotas.withId(origem);
+        std::set_union(destinatarios.begin(), destinatarios.end(), titulares.begin(), titulares.end(),
+                       std::back_inserter(envolvidas));
+        for (const Handle h : envolvidas) {
             if (!rotas.contains(h))
                 continue;
-            const TProClienteDescricao destinatario = rotas.at(h);
-            descricao.RouterID = FRouterID;
-            if (!del)
-                mensagem.IDOrigem = FRouterID;
-            if (add || del)
-                mensagem.Mensagem = descricao.ToText();
-            EnviarMensagem(FConexoes[s].Cliente, mensagem, destinatario.RouterID);
-            if (del && mensagem.Parametro1 == texto::kPermanente
-                && mensagem.IDOrigem == destinatario.ID) {
+            const TProClienteDescricao rota = rotas.at(h);
+            if (mensagem.IDDestino == rota.ID) {
+                descricao.RouterID = FRouterID;
+                if (!del)
+                    mensagem.IDOrigem = FRouterID;
+                if (add || del)
+                    mensagem.Mensagem = descricao.ToText();
+                EnviarMensagem(FConexoes[s].Cliente, mensagem, rota.RouterID);
+            }
+            if (del && mensagem.Parametro1 == texto::kPermanente && mensagem.IDOrigem == rota.ID) {
                 mensagem.IDDestino = mensagem.IDOrigem;
                 EnviarMensagem(FConexoes[s].Cliente, mensagem, texto::kLocal);
             }

@@ -333,6 +333,50 @@ TEST_F(LocalAndUpper, RelayedAnnouncementReachesItsLocalAddressee)
     ASSERT_NE(upperTable.firstById("D"), RouteTable::npos);
 }
 
+// The upper router saw another instance take the unique name of L, a client of this router's
+// broker; it tells this router (addressing it, not L), and L must learn it was removed.
+TEST_F(LocalAndUpper, RelayedPermanentRemovalReachesTheLocalHolder)
+{
+    const TProClienteDescricao holder = description("L", "Caixa", true);
+    announce(holder);
+    announce(description("O"));
+    cs.clear();
+    TProtMsg removal = message("L", id, "sys.router", "del", holder.ToText());
+    removal.Parametro1 = "permanente";
+    removal.Parametro2 = description("T", "Caixa", true, "UP").ToText().replace('|', '/');
+    cm.publish(topic("L", id), removal.ToText());
+
+    ASSERT_TRUE(cs.waitForTopic(topic("L", "L")));
+    ASSERT_TRUE(r.sync(cs));
+    const TProtMsg told = cs.withTopic(topic("L", "L")).first().message();
+    EXPECT_EQ(told.Acao, "del");
+    EXPECT_EQ(told.Parametro1, "permanente");
+    EXPECT_EQ(told.Parametro2, removal.Parametro2);
+    EXPECT_TRUE(cs.withTopic(topic("L", "O")).isEmpty()) << "only the holder is told";
+}
+
+// A router behind the upper one left; the upper router relays the removal of each of its
+// clients as a bare notice, naming the client only as the origin. The route must go, or
+// queries keep being answered with a way that no longer exists.
+TEST_F(LocalAndUpper, RelayedRemovalNoticeWithoutDescriptionRemovesTheRouteOfItsOrigin)
+{
+    announce(description("L"));
+    const TProClienteDescricao d = description("D", "inst-D", true, "UP");
+    cm.publish(topic("UP", id), message("UP", "L", "sys.router", "add", d.ToText()).ToText());
+    ASSERT_TRUE(cs.waitForTopic(topic(id, "L")));
+    const RouteTable& upperTable = r.engine.Conexao(1).Rotas;
+    ASSERT_NE(upperTable.firstById("D"), RouteTable::npos);
+
+    cm.publish(topic("D", id), message("D", id, "sys.router", "del").ToText());
+    ASSERT_TRUE(r.sync(cm));
+    EXPECT_EQ(upperTable.firstById("D"), RouteTable::npos);
+
+    cs.clear();
+    cs.send(message("L", "ROUTER", "sys.router", "pesq", description("", "inst-D").ToText()));
+    ASSERT_TRUE(r.sync(cs));
+    EXPECT_TRUE(cs.withTopic(topic("ROUTER", "L")).isEmpty()) << "answered from a stale route";
+}
+
 TEST_F(LocalAndUpper, RouteListingForTheWindow)
 {
     TProClienteDescricao d = description("A");
