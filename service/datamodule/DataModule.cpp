@@ -1,5 +1,7 @@
 #include "service/datamodule/DataModule.h"
 
+#include <malloc.h>
+
 #include <QFileInfo>
 #include <cstdio>
 
@@ -211,6 +213,9 @@ void Tdm::RouterProtocolLog(TLogType pLogType, const QString& pLog)
 
 void Tdm::tmrMemoriaTimer()
 {
+    // What a burst of messages made the heap grow by stays with the process until it is given
+    // back; so it is, and the line says what the router holds now.
+    malloc_trim(0);
     log(QStringLiteral("memória: %1 Rotas: %2")
             .arg(residentSetSize())
             .arg(FRouterProtocol->RetornarQtdeRotas()),
