@@ -2,7 +2,6 @@
 // its settings file (and marker), against real brokers, stopped with SIGTERM.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/prctl.h>
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +18,7 @@
 #include "service/messages/ProtMsg.h"
 #include "tests/support/MosquittoBroker.h"
 #include "tests/support/MosquittoClients.h"
+#include "tests/support/VardeckProcess.h"
 
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -29,93 +29,9 @@ namespace {
 
 constexpr int kWaitMs = 15'000;
 
-class VardeckRun {
-public:
-    VardeckRun()
-    {
-        if (!dir_.isValid() || !QFile::copy(VARDECK_EXECUTABLE, executable()))
-            throw std::runtime_error("cannot copy the executable");
-    }
-    ~VardeckRun()
-    {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.kill();
-            process_.waitForFinished(5000);
-        }
-    }
-
-    QString path(const QString& name) const { return dir_.filePath(name); }
-    QString executable() const { return path("vardeck"); }
-    QString keyFile() const { return path("vardeck.key"); }
-
-    void set(const QString& key, const QString& value, const QString& section = "Mensageria")
-    {
-        platform::IniFile(path("vardeck.ini")).WriteString(section, key, value);
-    }
-    void setMarker()
-    {
-        QFile marker(path("Router.zol"));
-        ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
-    }
-
-    void start(const QStringList& arguments = {},
-               const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
-    {
-        process_.setProcessEnvironment(environment);
-        process_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
-        process_.start(executable(), arguments);
-        ASSERT_TRUE(process_.waitForStarted(5000));
-    }
-    // Runs to its end; the exit code.
-    int run(const QStringList& arguments = {},
-            const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
-    {
-        start(arguments, environment);
-        EXPECT_TRUE(process_.waitForFinished(kWaitMs));
-        return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
-    }
-    // SIGTERM, as systemd stops it; the exit code.
-    int terminate()
-    {
-        ::kill(pid_t(process_.processId()), SIGTERM);
-        EXPECT_TRUE(process_.waitForFinished(kWaitMs));
-        return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
-    }
-    bool running() const { return process_.state() == QProcess::Running; }
-    QString standardError() { return QString::fromLocal8Bit(process_.readAllStandardError()); }
-
-    QString dayLog() const { return readFiles("ZOLRouter_*.log"); }
-    QString pingFile() const { return readFiles("*RouterPING.txt"); }
-    int countInLog(const QString& text) const { return int(dayLog().count(text)); }
-    bool waitForLog(const QString& text, int times = 1) const
-    {
-        return QTest::qWaitFor([&] { return countInLog(text) >= times; }, kWaitMs);
-    }
-    // The router's identifier, as it logs it when its local connection comes up.
-    QString routerId() const
-    {
-        const auto matches = QRegularExpression(R"(FRouterID: (\w+))").globalMatch(dayLog());
-        QString last;
-        for (auto it = matches; it.hasNext();)
-            last = it.next().captured(1);
-        return last;
-    }
-
-private:
-    QString readFiles(const QString& mask) const
-    {
-        QString text;
-        const QDir logs(path("Log"));
-        for (const QString& name : logs.entryList({mask}, QDir::Files, QDir::Name)) {
-            QFile file(logs.filePath(name));
-            if (file.open(QIODevice::ReadOnly))
-                text += QString::fromUtf8(file.readAll());
-        }
-        return text;
-    }
-
-    QTemporaryDir dir_;
-    QProcess process_;
+// The executable of this build, in a folder of its own.
+struct VardeckRun : testsupport::VardeckProcess {
+    VardeckRun() : VardeckProcess(VARDECK_EXECUTABLE) {}
 };
 
 QString message(const QString& origem, const QString& destino, const QString& tipo,
