@@ -144,6 +144,7 @@ TEST(RouterConnections, MasterComingUpAnnouncesItselfThenTheUniqueLocalRoutes)
     cs.send(announcement(description("N1", "inst-N1", false)));
     cs.send(announcement(description("U2", "inst-U2", true)));
     ASSERT_TRUE(r.sync(cs));
+    ASSERT_TRUE(r.sync(cm));  // the announcements passed up are in, and go with the clear
     ASSERT_EQ(r.engine.Conexao(0).Rotas.size(), 3);
 
     cm.clear();

@@ -25,6 +25,8 @@ struct LocalAndUpper : ::testing::Test {
     {
         cs.send(announcement(d));
         ASSERT_TRUE(r.sync(cs));
+        // What went up is in before the test looks (or clears): no order holds across brokers.
+        ASSERT_TRUE(r.sync(cm));
     }
     QStringList localIds() const
     {
