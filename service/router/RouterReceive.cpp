@@ -23,8 +23,11 @@ void TRouterProtocol::AoReceberPublicacao(MqttClient* pCliente, quint16 /*pPacke
 
     TProtMsg mensagem;
     mensagem.FromText(QString::fromUtf8(pPayload));
+    // Only the router's own kind carries a description; the text of any other (a chat) is not
+    // read as one, since nothing would look at it.
     TProClienteDescricao descricao;
-    descricao.FromText(mensagem.Mensagem);
+    if (mensagem.Tipo == texto::kSysRouter)
+        descricao.FromText(mensagem.Mensagem);
     // Routing follows the message's own addressing, never the topic it came on.
     const QString origem = mensagem.IDOrigem;
     const QString destino = mensagem.IDDestino;

@@ -99,12 +99,42 @@ void TRegisterLog::SetProperties(LogEchoTarget* pCompRichEdit, const QString& pP
     properties() = {pCompRichEdit, pPathLogFiles, pFileName, pQuantMaxLogs};
 }
 
+namespace {
+
+void appendTwoDigits(QString& out, int value)
+{
+    out += QChar(u'0' + value / 10);
+    out += QChar(u'0' + value % 10);
+}
+
+// "dd/mm HH:nn:ss  " + the message. Written out by hand: the router logs every message it
+// receives, and the general pattern formatter would be a good part of that line's cost.
+QString stampedLine(const QDateTime& stamp, const QString& message)
+{
+    const QDate date = stamp.date();
+    const QTime time = stamp.time();
+    QString line;
+    line.reserve(16 + message.size());
+    appendTwoDigits(line, date.day());
+    line += u'/';
+    appendTwoDigits(line, date.month());
+    line += u' ';
+    appendTwoDigits(line, time.hour());
+    line += u':';
+    appendTwoDigits(line, time.minute());
+    line += u':';
+    appendTwoDigits(line, time.second());
+    line += QLatin1String("  ");
+    line += message;
+    return line;
+}
+
+}  // namespace
+
 void TRegisterLog::Log(const QString& pMessage, TColor pColor)
 {
     const QDateTime stamp = platform::currentDateTime();
-    const QString line =
-        platform::formatDateTime("dd/mm HH:nn:ss", platform::fromQDateTime(stamp)) +
-        QStringLiteral("  ") + pMessage;
+    const QString line = stampedLine(stamp, pMessage);
     const Properties p = currentProperties();
     if (!p.folder.isEmpty())
         writeLine(p.folder, p.fileName, p.keptCount, stamp, line.toUtf8() + "\r\n");
@@ -115,10 +145,15 @@ void TRegisterLog::Log(const QString& pMessage, TColor pColor)
 void TRegisterLog::writeLine(const QString& folder, const QString& fileName, int keptCount,
                              const QDateTime& stamp, const QByteArray& line)
 {
-    const QString day = platform::formatDateTime("yyyymmdd", platform::fromQDateTime(stamp));
-    const QString path = QDir(folder).filePath(fileName + QLatin1Char('_') + day + ".log");
-
     std::lock_guard lock(fileMutex_);
+    if (stamp.date() != pathDay_ || folder != pathFolder_ || fileName != pathFileName_) {
+        const QString day = platform::formatDateTime("yyyymmdd", platform::fromQDateTime(stamp));
+        dayPath_ = QDir(folder).filePath(fileName + QLatin1Char('_') + day + ".log");
+        pathDay_ = stamp.date();
+        pathFolder_ = folder;
+        pathFileName_ = fileName;
+    }
+    const QString& path = dayPath_;
     // The file stays open across lines of the same day; it is reopened when the day changes
     // or when someone moved or deleted it, so the folder receives what it would if every
     // line opened and closed the file.

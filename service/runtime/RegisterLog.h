@@ -81,6 +81,11 @@ private:
     quint64 openDevice_ = 0;
     quint64 openInode_ = 0;
     QElapsedTimer pathChecked_;  // since the open file's path was last looked up
+    // The day file's path, made again only when the day or the properties change.
+    QString dayPath_;
+    QDate pathDay_;
+    QString pathFolder_;
+    QString pathFileName_;
 };
 
 }  // namespace vardeck

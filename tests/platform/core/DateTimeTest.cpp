@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
+#include <cstdlib>
+
 #include "platform/core/Clock.h"
 #include "platform/core/DateTime.h"
 
@@ -46,4 +49,23 @@ TEST(Clock, TestsCanFixTheTime)
     EXPECT_EQ(today(), encodeDate(2020, 1, 2));
     setClockForTesting({});
     EXPECT_GT(now(), encodeDate(2026, 1, 1));
+}
+
+TEST(Clock, SystemClockGivesTheLocalWallTime)
+{
+    for (const char* zone : {"America/Sao_Paulo", "Asia/Kolkata"}) {
+        SCOPED_TRACE(zone);
+        const QByteArray before = qgetenv("TZ");
+        qputenv("TZ", zone);
+        QTest::qWait(1100);  // the offset in use is at most a second old
+        const QDateTime system = QDateTime::currentDateTime();
+        const QDateTime ours = currentDateTime();
+        EXPECT_LE(std::abs(system.msecsTo(ours)), 1000);
+        EXPECT_EQ(ours.offsetFromUtc(), system.offsetFromUtc());
+        EXPECT_LE(std::abs(QDateTime(system.date(), system.time()).msecsTo(QDateTime(ours.date(), ours.time()))), 1000);
+        if (before.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", before);
+    }
 }
