@@ -1,13 +1,27 @@
 #include "service/router/RouteTable.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <iterator>
 
 namespace vardeck {
 
+namespace {
+
+constexpr qsizetype kMaxSharedTexts = 4096;
+
+bool routedThroughARouter(const QString& routerId)
+{
+    return !routerId.isEmpty() && routerId != QLatin1String("LOCAL");
+}
+
+}  // namespace
+
 void RouteTable::addTo(Index& index, const QString& key, Handle handle)
 {
-    index[key].insert(handle);
+    Handles& handles = index[key];
+    // Handles mostly come in increasing order: then this is an append.
+    handles.insert(std::lower_bound(handles.begin(), handles.end(), handle), handle);
 }
 
 void RouteTable::removeFrom(Index& index, const QString& key, Handle handle)
@@ -15,8 +29,11 @@ void RouteTable::removeFrom(Index& index, const QString& key, Handle handle)
     const auto it = index.find(key);
     if (it == index.end())
         return;
-    it->erase(handle);
-    if (it->empty())
+    Handles& handles = *it;
+    const auto at = std::lower_bound(handles.begin(), handles.end(), handle);
+    if (at != handles.end() && *at == handle)
+        handles.erase(at);
+    if (handles.isEmpty())
         index.erase(it);
 }
 
@@ -32,21 +49,43 @@ void RouteTable::indexRoute(Handle handle, const TProClienteDescricao& route)
 {
     addTo(byId_, route.ID, handle);
     addTo(byInstance_, route.NomeInstancia, handle);
-    addTo(byRouterId_, route.RouterID, handle);
+    if (routedThroughARouter(route.RouterID))
+        addTo(byRouterId_, route.RouterID, handle);
 }
 
 void RouteTable::unindexRoute(Handle handle, const TProClienteDescricao& route)
 {
     removeFrom(byId_, route.ID, handle);
     removeFrom(byInstance_, route.NomeInstancia, handle);
-    removeFrom(byRouterId_, route.RouterID, handle);
+    if (routedThroughARouter(route.RouterID))
+        removeFrom(byRouterId_, route.RouterID, handle);
+}
+
+void RouteTable::share(QString& text)
+{
+    if (text.isEmpty())
+        return;
+    const auto it = shared_.constFind(text);
+    if (it != shared_.constEnd())
+        text = *it;
+    else if (shared_.size() < kMaxSharedTexts)
+        shared_.insert(text);
+}
+
+TProClienteDescricao RouteTable::stored(const TProClienteDescricao& route)
+{
+    TProClienteDescricao copy = route;
+    for (QString* text : {&copy.Grupo, &copy.SubGrupo, &copy.Versao, &copy.Descricao, &copy.Propriedades,
+                          &copy.Dominio, &copy.Metodos, &copy.Eventos, &copy.RouterID})
+        share(*text);
+    return copy;
 }
 
 RouteTable::Handle RouteTable::append(const TProClienteDescricao& route)
 {
     const Handle handle = next_++;
-    routes_.emplace(handle, route);
-    indexRoute(handle, route);
+    const auto it = routes_.emplace(handle, stored(route)).first;
+    indexRoute(handle, it->second);
     return handle;
 }
 
@@ -56,8 +95,8 @@ void RouteTable::replace(Handle handle, const TProClienteDescricao& route)
     if (it == routes_.end())
         return;
     unindexRoute(handle, it->second);
-    it->second = route;
-    indexRoute(handle, route);
+    it->second = stored(route);
+    indexRoute(handle, it->second);
 }
 
 void RouteTable::remove(Handle handle)
@@ -72,6 +111,7 @@ void RouteTable::remove(Handle handle)
 void RouteTable::clear()
 {
     routes_.clear();
+    shared_.clear();
     byId_.clear();
     byInstance_.clear();
     byRouterId_.clear();
@@ -80,13 +120,13 @@ void RouteTable::clear()
 RouteTable::Handle RouteTable::firstById(const QString& id) const
 {
     const auto it = byId_.constFind(id);
-    return it == byId_.constEnd() ? npos : *it->begin();
+    return it == byId_.constEnd() ? npos : it->front();
 }
 
 RouteTable::Handle RouteTable::lastById(const QString& id) const
 {
     const auto it = byId_.constFind(id);
-    return it == byId_.constEnd() ? npos : *it->rbegin();
+    return it == byId_.constEnd() ? npos : it->back();
 }
 
 QList<RouteTable::Handle> RouteTable::withId(const QString& id) const
@@ -101,7 +141,7 @@ QList<RouteTable::Handle> RouteTable::withInstance(const QString& nomeInstancia)
 
 QList<RouteTable::Handle> RouteTable::withRouterId(const QString& routerId) const
 {
-    return lookup(byRouterId_, routerId);
+    return routedThroughARouter(routerId) ? lookup(byRouterId_, routerId) : QList<Handle>();
 }
 
 QList<RouteTable::Handle> RouteTable::withInstanceOrId(const QString& name) const

@@ -89,3 +89,32 @@ TEST(RouteTable, InstanceOrIdMatchesEachRouteOnceInTableOrder)
     table.append(route("C", "none"));
     EXPECT_EQ(ids(table, table.withInstanceOrId("X")), (QStringList{"X", "B", "X"}));
 }
+
+// Many routes behind one router, as when a router leaves: removed from the last, from the
+// first and from the middle, the index keeps the rest in table order.
+TEST(RouteTable, LargeKeysStayInTableOrderWhateverOrderRoutesLeaveIn)
+{
+    RouteTable table;
+    QList<Handle> handles;
+    for (int n = 0; n < 1000; ++n)
+        handles << table.append(route(QString::number(n), "inst", "R"));
+    table.append(route("L1", "inst"));
+    table.append(route("L2", "inst", "LOCAL"));
+    for (int n = 999; n >= 900; --n)
+        table.remove(handles[n]);
+    for (int n = 0; n < 100; ++n)
+        table.remove(handles[n]);
+    for (int n = 101; n < 900; n += 2)
+        table.remove(handles[n]);
+    // A route replaced behind the same router goes back to its place among the others.
+    table.replace(handles[100], route("100b", "inst", "R"));
+
+    QStringList expected;
+    for (int n = 100; n < 900; n += 2)
+        expected << (n == 100 ? QString("100b") : QString::number(n));
+    EXPECT_EQ(ids(table, table.withRouterId("R")), expected);
+    EXPECT_EQ(table.withInstance("inst").size(), expected.size() + 2);
+    // Nothing is behind "no router".
+    EXPECT_TRUE(table.withRouterId("").isEmpty());
+    EXPECT_TRUE(table.withRouterId("LOCAL").isEmpty());
+}
