@@ -24,6 +24,7 @@
 #include <QLocale>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
@@ -205,6 +206,32 @@ public:
             QFile file(logs.filePath(name));
             file.resize(0);
         }
+    }
+
+    // Empties the log and waits for the router's next memory line (every 30 s): it gives the
+    // heap back first, so the resident size read right after is what the router holds. The
+    // line's route count.
+    int nextMemoryLine()
+    {
+        emptyLogs();
+        const QRegularExpression line(QStringLiteral("memória: (\\d+) Rotas: (\\d+)"));
+        QRegularExpressionMatch match;
+        waitEvents(
+            [&] {
+                QDir logs(dir_.filePath(QStringLiteral("Log")));
+                for (const QString& name : logs.entryList({QStringLiteral("*.log")}, QDir::Files)) {
+                    QFile file(logs.filePath(name));
+                    if (file.open(QIODevice::ReadOnly))
+                        match = line.match(QString::fromUtf8(file.readAll()));
+                    if (match.hasMatch())
+                        return true;
+                }
+                return false;
+            },
+            40s);
+        if (!match.hasMatch())
+            throw std::runtime_error("the router wrote no memory line");
+        return match.captured(2).toInt();
     }
 
 private:
@@ -440,8 +467,7 @@ MemoryFigures routePhase(const Options& options, const QString& password)
 
     // A first run brings the router's buffers to their working size before the base is taken.
     measure(load, processes);
-    router.emptyLogs();
-    waitEvents([] { return false; }, 500ms);
+    router.nextMemoryLine();
     f.routerBase = netbench::processRssBytes(router.pid());
 
     MainClient announcer(l, QStringLiteral("bench-announcer"));
@@ -452,10 +478,10 @@ MemoryFigures routePhase(const Options& options, const QString& password)
     say(QStringLiteral("  %1 routes: %2 us/message").arg(first).arg(fmt(f.forward1k.cpuTotalUs, 2)));
 
     announce(announcer, first, options.routes);
-    router.emptyLogs();
-    waitEvents([] { return false; }, 500ms);
+    f.routes = router.nextMemoryLine();
     f.routerAfter = netbench::processRssBytes(router.pid());
-    f.routes = options.routes;
+    if (f.routes != options.routes)
+        throw std::runtime_error(QStringLiteral("the router holds %1 routes, not %2").arg(f.routes).arg(options.routes).toStdString());
     f.forwardMany = measure(load, processes);
     router.emptyLogs();
     say(QStringLiteral("  %1 routes: %2 us/message, rss %3 -> %4")
