@@ -298,7 +298,7 @@ struct Topology {
     std::map<QString, qint64> processes;  // the processes of the path, by role
     QString mainProcess;                  // the one compared: the router, or the bridging broker
     RouterProcess* router = nullptr;
-    int lossyInARow = 0;
+    int overloadedInARow = 0;
 };
 
 struct Row {
@@ -322,9 +322,17 @@ double lossPercent(const LoadResult& r)
     return r.sent > 0 ? 100.0 * double(r.lost) / double(r.sent) : 0;
 }
 
+// A rate is carried when every message arrives, the publishers kept the pace and no backlog
+// builds up. QoS 0 publishers and the router buffer what they cannot hand on yet, so an
+// overload shows first as latency that climbs through the run (into seconds), and as loss only
+// once a broker's queue for a slow connection overflows; a p99 under 100 ms tells the two
+// apart.
+constexpr double kCarriedP99Us = 100'000;
+
 bool clean(const LoadResult& r)
 {
-    return r.ready && r.lost == 0 && r.duplicates == 0 && r.achievedRate >= 0.98 * r.targetRate;
+    return r.ready && r.lost == 0 && r.duplicates == 0 && r.achievedRate >= 0.98 * r.targetRate &&
+           r.p99Us < kCarriedP99Us;
 }
 
 const Row* find(const std::vector<Row>& rows, const QString& topology, double rate)
@@ -536,7 +544,7 @@ void report(const Options& options, const std::vector<Row>& rows, const std::opt
         out << "\n";
 
         std::map<QString, double> zeroLoss;
-        out << "Throughput: highest rate with no loss (every message delivered, the rate kept)\n";
+        out << "Throughput: highest rate carried (every message delivered, the pace kept, p99 under 100 ms)\n";
         for (const QString& topology : {QStringLiteral("direct"), QStringLiteral("bridge"), QStringLiteral("router")}) {
             double best = 0;
             QStringList above;
@@ -546,15 +554,17 @@ void report(const Options& options, const std::vector<Row>& rows, const std::opt
                 if (clean(row.m.load) && above.isEmpty())
                     best = row.m.load.targetRate;
                 else if (!clean(row.m.load))
-                    above << QStringLiteral("%1 at %2").arg(row.m.load.ready ? fmt(lossPercent(row.m.load), 2) + "% lost"
-                                                                              : QStringLiteral("no path"),
-                                                             rateText(row.m.load.targetRate));
+                    above << QStringLiteral("%1: %2").arg(rateText(row.m.load.targetRate),
+                                                          row.m.load.ready
+                                                              ? fmt(lossPercent(row.m.load), 2) + "% lost, p99 " +
+                                                                    fmt(row.m.load.p99Us / 1000, 0) + " ms"
+                                                              : QStringLiteral("no path"));
             }
             zeroLoss[topology] = best;
-            out << QStringLiteral("  %1 %2 msg/s   above: %3\n")
+            out << QStringLiteral("  %1 %2 msg/s   above it: %3\n")
                        .arg(topology, -7)
                        .arg(rateText(best), 8)
-                       .arg(above.isEmpty() ? QStringLiteral("none lost up to the highest rate tried") : above.join(", "));
+                       .arg(above.isEmpty() ? QStringLiteral("carried up to the highest rate tried") : above.join("; "));
         }
         if (zeroLoss["bridge"] > 0)
             out << QStringLiteral("  router / bridge: x%1   (goal >= 1.00)\n").arg(fmt(zeroLoss["router"] / zeroLoss["bridge"], 2));
@@ -764,7 +774,7 @@ int main(int argc, char** argv)
 
             for (double rate : options.rates) {
                 for (Topology& t : topologies) {
-                    if (t.lossyInARow >= 2)
+                    if (t.overloadedInARow >= 2)
                         continue;
                     LoadOptions load;
                     load.publishAt = t.publishAt;
@@ -779,7 +789,7 @@ int main(int argc, char** argv)
                         if (!t.router->running())
                             throw std::runtime_error("the router ended during the run");
                     }
-                    t.lossyInARow = clean(m.load) ? 0 : t.lossyInARow + 1;
+                    t.overloadedInARow = clean(m.load) ? 0 : t.overloadedInARow + 1;
                     say(QStringLiteral("%1 %2/s: sent %3 received %4 p50 %5 p99 %6 p99.9 %7 us, path cpu %8 us/msg %9")
                             .arg(t.name, -7)
                             .arg(rateText(rate))
