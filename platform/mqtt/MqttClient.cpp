@@ -15,6 +15,7 @@
 #include <functional>
 #include <limits>
 
+#include "platform/core/WorkBatch.h"
 #include "platform/mqtt/MqttBrokerAddress.h"
 #include "platform/mqtt/MqttPacket.h"
 #include "platform/mqtt/MqttPacketDecoder.h"
@@ -42,27 +43,10 @@ constexpr qsizetype kMaxOutgoingInFlight = 20;
 // written at once.
 constexpr qint64 kBurstGapNs = 10'000;
 constexpr qsizetype kGatherBytes = 64 * 1024;
-// What is sent while a received batch is being handed on (a router forwarding what it reads)
-// is gathered as well, but the first gathered packet never waits longer than this.
+// What is sent while a received batch is handed on (a router forwarding what it reads) is
+// gathered and written when the batch ends, but the first gathered packet never waits longer
+// than this.
 constexpr qint64 kGatherMaxWaitNs = 200'000;
-
-// Set while a client of this thread hands on a received packet with more received bytes
-// behind it: the handler's publications then belong to a burst, whichever client sends them.
-thread_local bool tMoreReceivedBehind = false;
-
-class MoreReceivedScope {
-public:
-    explicit MoreReceivedScope(bool more) : outer_(tMoreReceivedBehind)
-    {
-        tMoreReceivedBehind = outer_ || more;
-    }
-    ~MoreReceivedScope() { tMoreReceivedBehind = outer_; }
-    MoreReceivedScope(const MoreReceivedScope&) = delete;
-    MoreReceivedScope& operator=(const MoreReceivedScope&) = delete;
-
-private:
-    const bool outer_;
-};
 
 QString refusalText(int returnCode)
 {
@@ -377,8 +361,9 @@ void MqttClient::Private::reconnectDue()
 
 void MqttClient::Private::send(const QByteArray& packet)
 {
-    const bool burst = tMoreReceivedBehind ||
-                       (sinceLastSend.isValid() && sinceLastSend.nsecsElapsed() < kBurstGapNs);
+    const bool inBatch = WorkBatch::active();
+    const bool burst =
+        inBatch || (sinceLastSend.isValid() && sinceLastSend.nsecsElapsed() < kBurstGapNs);
     sinceLastSend.start();
     if (burst || !gathered.isEmpty()) {
         if (gathered.isEmpty()) {
@@ -388,6 +373,15 @@ void MqttClient::Private::send(const QByteArray& packet)
         gathered.append(packet);
         if (gathered.size() >= kGatherBytes || gatheredSince.nsecsElapsed() >= kGatherMaxWaitNs) {
             writeGathered();
+        } else if (inBatch) {
+            // Right when the batch ends, before what the handlers wrote to disk.
+            WorkBatch::atEnd(
+                this,
+                [this, alive = QPointer<MqttClient>(q)] {
+                    if (alive && socket && !gathered.isEmpty())
+                        writeGathered();
+                },
+                WorkBatch::Order::First);
         } else if (!gatheredFlushPosted) {
             gatheredFlushPosted = true;
             QMetaObject::invokeMethod(
@@ -490,6 +484,8 @@ void MqttClient::Private::socketReadable()
     QPointer<MqttClient> alive(q);
     QTcpSocket* const current = socket;
     MqttIncomingPacket packet;
+    // What the handlers write (the router's day log) may go out once for the whole batch.
+    const WorkBatch batch;
     while (socket == current && current->bytesAvailable() > 0) {
         decoder.feed(current->read(qMin(current->bytesAvailable(), kReadSlice)));
         for (;;) {
@@ -500,10 +496,7 @@ void MqttClient::Private::socketReadable()
                 linkFailed(QStringLiteral("protocol error: ") + decoder.error());
                 return;
             }
-            {
-                const MoreReceivedScope scope(decoder.bufferedBytes() > 0 || current->bytesAvailable() > 0);
-                handlePacket(packet);
-            }
+            handlePacket(packet);
             // A handler may have disconnected, reconnected or even destroyed the client.
             if (!alive || socket != current)
                 return;
