@@ -15,6 +15,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/DateTimeFormat.h"
+#include "platform/core/WorkBatch.h"
 
 namespace vardeck {
 namespace {
@@ -61,6 +62,10 @@ QString systemError(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+// A batch's lines wait at most this long, or until this many bytes are waiting.
+constexpr qint64 kGatherWaitNs = 200'000;
+constexpr qsizetype kGatherBytes = 64 * 1024;
+
 [[noreturn]] void fail(const QString& what)
 {
     throw ERegisterLog(what.toStdString());
@@ -89,6 +94,11 @@ void TRegisterLog::myFree()
 
 TRegisterLog::~TRegisterLog()
 {
+    try {
+        flushGathered();
+    } catch (const std::exception& error) {
+        qCritical("%s", error.what());
+    }
     closeFile();
 }
 
@@ -136,14 +146,22 @@ void TRegisterLog::Log(const QString& pMessage, TColor pColor)
     const QDateTime stamp = platform::currentDateTime();
     const QString line = stampedLine(stamp, pMessage);
     const Properties p = currentProperties();
-    if (!p.folder.isEmpty())
-        writeLine(p.folder, p.fileName, p.keptCount, stamp, line.toUtf8() + "\r\n");
+    if (!p.folder.isEmpty()) {
+        const bool gather = platform::WorkBatch::active();
+        writeLine(p.folder, p.fileName, p.keptCount, stamp, line.toUtf8() + "\r\n", gather);
+        if (gather) {
+            platform::WorkBatch::atEnd(this, [log = weak_from_this()] {
+                if (const auto self = log.lock())
+                    self->flushGathered();
+            });
+        }
+    }
     if (p.echo)
         echo(line, pColor);
 }
 
 void TRegisterLog::writeLine(const QString& folder, const QString& fileName, int keptCount,
-                             const QDateTime& stamp, const QByteArray& line)
+                             const QDateTime& stamp, const QByteArray& line, bool gather)
 {
     std::lock_guard lock(fileMutex_);
     if (stamp.date() != pathDay_ || folder != pathFolder_ || fileName != pathFileName_) {
@@ -153,7 +171,43 @@ void TRegisterLog::writeLine(const QString& folder, const QString& fileName, int
         pathFolder_ = folder;
         pathFileName_ = fileName;
     }
-    const QString& path = dayPath_;
+    const QString path = dayPath_;
+    // Lines gathered before go first, into the file of their own day.
+    if (!gathered_.isEmpty() && (!gather || gatheredPath_ != path))
+        writeGatheredLocked();
+    if (gather) {
+        if (gathered_.isEmpty()) {
+            gatheredSince_.start();
+            gatheredPath_ = path;
+            gatheredFolder_ = folder;
+            gatheredFileName_ = fileName;
+            gatheredKeptCount_ = keptCount;
+        }
+        gathered_ += line;
+        if (gathered_.size() >= kGatherBytes || gatheredSince_.nsecsElapsed() >= kGatherWaitNs)
+            writeGatheredLocked();
+        return;
+    }
+    writeToDayFile(folder, fileName, keptCount, path, line);
+}
+
+void TRegisterLog::writeGatheredLocked()
+{
+    // Gone even when the write fails: the failure is reported once, with these lines.
+    const QByteArray bytes = std::exchange(gathered_, QByteArray());
+    writeToDayFile(gatheredFolder_, gatheredFileName_, gatheredKeptCount_, gatheredPath_, bytes);
+}
+
+void TRegisterLog::flushGathered()
+{
+    std::lock_guard lock(fileMutex_);
+    if (!gathered_.isEmpty())
+        writeGatheredLocked();
+}
+
+void TRegisterLog::writeToDayFile(const QString& folder, const QString& fileName, int keptCount,
+                                  const QString& path, const QByteArray& bytes)
+{
     // The file stays open across lines of the same day; it is reopened when the day changes
     // or when someone moved or deleted it, so the folder receives what it would if every
     // line opened and closed the file.
@@ -161,8 +215,8 @@ void TRegisterLog::writeLine(const QString& folder, const QString& fileName, int
         closeFile();
         openDayFile(folder, fileName, keptCount, path);
     }
-    const char* data = line.constData();
-    qsizetype left = line.size();
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
     while (left > 0) {
         const ssize_t n = ::write(fd_, data, static_cast<size_t>(left));
         if (n < 0 && errno == EINTR)

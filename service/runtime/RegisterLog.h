@@ -42,7 +42,12 @@ struct TLogFileEntry {
 //
 // Reach it through i(); the shared pointer keeps the instance alive for a call that is
 // running while another thread frees it with myFree(). Log() may be called from any thread.
-class TRegisterLog {
+//
+// Lines logged inside a platform::WorkBatch (the router handing on a batch of received
+// messages, each of which it logs) are written together when the batch ends, or once the
+// first of them has waited 200 us, instead of one system call each; a line from outside a
+// batch writes them first, so the file keeps the order of the calls.
+class TRegisterLog : public std::enable_shared_from_this<TRegisterLog> {
 public:
     static std::shared_ptr<TRegisterLog> i();
     // The next i() makes a new instance; the properties stay.
@@ -67,7 +72,11 @@ private:
     TRegisterLog() = default;
 
     void writeLine(const QString& folder, const QString& fileName, int keptCount,
-                   const QDateTime& stamp, const QByteArray& line);
+                   const QDateTime& stamp, const QByteArray& line, bool gather);
+    void writeToDayFile(const QString& folder, const QString& fileName, int keptCount,
+                        const QString& path, const QByteArray& bytes);
+    void writeGatheredLocked();
+    void flushGathered();
     void openDayFile(const QString& folder, const QString& fileName, int keptCount,
                      const QString& path);
     bool openFileIsCurrent(const QString& path);
@@ -86,6 +95,13 @@ private:
     QDate pathDay_;
     QString pathFolder_;
     QString pathFileName_;
+    // Lines of the current batch, not written yet, and where they go.
+    QByteArray gathered_;
+    QElapsedTimer gatheredSince_;
+    QString gatheredPath_;
+    QString gatheredFolder_;
+    QString gatheredFileName_;
+    int gatheredKeptCount_ = 0;
 };
 
 }  // namespace vardeck

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/core/Clock.h"
+#include "platform/core/WorkBatch.h"
 #include "service/runtime/RegisterLog.h"
 
 using namespace vardeck;
@@ -237,6 +238,38 @@ TEST_F(RegisterLogTest, FileMovedAwayWhileOpenIsMadeAgainWithinASecond)
     TRegisterLog::i()->Log("dois");
     EXPECT_EQ(readAll(moved), "07/03 18:53:07  um\r\n");
     EXPECT_EQ(readAll(dayFile("20260307")), "07/03 18:53:07  dois\r\n");
+}
+
+// The router logs every message of a received batch; the lines may go out together, but the
+// file keeps the order of the calls, whichever thread made them, and each day its own lines.
+TEST_F(RegisterLogTest, LinesOfABatchKeepTheirOrderAndTheirDay)
+{
+    useFolder(logFolder());
+    {
+        const platform::WorkBatch batch;
+        TRegisterLog::i()->Log("um");
+        TRegisterLog::i()->Log("dois");
+        std::thread([] { TRegisterLog::i()->Log("de outra thread"); }).join();
+        TRegisterLog::i()->Log("três");
+        setDay(2026, 3, 8, QTime(0, 0, 1));
+        TRegisterLog::i()->Log("amanhã");
+        TRegisterLog::i()->Log("quatro");
+    }
+    EXPECT_EQ(readAll(dayFile("20260307")),
+              "07/03 18:53:07  um\r\n07/03 18:53:07  dois\r\n07/03 18:53:07  de outra thread\r\n"
+              "07/03 18:53:07  tr\xC3\xAAs\r\n");
+    EXPECT_EQ(readAll(dayFile("20260308")), "08/03 00:00:01  amanh\xC3\xA3\r\n08/03 00:00:01  quatro\r\n");
+}
+
+TEST_F(RegisterLogTest, LinesOfABatchAreWrittenWhenTheLogIsFreedFirst)
+{
+    useFolder(logFolder());
+    {
+        const platform::WorkBatch batch;
+        TRegisterLog::i()->Log("último");
+        TRegisterLog::myFree();
+    }
+    EXPECT_EQ(readAll(dayFile("20260307")), "07/03 18:53:07  \xC3\xBAltimo\r\n");
 }
 
 TEST_F(RegisterLogTest, EchoRunsInTheMainThreadWhoeverLogs)
