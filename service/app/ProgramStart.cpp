@@ -94,6 +94,11 @@ int runWindow(int argc, char** argv, const QStringList& arguments,
 int runService(int argc, char** argv, const QStringList& arguments,
                const FrameworkStartUp& framework)
 {
+    // Qt's own event dispatcher rather than GLib's: GLib wakes itself through its eventfd each
+    // time a socket notifier is switched off and on again, which costs the router two system
+    // calls more for every batch of messages it reads.
+    if (qEnvironmentVariableIsEmpty("QT_NO_GLIB"))
+        qputenv("QT_NO_GLIB", "1");
     QCoreApplication app(argc, argv);
     const FrameworkScope frameworkScope(framework);
     startUp();
