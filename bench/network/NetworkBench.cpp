@@ -58,8 +58,8 @@ struct Options {
     QString out;
     int pairs = 4;
     int seconds = 10;
-    std::vector<double> rates = {1000,  2000,  5000,  10000, 20000,  30000,  40000, 50000,
-                                 60000, 70000, 80000, 100000, 120000, 150000};
+    std::vector<double> rates = {1000,  2000,  5000,  10000, 15000, 20000, 25000, 30000,  35000,
+                                 40000, 45000, 50000, 60000, 70000, 80000, 100000, 120000};
     int routes = 100'000;
     int payload = 256;
     bool sweep = true;
@@ -729,6 +729,10 @@ QString machineLine()
 
 int main(int argc, char** argv)
 {
+    // The load generator's clients wake up for every message; Qt's own dispatcher does that with
+    // fewer system calls than GLib's, as in the router.
+    if (qEnvironmentVariableIsEmpty("QT_NO_GLIB"))
+        qputenv("QT_NO_GLIB", "1");
     QCoreApplication app(argc, argv);
     try {
         const Options options = parseOptions(app.arguments());
@@ -790,7 +794,7 @@ int main(int argc, char** argv)
                             throw std::runtime_error("the router ended during the run");
                     }
                     t.overloadedInARow = clean(m.load) ? 0 : t.overloadedInARow + 1;
-                    say(QStringLiteral("%1 %2/s: sent %3 received %4 p50 %5 p99 %6 p99.9 %7 us, path cpu %8 us/msg %9")
+                    say(QStringLiteral("%1 %2/s: sent %3 received %4 p50 %5 p99 %6 p99.9 %7 us, cpu %8 (path %9) us/msg %10")
                             .arg(t.name, -7)
                             .arg(rateText(rate))
                             .arg(m.load.sent)
@@ -798,6 +802,7 @@ int main(int argc, char** argv)
                             .arg(fmt(m.load.p50Us))
                             .arg(fmt(m.load.p99Us))
                             .arg(fmt(m.load.p999Us))
+                            .arg(fmt(m.cpuUsPerMessage[t.mainProcess], 2))
                             .arg(fmt(m.cpuTotalUs, 2))
                             .arg(m.load.problem));
                     rows.push_back({t.name, m, m.cpuUsPerMessage[t.mainProcess]});
