@@ -62,6 +62,8 @@ struct Options {
                                  40000, 45000, 50000, 60000, 70000, 80000, 100000, 120000};
     int routes = 100'000;
     int payload = 256;
+    int rounds = 7;         // latency rounds at 1,000 and 10,000 msg/s, topologies taking turns
+    int roundSeconds = 4;
     bool sweep = true;
     bool routesPhase = true;
     QStringList topologies = {QStringLiteral("direct"), QStringLiteral("bridge"), QStringLiteral("router")};
@@ -335,6 +337,19 @@ bool clean(const LoadResult& r)
            r.p99Us < kCarriedP99Us;
 }
 
+// Latency rounds: per rate, per topology, one result per round, the rounds of the three
+// topologies taking turns so that a change in the machine's background load reaches all alike.
+using Rounds = std::map<double, std::map<QString, std::vector<LoadResult>>>;
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 const Row* find(const std::vector<Row>& rows, const QString& topology, double rate)
 {
     for (const Row& row : rows)
@@ -505,8 +520,8 @@ MemoryFigures routePhase(const Options& options, const QString& password)
 
 // ----- report -----------------------------------------------------------------------------
 
-void report(const Options& options, const std::vector<Row>& rows, const std::optional<MemoryFigures>& memory,
-            const QString& header)
+void report(const Options& options, const std::vector<Row>& rows, const Rounds& rounds,
+            const std::optional<MemoryFigures>& memory, const QString& header)
 {
     QString text;
     QTextStream out(&text);
@@ -570,29 +585,41 @@ void report(const Options& options, const std::vector<Row>& rows, const std::opt
             out << QStringLiteral("  router / bridge: x%1   (goal >= 1.00)\n").arg(fmt(zeroLoss["router"] / zeroLoss["bridge"], 2));
         out << "\n";
 
-        out << "Added latency: the path's percentile minus the direct path's at the same rate (us)\n";
-        for (double rate : {1000.0, 10000.0}) {
-            const Row* direct = find(rows, "direct", rate);
-            const Row* bridge = find(rows, "bridge", rate);
-            const Row* router = find(rows, "router", rate);
-            if (!direct || !bridge || !router)
+        out << QStringLiteral("Added latency: the path's percentile minus the direct path's, round by round (%1 rounds of\n"
+                              "%2 s, the topologies taking turns), median over the rounds and the range of the p99 (us)\n")
+                   .arg(options.rounds)
+                   .arg(options.roundSeconds);
+        for (const auto& [rate, byTopology] : rounds) {
+            const auto direct = byTopology.find("direct");
+            if (direct == byTopology.end())
                 continue;
-            const auto line = [&](const Row* row) {
-                out << QStringLiteral("  %1 msg/s %2  p50 %3  p99 %4  p99.9 %5\n")
+            std::map<QString, double> p99Added;
+            for (const QString& topology : {QStringLiteral("bridge"), QStringLiteral("router")}) {
+                const auto it = byTopology.find(topology);
+                if (it == byTopology.end())
+                    continue;
+                std::vector<double> p50, p99, p999;
+                for (size_t i = 0; i < it->second.size() && i < direct->second.size(); ++i) {
+                    const LoadResult& r = it->second[i];
+                    const LoadResult& d = direct->second[i];
+                    p50.push_back(r.p50Us - d.p50Us);
+                    p99.push_back(r.p99Us - d.p99Us);
+                    p999.push_back(r.p999Us - d.p999Us);
+                }
+                p99Added[topology] = median(p99);
+                out << QStringLiteral("  %1 msg/s %2  p50 %3  p99 %4  p99.9 %5   (p99 %6 .. %7)\n")
                            .arg(rateText(rate), 6)
-                           .arg(row->topology, -7)
-                           .arg(fmt(row->m.load.p50Us - direct->m.load.p50Us), 7)
-                           .arg(fmt(row->m.load.p99Us - direct->m.load.p99Us), 7)
-                           .arg(fmt(row->m.load.p999Us - direct->m.load.p999Us), 7);
-            };
-            line(bridge);
-            line(router);
-            const double bridgeAdded = bridge->m.load.p99Us - direct->m.load.p99Us;
-            const double routerAdded = router->m.load.p99Us - direct->m.load.p99Us;
-            if (bridgeAdded > 0)
+                           .arg(topology, -7)
+                           .arg(fmt(median(p50)), 8)
+                           .arg(fmt(median(p99)), 8)
+                           .arg(fmt(median(p999)), 8)
+                           .arg(fmt(*std::min_element(p99.begin(), p99.end())))
+                           .arg(fmt(*std::max_element(p99.begin(), p99.end())));
+            }
+            if (p99Added["bridge"] > 0)
                 out << QStringLiteral("  %1 msg/s p99 added, router / bridge: x%2   (goal <= 1.50)\n")
                            .arg(rateText(rate), 6)
-                           .arg(fmt(routerAdded / bridgeAdded, 2));
+                           .arg(fmt(p99Added["router"] / p99Added["bridge"], 2));
         }
         out << "\n";
 
@@ -690,6 +717,10 @@ Options parseOptions(const QStringList& args)
             o.routes = value().toInt();
         else if (a == "--payload")
             o.payload = value().toInt();
+        else if (a == "--rounds")
+            o.rounds = value().toInt();
+        else if (a == "--round-seconds")
+            o.roundSeconds = value().toInt();
         else if (a == "--skip-sweep")
             o.sweep = false;
         else if (a == "--skip-routes")
@@ -746,6 +777,7 @@ int main(int argc, char** argv)
         say(header);
 
         std::vector<Row> rows;
+        Rounds rounds;
         if (options.sweep) {
             auto d = makeBroker(password);
             auto mb = makeBroker(password);
@@ -808,12 +840,38 @@ int main(int argc, char** argv)
                     rows.push_back({t.name, m, m.cpuUsPerMessage[t.mainProcess]});
                 }
             }
+
+            for (double rate : {1000.0, 10000.0}) {
+                for (int round = 0; round < options.rounds; ++round) {
+                    for (Topology& t : topologies) {
+                        LoadOptions load;
+                        load.publishAt = t.publishAt;
+                        load.subscribeAt = t.subscribeAt;
+                        load.pairs = pairAddresses(options.pairs, t.routerId);
+                        load.rate = rate;
+                        load.duration = std::chrono::seconds(options.roundSeconds);
+                        load.payloadBytes = options.payload;
+                        const LoadResult r = netbench::runLoad(load);
+                        if (t.router)
+                            t.router->emptyLogs();
+                        say(QStringLiteral("round %1 %2 %3/s: p50 %4 p99 %5 p99.9 %6 us, lost %7")
+                                .arg(round + 1)
+                                .arg(t.name, -7)
+                                .arg(rateText(rate))
+                                .arg(fmt(r.p50Us))
+                                .arg(fmt(r.p99Us))
+                                .arg(fmt(r.p999Us))
+                                .arg(r.lost));
+                        rounds[rate][t.name].push_back(r);
+                    }
+                }
+            }
         }
 
         std::optional<MemoryFigures> memory;
         if (options.routesPhase)
             memory = routePhase(options, password);
-        report(options, rows, memory, header);
+        report(options, rows, rounds, memory, header);
         return 0;
     } catch (const std::exception& error) {
         say(QStringLiteral("bench_network: %1").arg(QString::fromUtf8(error.what())));
