@@ -285,6 +285,11 @@ TEST(RouterNetwork, MalformedFloodInterleavedWithChatsLosesNoChatAndNoRouter)
     const qint64 residentAfter = tree.R1.residentBytes();
     RecordProperty("r1_resident_before", std::to_string(residentBefore));
     RecordProperty("r1_resident_after", std::to_string(residentAfter));
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer keeps freed blocks in quarantine: the resident size says nothing here.
+    (void)residentAfter;
+#else
     EXPECT_LE(residentAfter, residentBefore + residentBefore / 10)
         << "R1 held " << residentBefore << " bytes before the flood, " << residentAfter << " after";
+#endif
 }

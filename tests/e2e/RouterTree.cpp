@@ -1,6 +1,7 @@
 #include "tests/e2e/RouterTree.h"
 
 #include <QRandomGenerator>
+#include <gtest/gtest.h>
 #include <QTest>
 #include <stdexcept>
 
@@ -202,6 +203,16 @@ RouterTree::~RouterTree()
     X.reset();
     Y.reset();
     W.reset();
+    // Each router stops as systemd stops it, and has nothing alarming to say (in a sanitizer
+    // build this is where memory errors and leaks would show).
+    for (auto* router : {&R0, &R1, &R2}) {
+        if (!router->running())
+            continue;
+        EXPECT_EQ(router->terminate(), 0);
+        const QString errors = router->standardError();
+        for (const char* alarm : {"AddressSanitizer", "LeakSanitizer", "runtime error:"})
+            EXPECT_FALSE(errors.contains(QLatin1String(alarm))) << errors.toStdString();
+    }
 }
 
 QProcessEnvironment RouterTree::environment() const
