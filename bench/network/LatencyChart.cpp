@@ -129,6 +129,14 @@ int main(int argc, char** argv)
     font.setPixelSize(15);
     painter.setFont(font);
 
+    // Where the benchmark calls a rate overloaded.
+    if (std::log10(100'000.0) <= y1) {
+        painter.setPen(QPen(QColor(150, 150, 150), 1.2, Qt::DotLine));
+        painter.drawLine(QPointF(plot.left(), py(100'000)), QPointF(plot.right(), py(100'000)));
+        painter.drawText(QRectF(plot.left() + 8, py(100'000) - 22, 400, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                         QStringLiteral("p99 100 ms: above it a rate counts as not carried"));
+    }
+
     const std::map<QString, QColor> colours = {{QStringLiteral("direct"), QColor(120, 120, 120)},
                                                {QStringLiteral("bridge"), QColor(214, 96, 30)},
                                                {QStringLiteral("router"), QColor(30, 100, 200)}};
