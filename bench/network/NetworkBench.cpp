@@ -871,7 +871,10 @@ int main(int argc, char** argv)
         std::optional<MemoryFigures> memory;
         if (options.routesPhase)
             memory = routePhase(options, password);
-        report(options, rows, rounds, memory, header);
+        QFile loadavg(QStringLiteral("/proc/loadavg"));
+        loadavg.open(QIODevice::ReadOnly);
+        report(options, rows, rounds, memory,
+               header + QStringLiteral("; at the end %1").arg(QString::fromUtf8(loadavg.readAll()).section(' ', 0, 2)));
         return 0;
     } catch (const std::exception& error) {
         say(QStringLiteral("bench_network: %1").arg(QString::fromUtf8(error.what())));
