@@ -225,9 +225,9 @@ void DictionaryDatabase::addTableRows(const DictionaryTable& table, bool createT
     for (const DictionaryField& f : table.fields) {
         ++sequence;
         QVariantList values = {table.name, f.name, sequence, f.description.isEmpty() ? f.name : f.description, f.type,
-                               f.size, flag(f.key), f.mask, flag(f.visibleInSearch), f.control, QString(), f.increment,
+                               f.size, flag(f.key), f.mask, flag(f.visibleInSearch), f.control, f.controlProperties, f.increment,
                                f.defaultValue, flag(f.readOnly), flag(f.required), flag(f.visible), f.lookupTable,
-                               f.lookupReturn, sequence, flag(f.lookupUpdates), 0, flag(f.descriptive), flag(f.blockDuplication), QString()};
+                               f.lookupReturn, sequence, flag(f.lookupUpdates), 0, flag(f.descriptive), flag(f.blockDuplication), f.abbreviation};
         if (references_)
             values << f.reference1 << f.reference2 << f.hint << f.decimalPrecision;
         insert(QStringLiteral("SATRIB"), columns, values);

@@ -47,6 +47,8 @@ struct DictionaryField {
     int decimalPrecision = 0;
     bool descriptive = false;  // campo_descritivo: part of the record's description
     bool blockDuplication = false;  // bloquear_duplicacao: left out of a duplicated record
+    QString controlProperties;  // propriedade_controle: how the control type is configured
+    QString abbreviation;       // display_abreviado: the short caption
 };
 
 // One table of the dictionary (a SARQUIVO row with its fields and parent relation).

@@ -69,6 +69,17 @@ public:
     virtual ~TJanelasPesquisa() = default;
     virtual std::unique_ptr<TJanelaPesquisa> criaPesquisa(TTB& tabela, const TParametrosPesquisa& parametros) = 0;
     virtual std::unique_ptr<TJanelaPesquisaAvancada> criaPesquisaAvancada(TTB& tabela, const QString& nomeVisao) = 0;
+    // The search component of one of the specialised screens (tipoTela is a TTTelaPesquisa
+    // ordinal of the user interface) on that connection and company table, ready to be a
+    // table's _Pesquisa: a QObject that is a TPesquisaComponente. Null when the program has
+    // no such screen.
+    virtual std::unique_ptr<QObject> criaPesquisaTela(int tipoTela, TConnection* conexao, TTB* tbEmpresa)
+    {
+        (void)tipoTela;
+        (void)conexao;
+        (void)tbEmpresa;
+        return nullptr;
+    }
 };
 
 // Not owned; nullptr removes it. Main thread only.
