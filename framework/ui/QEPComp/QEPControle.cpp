@@ -1,6 +1,6 @@
 #include "framework/ui/QEPComp/QEPControle.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFrame>
@@ -47,6 +47,12 @@ bool ehTipoCalculo(const QString& tipo)
                                       QStringLiteral("ftSistemaFloatVlUnitario"), QStringLiteral("ftSistemaFatorConversao"),
                                       QStringLiteral("ftSistemaFloatDecimal4")};
     return tipos.contains(tipo);
+}
+
+// Focus that goes to a drop-down list (the editor's own, or a calendar's) has not left the editor.
+bool paraUmaLista(const QFocusEvent& evento)
+{
+    return evento.reason() == Qt::PopupFocusReason || QApplication::activePopupWidget() != nullptr;
 }
 
 QString tempoDecorrido(qint64 ms)
@@ -616,16 +622,16 @@ bool TQEPControle::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress && FControle->property("zolEnterComoTab").toBool()) {
         auto* tecla = static_cast<QKeyEvent*>(event);
         if ((tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) && tecla->modifiers() == Qt::NoModifier) {
-            if (auto* editor = dynamic_cast<TcxDBEditor*>(FControle.data()))
-                editor->PostEditValue();
             if (auto* combo = dynamic_cast<TQEPcxDBComboBox*>(FControle.data()))
                 combo->Validate();
+            if (auto* editor = dynamic_cast<TcxDBEditor*>(FControle.data()))
+                editor->PostEditValue();
             QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
             QCoreApplication::sendEvent(watched, &tab);
             return true;
         }
     }
-    if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+    if (event->type() == QEvent::FocusOut && !paraUmaLista(static_cast<QFocusEvent&>(*event))) {
         // A typed lookup text is checked against the list before the list goes.
         if (auto* combo = dynamic_cast<TQEPcxDBComboBox*>(FControle.data()))
             combo->Validate();

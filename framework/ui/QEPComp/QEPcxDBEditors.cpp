@@ -1,6 +1,7 @@
 #include "framework/ui/QEPComp/QEPcxDBEditors.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QAction>
 #include <QBuffer>
 #include <QCompleter>
@@ -470,12 +471,22 @@ TQEPcxDBComboBox::TQEPcxDBComboBox(QWidget* parent)
     FCombo->setEditable(true);
     FCombo->setInsertPolicy(QComboBox::NoInsert);
     FCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    FCombo->completer()->setCompletionMode(QCompleter::PopupCompletion);
-    FCombo->completer()->setFilterMode(Qt::MatchContains);
+    // Typing completes from the list in place: a completion popup would take the focus
+    // from the editor, which counts as leaving it.
+    FCombo->completer()->setCompletionMode(QCompleter::InlineCompletion);
     FCombo->completer()->setCaseSensitivity(Qt::CaseInsensitive);
     setInterno(FCombo);
-    connect(FCombo->lineEdit(), &QLineEdit::textEdited, this, [this] { usuarioAlterou(); });
-    connect(FCombo, &QComboBox::activated, this, [this] {
+    connect(FCombo->lineEdit(), &QLineEdit::textEdited, this, [this] {
+        FPendente = true;
+        usuarioAlterou();
+    });
+    connect(FCombo, &QComboBox::activated, this, [this](int indice) {
+        // Leaving the editor also "activates" the item that matches the text shown, which
+        // is what the field already holds after a check.
+        const platform::Field* campo = Field();
+        if (campo && FCombo->itemText(indice) == campo->asString())
+            return;
+        FPendente = true;
         usuarioAlterou();
         Validate();
     });
@@ -510,8 +521,9 @@ void TQEPcxDBComboBox::DropDown()
 
 void TQEPcxDBComboBox::Validate()
 {
-    if (FValidando || !DataLink().isModified())
+    if (FValidando || !FPendente)
         return;
+    FPendente = false;
     FValidando = true;
     try {
         QString texto = FCombo->currentText();
@@ -543,7 +555,8 @@ void TQEPcxDBComboBox::aplicaSomenteLeitura(bool on)
 bool TQEPcxDBComboBox::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == FCombo) {
-        if (event->type() == QEvent::FocusOut && !FCombo->view()->isVisible())
+        if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason
+            && !QApplication::activePopupWidget())
             Validate();
         if (event->type() == QEvent::KeyPress) {
             const int tecla = static_cast<QKeyEvent*>(event)->key();

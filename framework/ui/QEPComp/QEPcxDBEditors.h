@@ -266,6 +266,7 @@ private:
     class Combo;
     Combo* FCombo;
     bool FValidando = false;
+    bool FPendente = false;  // the user changed the text since the last check
 };
 
 enum TcxImageFitMode { ifmNormal, ifmStretch, ifmProportionalStretch, ifmFit, ifmFill };
