@@ -640,6 +640,35 @@ bool TQEPControle::eventFilter(QObject* watched, QEvent* event)
     return QGroupBox::eventFilter(watched, event);
 }
 
+// ---------------------------------------------------------------- screens
+
+void LoadedTela(QWidget* tela)
+{
+    if (!tela)
+        return;
+    QList<QWidget*> controles = {tela};
+    controles += tela->findChildren<QWidget*>();
+    for (const QPointer<QWidget>& controle : QList<QPointer<QWidget>>(controles.begin(), controles.end())) {
+        QWidget* w = controle.data();
+        if (!w)
+            continue;
+        if (auto* campo = dynamic_cast<TQEPControle*>(w))
+            campo->Loaded();
+        else if (auto* editor = dynamic_cast<TcxDBEditor*>(w))
+            editor->Loaded();
+        else if (auto* edit = dynamic_cast<TQEPcxTextEdit*>(w))
+            edit->Loaded();
+        else if (auto* rotulo = dynamic_cast<TQEPcxLabel*>(w))
+            rotulo->Loaded();
+        else if (auto* botao = dynamic_cast<TQEPcxButton*>(w))
+            botao->Loaded();
+        else if (auto* paginas = dynamic_cast<TQEPcxPageControl*>(w))
+            paginas->Loaded();
+        else if (auto* layout = dynamic_cast<TQEPdxLayoutControl*>(w))
+            layout->Loaded();
+    }
+}
+
 // ---------------------------------------------------------------- made at run time
 
 TQEPControle* CriaQEPControle(QWidget* owner, platform::DataSource* dataSource, const QString& campo,

@@ -160,6 +160,10 @@ private:
 using TEditorRTF = std::function<void(platform::DataSource* dataSource, const QString& campo)>;
 void setEditorRTF(TEditorRTF editor);
 
+// The end of a screen's setting up: every framework control of the screen (the screen
+// included when it is one) runs its Loaded step, parents before children.
+void LoadedTela(QWidget* tela);
+
 // A field-bound control made at run time (user-defined fields, scripts): named after its
 // class and the owner's count of children, bound, placed in the layout group at the index
 // given when the parent is a layout control (else at left and top), then set up.

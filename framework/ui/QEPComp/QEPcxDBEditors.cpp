@@ -555,6 +555,8 @@ void TQEPcxDBComboBox::aplicaSomenteLeitura(bool on)
 bool TQEPcxDBComboBox::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == FCombo) {
+        if (event->type() == QEvent::FocusIn && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+            QMetaObject::invokeMethod(FCombo->lineEdit(), &QLineEdit::selectAll, Qt::QueuedConnection);
         if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason
             && !QApplication::activePopupWidget())
             Validate();

@@ -163,13 +163,7 @@ TEST_F(ControlTest, SkinsTakenWhenTheScreenIsSetUp)
         campo->LookAndFeel().SkinName = "Antes";
         for (auto* c : std::initializer_list<TcxLookAndFeelContainer*>{edit, rotulo, botao, memo, data})
             c->LookAndFeel().SkinName = "Antes";
-        edit->Loaded();
-        rotulo->Loaded();
-        botao->Loaded();
-        memo->Loaded();
-        data->Loaded();
-        paginas->Loaded();
-        layout->Loaded();
+        LoadedTela(&tela);
         EXPECT_EQ(paginas->LookAndFeel().SkinName, skin) << "the page control takes the name even when empty";
         EXPECT_FALSE(paginas->LookAndFeel().NativeStyle);
         EXPECT_EQ(campo->LookAndFeel().SkinName, skin) << "the layout gives its form's group boxes the name";
