@@ -53,6 +53,38 @@ TcxDBEditor::TcxDBEditor(QWidget* editor) : FEditor(*editor)
     };
 }
 
+namespace {
+
+class SaidaDoEditor : public QObject {
+public:
+    SaidaDoEditor(TcxDBEditor& editor, QObject* pai) : QObject(pai), FEditor(editor) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        // Focus that goes to the editor's own drop-down (a calendar, a list) stays inside it.
+        if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason
+            && !QApplication::activePopupWidget())
+            FEditor.aoSair();
+        return false;
+    }
+
+private:
+    TcxDBEditor& FEditor;
+};
+
+}  // namespace
+
+void TcxDBEditor::vigiaSaida(QWidget* interno)
+{
+    interno->installEventFilter(new SaidaDoEditor(*this, interno));
+}
+
+void TcxDBEditor::aoSair()
+{
+    PostEditValue();
+    if (!FLink.isModified())
+        FLink.reset();
+}
+
 void TcxDBEditor::setReadOnly(bool on)
 {
     FLink.setReadOnly(on);
@@ -188,6 +220,7 @@ bool TcxEditComBotoes::eventFilter(QObject* watched, QEvent* event)
 
 TQEPcxDBTextEdit::TQEPcxDBTextEdit(QWidget* parent) : QLineEdit(parent), TcxDBEditor(this)
 {
+    vigiaSaida(this);
     connect(this, &QLineEdit::textEdited, this, [this] { usuarioAlterou(); });
     connect(this, &QLineEdit::returnPressed, this, [this] { PostEditValue(); });
 }
@@ -204,13 +237,6 @@ void TQEPcxDBTextEdit::gravaValor(platform::Field& campo)
     campo.setText(text());
 }
 
-void TQEPcxDBTextEdit::focusOutEvent(QFocusEvent* event)
-{
-    PostEditValue();
-    QLineEdit::focusOutEvent(event);
-    if (!DataLink().isModified())
-        DataLink().reset();
-}
 
 TQEPcxDBCalcEdit::TQEPcxDBCalcEdit(QWidget* parent) : TQEPcxDBTextEdit(parent)
 {
@@ -220,6 +246,7 @@ TQEPcxDBCalcEdit::TQEPcxDBCalcEdit(QWidget* parent) : TQEPcxDBTextEdit(parent)
 
 TQEPcxDBSpinEdit::TQEPcxDBSpinEdit(QWidget* parent) : QSpinBox(parent), TcxDBEditor(this)
 {
+    vigiaSaida(this);
     setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
     connect(this, &QSpinBox::valueChanged, this, [this] { usuarioAlterou(); });
 }
@@ -234,11 +261,6 @@ void TQEPcxDBSpinEdit::gravaValor(platform::Field& campo)
     campo.setAsInteger(value());
 }
 
-void TQEPcxDBSpinEdit::focusOutEvent(QFocusEvent* event)
-{
-    PostEditValue();
-    QSpinBox::focusOutEvent(event);
-}
 
 // ---------------------------------------------------------------- choices
 
@@ -305,6 +327,7 @@ TQEPcxDBButtonEdit::TQEPcxDBButtonEdit(QWidget* parent)
     : TcxEditComBotoes(parent), TcxDBEditor(this), FEdit(new QLineEdit(this))
 {
     setInterno(FEdit);
+    vigiaSaida(FEdit);
     connect(FEdit, &QLineEdit::textEdited, this, [this] { usuarioAlterou(); });
     connect(FEdit, &QLineEdit::returnPressed, this, [this] { PostEditValue(); });
 }
@@ -319,17 +342,12 @@ void TQEPcxDBButtonEdit::gravaValor(platform::Field& campo)
     campo.setText(FEdit->text());
 }
 
-bool TQEPcxDBButtonEdit::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == FEdit && event->type() == QEvent::FocusOut)
-        PostEditValue();
-    return TcxEditComBotoes::eventFilter(watched, event);
-}
 
 TQEPcxDBRichEdit::TQEPcxDBRichEdit(QWidget* parent)
     : TcxEditComBotoes(parent), TcxDBEditor(this), FEdit(new QTextEdit(this))
 {
     setInterno(FEdit);
+    vigiaSaida(FEdit);
     FEdit->setAcceptRichText(true);
     connect(FEdit, &QTextEdit::textChanged, this, [this] { usuarioAlterou(); });
 }
@@ -348,12 +366,6 @@ void TQEPcxDBRichEdit::gravaValor(platform::Field& campo)
     campo.setAsString(FEdit->document()->isEmpty() ? QString() : FEdit->toHtml());
 }
 
-bool TQEPcxDBRichEdit::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == FEdit && event->type() == QEvent::FocusOut)
-        PostEditValue();
-    return TcxEditComBotoes::eventFilter(watched, event);
-}
 
 // ---------------------------------------------------------------- dates and times
 
@@ -363,6 +375,7 @@ const QDateTime kSemData(QDate(100, 1, 1), QTime(0, 0));
 
 TQEPcxDBDateEdit::TQEPcxDBDateEdit(QWidget* parent) : QDateTimeEdit(parent), TcxDBEditor(this)
 {
+    vigiaSaida(this);
     setCalendarPopup(true);
     setMinimumDateTime(kSemData);
     setSpecialValueText(QStringLiteral(" "));
@@ -397,14 +410,10 @@ void TQEPcxDBDateEdit::gravaValor(platform::Field& campo)
         campo.setAsDateTime(platform::fromQDateTime(dateTime()));
 }
 
-void TQEPcxDBDateEdit::focusOutEvent(QFocusEvent* event)
-{
-    PostEditValue();
-    QDateTimeEdit::focusOutEvent(event);
-}
 
 TQEPcxDBTimeEdit::TQEPcxDBTimeEdit(QWidget* parent) : QTimeEdit(parent), TcxDBEditor(this)
 {
+    vigiaSaida(this);
     setDisplayFormat(QStringLiteral("HH:mm"));
     connect(this, &QTimeEdit::timeChanged, this, [this] { usuarioAlterou(); });
 }
@@ -420,16 +429,12 @@ void TQEPcxDBTimeEdit::gravaValor(platform::Field& campo)
     campo.setAsDateTime(platform::encodeTime(hora.hour(), hora.minute(), 0, 0));
 }
 
-void TQEPcxDBTimeEdit::focusOutEvent(QFocusEvent* event)
-{
-    PostEditValue();
-    QTimeEdit::focusOutEvent(event);
-}
 
 // ---------------------------------------------------------------- memo
 
 TQEPcxDBMemo::TQEPcxDBMemo(QWidget* parent) : QPlainTextEdit(parent), TcxDBEditor(this)
 {
+    vigiaSaida(this);
     connect(this, &QPlainTextEdit::textChanged, this, [this] { usuarioAlterou(); });
 }
 
@@ -443,11 +448,6 @@ void TQEPcxDBMemo::gravaValor(platform::Field& campo)
     campo.setAsString(toPlainText());
 }
 
-void TQEPcxDBMemo::focusOutEvent(QFocusEvent* event)
-{
-    PostEditValue();
-    QPlainTextEdit::focusOutEvent(event);
-}
 
 // ---------------------------------------------------------------- combo box
 

@@ -52,6 +52,8 @@ public:
 
     // Writes a pending change into the field; a value the field refuses is shown and undone.
     void PostEditValue();
+    // Leaving the editor writes the change and shows the field's value as it is displayed.
+    virtual void aoSair();
     virtual void Loaded();
 
 protected:
@@ -63,6 +65,8 @@ protected:
     // state, or the change is undone when the field may not be written.
     void usuarioAlterou();
     bool mostrando() const { return FMostrando; }
+    // The widget that takes the focus inside the editor tells it when it is left.
+    void vigiaSaida(QWidget* interno);
 
 private:
     QWidget& FEditor;
@@ -116,7 +120,6 @@ protected:
     void mostraValor(const platform::Field* campo) override;
     void gravaValor(platform::Field& campo) override;
     void aplicaSomenteLeitura(bool on) override { QLineEdit::setReadOnly(on); }
-    void focusOutEvent(QFocusEvent* event) override;
 };
 
 // A number with a calculator's keys: digits, the decimal comma and signs.
@@ -133,7 +136,6 @@ protected:
     void mostraValor(const platform::Field* campo) override;
     void gravaValor(platform::Field& campo) override;
     void aplicaSomenteLeitura(bool on) override { QSpinBox::setReadOnly(on); }
-    void focusOutEvent(QFocusEvent* event) override;
 };
 
 // Ticked and not ticked stand for two values of the field; a value that is neither shows
@@ -173,7 +175,6 @@ protected:
     void mostraValor(const platform::Field* campo) override;
     void gravaValor(platform::Field& campo) override;
     void aplicaSomenteLeitura(bool on) override { FEdit->setReadOnly(on); }
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QLineEdit* FEdit;
@@ -194,7 +195,6 @@ protected:
     void mostraValor(const platform::Field* campo) override;
     void gravaValor(platform::Field& campo) override;
     void aplicaSomenteLeitura(bool on) override { QDateTimeEdit::setReadOnly(on); }
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     TcxDateEditKind FKind = ckDate;
@@ -209,7 +209,6 @@ protected:
     void mostraValor(const platform::Field* campo) override;
     void gravaValor(platform::Field& campo) override;
     void aplicaSomenteLeitura(bool on) override { QTimeEdit::setReadOnly(on); }
-    void focusOutEvent(QFocusEvent* event) override;
 };
 
 class TQEPcxDBMemo : public QPlainTextEdit, public TcxDBEditor {
@@ -220,7 +219,6 @@ protected:
     void mostraValor(const platform::Field* campo) override;
     void gravaValor(platform::Field& campo) override;
     void aplicaSomenteLeitura(bool on) override { QPlainTextEdit::setReadOnly(on); }
-    void focusOutEvent(QFocusEvent* event) override;
 };
 
 // Formatted text; the field holds it as the rich text the editor writes.
@@ -234,7 +232,6 @@ protected:
     void mostraValor(const platform::Field* campo) override;
     void gravaValor(platform::Field& campo) override;
     void aplicaSomenteLeitura(bool on) override { FEdit->setReadOnly(on); }
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QTextEdit* FEdit;

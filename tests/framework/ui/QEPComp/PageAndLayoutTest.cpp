@@ -18,6 +18,12 @@ namespace {
 
 class PageControlTest : public ControlTest {
 protected:
+    static TcxTabSheet* pagina(TQEPcxPageControl* paginas, const QString& caption)
+    {
+        TcxTabSheet* p = paginas->AddPage(caption);
+        new QVBoxLayout(p);
+        return p;
+    }
     // A control on `pagina` that counts how often its editor was built.
     TQEPControle* campo(QWidget* pagina, const QString& nome, int& construcoes)
     {
@@ -38,10 +44,8 @@ TEST_F(PageControlTest, APageBuildsItsControlsWhenFirstShown)
     abreControle();
     QWidget tela;
     auto* paginas = new TQEPcxPageControl(&tela);
-    TcxTabSheet* geral = paginas->AddPage("Geral");
-    TcxTabSheet* outros = paginas->AddPage("Outros");
-    new QVBoxLayout(geral);
-    new QVBoxLayout(outros);
+    TcxTabSheet* geral = pagina(paginas, "Geral");
+    TcxTabSheet* outros = pagina(paginas, "Outros");
     int nGeral = 0, nOutros = 0;
     TQEPControle* nome = campo(geral, "NOME", nGeral);
     TQEPControle* obs = campo(outros, "OBS", nOutros);
@@ -67,8 +71,7 @@ TEST_F(PageControlTest, APageBuildsItsControlsWhenFirstShown)
     EXPECT_EQ(nOutros, construcoes);
 
     // Only the user's click: the tab bar changes the page too.
-    TcxTabSheet* terceira = paginas->AddPage("Terceira");
-    new QVBoxLayout(terceira);
+    TcxTabSheet* terceira = pagina(paginas, "Terceira");
     int nTerceira = 0;
     TQEPControle* data = campo(terceira, "DATA", nTerceira);
     paginas->setCurrentIndex(2);
@@ -81,12 +84,10 @@ TEST_F(PageControlTest, AnInnerPageControlWaitsForItsOuterPage)
     QWidget tela;
     auto* externo = new TQEPcxPageControl(&tela);
     TcxTabSheet* primeira = externo->AddPage("Primeira");
-    TcxTabSheet* segunda = externo->AddPage("Segunda");
-    new QVBoxLayout(segunda);
+    TcxTabSheet* segunda = pagina(externo, "Segunda");
     auto* interno = new TQEPcxPageControl(segunda);
     segunda->layout()->addWidget(interno);
-    TcxTabSheet* internaA = interno->AddPage("A");
-    new QVBoxLayout(internaA);
+    TcxTabSheet* internaA = pagina(interno, "A");
     int n = 0;
     TQEPControle* nome = campo(internaA, "NOME", n);
     // A layout on the outer page: its field-bound controls are built with the page.
