@@ -304,6 +304,10 @@ void TQEPControle::CriaComponentesControle(bool forcar)
         if (const TSatrib* a = atributo()) {
             delete FControle.data();
             delete FCapionLabel.data();
+            QLayout* corpoAntigo = layout();
+            for (int i = corpoAntigo->count() - 1; i >= 0; --i)
+                if (corpoAntigo->itemAt(i)->spacerItem())
+                    delete corpoAntigo->takeAt(i);
             const QString tipo = a->TipoControle.toUpper();
             if (tipo != QLatin1String("CHECKBOX")) {
                 FCapionLabel = new TQEPcxLabel(this);

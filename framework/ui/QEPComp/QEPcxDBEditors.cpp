@@ -55,15 +55,17 @@ TcxDBEditor::TcxDBEditor(QWidget* editor) : FEditor(*editor)
 
 namespace {
 
-class SaidaDoEditor : public QObject {
+class FocoDoEditor : public QObject {
 public:
-    SaidaDoEditor(TcxDBEditor& editor, QObject* pai) : QObject(pai), FEditor(editor) {}
+    FocoDoEditor(TcxDBEditor& editor, QObject* pai) : QObject(pai), FEditor(editor) {}
     bool eventFilter(QObject*, QEvent* event) override
     {
         // Focus that goes to the editor's own drop-down (a calendar, a list) stays inside it.
         if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason
             && !QApplication::activePopupWidget())
             FEditor.aoSair();
+        if (event->type() == QEvent::FocusIn && !FEditor.DataLink().isModified())
+            FEditor.DataLink().reset();  // the value as it is edited, not as it is displayed
         return false;
     }
 
@@ -73,9 +75,9 @@ private:
 
 }  // namespace
 
-void TcxDBEditor::vigiaSaida(QWidget* interno)
+void TcxDBEditor::vigiaFoco(QWidget* interno)
 {
-    interno->installEventFilter(new SaidaDoEditor(*this, interno));
+    interno->installEventFilter(new FocoDoEditor(*this, interno));
 }
 
 void TcxDBEditor::aoSair()
@@ -220,7 +222,7 @@ bool TcxEditComBotoes::eventFilter(QObject* watched, QEvent* event)
 
 TQEPcxDBTextEdit::TQEPcxDBTextEdit(QWidget* parent) : QLineEdit(parent), TcxDBEditor(this)
 {
-    vigiaSaida(this);
+    vigiaFoco(this);
     connect(this, &QLineEdit::textEdited, this, [this] { usuarioAlterou(); });
     connect(this, &QLineEdit::returnPressed, this, [this] { PostEditValue(); });
 }
@@ -246,7 +248,7 @@ TQEPcxDBCalcEdit::TQEPcxDBCalcEdit(QWidget* parent) : TQEPcxDBTextEdit(parent)
 
 TQEPcxDBSpinEdit::TQEPcxDBSpinEdit(QWidget* parent) : QSpinBox(parent), TcxDBEditor(this)
 {
-    vigiaSaida(this);
+    vigiaFoco(this);
     setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
     connect(this, &QSpinBox::valueChanged, this, [this] { usuarioAlterou(); });
 }
@@ -327,7 +329,7 @@ TQEPcxDBButtonEdit::TQEPcxDBButtonEdit(QWidget* parent)
     : TcxEditComBotoes(parent), TcxDBEditor(this), FEdit(new QLineEdit(this))
 {
     setInterno(FEdit);
-    vigiaSaida(FEdit);
+    vigiaFoco(FEdit);
     connect(FEdit, &QLineEdit::textEdited, this, [this] { usuarioAlterou(); });
     connect(FEdit, &QLineEdit::returnPressed, this, [this] { PostEditValue(); });
 }
@@ -347,7 +349,7 @@ TQEPcxDBRichEdit::TQEPcxDBRichEdit(QWidget* parent)
     : TcxEditComBotoes(parent), TcxDBEditor(this), FEdit(new QTextEdit(this))
 {
     setInterno(FEdit);
-    vigiaSaida(FEdit);
+    vigiaFoco(FEdit);
     FEdit->setAcceptRichText(true);
     connect(FEdit, &QTextEdit::textChanged, this, [this] { usuarioAlterou(); });
 }
@@ -375,7 +377,7 @@ const QDateTime kSemData(QDate(100, 1, 1), QTime(0, 0));
 
 TQEPcxDBDateEdit::TQEPcxDBDateEdit(QWidget* parent) : QDateTimeEdit(parent), TcxDBEditor(this)
 {
-    vigiaSaida(this);
+    vigiaFoco(this);
     setCalendarPopup(true);
     setMinimumDateTime(kSemData);
     setSpecialValueText(QStringLiteral(" "));
@@ -413,7 +415,7 @@ void TQEPcxDBDateEdit::gravaValor(platform::Field& campo)
 
 TQEPcxDBTimeEdit::TQEPcxDBTimeEdit(QWidget* parent) : QTimeEdit(parent), TcxDBEditor(this)
 {
-    vigiaSaida(this);
+    vigiaFoco(this);
     setDisplayFormat(QStringLiteral("HH:mm"));
     connect(this, &QTimeEdit::timeChanged, this, [this] { usuarioAlterou(); });
 }
@@ -434,7 +436,7 @@ void TQEPcxDBTimeEdit::gravaValor(platform::Field& campo)
 
 TQEPcxDBMemo::TQEPcxDBMemo(QWidget* parent) : QPlainTextEdit(parent), TcxDBEditor(this)
 {
-    vigiaSaida(this);
+    vigiaFoco(this);
     connect(this, &QPlainTextEdit::textChanged, this, [this] { usuarioAlterou(); });
 }
 

@@ -65,8 +65,8 @@ protected:
     // state, or the change is undone when the field may not be written.
     void usuarioAlterou();
     bool mostrando() const { return FMostrando; }
-    // The widget that takes the focus inside the editor tells it when it is left.
-    void vigiaSaida(QWidget* interno);
+    // The widget that takes the focus inside the editor tells it when it is entered and left.
+    void vigiaFoco(QWidget* interno);
 
 private:
     QWidget& FEditor;

@@ -140,6 +140,26 @@ TEST_F(QEPControleTest, TextIsWrittenWhenEnterMovesOn)
     EXPECT_EQ(edit->text(), "Primeiro") << "the editor follows the record";
 }
 
+TEST_F(QEPControleTest, AmountsAreShownFormattedAndEditedPlain)
+{
+    abreControle();
+    tb->Editar();
+    tb->fieldByName("VALOR").setAsFloat(1234.5);
+    TQEPControle* valor = controle("VALOR");
+    controle("NOME");
+    auto* edit = static_cast<QLineEdit*>(valor->_Controle());
+    EXPECT_EQ(edit->text(), tb->fieldByName("VALOR").displayText());
+    janela->activateWindow();
+    edit->setFocus();
+    ASSERT_TRUE(espera([&] { return edit->hasFocus(); }));
+    EXPECT_EQ(edit->text(), tb->fieldByName("VALOR").text()) << "the value as it is typed";
+    edit->selectAll();
+    QTest::keyClicks(edit, "99,75");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(tb->fieldByName("VALOR").asFloat(), 99.75);
+    EXPECT_EQ(edit->text(), tb->fieldByName("VALOR").displayText()) << "shown formatted once left";
+}
+
 TEST_F(QEPControleTest, ReadOnlyFromTheDictionaryOrForced)
 {
     abreControle();
