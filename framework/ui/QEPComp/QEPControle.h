@@ -22,6 +22,7 @@ class Field;
 
 namespace zol {
 
+class TdxLayoutGroup;
 class TZOLQuery;
 struct TSatrib;
 
@@ -168,6 +169,6 @@ void LoadedTela(QWidget* tela);
 // class and the owner's count of children, bound, placed in the layout group at the index
 // given when the parent is a layout control (else at left and top), then set up.
 TQEPControle* CriaQEPControle(QWidget* owner, platform::DataSource* dataSource, const QString& campo,
-                              QWidget* parent, int top, int left, int indice, class TdxLayoutGroup* grupo);
+                              QWidget* parent, int top, int left, int indice, TdxLayoutGroup* grupo);
 
 }  // namespace zol
