@@ -335,7 +335,7 @@ TEST_F(QEPControleTest, Screenshot)
     tb->fieldByName("OBS").setAsString("Observação de duas\nlinhas");
     tb->fieldByName("VALOR").setAsFloat(1234.5);
     tb->fieldByName("DATA").setAsDateTime(platform::encodeDate(2026, 12, 17));
-    for (const char* campo : {"NOME", "ATIVO", "SITUACAO", "COD_CIDADE", "NOME_CIDADE", "DATA", "VALOR", "OBS"})
+    for (const char* campo : {"NOME", "ATIVO", "SITUACAO", "COD_CIDADE", "CIDADE_EXTRA", "DATA", "VALOR", "OBS"})
         controle(campo)->Loaded();
     static_cast<QVBoxLayout*>(janela->layout())->addStretch(1);
     janela->resize(420, 430);
