@@ -166,9 +166,6 @@ public:
     bool rlock() { return true; }
     void setxcampos() {}
     QString IndicePrimario() const;  // ";"-separated; empty outside the dictionary
-    // A value for the table's own conditions (Filter, _Filtro2): the placeholder to write in
-    // them (":" + a name of the table's), bound with that value when the table opens.
-    QString ParametroCondicao(const QVariant& valor) { return QStringLiteral(":") + nomeParametro(valor); }
     QString NomeCampoCodEmpresa() const;
 
     // ---- Fields and lookups

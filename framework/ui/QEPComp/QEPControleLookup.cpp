@@ -4,7 +4,6 @@
 
 #include <QMetaObject>
 #include <QToolButton>
-#include <cmath>
 #include <utility>
 
 #include "framework/data/Connection.h"
@@ -14,33 +13,19 @@
 #include "framework/library/AnsiText.h"
 #include "framework/library/Exception.h"
 #include "framework/library/Globals.h"
+#include "framework/ui/QEPComp/LookupSupport.h"
 #include "framework/ui/QEPComp/QEPControle.h"
 #include "framework/ui/QEPComp/QEPcxDBEditors.h"
 #include "framework/ui/components/TEnum.h"
 #include "framework/ui/search/TTTelaPesquisa.h"
-#include "platform/core/Clock.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
-#include "platform/dataset/Params.h"
 
 namespace zol {
 namespace {
 
-// "own=other" entries; blanks around the names and empty entries are ignored.
-QList<std::pair<QString, QString>> mapaDeRetorno(const QString& texto, const QString& separadores)
-{
-    QString normalizado = texto;
-    for (const QChar separador : separadores)
-        normalizado.replace(separador, QLatin1Char('\n'));
-    QList<std::pair<QString, QString>> pares;
-    for (const QString& entrada : normalizado.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        const qsizetype igual = entrada.indexOf(QLatin1Char('='));
-        if (igual < 0 || entrada.trimmed().isEmpty())
-            continue;
-        pares.append({entrada.left(igual).trimmed(), entrada.mid(igual + 1).trimmed()});
-    }
-    return pares;
-}
+const QRegularExpression kVirgulaOuPontoEVirgula(QStringLiteral("[,;]"));
+const QRegularExpression kPontoEVirgula(QStringLiteral(";"));
 
 bool editando(const platform::DataSet& ds)
 {
@@ -146,26 +131,7 @@ void TQEPControle::LookupPropertiesInitPopup()
     TZOLQuery& consulta = *FLookupQuery;
     consulta.close();
     consulta.setCommandText(XLookupQuery);
-    for (platform::Param& p : consulta.params()) {
-        const QString nome = p.name().toUpper();
-        if (nome == QLatin1String("NOW")) {
-            p.setAsDateTime(platform::now());
-        } else if (nome == QLatin1String("DATE")) {
-            p.setAsDateTime(std::floor(platform::now()));
-        } else if (nome == QLatin1String("COD_USUARIO")) {
-            p.setAsInteger(XCodUsuario);
-        } else if (nome == QLatin1String("COD_EMPRESA")) {
-            p.setAsInteger(XCodEmpresa);
-        } else if (nome.contains(QLatin1String("MASTERSOURCE"))) {
-            auto* tb = dynamic_cast<TTB*>(ds);
-            platform::DataSet* mestre = tb && tb->MasterSource() ? tb->MasterSource()->dataSet() : nullptr;
-            if (!mestre)
-                throw Exception(QStringLiteral("QEPControle Query lookup MASTERFIELD NÃO DEFINIDO"));
-            p.assignField(mestre->fieldByName(p.name().mid(13)));
-        } else {
-            p.assignField(ds->fieldByName(p.name()));
-        }
-    }
+    PreencheParametrosLookup(consulta, *ds);
     consulta.open();
     QStringList itens;
     const platform::Field& exibido = consulta.fieldByName(xLookupCampoPesquisa);
@@ -187,7 +153,7 @@ void TQEPControle::LookupPropertiesValidate(QString& DisplayValue)
     if (!naLista || !consulta || !consulta->active()
         || !consulta->locate(xLookupCampoPesquisa, DisplayValue))
         DisplayValue.clear();
-    const QList<std::pair<QString, QString>> mapa = mapaDeRetorno(XLookupCamposRetorno, QStringLiteral(",;"));
+    const QList<std::pair<QString, QString>> mapa = ParesDeCampos(XLookupCamposRetorno, kVirgulaOuPontoEVirgula);
     if (!editando(*ds))
         FDataLink.edit();
     for (const auto& [proprio, outro] : mapa) {
@@ -218,7 +184,7 @@ void TQEPControle::LookupPropertiesButtonClick(QObject* Sender, int tag)
             tb->set_Pesquisa(pesquisa.get());
         }
         if (tb->Pesquisa(xLookupNomePesquisa, XCodEmpresa)) {
-            for (const auto& [proprio, outro] : mapaDeRetorno(XLookupCamposRetorno, QStringLiteral(",;"))) {
+            for (const auto& [proprio, outro] : ParesDeCampos(XLookupCamposRetorno, kVirgulaOuPontoEVirgula)) {
                 platform::Field& destino = ds->fieldByName(proprio);
                 const QVariant valor = tb->fieldByName(outro).value();
                 if (destino.value() != valor)
@@ -265,7 +231,7 @@ void TQEPControle::ExecutaPesquisa(QObject* Sender, const QString& pNomeCampo)
     // The bound record's values reach the search's condition as bound values, never as
     // SQL text: a name with an apostrophe is a name, not the end of a literal.
     QString filtro;
-    for (const auto& [outro, proprio] : mapaDeRetorno(partes.at(4), QStringLiteral(";"))) {
+    for (const auto& [outro, proprio] : ParesDeCampos(partes.at(4), kPontoEVirgula)) {
         const platform::Field& origem = ds->fieldByName(proprio);
         QVariant valor = origem.value();
         if (!valor.isValid() && platform::isTextType(origem.dataType()))
@@ -283,7 +249,7 @@ void TQEPControle::ExecutaPesquisa(QObject* Sender, const QString& pNomeCampo)
     if (!TextoVazio(partes.at(2)) && tb->Pesquisa(partes.at(2), XCodEmpresa)) {
         if (!editando(*ds))
             ds->edit();
-        for (const auto& [proprio, outro] : mapaDeRetorno(partes.at(1), QStringLiteral(";"))) {
+        for (const auto& [proprio, outro] : ParesDeCampos(partes.at(1), kPontoEVirgula)) {
             const platform::Field& origem = tb->fieldByName(outro);
             ds->fieldByName(proprio).setValue(origem.value());
             if (OnDepoisPesquisa)

@@ -30,6 +30,7 @@
 #include "framework/library/database/DataSetRoutines.h"
 #include "framework/ui/QEPComp/GridHeaderMenu.h"
 #include "framework/ui/QEPComp/GridLayout_p.h"
+#include "framework/ui/QEPComp/LookupSupport.h"
 #include "framework/ui/QEPComp/QEPcxGrid_p.h"
 #include "framework/ui/tablemodel/DataSetTableModel.h"
 #include "platform/core/Clock.h"
@@ -105,18 +106,6 @@ QString mascaraDoTipo(const QString& tipo)
     if (t == QLatin1String("FTSISTEMAFLOATDECIMAL4"))
         return XMascaraDecimal4;
     return {};
-}
-
-// "A=B;C=D" (or with commas) as pairs.
-QList<std::pair<QString, QString>> pares(const QString& texto, const QRegularExpression& separador)
-{
-    QList<std::pair<QString, QString>> lista;
-    for (const QString& item : texto.split(separador, Qt::SkipEmptyParts)) {
-        const int igual = item.indexOf(QLatin1Char('='));
-        if (igual > 0)
-            lista.append({item.left(igual).trimmed(), item.mid(igual + 1).trimmed()});
-    }
-    return lista;
 }
 
 }  // namespace
@@ -914,7 +903,7 @@ void TQEPcxGrid::executaPesquisa()
     QString condicao = pesquisa.Filter();
     // Each filter pair compares a field of the search table with the grid record's value,
     // which is bound, never written into the statement.
-    for (const auto& [campoPesquisa, campoGrade] : pares(partes.value(4), pontoEVirgula)) {
+    for (const auto& [campoPesquisa, campoGrade] : ParesDeCampos(partes.value(4), pontoEVirgula)) {
         const platform::Field* origem = tabela->findField(campoGrade);
         const QString valor = origem ? origem->asString() : QString();
         condicao = (condicao.isEmpty() ? QString() : condicao + QStringLiteral(" and ")) + campoPesquisa
@@ -931,7 +920,7 @@ void TQEPcxGrid::executaPesquisa()
         return;
     if (!editando(*tabela))
         tabela->edit();
-    for (const auto& [campoGrade, campoPesquisa] : pares(partes.value(1), pontoEVirgula)) {
+    for (const auto& [campoGrade, campoPesquisa] : ParesDeCampos(partes.value(1), pontoEVirgula)) {
         const QVariant valor = pesquisa.fieldByName(campoPesquisa).value();
         tabela->fieldByName(campoGrade).setValue(valor);
         if (OnDepoisPesquisa)
@@ -971,25 +960,7 @@ void TQEPcxGrid::carregaLookup(GridTableView* v, QWidget* editor)
     TZOLQuery& q = *fdQueryLookup;
     q.close();
     q.setCommandText(XLookupQuery);
-    for (platform::Param& p : q.params()) {
-        const QString nome = p.name().toUpper();
-        if (nome == QLatin1String("NOW")) {
-            p.setAsDateTime(platform::now());
-        } else if (nome == QLatin1String("DATE")) {
-            p.setAsDateTime(std::floor(platform::now()));
-        } else if (nome == QLatin1String("COD_USUARIO")) {
-            p.setAsInteger(XCodUsuario);
-        } else if (nome == QLatin1String("COD_EMPRESA")) {
-            p.setAsInteger(XCodEmpresa);
-        } else if (nome.contains(QLatin1String("MASTERSOURCE"))) {
-            platform::DataSource* mestre = tabela->MasterSource();
-            if (!mestre || !mestre->dataSet())
-                throw Exception(QStringLiteral("QEPControle Query lookup MASTERFIELD NÃO DEFINIDO"));
-            p.assignField(mestre->dataSet()->fieldByName(p.name().mid(13)));
-        } else {
-            p.assignField(tabela->fieldByName(p.name()));
-        }
-    }
+    PreencheParametrosLookup(q, *tabela);
     q.open();
     QStringList itens;
     const platform::Field& exibe = q.fieldByName(xLookupCampoPesquisa);
@@ -1014,7 +985,7 @@ QString TQEPcxGrid::validaLookup(GridTableView* v, GridColumn* c, const QString&
             ds->append();
         else if (ds->state() == platform::DataSetState::Browse)
             ds->edit();
-        const auto retorno = pares(XLookupCamposRetorno, QRegularExpression(QStringLiteral("[,;]")));
+        const auto retorno = ParesDeCampos(XLookupCamposRetorno, QRegularExpression(QStringLiteral("[,;]")));
         for (const auto& [campoGrade, campoConsulta] : retorno) {
             platform::Field& destino = ds->fieldByName(campoGrade);
             if (!texto.isEmpty()) {
