@@ -48,4 +48,18 @@ void PreencheParametrosLookup(TZOLQuery& consulta, platform::DataSet& ligado)
     }
 }
 
+QStringList AbreListaLookup(TZOLQuery& consulta, const QString& sql, platform::DataSet& ligado,
+                            const QString& campoExibido)
+{
+    consulta.close();
+    consulta.setCommandText(sql);
+    PreencheParametrosLookup(consulta, ligado);
+    consulta.open();
+    QStringList itens;
+    const platform::Field& exibido = consulta.fieldByName(campoExibido);
+    for (consulta.first(); !consulta.eof(); consulta.next())
+        itens << exibido.asString();
+    return itens;
+}
+
 }  // namespace zol

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 #include <utility>
 
 namespace platform {
@@ -26,5 +27,10 @@ QList<std::pair<QString, QString>> ParesDeCampos(const QString& texto, const QRe
 // table's master (an error when the bound dataset is not a table with one), any other name
 // the bound record's field of that name, each with its field's type.
 void PreencheParametrosLookup(TZOLQuery& consulta, platform::DataSet& ligado);
+
+// Runs the list's SQL again with fresh parameter values and returns the display field of
+// every row, in order; the query stays open on them.
+QStringList AbreListaLookup(TZOLQuery& consulta, const QString& sql, platform::DataSet& ligado,
+                            const QString& campoExibido);
 
 }  // namespace zol

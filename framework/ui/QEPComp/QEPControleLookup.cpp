@@ -128,16 +128,7 @@ void TQEPControle::LookupPropertiesInitPopup()
     platform::DataSet* ds = FDataLink.dataSet();
     if (!combo || !FLookupQuery || !ds)
         return;
-    TZOLQuery& consulta = *FLookupQuery;
-    consulta.close();
-    consulta.setCommandText(XLookupQuery);
-    PreencheParametrosLookup(consulta, *ds);
-    consulta.open();
-    QStringList itens;
-    const platform::Field& exibido = consulta.fieldByName(xLookupCampoPesquisa);
-    for (consulta.first(); !consulta.eof(); consulta.next())
-        itens << exibido.asString();
-    combo->setItems(itens);
+    combo->setItems(AbreListaLookup(*FLookupQuery, XLookupQuery, *ds, xLookupCampoPesquisa));
 }
 
 void TQEPControle::LookupPropertiesValidate(QString& DisplayValue)

@@ -957,15 +957,7 @@ void TQEPcxGrid::carregaLookup(GridTableView* v, QWidget* editor)
     XLookupCamposRetorno = partes[2];
     if (!fdQueryLookup)
         fdQueryLookup = std::make_unique<TZOLQuery>(XConexao, QStringLiteral("fdQueryLookup"));
-    TZOLQuery& q = *fdQueryLookup;
-    q.close();
-    q.setCommandText(XLookupQuery);
-    PreencheParametrosLookup(q, *tabela);
-    q.open();
-    QStringList itens;
-    const platform::Field& exibe = q.fieldByName(xLookupCampoPesquisa);
-    for (q.first(); !q.eof(); q.next())
-        itens << exibe.asString();
+    const QStringList itens = AbreListaLookup(*fdQueryLookup, XLookupQuery, *tabela, xLookupCampoPesquisa);
     c->ComboItems = itens;
     combo->addItems(itens);
     combo->setEditText(texto);
