@@ -293,4 +293,24 @@ QString registroVizinho(TTipoBanco tipoBanco, const QString& campo, const QStrin
          + ordem;
 }
 
+QString comparaTextoSemCaixa(TTipoBanco tipoBanco, const QString& coluna, const QString& operador,
+                             const QString& parametro)
+{
+    switch (tipoBanco) {
+    case tbSQLServer:
+    case tbODBC:
+        return coluna + QLatin1Char(' ') + operador + QStringLiteral(" :") + parametro
+             + QStringLiteral(" COLLATE Latin1_General_CI_AI");
+    case tbInterbase:
+        return QStringLiteral("upper(") + coluna + QStringLiteral(") ") + operador
+             + QStringLiteral(" upper(cast(:") + parametro + QStringLiteral(" as varchar(1000)))");
+    case tbOracle:
+        return QStringLiteral("upper(") + coluna + QStringLiteral(") ") + operador + QStringLiteral(" upper(:")
+             + parametro + QLatin1Char(')');
+    case tbMySQL:
+        break;
+    }
+    return coluna + QLatin1Char(' ') + operador + QStringLiteral(" :") + parametro;
+}
+
 }  // namespace zol::dialeto

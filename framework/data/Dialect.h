@@ -136,5 +136,13 @@ QString camposLookupDaTabela(TTipoBanco tipoBanco);
 // with the dictionary type of the copied field (tipo_pai).
 QString camposQueCopiam(TTipoBanco tipoBanco);
 
+// The advanced search's comparison of a text column with the parameter `parametro` (its
+// name, without the colon), ignoring letter case and, where the kind can, accents. The
+// system's SQL Server text puts its case- and accent-insensitive collation after the
+// comparison; Firebird and Oracle compare upper-cased texts (accents still count there);
+// MySQL's own collations already ignore both.
+QString comparaTextoSemCaixa(TTipoBanco tipoBanco, const QString& coluna, const QString& operador,
+                             const QString& parametro);
+
 }  // namespace dialeto
 }  // namespace zol

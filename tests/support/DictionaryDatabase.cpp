@@ -104,7 +104,7 @@ DictionaryDatabase::DictionaryDatabase(TestDatabase& database, bool withReferenc
                        "SOMENTE_LEITURA SMALLINT, PREENCHIMENTO_OBRIGATORIO SMALLINT, VISIVEL SMALLINT, "
                        "LOOKUP_ARQUIVO %1, LOOKUP_CP_RETORNO %1, SEQUENCIA_PESQUISA INTEGER, ATUALIZA_LOOKUP SMALLINT, "
                        "NAO_SINCRONIZAR SMALLINT, CAMPO_DESCRITIVO SMALLINT, BLOQUEAR_DUPLICACAO SMALLINT, "
-                       "DISPLAY_ABREVIADO %1%6, PRIMARY KEY (ARQUIVO, NOME))")
+                       "DISPLAY_ABREVIADO %1, PRINCIPAL SMALLINT%6, PRIMARY KEY (ARQUIVO, NOME))")
             .arg(name, textType(100), textType(40), textType(30), textType(200), satribReferences),
         QStringLiteral("CREATE TABLE SLOOKUP (ARQUIVO %1, CAMPO %1, CAMPOPAI %1, CAMPOFILHO %1)").arg(name),
         QStringLiteral("CREATE TABLE SLISTA_CONTROLE (ARQUIVO %1, CAMPO %1, TEXTO %2, VALOR %1)").arg(name, textType(100)),
@@ -122,7 +122,8 @@ DictionaryDatabase::DictionaryDatabase(TestDatabase& database, bool withReferenc
         QStringLiteral("CREATE TABLE TLOG_SISTEMA (DATA %1, DESCRICAO %2)").arg(dateTimeType(), textType(1000)),
         QStringLiteral("CREATE TABLE TEMPRESA (CODIGO INTEGER NOT NULL PRIMARY KEY, NOME %1, UF %2, HORARIO_VERAO SMALLINT, "
                        "REGIME_FEDERAL INTEGER, CONTRIBUINTE_IPI INTEGER, PRECISAO_DECI_QTDE INTEGER, "
-                       "PRECISAO_DECI_PERC INTEGER, PRECISAO_DECI_VALO INTEGER, PRECISAO_DECI_FATOR_CONV INTEGER)")
+                       "PRECISAO_DECI_PERC INTEGER, PRECISAO_DECI_VALO INTEGER, PRECISAO_DECI_FATOR_CONV INTEGER, "
+                       "MANTER_SINC_USUARIO SMALLINT)")
             .arg(textType(100), textType(2)),
         QStringLiteral("CREATE TABLE TARQ_VER (ARQUIVO %1 NOT NULL PRIMARY KEY, MD5 %2)").arg(textType(250), textType(32)),
         QStringLiteral("CREATE TABLE TSOL_MAX_OS (CODIGO INTEGER NOT NULL PRIMARY KEY, DESCRICAO %1, COD_EMPRESA INTEGER, "
@@ -216,7 +217,8 @@ void DictionaryDatabase::addTableRows(const DictionaryTable& table, bool createT
                            QStringLiteral("LOOKUP_ARQUIVO"), QStringLiteral("LOOKUP_CP_RETORNO"),
                            QStringLiteral("SEQUENCIA_PESQUISA"), QStringLiteral("ATUALIZA_LOOKUP"),
                            QStringLiteral("NAO_SINCRONIZAR"), QStringLiteral("CAMPO_DESCRITIVO"),
-                           QStringLiteral("BLOQUEAR_DUPLICACAO"), QStringLiteral("DISPLAY_ABREVIADO")};
+                           QStringLiteral("BLOQUEAR_DUPLICACAO"), QStringLiteral("DISPLAY_ABREVIADO"),
+                           QStringLiteral("PRINCIPAL")};
     if (references_)
         columns << QStringLiteral("REFERENCIA1") << QStringLiteral("REFERENCIA2") << QStringLiteral("HINT")
                 << QStringLiteral("PREC_DECIMAL_ARREDONDAMENTO");
@@ -227,7 +229,8 @@ void DictionaryDatabase::addTableRows(const DictionaryTable& table, bool createT
         QVariantList values = {table.name, f.name, sequence, f.description.isEmpty() ? f.name : f.description, f.type,
                                f.size, flag(f.key), f.mask, flag(f.visibleInSearch), f.control, f.controlProperties, f.increment,
                                f.defaultValue, flag(f.readOnly), flag(f.required), flag(f.visible), f.lookupTable,
-                               f.lookupReturn, sequence, flag(f.lookupUpdates), 0, flag(f.descriptive), flag(f.blockDuplication), f.abbreviation};
+                               f.lookupReturn, sequence, flag(f.lookupUpdates), 0, flag(f.descriptive), flag(f.blockDuplication), f.abbreviation,
+                               flag(f.main)};
         if (references_)
             values << f.reference1 << f.reference2 << f.hint << f.decimalPrecision;
         insert(QStringLiteral("SATRIB"), columns, values);

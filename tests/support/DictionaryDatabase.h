@@ -49,6 +49,7 @@ struct DictionaryField {
     bool blockDuplication = false;  // bloquear_duplicacao: left out of a duplicated record
     QString controlProperties;  // propriedade_controle: how the control type is configured
     QString abbreviation;       // display_abreviado: the short caption
+    bool main = false;         // principal: listed first in the advanced search
 };
 
 // One table of the dictionary (a SARQUIVO row with its fields and parent relation).
