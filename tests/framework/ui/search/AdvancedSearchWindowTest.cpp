@@ -1,0 +1,268 @@
+// The advanced search window over a real database: search, confirm, the main-table-only
+// setting, the views menu, and the table's entry point through the registration.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "framework/data/table/SearchWindows.h"
+#include "framework/library/Globals.h"
+#include "framework/ui/QEPComp/QEPcxGrid.h"
+#include "framework/ui/filter/ZOLcxFilterControl.h"
+#include "framework/ui/search/UPesqPadraoAvancada.h"
+#include "platform/dataset/Field.h"
+#include "tests/framework/data/table/TableFixture.h"
+#include "tests/framework/ui/filter/SearchDictionary.h"
+
+using namespace zol;
+using tabletest::TableTest;
+
+namespace {
+
+using C = FilterNode;
+using Op = FilterOperator;
+
+FilterNode grupo(std::initializer_list<FilterNode> itens)
+{
+    FilterNode g = FilterNode::group();
+    g.children.assign(itens.begin(), itens.end());
+    return g;
+}
+
+class AdvancedSearch : public TableTest {
+protected:
+    void SetUp() override
+    {
+        TableTest::SetUp();
+        filtertest::preparaDicionario(int(GetParam()), [this](const QString& sql) { execute(sql); });
+        execute("DELETE FROM TINI");
+        execute("UPDATE TEMPRESA SET MANTER_SINC_USUARIO = 0");
+        XCodUsuario = 7;
+        XCodEmpresa = 0;
+        XSessaoSemEmpresa = false;
+        filtertest::pedidosDeExemplo([this](const QString& sql) { execute(sql); });
+        pedidos = tabela("TPEDIDO", "TBPedidos");
+    }
+    void TearDown() override
+    {
+        janela.reset();
+        pedidos.reset();
+        XCodUsuario = 0;
+        TableTest::TearDown();
+    }
+
+    TFMPesqPadraoAvancada& abre(const QString& visao = QString())
+    {
+        janela.reset();
+        janela = std::make_unique<TFMPesqPadraoAvancada>(nullptr, *pedidos, visao);
+        return *janela;
+    }
+
+    // The views of "Selecionar visão": "name" or "name*" when checked.
+    static QStringList menuVisoes(const TFMPesqPadraoAvancada& j)
+    {
+        QStringList itens;
+        for (QAction* a : j.mSelecionar->actions())
+            itens << a->data().toString() + (a->isChecked() ? "*" : "");
+        return itens;
+    }
+
+    // Rows of the result grid: the main table's code of each.
+    static QList<int> resultado(TFMPesqPadraoAvancada& j)
+    {
+        QList<int> codigos;
+        platform::DataSet* ds = j.cxTableView->dataSet();
+        for (ds->first(); !ds->eof(); ds->next())
+            codigos << ds->fieldByName("CODIGO").asInteger();
+        std::sort(codigos.begin(), codigos.end());
+        return codigos;
+    }
+
+    std::unique_ptr<TTB> pedidos;
+    std::unique_ptr<TFMPesqPadraoAvancada> janela;
+};
+
+TEST_P(AdvancedSearch, BuiltForTheTableWithTheConditionsFieldsAsResultColumns)
+{
+    TFMPesqPadraoAvancada& j = abre();
+    EXPECT_EQ(j.windowTitle(), "Pesquisa Avançada");
+    EXPECT_EQ(j.grpCondicao->title(), "Condição");
+    EXPECT_EQ(j.acPesquisar->text(), "&Pesquisar (F3)");
+    EXPECT_EQ(j.acPesquisar->shortcut(), QKeySequence(Qt::Key_F3));
+    EXPECT_TRUE(j.cbSomenteDadosTabelaPrincipal->isChecked());
+    EXPECT_EQ(j.ZOLcxFilterControl1->Tabela(), "TPEDIDO");
+    ASSERT_EQ(j.cxTableView->columnCount(), 9);
+    EXPECT_EQ(j.cxTableView->column(0)->Caption, "Pedidos:NOME_CLIENTE");
+    EXPECT_EQ(j.cxTableView->columnByField("TPEDIDO_ITENS_ENTREGA__ENTREGUE")->Editor, GridEditorKind::CheckBox);
+    EXPECT_EQ(j.cxTableView->columnByField("TPEDIDO_ITENS_ENTREGA__SITUACAO")->Editor, GridEditorKind::ImageComboBox);
+    EXPECT_FALSE(j.cxTableView->options().inserting);
+    EXPECT_FALSE(j.cxTableView->options().deleting);
+    // No views at all: the item and its separator are hidden.
+    EXPECT_FALSE(j.mSelecionar->menuAction()->isVisible());
+    EXPECT_FALSE(j.mBarra->isVisible());
+    EXPECT_FALSE(j.FMudouVisao());
+}
+
+TEST_P(AdvancedSearch, ConfirmedRowPositionsTheCallersTable)
+{
+    TFMPesqPadraoAvancada& j = abre();
+    j.ZOLcxFilterControl1->setCriteria(grupo({C::condition("TPEDIDO__TOTAL", Op::Maior, "40")}));
+    j.acPesquisarExecute();
+    EXPECT_EQ(resultado(j), (QList<int>{1, 2, 3}));
+    ASSERT_EQ(j.cxTableView->rowCount(), 3);
+    int linha = -1;
+    for (int r = 0; r < j.cxTableView->rowCount(); ++r)
+        if (j.cxTableView->cellText(r, j.cxTableView->columnByField("TPEDIDO__CODIGO")) == "2")
+            linha = r;
+    ASSERT_GE(linha, 0);
+    j.cxTableView->focusRow(linha);
+    j.BtnOkClick();
+    EXPECT_EQ(j.result(), QDialog::Accepted);
+    EXPECT_EQ(pedidos->fieldByName("CODIGO").asInteger(), 2);
+
+    // A row that cannot be found again closes the window as cancelled.
+    TFMPesqPadraoAvancada& k = abre();
+    k.ZOLcxFilterControl1->setCriteria(grupo({C::condition("TPEDIDO__CODIGO", Op::Igual, "1")}));
+    k.acPesquisarExecute();
+    execute("DELETE FROM TPEDIDO_ITENS WHERE COD_PEDIDO = 1");
+    execute("DELETE FROM TPEDIDO WHERE CODIGO = 1");
+    k.BtnOk->click();
+    EXPECT_EQ(k.result(), QDialog::Rejected);
+}
+
+TEST_P(AdvancedSearch, MainTableOnlyIsRememberedPerTable)
+{
+    TFMPesqPadraoAvancada& j = abre();
+    j.acPesquisarExecute();
+    EXPECT_EQ(resultado(j), (QList<int>{1, 2, 3, 4}));
+    EXPECT_EQ(j.TBPesquisa->findField("TPEDIDO_ITENS__PRODUTO"), nullptr);
+    j.cbSomenteDadosTabelaPrincipal->setChecked(false);
+    j.acPesquisarExecute();
+    EXPECT_EQ(resultado(j), (QList<int>{1, 1, 2, 3, 4}));
+    EXPECT_NE(j.TBPesquisa->findField("TPEDIDO_ITENS__PRODUTO"), nullptr);
+    j.BitBtn2Click();
+    EXPECT_EQ(j.result(), QDialog::Rejected);
+    EXPECT_EQ(count("TINI", "SESSAO = 'NOME_PESQ_PADRAO_AVANCADO_0;7TPEDIDO' AND CHAVE = 'PESQ_TAB_PRINCIPAL'"), 1);
+    EXPECT_FALSE(abre().cbSomenteDadosTabelaPrincipal->isChecked());
+
+    XSessaoSemEmpresa = true;
+    EXPECT_EQ(TFMPesqPadraoAvancada::NomeSessaoNomePesquisa(), "NOME_PESQ_PADRAO_AVANCADO_7");
+    XSessaoSemEmpresa = false;
+}
+
+TEST_P(AdvancedSearch, ViewsMenuSavesSelectsAndLoads)
+{
+    TFMPesqPadraoAvancada& j = abre();
+    const FilterNode abertos = grupo({C::condition("TPEDIDO__NOME_CLIENTE", Op::Contem, "a")});
+    j.ZOLcxFilterControl1->setCriteria(abertos);
+    presenter.answerInput(QString("   "));  // a blank name is asked again
+    presenter.answerInput(QString("Abertos"));
+    j.SalvarClick();
+    ASSERT_EQ(presenter.inputs.size(), 2);
+    EXPECT_EQ(presenter.inputs[0], std::make_pair(QString("Salvar visão"), QString("Digite o nome da visão:")));
+    EXPECT_TRUE(j.FMudouVisao());
+    j.ZOLcxFilterControl1->setCriteria(grupo({C::condition("TPEDIDO__CODIGO", Op::Igual, "4")}));
+    presenter.answerInput(QString("Quatro"));
+    j.SalvarClick();
+    presenter.answerInput(std::nullopt);  // cancelled: nothing saved
+    j.SalvarClick();
+    EXPECT_TRUE(j.mSelecionar->menuAction()->isVisible());
+    EXPECT_EQ(menuVisoes(j), (QStringList{"Abertos", "Quatro"}));
+
+    j.VisaoClick(j.mSelecionar->actions().at(0));
+    EXPECT_EQ(j.ZOLcxFilterControl1->criteriaText(), filterToText(abertos));
+    EXPECT_EQ(menuVisoes(j), (QStringList{"Abertos*", "Quatro"}));
+    j.Limpar1Click();
+    EXPECT_TRUE(j.ZOLcxFilterControl1->criteria().isEmpty());
+
+    // The default opens loaded; a name given opens that view instead.
+    j.ZOLcxFilterControl1->DefinirPadrao("Quatro");
+    TFMPesqPadraoAvancada& k = abre();
+    EXPECT_EQ(menuVisoes(k), (QStringList{"Abertos", "Quatro*"}));
+    k.acPesquisarExecute();
+    EXPECT_EQ(resultado(k), QList<int>{4});
+    TFMPesqPadraoAvancada& l = abre("Abertos");
+    EXPECT_EQ(menuVisoes(l), (QStringList{"Abertos*", "Quatro"}));
+    EXPECT_EQ(l.ZOLcxFilterControl1->criteriaText(), filterToText(abertos));
+    EXPECT_FALSE(l.FMudouVisao());
+}
+
+TEST_P(AdvancedSearch, KeysAndTheExpandedResult)
+{
+    TFMPesqPadraoAvancada& j = abre();
+    j.show();
+    EXPECT_TRUE(j.grpCondicao->isVisible());
+    j.acExpandeTela->trigger();
+    EXPECT_FALSE(j.grpCondicao->isVisible());
+    j.acExpandeTela->trigger();
+    EXPECT_TRUE(j.grpCondicao->isVisible());
+
+    j.ZOLcxFilterControl1->setCriteria(grupo({C::condition("TPEDIDO__CODIGO", Op::Igual, "3")}));
+    j.acPesquisar->trigger();
+    EXPECT_EQ(resultado(j), QList<int>{3});
+
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&j, &esc);
+    EXPECT_FALSE(j.isVisible());
+    EXPECT_EQ(j.result(), QDialog::Rejected);
+}
+
+TEST_P(AdvancedSearch, TableOpensItThroughTheRegistration)
+{
+    auto registro = registraPesquisaAvancada();
+    ASSERT_NE(janelasPesquisa(), nullptr);
+    bool viu = false;
+    QTimer::singleShot(0, [&] {
+        auto* aberta = qobject_cast<TFMPesqPadraoAvancada*>(QApplication::activeModalWidget());
+        if (!aberta) {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* j = qobject_cast<TFMPesqPadraoAvancada*>(w); j && j->isVisible())
+                    aberta = j;
+        }
+        ASSERT_NE(aberta, nullptr);
+        viu = true;
+        aberta->ZOLcxFilterControl1->setCriteria(grupo({C::condition("TPEDIDO_ITENS__PRODUTO", Op::Igual, "Arruela")}));
+        aberta->acPesquisar->trigger();
+        aberta->BtnOk->click();
+    });
+    EXPECT_TRUE(pedidos->PesquisaAvancada());
+    EXPECT_TRUE(viu);
+    EXPECT_EQ(pedidos->fieldByName("CODIGO").asInteger(), 2);
+    EXPECT_FALSE(pedidos->FRecarregaVisao);
+
+    registro.reset();
+    EXPECT_EQ(janelasPesquisa(), nullptr);
+}
+
+TEST_P(AdvancedSearch, Screenshot)
+{
+    if (GetParam() != testsupport::TestDatabase::Engine::Firebird)
+        GTEST_SKIP() << "one picture is enough";
+    TFMPesqPadraoAvancada& j = abre();
+    j.ZOLcxFilterControl1->setCriteria(grupo({C::condition("TPEDIDO__NOME_CLIENTE", Op::Contem, "a"),
+                                              C::condition("TPEDIDO__DATA", Op::Entre, "01/01/2026", "31/03/2026")}));
+    j.cbSomenteDadosTabelaPrincipal->setChecked(false);
+    j.acPesquisarExecute();
+    j.setWindowState(Qt::WindowNoState);
+    j.resize(1100, 640);
+    j.show();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    const QString pasta = qEnvironmentVariable("VARDECK_TEST_BINARY_DIR", QDir::currentPath()) + "/screenshots";
+    QDir().mkpath(pasta);
+    EXPECT_TRUE(j.grab().save(pasta + "/TFMPesqPadraoAvancada.png"));
+    j.BitBtn2Click();
+}
+
+INSTANTIATE_ON_TABLE_ENGINES(AdvancedSearch);
+
+}  // namespace
