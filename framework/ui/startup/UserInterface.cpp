@@ -6,6 +6,7 @@
 #include "framework/library/MessagePresenter.h"
 #include "framework/ui/dialogs/WidgetMessagePresenter.h"
 #include "framework/ui/editors/WidgetHtmlMailEditor.h"
+#include "framework/ui/search/UPesqPadraoAvancada.h"
 #include "platform/dialogs/DialogTexts.h"
 
 namespace zol {
@@ -13,6 +14,7 @@ namespace {
 
 int startUps = 0;
 std::unique_ptr<WidgetMessagePresenter> presenter;
+std::unique_ptr<TRegistroPesquisaAvancada> pesquisaAvancada;
 
 }  // namespace
 
@@ -24,6 +26,7 @@ void userInterfaceStartUp()
     presenter = std::make_unique<WidgetMessagePresenter>();
     setMessagePresenter(presenter.get());
     setHtmlMailEditorFactory([] { return std::make_unique<WidgetHtmlMailEditor>(); });
+    pesquisaAvancada = registraPesquisaAvancada();
 }
 
 void userInterfaceShutDown()
@@ -31,6 +34,7 @@ void userInterfaceShutDown()
     if (startUps == 0 || --startUps > 0)
         return;
     setHtmlMailEditorFactory({});
+    pesquisaAvancada.reset();
     // A presenter put in its place since (a test's) stays where it is.
     if (&messagePresenter() == presenter.get())
         setMessagePresenter(nullptr);

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "framework/data/table/SearchWindows.h"
 #include "framework/library/MailEditor.h"
 #include "framework/ui/dialogs/WidgetMessagePresenter.h"
 #include "framework/ui/editors/TFMEditorHTML.h"
@@ -65,6 +66,7 @@ TEST(UserInterface, StartUpPutsTheFrameworkWindowsBehindTheLibrary)
         EXPECT_TRUE(dynamic_cast<WidgetMessagePresenter*>(&messagePresenter()));
         EXPECT_EQ(platform::dialogText(platform::DialogText::Confirm), "Confirme");
         EXPECT_EQ(platform::dialogText(platform::DialogText::Yes), "&Sim");
+        EXPECT_NE(janelasPesquisa(), nullptr) << "the tables' advanced search";
         {
             UserInterfaceScope outra;  // counted: the inner shut-down leaves things in place
         }
@@ -73,6 +75,7 @@ TEST(UserInterface, StartUpPutsTheFrameworkWindowsBehindTheLibrary)
     }
     EXPECT_FALSE(temEditorDeJanela());
     EXPECT_FALSE(dynamic_cast<WidgetMessagePresenter*>(&messagePresenter()));
+    EXPECT_EQ(janelasPesquisa(), nullptr);
 
     // A presenter put in place after start-up (a test's) survives the shut-down.
     userInterfaceStartUp();
