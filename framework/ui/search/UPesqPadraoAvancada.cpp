@@ -22,8 +22,10 @@
 #include "framework/library/Messages.h"
 #include "framework/library/database/SettingsTable.h"
 #include "framework/ui/QEPComp/QEPcxGrid.h"
+#include "framework/ui/QEPComp/TFMGerenciarVisoes.h"
 #include "framework/ui/filter/ZOLcxFilterControl.h"
 #include "framework/ui/search/BudgetColumns.h"
+#include "platform/dataset/Field.h"
 
 namespace zol {
 namespace {
@@ -183,6 +185,8 @@ TFMPesqPadraoAvancada::TFMPesqPadraoAvancada(QWidget* AOwner, TTB& Tabela, const
     ZOLcxFilterControl1->setCodEmpresa(XCodEmpresa);
     ZOLcxFilterControl1->setLinkComponent(xColunas.get());
     ZOLcxFilterControl1->setDataSet(TBPesquisa.get());
+    // The grid keeps this window's layouts under the table's name.
+    QEPcxGrid1->SetTabelaPrincipal(&FTabela);
     QEPcxGrid1->Loaded();
     MontaMenuVisoes(true, pNomeVisao);
     setWindowState(windowState() | Qt::WindowMaximized);
@@ -213,7 +217,7 @@ QString TFMPesqPadraoAvancada::sessaoConfiguracao() const
 void TFMPesqPadraoAvancada::carregaVisao(const QString& nome)
 {
     ZOLcxFilterControl1->CarregaVisao(nome);
-    // GRID: VisaoViewCarregar(cxTableView, nome).
+    QEPcxGrid1->VisaoViewCarregar(cxTableView, nome);
 }
 
 void TFMPesqPadraoAvancada::MontaMenuVisoes(bool pExecutaPadrao, const QString& pNomeVisao)
@@ -260,7 +264,7 @@ void TFMPesqPadraoAvancada::VisaoClick(QAction* item)
 {
     const QString nome = item->data().toString();
     item->setChecked(ZOLcxFilterControl1->CarregaVisao(nome));
-    // GRID: VisaoViewCarregar(cxTableView, nome).
+    QEPcxGrid1->VisaoViewCarregar(cxTableView, nome);
 }
 
 void TFMPesqPadraoAvancada::acPesquisarExecute()
@@ -304,14 +308,26 @@ void TFMPesqPadraoAvancada::SalvarClick()
     if (!confirmou)
         return;
     ZOLcxFilterControl1->SalvaVisao(nome);
-    // GRID: VisaoViewSalvar(cxTableView, nome).
+    QEPcxGrid1->VisaoViewSalvar(cxTableView, nome);
     MontaMenuVisoes(false, QString());
     xMudouVisao = true;
 }
 
 void TFMPesqPadraoAvancada::GerenciarClick()
 {
-    // GRID: the view manager on the filter control's views.
+    TFMGerenciarVisoes gerenciador(this, ZOLcxFilterControl1->ListaVisoes());
+    if (gerenciador.exec() != QDialog::Accepted)
+        return;
+    platform::DataSet& visoes = gerenciador.memVisoes();
+    for (visoes.first(); !visoes.eof(); visoes.next())
+        if (visoes.fieldByName(QStringLiteral("padrao")).asInteger() == 1)
+            ZOLcxFilterControl1->DefinirPadrao(visoes.fieldByName(QStringLiteral("visao")).asString());
+    for (const QString& visao : gerenciador.visoesExcluidas()) {
+        xMudouVisao = true;
+        ZOLcxFilterControl1->ExcluirVisao(visao);
+        QEPcxGrid1->VisaoViewExcluir(cxTableView, visao);
+    }
+    MontaMenuVisoes(false, QString());
 }
 
 void TFMPesqPadraoAvancada::Limpar1Click()

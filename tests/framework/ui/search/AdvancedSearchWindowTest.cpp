@@ -17,6 +17,7 @@
 #include "framework/data/table/SearchWindows.h"
 #include "framework/library/Globals.h"
 #include "framework/ui/QEPComp/QEPcxGrid.h"
+#include "framework/ui/QEPComp/TFMGerenciarVisoes.h"
 #include "framework/ui/filter/ZOLcxFilterControl.h"
 #include "framework/ui/search/UPesqPadraoAvancada.h"
 #include "platform/dataset/Field.h"
@@ -51,6 +52,7 @@ protected:
         XSessaoSemEmpresa = false;
         filtertest::pedidosDeExemplo([this](const QString& sql) { execute(sql); });
         pedidos = tabela("TPEDIDO", "TBPedidos");
+        XConexao = &conexao();  // the grid keeps its layouts through the global connection
     }
     void TearDown() override
     {
@@ -164,12 +166,17 @@ TEST_P(AdvancedSearch, ViewsMenuSavesSelectsAndLoads)
     TFMPesqPadraoAvancada& j = abre();
     const FilterNode abertos = grupo({C::condition("TPEDIDO__NOME_CLIENTE", Op::Contem, "a")});
     j.ZOLcxFilterControl1->setCriteria(abertos);
+    j.cxTableView->columnByField("TPEDIDO__COD_CLIENTE")->Visible = false;  // the grid's part of the view
+    j.cxTableView->applyColumns();
     presenter.answerInput(QString("   "));  // a blank name is asked again
     presenter.answerInput(QString("Abertos"));
     j.SalvarClick();
     ASSERT_EQ(presenter.inputs.size(), 2);
     EXPECT_EQ(presenter.inputs[0], std::make_pair(QString("Salvar visão"), QString("Digite o nome da visão:")));
     EXPECT_TRUE(j.FMudouVisao());
+    EXPECT_EQ(count("TINI", "SESSAO = 'TPEDIDO' AND CHAVE = 'Abertos'"), 1) << "the grid's layout, under the table's name";
+    j.cxTableView->columnByField("TPEDIDO__COD_CLIENTE")->Visible = true;
+    j.cxTableView->applyColumns();
     j.ZOLcxFilterControl1->setCriteria(grupo({C::condition("TPEDIDO__CODIGO", Op::Igual, "4")}));
     presenter.answerInput(QString("Quatro"));
     j.SalvarClick();
@@ -193,7 +200,51 @@ TEST_P(AdvancedSearch, ViewsMenuSavesSelectsAndLoads)
     TFMPesqPadraoAvancada& l = abre("Abertos");
     EXPECT_EQ(menuVisoes(l), (QStringList{"Abertos*", "Quatro"}));
     EXPECT_EQ(l.ZOLcxFilterControl1->criteriaText(), filterToText(abertos));
+    EXPECT_FALSE(l.cxTableView->columnByField("TPEDIDO__COD_CLIENTE")->Visible);
     EXPECT_FALSE(l.FMudouVisao());
+}
+
+// The manager works on the window's views: a deletion takes conditions and layout and is
+// reported; a new default alone is not.
+TEST_P(AdvancedSearch, ManagerDeletesBothHalvesOfAView)
+{
+    TFMPesqPadraoAvancada& j = abre();
+    for (const char* nome : {"Abertos", "Quatro"}) {
+        j.ZOLcxFilterControl1->setCriteria(grupo({C::condition("TPEDIDO__CODIGO", Op::Igual, "4")}));
+        presenter.answerInput(QString(nome));
+        j.SalvarClick();
+    }
+    auto gerencia = [](std::function<void(TFMGerenciarVisoes&)> usuario) {
+        QTimer::singleShot(0, [usuario] {
+            auto* gerenciador = qobject_cast<TFMGerenciarVisoes*>(QApplication::activeModalWidget());
+            ASSERT_NE(gerenciador, nullptr);
+            usuario(*gerenciador);
+            gerenciador->accept();
+        });
+    };
+    auto linha = [](TFMGerenciarVisoes& g, int n) { g.grade()->setCurrentIndex(g.grade()->model()->index(n, 0)); };
+
+    TFMPesqPadraoAvancada& k = abre();
+    gerencia([&](TFMGerenciarVisoes& g) {
+        EXPECT_EQ(g.memVisoes().recordCount(), 2);
+        linha(g, 1);
+        g.BitBtn1Click();  // "Quatro" becomes the default
+    });
+    k.GerenciarClick();
+    EXPECT_FALSE(k.FMudouVisao());
+    EXPECT_EQ(menuVisoes(k), (QStringList{"Abertos", "Quatro"}));
+    EXPECT_EQ(count("TINI", "SESSAO = 'PESQPADRAO;7' AND CHAVE = 'TPEDIDO;Quatro'"), 1);
+
+    gerencia([&](TFMGerenciarVisoes& g) {
+        linha(g, 0);
+        g.BitBtn3Click();  // "Abertos" goes
+    });
+    k.GerenciarClick();
+    EXPECT_TRUE(k.FMudouVisao());
+    EXPECT_EQ(menuVisoes(k), QStringList{"Quatro"});
+    EXPECT_EQ(count("TINI", "CHAVE = 'TPEDIDO;Abertos'"), 0);
+    EXPECT_EQ(count("TINI", "SESSAO = 'TPEDIDO' AND CHAVE = 'Abertos'"), 0);
+    EXPECT_EQ(count("TINI", "SESSAO = 'TPEDIDO' AND CHAVE = 'Quatro'"), 1);
 }
 
 TEST_P(AdvancedSearch, KeysAndTheExpandedResult)
