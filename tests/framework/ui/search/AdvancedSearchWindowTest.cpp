@@ -12,9 +12,11 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+#include <QSet>
 #include <QTreeWidget>
 
 #include "framework/data/table/SearchWindows.h"
+#include "framework/data/DictionaryIndex.h"
 #include "framework/library/Globals.h"
 #include "framework/ui/QEPComp/QEPcxGrid.h"
 #include "framework/ui/QEPComp/TFMGerenciarVisoes.h"
@@ -294,6 +296,65 @@ TEST_P(AdvancedSearch, TableOpensItThroughTheRegistration)
     EXPECT_EQ(janelasPesquisa(), nullptr);
 }
 
+class Estimador : public QObject {
+    Q_OBJECT
+public:
+    Q_INVOKABLE bool VerificaSeOrcamentistaTecnico() const { return true; }
+};
+
+TEST_P(AdvancedSearch, BudgetSearchHidesValuesFromEstimators)
+{
+    static QSet<int> prontos;
+    if (!prontos.contains(int(GetParam()))) {
+        prontos.insert(int(GetParam()));
+        execute("CREATE TABLE TORCAMENTO (COD_EMPRESA INTEGER NOT NULL, CODIGO INTEGER NOT NULL, DESCRICAO VARCHAR(60), "
+                "VALOR_TOTAL NUMERIC(18,2), MARGEM_LUCRO NUMERIC(18,2), PRIMARY KEY (COD_EMPRESA, CODIGO))");
+        execute("INSERT INTO SARQUIVO (NOME_ARQUIVO, VERSAO, PESQUISA_AVANCADA, DESCRICAO_TABELA) VALUES "
+                "('TORCAMENTO', 1, 1, 'Orçamentos')");
+        int sequencia = 0;
+        for (const char* campo : {"'CODIGO', 'ftInteger'", "'DESCRICAO', 'ftString'", "'VALOR_TOTAL', 'ftCurrency'",
+                                  "'MARGEM_LUCRO', 'ftFloat'"})
+            execute(QStringLiteral("INSERT INTO SATRIB (ARQUIVO, NOME, TIPO, SEQUENCIA, SEQUENCIA_PESQUISA, PESQUISA_VISIVEL, "
+                                   "PRINCIPAL) VALUES ('TORCAMENTO', %1, %2, %2, 1, 0)")
+                        .arg(campo)
+                        .arg(++sequencia));
+    }
+    execute("DELETE FROM TORCAMENTO");
+    execute("INSERT INTO TORCAMENTO (COD_EMPRESA, CODIGO, DESCRICAO, VALOR_TOTAL, MARGEM_LUCRO) VALUES (1, 1, 'Reforma', 900, 30)");
+    // The loaded dictionary learns the table for the test's length.
+    TSTabela orcamento;
+    orcamento.NomeTabela = "TORCAMENTO";
+    orcamento.IndicePrimario = "COD_EMPRESA;CODIGO";
+    for (const auto& [nome, tipo] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"COD_EMPRESA", "ftInteger"}, {"CODIGO", "ftInteger"}, {"DESCRICAO", "ftString"},
+             {"VALOR_TOTAL", "ftCurrency"}, {"MARGEM_LUCRO", "ftFloat"}}) {
+        TSatrib campo;
+        campo.Campo = nome;
+        campo.Tipo = tipo;
+        campo.Chave = campo.Campo == "COD_EMPRESA" || campo.Campo == "CODIGO";
+        orcamento.Campos.push_back(campo);
+    }
+    XTabelasSistema.push_back(orcamento);
+    ReindexaDicionario();
+    Estimador tela;
+    conexao().setParent(&tela);
+    std::shared_ptr<void> restaura(nullptr, [this](void*) {
+        conexao().setParent(nullptr);
+        XTabelasSistema.pop_back();
+        ReindexaDicionario();
+    });
+
+    auto orcamentos = tabela("TORCAMENTO", "TBOrcamentos");
+    TFMPesqPadraoAvancada j(nullptr, *orcamentos, QString());
+    EXPECT_NE(j.cxTableView->columnByField("TORCAMENTO__VALOR_TOTAL"), nullptr);
+    j.acPesquisarExecute();
+    EXPECT_EQ(j.TBPesquisa->recordCount(), 1);
+    QStringList colunas;
+    for (int c = 0; c < j.cxTableView->columnCount(); ++c)
+        colunas << j.cxTableView->column(c)->FieldName;
+    EXPECT_EQ(colunas, (QStringList{"TORCAMENTO__CODIGO", "TORCAMENTO__DESCRICAO"}));
+}
+
 TEST_P(AdvancedSearch, Screenshot)
 {
     if (GetParam() != testsupport::TestDatabase::Engine::Firebird)
@@ -317,3 +378,5 @@ TEST_P(AdvancedSearch, Screenshot)
 INSTANTIATE_ON_TABLE_ENGINES(AdvancedSearch);
 
 }  // namespace
+
+#include "AdvancedSearchWindowTest.moc"
