@@ -252,7 +252,13 @@ TEST_P(AdvancedSearch, ManagerDeletesBothHalvesOfAView)
 TEST_P(AdvancedSearch, KeysAndTheExpandedResult)
 {
     TFMPesqPadraoAvancada& j = abre();
+    j.ZOLcxFilterControl1->setCriteria(
+        grupo({grupo({C::condition("TPEDIDO__CODIGO", Op::Igual, "3")}), C::condition("TPEDIDO__CODIGO", Op::Igual, "1")}));
     j.show();
+    // Opening puts the focus on the first condition, depth first.
+    QTreeWidgetItem* atual = j.ZOLcxFilterControl1->tree()->currentItem();
+    ASSERT_NE(atual, nullptr);
+    EXPECT_EQ(atual->parent(), j.ZOLcxFilterControl1->tree()->topLevelItem(0)->child(0));
     EXPECT_TRUE(j.grpCondicao->isVisible());
     j.acExpandeTela->trigger();
     EXPECT_FALSE(j.grpCondicao->isVisible());
