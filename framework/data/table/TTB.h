@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "framework/data/Connection.h"
-#include "framework/data/Dialect.h"
 #include "framework/data/table/TableTypes.h"
 #include "framework/data/table/ZOLFields.h"
 #include "framework/data/table/ZOLQueryInternal.h"
@@ -201,8 +200,6 @@ public:
 
     // ---- Positioning and keys
     bool PosicionaTB(const QString& Filtro, bool Usar_Filtro2 = false);
-    // The same with a condition on named parameters (":name") and their values.
-    bool PosicionaTB(const SqlComParametros& Filtro, bool Usar_Filtro2 = false);
     void Posiciona(const QString& XcamposPesquisa);
     void TabelaVazia();
     void RefreshTB();

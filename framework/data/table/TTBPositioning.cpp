@@ -63,18 +63,6 @@ bool TTB::PosicionaTB(const QString& Filtro, bool Usar_Filtro2)
     return posicionaComCondicao(Filtro, Usar_Filtro2);
 }
 
-bool TTB::PosicionaTB(const SqlComParametros& Filtro, bool Usar_Filtro2)
-{
-    recusaSeAninhado(QStringLiteral("PosicionaTB. Utilize locate"));
-    for (const auto& [nome, valor] : Filtro.parametros) {
-        xParametrosCondicao.removeIf([&nome](const std::pair<QString, QVariant>& p) {
-            return p.first.compare(nome, Qt::CaseInsensitive) == 0;
-        });
-        xParametrosCondicao.append({nome, valor});
-    }
-    return posicionaComCondicao(Filtro.sql, Usar_Filtro2);
-}
-
 bool TTB::posicionaComCondicao(const QString& condicao, bool Usar_Filtro2)
 {
     const int pacote = packetRecords();

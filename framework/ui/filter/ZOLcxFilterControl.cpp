@@ -339,25 +339,19 @@ bool TZOLcxFilterControl::AplicaFiltro()
     return false;
 }
 
-SqlComParametros TZOLcxFilterControl::RegistroPosicionado() const
+QString TZOLcxFilterControl::RegistroPosicionado(TTB& destino) const
 {
-    SqlComParametros condicao;
-    if (!FDataSet || !FDataSet->active() || FDataSet->isEmpty()) {
-        condicao.sql = QStringLiteral("1=2");
-        return condicao;
-    }
+    if (!FDataSet || !FDataSet->active() || FDataSet->isEmpty())
+        return QStringLiteral("1=2");
     QStringList partes;
     for (const QString& nome : FCamposChave.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QString campo = nome.trimmed();
         const platform::Field* f = FDataSet->findField(campo);
         if (!f || f->isNull() || f->asString().isEmpty())
             continue;
-        const QString parametro = QStringLiteral("pChave%1").arg(condicao.parametros.size() + 1);
-        partes << FTabela + QLatin1Char('.') + campo + QStringLiteral(" = :") + parametro;
-        condicao.parametros.append({parametro, f->value()});
+        partes << FTabela + QLatin1Char('.') + campo + QStringLiteral(" = ") + destino.ParametroCondicao(f->value());
     }
-    condicao.sql = partes.isEmpty() ? QStringLiteral("1=2") : partes.join(QStringLiteral(" and "));
-    return condicao;
+    return partes.isEmpty() ? QStringLiteral("1=2") : partes.join(QStringLiteral(" and "));
 }
 
 // ---------------------------------------------------------------- views

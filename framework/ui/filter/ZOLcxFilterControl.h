@@ -6,7 +6,6 @@
 #include <memory>
 #include <utility>
 
-#include "framework/data/Dialect.h"
 #include "framework/ui/filter/FilterEditor.h"
 #include "platform/dataset/Params.h"
 
@@ -90,9 +89,10 @@ public:
     // The select of the current conditions, with its parameters.
     TInstrucaoFiltro Instrucao();
     QString CommandText() { return Instrucao().sql; }
-    // The main table's key condition of the result row under the cursor, on parameters;
-    // "1=2" when no key has a value.
-    SqlComParametros RegistroPosicionado() const;
+    // The main table's key condition of the result row under the cursor, for `destino` (the
+    // main table) to position on: its values are that table's condition parameters, never
+    // text. "1=2" when no key has a value.
+    QString RegistroPosicionado(TTB& destino) const;
 
     // The saved views of this table for this user (columns SESSAO and CHAVE), re-read.
     TTB& ListaVisoes();

@@ -288,7 +288,7 @@ void TFMPesqPadraoAvancada::cxTableViewDblClick()
 
 void TFMPesqPadraoAvancada::BtnOkClick()
 {
-    const SqlComParametros condicao = ZOLcxFilterControl1->RegistroPosicionado();
+    const QString condicao = ZOLcxFilterControl1->RegistroPosicionado(FTabela);
     done(FTabela.PosicionaTB(condicao, false) ? QDialog::Accepted : QDialog::Rejected);
 }
 

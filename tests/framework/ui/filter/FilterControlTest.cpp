@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTreeWidget>
 #include <algorithm>
@@ -222,11 +223,12 @@ TEST_P(FilterControl, SearchErrorsAreShownAndLeaveNoRows)
 TEST_P(FilterControl, ChosenRowPositionsTheCallersTableOnItsKey)
 {
     abre("TPEDIDO");
-    EXPECT_EQ(controle->RegistroPosicionado().sql, "1=2") << "no row";
-    codigos(grupo({C::condition("TPEDIDO__CODIGO", Op::Igual, "2")}));
-    const SqlComParametros chave = controle->RegistroPosicionado();
-    EXPECT_EQ(chave.sql, "TPEDIDO.COD_EMPRESA = :pChave1 and TPEDIDO.CODIGO = :pChave2");
     auto pedidos = tabela("TPEDIDO");
+    EXPECT_EQ(controle->RegistroPosicionado(*pedidos), "1=2") << "no row";
+    codigos(grupo({C::condition("TPEDIDO__CODIGO", Op::Igual, "2")}));
+    const QString chave = controle->RegistroPosicionado(*pedidos);
+    EXPECT_TRUE(QRegularExpression("^TPEDIDO\\.COD_EMPRESA = :\\w+ and TPEDIDO\\.CODIGO = :\\w+$").match(chave).hasMatch())
+        << chave.toStdString();
     ASSERT_TRUE(pedidos->PosicionaTB(chave));
     EXPECT_EQ(pedidos->recordCount(), 1);
     EXPECT_EQ(pedidos->fieldByName("CODIGO").asInteger(), 2);
@@ -238,7 +240,9 @@ TEST_P(FilterControl, ChosenRowPositionsTheCallersTableOnItsKey)
     controle->setCriteria(grupo({C::condition("TCONTATO__FONE", Op::Igual, "1")}));
     ASSERT_TRUE(controle->AplicaFiltro());
     auto contatos = tabela("TCONTATO");
-    ASSERT_TRUE(contatos->PosicionaTB(controle->RegistroPosicionado()));
+    const QString chaveContato = controle->RegistroPosicionado(*contatos);
+    EXPECT_FALSE(chaveContato.contains("Avila"));
+    ASSERT_TRUE(contatos->PosicionaTB(chaveContato));
     EXPECT_EQ(contatos->fieldByName("NOME").asString(), "D'Avila");
 }
 
