@@ -1,8 +1,8 @@
 #include "framework/ui/filter/ZOLcxFilterControl.h"
 
-#include <QRegularExpression>
 
 #include "framework/data/Connection.h"
+#include "framework/data/Dialect.h"
 #include "framework/data/ZOLQuery.h"
 #include "framework/data/table/TTB.h"
 #include "framework/library/Exception.h"
@@ -13,19 +13,6 @@
 
 namespace zol {
 namespace {
-
-// Names from the dictionary become part of the statement: only plain identifiers do.
-bool nomeSqlValido(const QString& nome)
-{
-    static const QRegularExpression kNome(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
-    return kNome.match(nome).hasMatch();
-}
-
-void exigeNomeValido(const QString& nome)
-{
-    if (!nomeSqlValido(nome))
-        throw Exception(QStringLiteral("Nome inválido no dicionário de dados: \"%1\".").arg(nome));
-}
 
 QString mensagemDe(const std::exception& erro)
 {
@@ -80,11 +67,11 @@ void TZOLcxFilterControl::setDataSet(TTB* Value)
         return;
     }
     FTabela = Value->TabelaSemDB();
-    exigeNomeValido(FTabela);
+    dialeto::exigeIdentificador(FTabela);
     FCamposChave = Value->IndicePrimario();
     QStringList chaves;
     for (const QString& campo : FCamposChave.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        exigeNomeValido(campo.trimmed());
+        dialeto::exigeIdentificador(campo.trimmed());
         chaves << FTabela + QLatin1Char('.') + campo.trimmed();
     }
     FListaSelect = FListaSelectTabelaPrincipal = chaves.join(QStringLiteral(", "));
@@ -173,8 +160,8 @@ void TZOLcxFilterControl::adicionaCampo(const QString& arquivo, const QString& d
                                         const QString& discriminacao, const QString& tipo, const QString& tipoControle,
                                         const QString& propriedade)
 {
-    exigeNomeValido(arquivo);
-    exigeNomeValido(nome);
+    dialeto::exigeIdentificador(arquivo);
+    dialeto::exigeIdentificador(nome);
     const QString apelido = arquivo + QStringLiteral("__") + nome;
     FCamposVisiveis << TInfoCampos{descricaoTabela + QLatin1Char(':') + discriminacao, apelido, tipo, tipoControle, propriedade};
     const QString item = arquivo + QLatin1Char('.') + nome + QStringLiteral(" as ") + apelido;
@@ -202,9 +189,9 @@ QString TZOLcxFilterControl::relacionamentos(const QString& pai, QSet<QString>& 
             Ligacao l{consulta.fieldByName(QStringLiteral("arquivo_filho")).asString().trimmed(),
                       consulta.fieldByName(QStringLiteral("campo_filho")).asString().trimmed(),
                       consulta.fieldByName(QStringLiteral("campo_pai")).asString().trimmed()};
-            exigeNomeValido(l.filho);
-            exigeNomeValido(l.campoFilho);
-            exigeNomeValido(l.campoPai);
+            dialeto::exigeIdentificador(l.filho);
+            dialeto::exigeIdentificador(l.campoFilho);
+            dialeto::exigeIdentificador(l.campoPai);
             ligacoes << l;
         }
     }

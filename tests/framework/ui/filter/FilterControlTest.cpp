@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 
+#include "framework/library/Exception.h"
 #include "framework/library/Globals.h"
 #include "framework/ui/filter/ZOLcxFilterControl.h"
 #include "platform/dataset/Field.h"
@@ -314,6 +315,20 @@ TEST_P(FilterControl, SynchronisedUsersKeepViewsPerCompany)
     EXPECT_EQ(abre("TPEDIDO", 0).SessaoVisao(), "7");
     execute("UPDATE TEMPRESA SET MANTER_SINC_USUARIO = 0 WHERE CODIGO = 1");
     EXPECT_EQ(abre("TPEDIDO", 5).SessaoVisao(), "7");
+}
+
+TEST_P(FilterControl, DictionaryNamesThatAreNotNamesAreRefused)
+{
+    execute("INSERT INTO SATRIB (ARQUIVO, NOME, TIPO, PESQUISA_VISIVEL, SEQUENCIA_PESQUISA, PRINCIPAL) VALUES "
+            "('TPEDIDO', 'X from TPEDIDO; delete', 'ftString', 1, 9, 0)");
+    std::shared_ptr<void> restaura(nullptr, [this](void*) { execute("DELETE FROM SATRIB WHERE NOME = 'X from TPEDIDO; delete'"); });
+    try {
+        abre("TPEDIDO");
+        ADD_FAILURE() << "the name reached the statement";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.message().startsWith("Nome inválido")) << e.message().toStdString();
+    }
+    EXPECT_EQ(count("TPEDIDO"), 4);
 }
 
 TEST_P(FilterControl, TableWithoutNameIsReported)
