@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QCheckBox>
+
+#include "framework/ui/tb/TBSupport.h"
+
+namespace zol {
+
+// The data-entry check box: ticked for a field holding ValueChecked ("1"), not ticked for
+// ValueUnchecked ("0"); ticking it writes the matching value.
+class TTBCheckBox : public QCheckBox {
+    Q_OBJECT
+public:
+    explicit TTBCheckBox(QWidget* parent = nullptr);
+
+    platform::DataSource* DataSource() const { return FLink.dataSource(); }
+    void setDataSource(platform::DataSource* source) { FLink.setDataSource(source); }
+    QString DataField() const { return FLink.fieldName(); }
+    void setDataField(const QString& campo) { FLink.setFieldName(campo); }
+
+    QString ValueChecked = QStringLiteral("1");
+    QString ValueUnchecked = QStringLiteral("0");
+    bool AlwaysTransparent = false;  // stored
+    bool DisableThemes = false;      // stored
+    TColor Color() const { return FColor; }
+    void setColor(TColor cor);
+
+    // Font colour from the style's label colour; a black background becomes light grey.
+    void Loaded();
+
+private:
+    void mostraCampo();
+    void aoClicar(bool marcado);
+
+    TBFieldLink FLink;
+    TColor FColor = clBtnFace;
+    bool FMostrando = false;
+};
+
+}  // namespace zol

@@ -1,0 +1,128 @@
+#include "framework/ui/tb/TBEdit.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+
+#include "framework/library/DictionaryTypes.h"
+#include "framework/library/Globals.h"
+#include "framework/ui/tb/PictureMask.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+
+namespace zol {
+
+TTBEdit::TTBEdit(QWidget* parent) : QLineEdit(parent)
+{
+    setFrame(true);
+    FLink.onShow = [this] { mostraCampo(); };
+    FLink.onUpdateData = [this] { gravaCampo(); };
+    connect(this, &QLineEdit::textEdited, this, &TTBEdit::aoEditar);
+}
+
+TTBEdit::~TTBEdit() = default;
+
+void TTBEdit::setPicture(const QString& mascara)
+{
+    FPicture = mascara;
+    delete FValidador;
+    FValidador = nullptr;
+    if (!mascara.isEmpty()) {
+        FValidador = new PictureValidator(mascara, this);
+        setValidator(FValidador);
+    } else {
+        setValidator(nullptr);
+    }
+}
+
+void TTBEdit::Ajusta(const QString&)
+{
+    setFrame(true);
+    const TSatrib* campo = campoDoDicionario(FLink.dataSource(), FLink.fieldName());
+    if (!campo)
+        return;
+    if (campo->SomenteLeitura) {
+        setReadOnly(true);
+        setFocusPolicy(Qt::ClickFocus);
+    }
+    if (!campo->Mascara.isEmpty() && campo->Tipo.compare(QLatin1String("FTSTRING"), Qt::CaseInsensitive) == 0)
+        setPicture(campo->Mascara);
+    _Descricao = campo->Descricao;
+}
+
+void TTBEdit::Loaded()
+{
+    setFrame(true);
+}
+
+void TTBEdit::Exit()
+{
+    aoSair();
+}
+
+void TTBEdit::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    if (event->reason() == Qt::PopupFocusReason)
+        return;
+    if (corDeFocoLigada() && !_FixaCor && !isReadOnly() && !FLink.browsing())
+        pintaControle(*this, clCorHint, clCorFonteHint);
+}
+
+void TTBEdit::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (event->reason() == Qt::PopupFocusReason)
+        return;
+    gravaCampo();
+    aoSair();
+}
+
+void TTBEdit::aoSair()
+{
+    if (corDeFocoLigada() && !_FixaCor && !FLink.browsing())
+        pintaControle(*this, isReadOnly() ? clCorFundo : clCorDigitacao);
+}
+
+void TTBEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && FModificado && FLink.field()) {
+        FModificado = false;
+        mostraCampo();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void TTBEdit::mostraCampo()
+{
+    FModificado = false;
+    const platform::Field* campo = FLink.field();
+    const QString texto = campo ? campo->text() : QString();
+    if (FLink.dataSource() && text() != texto)
+        setText(texto);
+}
+
+void TTBEdit::aoEditar(const QString&)
+{
+    if (!FLink.dataSource() || FLink.fieldName().isEmpty()) {
+        return;
+    }
+    if (!FLink.beginEdit()) {
+        // A dataset that is not being edited keeps its value: the typing is undone.
+        mostraCampo();
+        return;
+    }
+    FModificado = true;
+}
+
+void TTBEdit::gravaCampo()
+{
+    if (!FModificado)
+        return;
+    FModificado = false;
+    platform::Field* campo = FLink.field();
+    if (campo && FLink.editing() && !gravaNoCampo([&] { campo->setText(text()); }))
+        mostraCampo();
+}
+
+}  // namespace zol

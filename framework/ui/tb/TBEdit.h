@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QString>
+
+#include "framework/ui/tb/TBSupport.h"
+
+class QLabel;
+
+namespace zol {
+
+class PictureValidator;
+
+// The data-entry edit of the framework's screens: bound to one field of a data source,
+// read-only and picture mask from the dictionary (Ajusta), focus colours from the library.
+class TTBEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TTBEdit(QWidget* parent = nullptr);
+    ~TTBEdit() override;
+
+    platform::DataSource* DataSource() const { return FLink.dataSource(); }
+    void setDataSource(platform::DataSource* source) { FLink.setDataSource(source); }
+    QString DataField() const { return FLink.fieldName(); }
+    void setDataField(const QString& campo) { FLink.setFieldName(campo); }
+    platform::Field* Field() const { return FLink.field(); }
+
+    QString Arquivo;       // free text kept for the screen
+    QString _displayMask;  // stored
+    bool _FixaCor = false;  // focus colouring never applies
+    QString _Descricao;    // the field's description, after Ajusta
+    QString _Text() const { return text(); }
+
+    // The picture mask the edit enforces; empty for none.
+    const QString& Picture() const { return FPicture; }
+    void setPicture(const QString& mascara);
+
+    // Read-only, picture mask and description of the bound field from the dictionary when
+    // the data source's dataset is a TTB; the argument is not used.
+    void Ajusta(const QString& PTabela = QString());
+    void Loaded();
+    void Exit();  // the leave handling, as when the focus goes
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void mostraCampo();
+    void gravaCampo();
+    void aoEditar(const QString& texto);
+    void aoSair();
+
+    TBFieldLink FLink;
+    QString FPicture;
+    QPointer<PictureValidator> FValidador;
+    bool FModificado = false;
+    QPointer<QLabel> FLabel;  // kept for the screen
+    QString FTexto;           // kept for the screen
+};
+
+}  // namespace zol

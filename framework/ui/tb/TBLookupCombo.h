@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QComboBox>
+#include <functional>
+#include <memory>
+
+#include "framework/ui/tb/TBSupport.h"
+
+namespace zol {
+
+// The drop-down list of the records of a lookup table: it shows DisplayField, and the
+// bound field (or, unbound, the box itself) takes the LookupField value of the record the
+// user picks; the lookup table moves to that record, as it does to the bound field's value
+// when the record shown changes.
+class TTBLookupCombo : public QComboBox {
+    Q_OBJECT
+public:
+    explicit TTBLookupCombo(QWidget* parent = nullptr);
+    ~TTBLookupCombo() override;
+
+    platform::DataSource* DataSource() const { return FLink.dataSource(); }
+    void setDataSource(platform::DataSource* source) { FLink.setDataSource(source); }
+    QString DataField() const { return FLink.fieldName(); }
+    void setDataField(const QString& campo) { FLink.setFieldName(campo); }
+
+    platform::DataSet* LookupTable() const;
+    void setLookupTable(platform::DataSet* tabela);
+    QString LookupField;   // the key copied into the bound field
+    QString DisplayField;  // what the list and the box show
+    bool AutoDropDown = false;  // stored
+    bool CharCaseUpper = false; // stored
+    bool ReadOnly = false;
+
+    QString Text() const { return currentText(); }
+    void setText(const QString& texto);  // unbound boxes only keep what is given
+    QString LookupValue() const { return FValor; }
+    void Clear();  // empties the list and the box
+
+    // The user picks the record whose key is `valor` and closes the list.
+    void Escolhe(const QString& valor);
+    // The user closes the list without picking.
+    void FechaSemEscolher();
+
+    std::function<void(TTBLookupCombo& Sender)> OnEnter;
+    std::function<void(TTBLookupCombo& Sender, platform::DataSet* LookupTable, platform::DataSet* FillTable,
+                       bool modified)>
+        OnCloseUp;
+
+    void showPopup() override;
+    void hidePopup() override;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    class LinkTabela;
+    void recarregaLista();
+    void mostraCampo();
+    void mostraValor(const QString& valor, bool posiciona);
+    void aoEscolher(int indice);
+    void fecha(bool modificado);
+
+    TBFieldLink FLink;
+    std::unique_ptr<platform::DataSource> FFonteLookup;
+    std::unique_ptr<LinkTabela> FLinkLookup;
+    QString FValor;
+    bool FMostrando = false;
+    bool FEscolheu = false;
+};
+
+}  // namespace zol

@@ -1,0 +1,181 @@
+#include "framework/ui/tb/TBNavigator.h"
+
+#include <QHBoxLayout>
+#include <algorithm>
+
+#include "platform/dataset/DataSet.h"
+
+namespace zol {
+namespace {
+
+QString textoPadrao(TTBNavigator::TNavButtonStyle estilo)
+{
+    static const char* const textos[] = {"|<", "<", ">", ">|", "+", "-", "Editar", "Gravar", "Cancelar",
+                                         "Atualizar", "<<", ">>", "Marcar", "Voltar", "..."};
+    return QString::fromUtf8(textos[estilo]);
+}
+
+QString dicaPadrao(TTBNavigator::TNavButtonStyle estilo)
+{
+    static const char* const dicas[] = {"Primeiro", "Anterior", "Próximo", "Último", "Incluir", "Excluir",
+                                        "Alterar", "Gravar", "Cancelar", "Atualizar", "Página anterior",
+                                        "Próxima página", "Marcar registro", "Voltar ao registro marcado", ""};
+    return QString::fromUtf8(dicas[estilo]);
+}
+
+}  // namespace
+
+TTBNavigator::Button::Button(TNavButtonStyle estilo, QWidget* parent) : QToolButton(parent), Style(estilo) {}
+
+TTBNavigator::TTBNavigator(QWidget* parent) : QWidget(parent)
+{
+    FLayout = new QHBoxLayout(this);
+    FLayout->setContentsMargins(0, 0, 0, 0);
+    FLayout->setSpacing(1);
+    resize(350, 25);
+    setAutoFillBackground(false);
+    FLink.onShow = [this] { atualizaBotoes(); };
+    FLink.onEditingChanged = [this] { atualizaBotoes(); };
+}
+
+TTBNavigator::~TTBNavigator() = default;
+
+void TTBNavigator::setDataSource(platform::DataSource* source)
+{
+    FLink.setDataSource(source);
+    atualizaBotoes();
+}
+
+void TTBNavigator::criaBotoesPadrao()
+{
+    for (int e = nbFirst; e < nbCustom; ++e)
+        adicionaBotao(static_cast<TNavButtonStyle>(e));
+}
+
+TTBNavigator::Button* TTBNavigator::adicionaBotao(TNavButtonStyle estilo, const QString& texto)
+{
+    auto* b = new Button(estilo, this);
+    b->setText(texto.isEmpty() ? textoPadrao(estilo) : texto);
+    b->setToolTip(dicaPadrao(estilo));
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    connect(b, &QToolButton::clicked, this, [this, b] { clique(*b); });
+    FLayout->addWidget(b);
+    FBotoes.push_back(b);
+    atualizaBotoes();
+    return b;
+}
+
+TTBNavigator::Button* TTBNavigator::botao(TNavButtonStyle estilo) const
+{
+    for (Button* b : FBotoes)
+        if (b->Style == estilo)
+            return b;
+    return nullptr;
+}
+
+void TTBNavigator::Loaded()
+{
+    std::vector<Button*> mudados;
+    for (Button* b : FBotoes)
+        if (b->Style == nbCustom && b->Tag != -1) {
+            b->Style = nbInsert;
+            mudados.push_back(b);
+        }
+    for (Button* b : FBotoes)
+        if (b->Style == nbInsert) {
+            b->Style = nbCustom;
+            if (std::find(mudados.begin(), mudados.end(), b) == mudados.end())
+                mudados.push_back(b);
+        }
+    for (Button* b : mudados) {
+        b->OnClick = [this](Button&) {
+            platform::DataSet* ds = FLink.dataSet();
+            if (ds && ds->state() == platform::DataSetState::Browse)
+                ds->append();
+        };
+        b->setEnabled(true);
+    }
+}
+
+void TTBNavigator::EsconderBotoesDesnecessarios()
+{
+    for (Button* b : FBotoes)
+        switch (b->Style) {
+        case nbFirst:
+        case nbLast:
+        case nbRefresh:
+        case nbPriorPage:
+        case nbNextPage:
+        case nbSaveBookmark:
+        case nbRestoreBookmark:
+            b->setVisible(false);
+            break;
+        default:
+            break;
+        }
+}
+
+void TTBNavigator::clique(Button& botao)
+{
+    if (botao.OnClick) {
+        botao.OnClick(botao);
+        return;
+    }
+    gravaNoCampo([&] { acaoPadrao(botao.Style); });
+}
+
+void TTBNavigator::acaoPadrao(TNavButtonStyle estilo)
+{
+    platform::DataSet* ds = FLink.dataSet();
+    if (!ds || !ds->active())
+        return;
+    switch (estilo) {
+    case nbFirst: ds->first(); break;
+    case nbPrior: ds->prior(); break;
+    case nbNext: ds->next(); break;
+    case nbLast: ds->last(); break;
+    case nbInsert: ds->insert(); break;
+    case nbDelete: ds->deleteRecord(); break;
+    case nbEdit: ds->edit(); break;
+    case nbPost: ds->post(); break;
+    case nbCancel: ds->cancel(); break;
+    case nbRefresh: ds->resync(); break;
+    case nbPriorPage: ds->moveBy(-PageSize); break;
+    case nbNextPage: ds->moveBy(PageSize); break;
+    case nbSaveBookmark: FMarca = ds->bookmark(); break;
+    case nbRestoreBookmark:
+        if (ds->bookmarkValid(FMarca))
+            ds->gotoBookmark(FMarca);
+        break;
+    case nbCustom: break;
+    }
+}
+
+void TTBNavigator::atualizaBotoes()
+{
+    const platform::DataSet* ds = FLink.dataSet();
+    const bool ativo = ds && ds->active();
+    const bool editando = FLink.editing();
+    for (Button* b : FBotoes) {
+        if (b->OnClick || b->Style == nbCustom)
+            continue;
+        bool habilitado = ativo;
+        switch (b->Style) {
+        case nbFirst:
+        case nbPrior:
+        case nbPriorPage: habilitado = ativo && !editando && !ds->bof(); break;
+        case nbNext:
+        case nbLast:
+        case nbNextPage: habilitado = ativo && !editando && !ds->eof(); break;
+        case nbPost:
+        case nbCancel: habilitado = editando; break;
+        case nbInsert:
+        case nbEdit:
+        case nbDelete: habilitado = ativo && !editando && ds->canModify(); break;
+        default: break;
+        }
+        b->setEnabled(habilitado);
+    }
+}
+
+}  // namespace zol

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QToolButton>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+#include "framework/ui/tb/TBSupport.h"
+#include "platform/dataset/DataSet.h"
+
+class QHBoxLayout;
+
+namespace zol {
+
+// The record navigator: a row of buttons that move, insert, edit, post or cancel the
+// dataset of its data source. Screens add their own buttons (nbCustom) beside them.
+class TTBNavigator : public QWidget {
+    Q_OBJECT
+public:
+    enum TNavButtonStyle {
+        nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbEdit, nbPost, nbCancel, nbRefresh,
+        nbPriorPage, nbNextPage, nbSaveBookmark, nbRestoreBookmark, nbCustom
+    };
+
+    class Button : public QToolButton {
+    public:
+        Button(TNavButtonStyle estilo, QWidget* parent);
+        TNavButtonStyle Style;
+        int Tag = 0;
+        std::function<void(Button&)> OnClick;  // in place of the standard action
+    };
+
+    explicit TTBNavigator(QWidget* parent = nullptr);
+    ~TTBNavigator() override;
+
+    platform::DataSource* DataSource() const { return FLink.dataSource(); }
+    void setDataSource(platform::DataSource* source);
+
+    // The standard buttons, in their order.
+    void criaBotoesPadrao();
+    Button* adicionaBotao(TNavButtonStyle estilo, const QString& texto = QString());
+    const std::vector<Button*>& Buttons() const { return FBotoes; }
+    Button* botao(TNavButtonStyle estilo) const;  // the first of that style
+
+    // Custom buttons whose Tag is not -1 become insert buttons, and every insert button a
+    // custom one that appends a record while the dataset browses.
+    void Loaded();
+    void EsconderBotoesDesnecessarios();
+
+    int PageSize = 10;  // records a page button moves
+
+private:
+    void clique(Button& botao);
+    void acaoPadrao(TNavButtonStyle estilo);
+    void atualizaBotoes();
+
+    TBFieldLink FLink;
+    QHBoxLayout* FLayout = nullptr;
+    std::vector<Button*> FBotoes;
+    platform::Bookmark FMarca;
+};
+
+}  // namespace zol

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QTextEdit>
+#include <functional>
+
+#include "framework/ui/tb/TBSupport.h"
+
+class QDialog;
+
+namespace zol {
+
+// The data-entry rich-text box. Its larger editor dialog (Execute) edits the same text.
+class TTBRichEdit : public QTextEdit {
+    Q_OBJECT
+public:
+    explicit TTBRichEdit(QWidget* parent = nullptr);
+
+    platform::DataSource* DataSource() const { return FLink.dataSource(); }
+    void setDataSource(platform::DataSource* source) { FLink.setDataSource(source); }
+    QString DataField() const { return FLink.fieldName(); }
+    void setDataField(const QString& campo) { FLink.setFieldName(campo); }
+
+    static QString tituloDoEditor() { return QStringLiteral("Editor de Texto do Sistema"); }
+
+    // Read-only from the dictionary: the field looked up in the given table.
+    void Ajusta(const QString& pTabela);
+    // With a bound dataset the box is read-only exactly while the dataset browses; then the
+    // editor dialog; true when it closed with OK (its text is then the box's).
+    bool Execute();
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void mostraCampo();
+    void aoMudar();
+    void gravaCampo();
+
+    TBFieldLink FLink;
+    bool FMostrando = false;
+    bool FModificado = false;
+};
+
+}  // namespace zol

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "framework/library/Types.h"
+#include "platform/dataset/DataSource.h"
+
+class QWidget;
+
+namespace platform {
+class DataSet;
+class Field;
+}  // namespace platform
+
+namespace zol {
+
+struct TSatrib;
+class TTB;
+
+// What a data-aware control of the TB family follows: one field of the data source's
+// dataset. The control says how it shows the field and how it writes a pending edit; the
+// link calls those when the dataset moves, opens, closes, changes the field or posts.
+class TBFieldLink : public platform::DataLink {
+public:
+    const QString& fieldName() const { return fieldName_; }
+    void setFieldName(const QString& name);
+    platform::Field* field() const;  // null when unbound, inactive or the field is missing
+    bool browsing() const;           // the dataset is open and neither edited nor inserted
+    // The control's user starts changing the value: true when the dataset is (or, through a
+    // data source that edits automatically, now is) being edited or inserted.
+    bool beginEdit();
+
+    std::function<void()> onShow;        // show the field's current value
+    std::function<void()> onUpdateData;  // write the pending edit into the field
+    std::function<void()> onEditingChanged;
+
+protected:
+    void activeChanged() override { show(); }
+    void recordChanged(platform::Field* changed) override;
+    void dataSetChanged() override { show(); }
+    void layoutChanged() override { show(); }
+    void editingChanged() override;
+    void updateData() override;
+
+private:
+    void show();
+    QString fieldName_;
+    bool updating_ = false;
+};
+
+// The state of the dataset behind a data source, Inactive when there is none.
+platform::DataSetState estadoDe(const platform::DataSource* source);
+
+// The dictionary entry of a field of the table behind a data source: only when the dataset
+// is a TTB and the field is in the dictionary (table name without ".DB", field upper-cased).
+const TSatrib* campoDoDicionario(const platform::DataSource* source, const QString& campo);
+const TSatrib* campoDoDicionario(const QString& tabela, const QString& campo);
+
+// Focus colouring of the data-entry controls. It follows the library's MudaCor; tests may
+// switch it on in its place (std::nullopt gives the library's setting back).
+bool corDeFocoLigada();
+void setCorDeFocoParaTeste(std::optional<bool> ligada);
+
+// Colours a control as the family does: background and text of its editing area.
+void pintaControle(QWidget& controle, TColor fundo, TColor fonte);
+void pintaControle(QWidget& controle, TColor fundo);  // text in the window-text colour
+TColor corDeFundo(const QWidget& controle);
+// The family's usual focus handling (combo boxes, spin edits, lookup combos): on entry the
+// focus colours when colouring is on and the dataset is not browsing; on leaving the
+// read-only or editable colour under the same conditions.
+void coresAoEntrar(QWidget& controle, const TBFieldLink& link);
+void coresAoSair(QWidget& controle, const TBFieldLink& link, bool somenteLeitura);
+
+// Runs a control's write into its field; a value the field refuses is shown to the user in
+// the library's error box and the field keeps its value. False when it was refused.
+bool gravaNoCampo(const std::function<void()>& gravacao);
+TColor corDaFonte(const QWidget& controle);
+
+}  // namespace zol
