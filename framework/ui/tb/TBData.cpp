@@ -60,10 +60,14 @@ void TTBData::aoMudar()
 {
     if (FMostrando || !FLink.dataSource())
         return;
+    const QDateTime escolhido = dateTime();
     if (!FLink.beginEdit()) {
         mostraCampo();
         return;
     }
+    FMostrando = true;
+    setDateTime(escolhido);
+    FMostrando = false;
     FModificado = true;
 }
 

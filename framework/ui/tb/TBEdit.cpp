@@ -107,10 +107,17 @@ void TTBEdit::aoEditar(const QString&)
     if (!FLink.dataSource() || FLink.fieldName().isEmpty()) {
         return;
     }
+    const QString digitado = text();
+    const int cursor = cursorPosition();
     if (!FLink.beginEdit()) {
         // A dataset that is not being edited keeps its value: the typing is undone.
         mostraCampo();
         return;
+    }
+    // Starting the edit showed the record again: what was typed stays.
+    if (text() != digitado) {
+        setText(digitado);
+        setCursorPosition(cursor);
     }
     FModificado = true;
 }

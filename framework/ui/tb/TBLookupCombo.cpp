@@ -51,6 +51,18 @@ void TTBLookupCombo::setLookupTable(platform::DataSet* tabela)
     recarregaLista();
 }
 
+void TTBLookupCombo::setLookupField(const QString& campo)
+{
+    FLookupField = campo;
+    recarregaLista();
+}
+
+void TTBLookupCombo::setDisplayField(const QString& campo)
+{
+    FDisplayField = campo;
+    recarregaLista();
+}
+
 void TTBLookupCombo::setText(const QString& texto)
 {
     FMostrando = true;
@@ -77,8 +89,8 @@ void TTBLookupCombo::recarregaLista()
     clear();
     platform::DataSet* tabela = LookupTable();
     if (tabela && tabela->active()) {
-        const platform::Field* chave = tabela->findField(LookupField);
-        const platform::Field* mostra = tabela->findField(DisplayField.isEmpty() ? LookupField : DisplayField);
+        const platform::Field* chave = tabela->findField(FLookupField);
+        const platform::Field* mostra = tabela->findField(FDisplayField.isEmpty() ? FLookupField : FDisplayField);
         if (chave && mostra)
             for (int i = 0; i < tabela->recordCount(); ++i)
                 addItem(tabela->displayTextAt(i, *mostra), tabela->storedValueAt(i, *chave).toString());
@@ -107,10 +119,10 @@ void TTBLookupCombo::mostraValor(const QString& valor, bool posiciona)
     setEditText(indice >= 0 ? itemText(indice) : valor);
     FMostrando = false;
     platform::DataSet* tabela = LookupTable();
-    if (posiciona && indice >= 0 && tabela && tabela->active() && tabela->findField(LookupField)) {
-        const platform::Field& chave = tabela->fieldByName(LookupField);
+    if (posiciona && indice >= 0 && tabela && tabela->active() && tabela->findField(FLookupField)) {
+        const platform::Field& chave = tabela->fieldByName(FLookupField);
         if (chave.asString() != valor)
-            tabela->locate(LookupField, valor);
+            tabela->locate(FLookupField, valor);
     }
 }
 

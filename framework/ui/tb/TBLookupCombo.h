@@ -25,8 +25,11 @@ public:
 
     platform::DataSet* LookupTable() const;
     void setLookupTable(platform::DataSet* tabela);
-    QString LookupField;   // the key copied into the bound field
-    QString DisplayField;  // what the list and the box show
+    // The key copied into the bound field, and what the list and the box show.
+    const QString& LookupField() const { return FLookupField; }
+    void setLookupField(const QString& campo);
+    const QString& DisplayField() const { return FDisplayField; }
+    void setDisplayField(const QString& campo);
     bool AutoDropDown = false;  // stored
     bool CharCaseUpper = false; // stored
     bool ReadOnly = false;
@@ -64,6 +67,7 @@ private:
     TBFieldLink FLink;
     std::unique_ptr<platform::DataSource> FFonteLookup;
     std::unique_ptr<LinkTabela> FLinkLookup;
+    QString FLookupField, FDisplayField;
     QString FValor;
     bool FMostrando = false;
     bool FEscolheu = false;

@@ -101,9 +101,15 @@ void TTBRichEdit::aoMudar()
 {
     if (FMostrando || !FLink.dataSource())
         return;
-    if (!FLink.beginEdit()) {
-        mostraCampo();
-        return;
+    if (!FLink.editing()) {
+        const QString escrito = toHtml();
+        if (!FLink.beginEdit()) {
+            mostraCampo();
+            return;
+        }
+        FMostrando = true;
+        setHtml(escrito);
+        FMostrando = false;
     }
     FModificado = true;
 }

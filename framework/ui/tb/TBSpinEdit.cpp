@@ -43,7 +43,7 @@ void TTBSpinEdit::mostraCampo()
     FMostrando = false;
 }
 
-void TTBSpinEdit::aoMudar(double)
+void TTBSpinEdit::aoMudar(double valor)
 {
     if (FMostrando || !FLink.dataSource())
         return;
@@ -51,6 +51,9 @@ void TTBSpinEdit::aoMudar(double)
         mostraCampo();
         return;
     }
+    FMostrando = true;
+    setValue(valor);
+    FMostrando = false;
     FModificado = true;
 }
 

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "framework/data/Connection.h"
+#include "framework/data/DS.h"
+#include "framework/data/table/TTB.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/RecordingPresenter.h"
+
+namespace tbtest {
+
+// One embedded Firebird database for the whole binary with the dictionary's sample
+// application, products (with family, group, sub-groups and unit) and the product
+// classification tables (families, groups, sub-groups and their links); companies 1 and 2.
+// Each test starts with the application tables empty, focus colouring on and the user's
+// message boxes answered by `presenter`.
+class TBTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    zol::TConnection& conexao();
+    std::unique_ptr<zol::TTB> tabela(const QString& nome, const QString& componente = QString());
+    void execute(const QString& sql) const;
+    QVariant scalar(const QString& sql) const;
+    // Rows "a|b|c" inserted into the given columns, every value as it is written (quote
+    // texts in the row).
+    void insere(const QString& tabela, const QString& colunas, const QStringList& linhas) const;
+    // The texts of the message boxes shown so far.
+    QStringList mensagens() const;
+
+    testsupport::RecordingPresenter presenter;
+};
+
+// Where the screenshots of the controls go.
+QString pastaDeImagens();
+void salvaImagem(QWidget& janela, const QString& nome);
+
+}  // namespace tbtest
