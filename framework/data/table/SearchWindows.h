@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+#include "framework/data/table/TableTypes.h"
+
 class QObject;
 
 namespace platform {
@@ -29,6 +31,22 @@ public:
     virtual void set_Connection(TConnection* connection) = 0;
     // The chosen record's primary-key values, ";"-separated; empty when none was chosen.
     virtual QString Executa() = 0;
+
+    // What a code look-up edit hands over before it runs the search; a component that has
+    // no use for one of them ignores it.
+    virtual void setBotoesUsuario(const QString& caption1, const QString& caption2, const TUserButtom1& botao1,
+                                  const TUserButtom2& botao2)
+    {
+        (void)caption1, (void)caption2, (void)botao1, (void)botao2;
+    }
+    virtual void set_TBEmpresa(TTB* empresa) { (void)empresa; }
+    // The table the screen searches in and whose current row gives the result; null for its own.
+    virtual void set_TTBPesquisa(TTB* tabela) { (void)tabela; }
+    virtual void setxFiltro2(const QString& filtro) { (void)filtro; }
+    virtual void set_TrazerFiltrado(bool filtrado) { (void)filtrado; }
+    // The screen it opens, as the ordinal of the interface's search-screen kinds (0 the
+    // product search); -1 for a component that has no choice of screen.
+    virtual int TipoTelaPesquisa() const { return -1; }
 };
 
 // What the table gives the standard search window before showing it.

@@ -54,30 +54,33 @@ void TTBEdit::Loaded()
     setFrame(true);
 }
 
-void TTBEdit::Exit()
-{
-    aoSair();
-}
-
 void TTBEdit::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
-    if (event->reason() == Qt::PopupFocusReason)
-        return;
-    if (corDeFocoLigada() && !_FixaCor && !isReadOnly() && !FLink.browsing())
-        pintaControle(*this, clCorHint, clCorFonteHint);
+    if (event->reason() != Qt::PopupFocusReason)
+        DoEnter();
 }
 
 void TTBEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
-    if (event->reason() == Qt::PopupFocusReason)
-        return;
-    gravaCampo();
-    aoSair();
+    if (event->reason() != Qt::PopupFocusReason)
+        DoExit();
 }
 
-void TTBEdit::aoSair()
+void TTBEdit::DoEnter()
+{
+    if (corDeFocoLigada() && !_FixaCor && !isReadOnly() && !FLink.browsing())
+        pintaControle(*this, clCorHint, clCorFonteHint);
+}
+
+void TTBEdit::DoExit()
+{
+    gravaCampo();
+    coresAoSairDoEdit();
+}
+
+void TTBEdit::coresAoSairDoEdit()
 {
     if (corDeFocoLigada() && !_FixaCor && !FLink.browsing())
         pintaControle(*this, isReadOnly() ? clCorFundo : clCorDigitacao);

@@ -40,20 +40,24 @@ public:
     // the data source's dataset is a TTB; the argument is not used.
     void Ajusta(const QString& PTabela = QString());
     void Loaded();
-    void Exit();  // the leave handling, as when the focus goes
+    void Exit() { DoExit(); }  // the leave handling, as when the focus goes
 
 protected:
+    // Focus entry and exit (the exit writes a pending edit into the field first).
+    virtual void DoEnter();
+    virtual void DoExit();
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-
-private:
     void mostraCampo();
     void gravaCampo();
-    void aoEditar(const QString& texto);
-    void aoSair();
+    void coresAoSairDoEdit();
 
     TBFieldLink FLink;
+
+private:
+    void aoEditar(const QString& texto);
+
     QString FPicture;
     QPointer<PictureValidator> FValidador;
     bool FModificado = false;
