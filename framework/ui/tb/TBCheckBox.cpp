@@ -47,7 +47,7 @@ void TTBCheckBox::aoClicar(bool marcado)
         return;
     platform::Field* campo = FLink.field();
     if (!campo || !FLink.beginEdit() ||
-        !gravaNoCampo([&] { campo->setAsString(marcado ? ValueChecked : ValueUnchecked); }))
+        !executaOuAvisa([&] { campo->setAsString(marcado ? ValueChecked : ValueUnchecked); }))
         mostraCampo();
 }
 

@@ -91,7 +91,7 @@ void TTBComboBox::aoEscolher(int indice)
         return;
     }
     const QString valor = itemData(indice).toString();
-    if (!gravaNoCampo([&] { campo->setAsString(valor); }))
+    if (!executaOuAvisa([&] { campo->setAsString(valor); }))
         mostraCampo();
 }
 

@@ -278,7 +278,7 @@ void TTBCustom::copiaRetorno()
 {
     const QString valor = valorDaTabela(F_CampoRetorno);
     if (platform::Field* campo = FLink.dataSource() ? FLink.field() : nullptr)
-        gravaNoCampo([&] { campo->setAsString(valor); });
+        executaOuAvisa([&] { campo->setAsString(valor); });
     else if (!FLink.dataSource())
         setText(valor);
 }

@@ -79,7 +79,7 @@ void TTBData::gravaCampo()
     platform::Field* campo = FLink.field();
     if (!campo || !FLink.editing())
         return;
-    const bool ok = gravaNoCampo([&] {
+    const bool ok = executaOuAvisa([&] {
         if (isBlank())
             campo->clear();
         else

@@ -131,7 +131,7 @@ void TTBEdit::gravaCampo()
         return;
     FModificado = false;
     platform::Field* campo = FLink.field();
-    if (campo && FLink.editing() && !gravaNoCampo([&] { campo->setText(text()); }))
+    if (campo && FLink.editing() && !executaOuAvisa([&] { campo->setText(text()); }))
         mostraCampo();
 }
 

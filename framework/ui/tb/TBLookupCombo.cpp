@@ -170,7 +170,7 @@ void TTBLookupCombo::aoEscolher(int indice)
     bool modificado = valor != anterior;
     if (FLink.dataSource()) {
         platform::Field* campo = FLink.field();
-        if (modificado && (!campo || !FLink.beginEdit() || !gravaNoCampo([&] { campo->setAsString(valor); }))) {
+        if (modificado && (!campo || !FLink.beginEdit() || !executaOuAvisa([&] { campo->setAsString(valor); }))) {
             mostraCampo();
             fecha(false);
             return;
@@ -183,7 +183,7 @@ void TTBLookupCombo::aoEscolher(int indice)
 void TTBLookupCombo::fecha(bool modificado)
 {
     if (OnCloseUp)
-        OnCloseUp(*this, LookupTable(), nullptr, modificado);
+        executaOuAvisa([&] { OnCloseUp(*this, LookupTable(), nullptr, modificado); });
 }
 
 void TTBLookupCombo::focusInEvent(QFocusEvent* event)
@@ -192,7 +192,7 @@ void TTBLookupCombo::focusInEvent(QFocusEvent* event)
     if (event->reason() == Qt::PopupFocusReason)
         return;
     if (OnEnter)
-        OnEnter(*this);
+        executaOuAvisa([&] { OnEnter(*this); });
     try {
         coresAoEntrar(*this, FLink);
     } catch (...) {

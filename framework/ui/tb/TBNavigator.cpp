@@ -121,7 +121,7 @@ void TTBNavigator::clique(Button& botao)
         botao.OnClick(botao);
         return;
     }
-    gravaNoCampo([&] { acaoPadrao(botao.Style); });
+    executaOuAvisa([&] { acaoPadrao(botao.Style); });
 }
 
 void TTBNavigator::acaoPadrao(TNavButtonStyle estilo)

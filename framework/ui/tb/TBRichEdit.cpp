@@ -120,7 +120,7 @@ void TTBRichEdit::gravaCampo()
         return;
     FModificado = false;
     platform::Field* campo = FLink.field();
-    if (campo && FLink.editing() && !gravaNoCampo([&] { campo->setAsString(toHtml()); }))
+    if (campo && FLink.editing() && !executaOuAvisa([&] { campo->setAsString(toHtml()); }))
         mostraCampo();
 }
 

@@ -63,7 +63,7 @@ void TTBSpinEdit::gravaCampo()
         return;
     FModificado = false;
     platform::Field* campo = FLink.field();
-    if (campo && FLink.editing() && !gravaNoCampo([&] { campo->setAsFloat(value()); }))
+    if (campo && FLink.editing() && !executaOuAvisa([&] { campo->setAsFloat(value()); }))
         mostraCampo();
 }
 

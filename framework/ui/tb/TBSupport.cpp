@@ -162,7 +162,7 @@ void coresAoSair(QWidget& controle, const TBFieldLink& link, bool somenteLeitura
         pintaControle(controle, somenteLeitura ? clCorFundo : clCorDigitacao);
 }
 
-bool gravaNoCampo(const std::function<void()>& gravacao)
+bool executaOuAvisa(const std::function<void()>& gravacao)
 {
     try {
         gravacao();

@@ -73,9 +73,10 @@ TColor corDeFundo(const QWidget& controle);
 void coresAoEntrar(QWidget& controle, const TBFieldLink& link);
 void coresAoSair(QWidget& controle, const TBFieldLink& link, bool somenteLeitura);
 
-// Runs a control's write into its field; a value the field refuses is shown to the user in
-// the library's error box and the field keeps its value. False when it was refused.
-bool gravaNoCampo(const std::function<void()>& gravacao);
+// Runs what a control does for its user (a write into its field, a handler of the screen):
+// an error is shown in the library's error box instead of leaving the event handler, and
+// a refused value leaves the field as it was. False when it failed.
+bool executaOuAvisa(const std::function<void()>& gravacao);
 TColor corDaFonte(const QWidget& controle);
 
 }  // namespace zol
