@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QStringList>
+#include <QTableView>
+#include <functional>
+#include <memory>
+
+#include "framework/library/Types.h"
+
+namespace platform {
+class DataSet;
+class DataSource;
+}  // namespace platform
+
+namespace zol {
+
+class DataSetTableModel;
+
+enum TAparencia { TAClassico, TAAzul };
+
+// The framework's record grid: white with preset colours, alternating rows in the style's
+// window colour, read-only columns for looked-up and read-only dictionary fields, cell
+// hints, an export to SYLK, web, text or XML files (Ctrl+Shift+E) and a search window
+// (Ctrl+F) over the same rows.
+class TTBGrid : public QTableView {
+    Q_OBJECT
+public:
+    enum Option {
+        dgEditing = 0x1,
+        dgAlwaysShowEditor = 0x2,
+        dgTitles = 0x4,
+        dgIndicator = 0x8,
+        dgRowSelect = 0x10,
+        dgAlwaysShowSelection = 0x20,
+        dgShowCellHint = 0x40,
+    };
+    Q_DECLARE_FLAGS(Options, Option)
+    enum KeyOption { dgEnterToTab = 0x1, dgAllowInsert = 0x2 };
+    Q_DECLARE_FLAGS(KeyOptions, KeyOption)
+    enum TPaddingStyle { pcsStandard, pcsPlain };
+
+    static QString textoCtrlF() { return QStringLiteral("CTRL+F para pesquisa de grade (Pesquisa/Filtros/etc)"); }
+
+    explicit TTBGrid(QWidget* parent = nullptr);
+    ~TTBGrid() override;
+
+    platform::DataSource* DataSource() const;
+    void setDataSource(platform::DataSource* source);
+    platform::DataSet* DataSet() const;
+    DataSetTableModel& modelo() const { return *FModelo; }
+
+    // The columns: "FIELD<TAB>width<TAB>title" each ("~" in a title breaks the line); empty
+    // shows every visible field.
+    const QStringList& Selected() const { return FSelected; }
+    void setSelected(const QStringList& colunas);
+    // Column editors: "FIELD;type;parameters..." each ("CheckBox;checked;unchecked",
+    // "CustomEdit;component name").
+    QStringList ControlType;
+
+    TAparencia _Aparencia() const { return F_Aparencia; }
+    void set_Aparencia(TAparencia aparencia);
+    bool _AutoEdit = false;  // the data source's automatic editing, applied on entry
+    TColor Color() const { return FColor; }
+    TColor TitleColor() const { return FTitleColor; }
+    TColor FooterColor() const { return FFooterColor; }
+    TColor AlternatingRowColor() const { return FCorAlternada; }
+    Options options() const { return FOptions; }
+    void setOptions(Options opcoes);
+    KeyOptions keyOptions() const { return FKeyOptions; }
+    void setKeyOptions(KeyOptions opcoes) { FKeyOptions = opcoes; }
+    TPaddingStyle PaddingStyle() const { return FPadding; }
+    QString Hint() const { return FHint; }
+    void setHint(const QString& dica);
+    bool PermiteExportar = true;  // Ctrl+Shift+E
+    std::function<void(TTBGrid&)> OnDblClick;
+
+    void Loaded();
+    void ExportGridData();
+    void FocoCelula(const QString& pColuna, int pLinha);
+    int TotalLinhas() const;
+    void PesquisaGrid();
+    void SetColumnAttributes();
+    void SetReadOnly();
+    // The column showing a field, by name without regard to case; -1 when none.
+    int colunaDoCampo(const QString& campo) const;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+private:
+    void aplicaCores();
+    void aoMudarRegistro(int linha);
+    void aoRecarregar();
+    void aplicaColunas();
+
+    std::unique_ptr<DataSetTableModel> FModelo;
+    QStringList FSelected;
+    TAparencia F_Aparencia = TAAzul;
+    TColor FColor = 0xFFFFFF;
+    TColor FTitleColor = clBtnFace;
+    TColor FFooterColor = clBtnFace;
+    TColor FCorAlternada = 13619151;
+    Options FOptions = Options(dgEditing) | dgTitles | dgIndicator;
+    KeyOptions FKeyOptions;
+    TPaddingStyle FPadding = pcsStandard;
+    QString FHint;
+    bool FAplicandoColunas = false;
+    bool FMovendo = false;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(TTBGrid::Options)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TTBGrid::KeyOptions)
+
+}  // namespace zol
