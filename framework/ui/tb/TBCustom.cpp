@@ -51,7 +51,7 @@ TTBCustom::TTBCustom(QWidget* parent) : TTBEdit(parent), F_Mensagem(mensagemPadr
 {
     FBotao = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
     FBotao->setToolTip(QStringLiteral("Pesquisar"));
-    connect(FBotao, &QAction::triggered, this, [this] { DropDown(); });
+    connect(FBotao, &QAction::triggered, this, [this] { executaOuAvisa([this] { DropDown(); }); });
 }
 
 TTBCustom::~TTBCustom()
@@ -257,7 +257,7 @@ void TTBCustom::entregaBotoesUsuario(TPesquisaComponente& pesquisa)
 
 void TTBCustom::DoEnter()
 {
-    CriaTabela();
+    executaOuAvisa([this] { CriaTabela(); });
     if (TPesquisaComponente* pesquisa = componente(F_Pesquisa))
         entregaBotoesUsuario(*pesquisa);
     PesquisaOK = false;
@@ -268,7 +268,7 @@ void TTBCustom::DoEnter()
 void TTBCustom::keyPressEvent(QKeyEvent* event)
 {
     if ((event->key() == Qt::Key_Down && event->modifiers().testFlag(Qt::AltModifier)) || event->key() == Qt::Key_F4) {
-        DropDown();
+        executaOuAvisa([this] { DropDown(); });
         return;
     }
     TTBEdit::keyPressEvent(event);
@@ -440,8 +440,8 @@ TTBCustom::Saida TTBCustom::validaCodigo()
 
 void TTBCustom::DoExit()
 {
-    CriaTabela();
     try {
+        CriaTabela();
         const Saida saida = validaCodigo();
         if (saida == Saida::Recusado || saida == Saida::Interrompido)
             return;

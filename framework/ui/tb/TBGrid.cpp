@@ -54,8 +54,10 @@ TTBGrid::TTBGrid(QWidget* parent) : QTableView(parent), FModelo(std::make_unique
     FModelo->setEditable(true);
     connect(FModelo.get(), &DataSetTableModel::currentRecordChanged, this, &TTBGrid::aoMudarRegistro);
     connect(FModelo.get(), &QAbstractItemModel::modelReset, this, &TTBGrid::aoRecarregar);
+    connect(FModelo.get(), &DataSetTableModel::stateChanged, this, &TTBGrid::atualizaEdicao);
     FModelo->onEditError = [](const QString& mensagem) { MsgErro(mensagem, QStringLiteral("Erro")); };
     set_Aparencia(TAAzul);
+    setOptions(FOptions);
 }
 
 TTBGrid::~TTBGrid()
@@ -71,6 +73,7 @@ platform::DataSource* TTBGrid::DataSource() const
 void TTBGrid::setDataSource(platform::DataSource* source)
 {
     FModelo->setDataSource(source);
+    atualizaEdicao();
     SetColumnAttributes();
     aoMudarRegistro(FModelo->currentRow());
 }
@@ -86,9 +89,18 @@ void TTBGrid::setSelected(const QStringList& colunas)
     SetColumnAttributes();
 }
 
+void TTBGrid::atualizaEdicao()
+{
+    const platform::DataSource* fonte = DataSource();
+    const platform::DataSet* ds = DataSet();
+    const bool editando = ds && (ds->state() == platform::DataSetState::Edit || ds->state() == platform::DataSetState::Insert);
+    FModelo->setEditable(FOptions.testFlag(dgEditing) && (!fonte || fonte->autoEdit() || editando));
+}
+
 void TTBGrid::setOptions(Options opcoes)
 {
     FOptions = opcoes;
+    atualizaEdicao();
     setSelectionBehavior(FOptions.testFlag(dgRowSelect) ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
     setEditTriggers(FOptions.testFlag(dgEditing) ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                                        | QAbstractItemView::AnyKeyPressed
@@ -283,7 +295,17 @@ void TTBGrid::focusInEvent(QFocusEvent* event)
 {
     if (platform::DataSource* fonte = DataSource())
         fonte->setAutoEdit(_AutoEdit);
+    atualizaEdicao();
     QTableView::focusInEvent(event);
+}
+
+bool TTBGrid::podeAcrescentar() const
+{
+    const platform::DataSet* ds = DataSet();
+    const platform::DataSource* fonte = DataSource();
+    return FKeyOptions.testFlag(dgAllowInsert) && FOptions.testFlag(dgEditing) && ds && fonte
+        && ds->state() == platform::DataSetState::Browse && fonte->autoEdit() && ds->canModify()
+        && (ds->isEmpty() || FModelo->currentRow() == FModelo->recordRows() - 1);
 }
 
 void TTBGrid::mouseDoubleClickEvent(QMouseEvent*)
@@ -296,7 +318,11 @@ void TTBGrid::keyPressEvent(QKeyEvent* event)
 {
     const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier);
     if (ctrl && !event->modifiers().testFlag(Qt::ShiftModifier) && event->key() == Qt::Key_F) {
-        PesquisaGrid();
+        executaOuAvisa([this] { PesquisaGrid(); });
+        return;
+    }
+    if (event->key() == Qt::Key_Down && event->modifiers() == Qt::NoModifier && podeAcrescentar()) {
+        executaOuAvisa([this] { DataSet()->append(); });
         return;
     }
     if (FKeyOptions.testFlag(dgEnterToTab) && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)

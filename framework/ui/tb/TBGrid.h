@@ -96,6 +96,10 @@ private:
     void aoMudarRegistro(int linha);
     void aoRecarregar();
     void aplicaColunas();
+    // Down on the last row appends a record (allow-insert, editing, a data source that edits).
+    bool podeAcrescentar() const;
+    // Cells are edited only as the data source allows: automatically, or once the screen edits.
+    void atualizaEdicao();
 
     std::unique_ptr<DataSetTableModel> FModelo;
     QStringList FSelected;

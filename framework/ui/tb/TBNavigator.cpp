@@ -118,7 +118,7 @@ void TTBNavigator::EsconderBotoesDesnecessarios()
 void TTBNavigator::clique(Button& botao)
 {
     if (botao.OnClick) {
-        botao.OnClick(botao);
+        executaOuAvisa([&] { botao.OnClick(botao); });
         return;
     }
     executaOuAvisa([&] { acaoPadrao(botao.Style); });

@@ -126,10 +126,12 @@ TEST_F(Grid, LoadingNormalisesTheHintOnce)
 
 TEST_F(Grid, LookedUpAndReadOnlyFieldsGiveReadOnlyColumns)
 {
+    produtos->edit();
     EXPECT_TRUE(editavel("DESCRICAO"));
     EXPECT_FALSE(editavel("NOME_FAMILIA")) << "a lookup field, though not read-only in the dictionary";
     EXPECT_FALSE(editavel("CUSTO"));
     EXPECT_EQ(grid.modelo().headerData(1, Qt::Horizontal).toString(), "Descrição\ndo produto");
+    produtos->cancel();
 
     platform::ClientDataSet memoria;
     memoria.fieldDefs().add("CUSTO", platform::FieldType::Float);
@@ -163,10 +165,19 @@ TEST_F(Grid, FocoCelulaAndTotalLinhas)
 
 TEST_F(Grid, EntryGivesTheDataSourceTheGridsAutomaticEditing)
 {
+    EXPECT_FALSE(editavel("DESCRICAO")) << "the framework's data source does not edit by itself";
+    grid.FocoCelula("", 3);
+    QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_EQ(produtos->state(), platform::DataSetState::Browse);
+
     grid._AutoEdit = true;
     QFocusEvent e(QEvent::FocusIn, Qt::TabFocusReason);
     QApplication::sendEvent(&grid, &e);
     EXPECT_TRUE(ds.autoEdit());
+    EXPECT_TRUE(editavel("DESCRICAO"));
+    QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_EQ(produtos->state(), platform::DataSetState::Insert) << "down on the last row appends";
+    produtos->cancel();
 }
 
 TEST_F(Grid, ExportWritesTheChosenFormat)
