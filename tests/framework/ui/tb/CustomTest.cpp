@@ -188,6 +188,15 @@ TEST_F(Custom, TableNamesLoseTheirFileEndings)
     semConexao.set_NomeTabela("tcliente");
     EXPECT_EQ(semConexao._NomeTabela(), "TCLIENTE");
     EXPECT_FALSE(semConexao.XTb);
+
+    // The library's connection, once there, is the one every look-up edit uses.
+    TConnection outra;
+    XConexao = &conexao();
+    semConexao.setConnection(&outra);
+    EXPECT_EQ(semConexao.Connection(), &conexao());
+    semConexao.CriaTabela();
+    ASSERT_TRUE(semConexao.XTb);
+    EXPECT_EQ(semConexao.XTb->TableName(), "TCLIENTE");
 }
 
 TEST_F(Custom, TypedCodeIsCheckedWithinTheCompany)
