@@ -200,13 +200,6 @@ public:
 
     // ---- Positioning and keys
     bool PosicionaTB(const QString& Filtro, bool Usar_Filtro2 = false);
-    // A value for the table's own conditions (Filter, _Filtro2, PosicionaTB, the WHERE of
-    // its aggregates): write ":" and the name returned in the condition, and the value is
-    // bound when the table opens. Given a field, a text is converted to the field's type.
-    QString ParametroCondicao(const QVariant& valor, const QString& campo = QString())
-    {
-        return nomeParametro(valor, campo);
-    }
     void Posiciona(const QString& XcamposPesquisa);
     void TabelaVazia();
     void RefreshTB();

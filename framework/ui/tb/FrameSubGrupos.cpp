@@ -212,9 +212,8 @@ void TFrame_SubGrupos::filtraGrupos()
         return;
     FTBGrupo->close();
     // The family's code is bound, not pasted into the condition.
-    const QString codigo = FTBFamilia->fieldByName(QStringLiteral("codigo")).asString();
-    FTBGrupo->setFilter(QStringLiteral("(COD_FAMILIA = :") + FTBGrupo->ParametroCondicao(codigo, QStringLiteral("COD_FAMILIA"))
-                        + QLatin1Char(')'));
+    const QVariant codigo = FTBFamilia->fieldByName(QStringLiteral("codigo")).value();
+    FTBGrupo->setFilter(QStringLiteral("(COD_FAMILIA = ") + FTBGrupo->ParametroCondicao(codigo) + QLatin1Char(')'));
     FTBGrupo->setFiltered(true);
     FTBGrupo->open();
 }
@@ -244,14 +243,14 @@ void TFrame_SubGrupos::FiltrarSubGrupo(int nivel)
         return;
     }
     // Codes of the rows above, each bound where the condition names it.
-    const auto valor = [&](TTB& origem, const char* campo, const char* coluna) {
-        const QString texto = origem.active() ? origem.fieldByName(QString::fromLatin1(campo)).asString() : QString();
-        return QStringLiteral(":") + tabela.ParametroCondicao(texto, QString::fromLatin1(coluna));
+    const auto valor = [&](TTB& origem, const char* campo) {
+        const platform::Field* f = origem.active() ? origem.findField(QString::fromLatin1(campo)) : nullptr;
+        return tabela.ParametroCondicao(f ? f->value() : QVariant());
     };
-    const auto F = [&] { return valor(*FTBFamilia, "codigo", "COD_FAMILIA"); };
-    const auto G = [&] { return valor(*FTBGrupo, "codigo", "COD_GRUPO"); };
-    const auto E = [&] { return valor(*FTBFamilia, "cod_empresa", "COD_EMPRESA"); };
-    const auto P = [&] { return valor(*TBSubGrupo(nivel - 1), "CODIGO", "CODIGO"); };
+    const auto F = [&] { return valor(*FTBFamilia, "codigo"); };
+    const auto G = [&] { return valor(*FTBGrupo, "codigo"); };
+    const auto E = [&] { return valor(*FTBFamilia, "cod_empresa"); };
+    const auto P = [&] { return valor(*TBSubGrupo(nivel - 1), "CODIGO"); };
 
     QString filtro;
     if (!SubNiveisIndependentes) {

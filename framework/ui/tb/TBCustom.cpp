@@ -394,16 +394,15 @@ TTBCustom::Saida TTBCustom::validaCodigo()
             return Saida::Interrompido;
         }
         // The company's code and the typed text are bound, never pasted into the condition.
-        empresa = QStringLiteral("(cod_empresa = :")
-            + XTb->ParametroCondicao(_TBEmpresa->fieldByName(QStringLiteral("codigo")).asString(), QStringLiteral("cod_empresa"))
-            + QLatin1Char(')');
+        empresa = QStringLiteral("(cod_empresa = ")
+            + XTb->ParametroCondicao(_TBEmpresa->fieldByName(QStringLiteral("codigo")).value()) + QLatin1Char(')');
     }
     const QString base = junta(empresa, XTb->_Filtro2);
     // Without a return field there is nothing to compare with: the programmers' message.
     if (F_CampoRetorno.trimmed().isEmpty())
         throw std::runtime_error("sem campo de retorno");
     const QString retorno = F_CampoRetorno;
-    const QString codigo = junta(base, retorno + QStringLiteral(" = :") + XTb->ParametroCondicao(text(), retorno));
+    const QString codigo = junta(base, retorno + QStringLiteral(" = ") + XTb->ParametroCondicao(text()));
     if (XTb->PosicionaTB(codigo))
         return Saida::Aceito;
 
@@ -411,7 +410,7 @@ TTBCustom::Saida TTBCustom::validaCodigo()
     if (produto) {
         int encontrados = 0;
         for (const char* coluna : {"codigo_na_fabrica", "referencia"}) {
-            const QString condicao = junta(base, QStringLiteral("upper(%1) = :").arg(QLatin1String(coluna))
+            const QString condicao = junta(base, QStringLiteral("upper(%1) = ").arg(QLatin1String(coluna))
                                                      + XTb->ParametroCondicao(text().toUpper()));
             encontrados = XTb->Contar(condicao, true, true);
             if (encontrados == 1 && XTb->PosicionaTB(condicao))

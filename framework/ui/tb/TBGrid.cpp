@@ -415,10 +415,17 @@ void TTBGrid::PesquisaGrid()
         return;
     }
     const platform::Bookmark marca = ds->bookmark();
-    TFMTBGridPesquisa janela(window());
-    janela.setDataSource(fonte);
-    janela.CarregaDados(*this);
-    const int resultado = janela.exec();
+    // The window's data grid sets the data source up for browsing; the grid's own setting
+    // comes back with it.
+    const bool autoEdit = fonte->autoEdit();
+    int resultado = QDialog::Rejected;
+    {
+        TFMTBGridPesquisa janela(window());
+        janela.setDataSource(fonte);
+        janela.CarregaDados(*this);
+        resultado = janela.exec();
+    }
+    fonte->setAutoEdit(autoEdit);
     if (resultado != QDialog::Accepted && ds->active() && ds->bookmarkValid(marca))
         ds->gotoBookmark(marca);
 }

@@ -2,86 +2,33 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
-#include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
-#include "framework/library/Messages.h"
-#include "framework/ui/dialogs/StandardDialogs.h"
-#include "framework/ui/tablemodel/DataSetTableModel.h"
+#include "framework/ui/QEPComp/GridTableView.h"
+#include "framework/ui/QEPComp/QEPcxGrid.h"
 #include "framework/ui/tb/TBComboBox.h"
 #include "framework/ui/tb/TBGrid.h"
-#include "framework/ui/tb/TBGridExport.h"
 #include "framework/ui/tb/TBSupport.h"
-#include "platform/core/Clock.h"
-#include "platform/core/DateTimeFormat.h"
-#include "platform/dataset/DataSet.h"
-#include "platform/dataset/Field.h"
-#include "platform/shell/Shell.h"
 
 namespace zol {
 
 TFMTBGridPesquisa* FMTBGridPesquisa = nullptr;
 
-// Shows check-box and image-combo columns as their editors would.
-class TFMTBGridPesquisa::Delegate : public QStyledItemDelegate {
-public:
-    explicit Delegate(TFMTBGridPesquisa& janela) : QStyledItemDelegate(&janela), janela_(janela) {}
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        const Editor& e = janela_.editorDaColuna(index.column());
-        if (e.classe == QLatin1String("TcxCheckBoxProperties")) {
-            option->features |= QStyleOptionViewItem::HasCheckIndicator;
-            option->checkState = janela_.textoDaCelula(index.row(), index.column()) == QLatin1String("1")
-                ? Qt::Checked
-                : Qt::Unchecked;
-            option->text.clear();
-        } else {
-            option->text = janela_.textoDaCelula(index.row(), index.column());
-        }
-    }
-
-private:
-    TFMTBGridPesquisa& janela_;
-};
-
-TFMTBGridPesquisa::TFMTBGridPesquisa(QWidget* parent) : QDialog(parent), FModelo(std::make_unique<DataSetTableModel>())
+TFMTBGridPesquisa::TFMTBGridPesquisa(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FMTBGridPesquisa"));
     setWindowTitle(QStringLiteral("Pesquisa de Grade"));
     setFont(QFont(QStringLiteral("Tahoma"), font().pointSize()));
-    FModelo->setEditable(false);
 
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(8, 8, 8, 8);
     auto* topo = new QHBoxLayout();
-    const auto botaoNavegacao = [&](const QString& texto, const QString& dica, auto acao) {
-        auto* b = new QToolButton(this);
-        b->setText(texto);
-        b->setToolTip(dica);
-        connect(b, &QToolButton::clicked, this, [this, acao] {
-            if (platform::DataSet* ds = FModelo->dataSet(); ds && ds->active())
-                executaOuAvisa([&] { acao(*ds); });
-        });
-        topo->addWidget(b);
-    };
-    botaoNavegacao(QStringLiteral("|<"), QStringLiteral("Primeiro"), [](platform::DataSet& d) { d.first(); });
-    botaoNavegacao(QStringLiteral("<"), QStringLiteral("Anterior"), [](platform::DataSet& d) { d.prior(); });
-    botaoNavegacao(QStringLiteral(">"), QStringLiteral("Próximo"), [](platform::DataSet& d) { d.next(); });
-    botaoNavegacao(QStringLiteral(">|"), QStringLiteral("Último"), [](platform::DataSet& d) { d.last(); });
-    FInfo = new QLabel(this);
-    topo->addWidget(FInfo);
     topo->addStretch();
     topo->addWidget(new QLabel(QStringLiteral("Pesquisar:"), this));
     FBusca = new QLineEdit(this);
@@ -91,28 +38,15 @@ TFMTBGridPesquisa::TFMTBGridPesquisa(QWidget* parent) : QDialog(parent), FModelo
     topo->addWidget(FBusca);
     raiz->addLayout(topo);
 
-    FGrade = new QTableView(this);
-    FGrade->setObjectName(QStringLiteral("cxGrid"));
-    FGrade->setModel(FModelo.get());
-    FGrade->setItemDelegate(new Delegate(*this));
-    FGrade->setSelectionBehavior(QAbstractItemView::SelectRows);
-    FGrade->setSelectionMode(QAbstractItemView::SingleSelection);
-    FGrade->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    FGrade->setAlternatingRowColors(true);
-    FGrade->setSortingEnabled(false);
-    raiz->addWidget(FGrade, 1);
-    connect(FGrade->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& atual) {
-                if (atual.isValid() && atual.row() != FModelo->currentRow())
-                    executaOuAvisa([&] { FModelo->moveTo(atual.row()); });
-            });
-    connect(FModelo.get(), &DataSetTableModel::currentRecordChanged, this, [this](int linha) {
-        if (linha >= 0 && FGrade->currentIndex().row() != linha)
-            FGrade->setCurrentIndex(FModelo->index(linha, qMax(0, FGrade->currentIndex().column())));
-        atualizaInfo();
-    });
-    connect(FModelo.get(), &QAbstractItemModel::modelReset, this, &TFMTBGridPesquisa::atualizaInfo);
-    connect(FGrade, &QTableView::doubleClicked, this, &QDialog::accept);
+    FGrid = new TQEPcxGrid(this);
+    FGrid->setObjectName(QStringLiteral("cxGrid"));
+    FGrid->_CarregarMenuVisoesLayout = false;
+    FGrid->_CarregarPropriedadeCamposCases = false;
+    FGrid->_SalvarAutomaticamenteUltimoLayout = false;
+    FGrid->set_NavegadorBotoes(nbNavegacao);
+    FView = FGrid->addView(QStringLiteral("tvGrid"));
+    raiz->addWidget(FGrid, 1);
+    connect(FView->tableView(), &QTableView::doubleClicked, this, &QDialog::accept);
 
     auto* rodape = new QHBoxLayout();
     botaoExportar = new QPushButton(QStringLiteral("Exportar dados..."), this);
@@ -128,7 +62,7 @@ TFMTBGridPesquisa::TFMTBGridPesquisa(QWidget* parent) : QDialog(parent), FModelo
     rodape->addWidget(botaoCancelar);
     raiz->addLayout(rodape);
 
-    // FormCreate: nearly the whole screen, in its centre.
+    // Nearly the whole screen, in its centre.
     if (const QScreen* tela = QApplication::primaryScreen()) {
         const QRect area = tela->geometry();
         resize(qMax(400, area.width() - 80), qMax(300, area.height() - 150));
@@ -141,87 +75,70 @@ TFMTBGridPesquisa::~TFMTBGridPesquisa()
 {
     if (FMTBGridPesquisa == this)
         FMTBGridPesquisa = nullptr;
-    FGrade->setModel(nullptr);
 }
 
 void TFMTBGridPesquisa::setDataSource(platform::DataSource* fonte)
 {
-    FModelo->setDataSource(fonte);
-    if (const int linha = FModelo->currentRow(); linha >= 0)
-        FGrade->setCurrentIndex(FModelo->index(linha, 0));
-    atualizaInfo();
-}
-
-const TFMTBGridPesquisa::Editor& TFMTBGridPesquisa::editorDaColuna(int coluna) const
-{
-    static const Editor texto;
-    return coluna >= 0 && coluna < int(FEditores.size()) ? FEditores[size_t(coluna)] : texto;
-}
-
-QString TFMTBGridPesquisa::textoDaCelula(int linha, int coluna) const
-{
-    const QString texto = FModelo->displayText(linha, coluna);
-    const Editor& e = editorDaColuna(coluna);
-    if (e.classe == QLatin1String("TcxCheckBoxProperties")) {
-        const QString valor = FModelo->data(FModelo->index(linha, coluna), DataSetTableModel::StoredValueRole).toString();
-        return valor == e.valorMarcado ? QStringLiteral("1") : QStringLiteral("0");
+    FView->setDataSource(fonte);
+    FGrid->Loaded();
+    GridTableView::Options& o = FView->options();
+    o.appending = o.inserting = o.deleting = o.editing = false;
+    o.newItemRowVisible = false;
+    FView->applyOptions();
+    for (int b = 0; b < kStandardNavigatorButtons; ++b) {
+        const auto botao = NavigatorButton(b);
+        FView->navigatorButton(b).visible = botao == NavigatorButton::First || botao == NavigatorButton::Prior
+            || botao == NavigatorButton::Next || botao == NavigatorButton::Last;
     }
-    if (e.classe == QLatin1String("TcxImageComboBoxProperties")) {
-        const QString valor = FModelo->data(FModelo->index(linha, coluna), DataSetTableModel::StoredValueRole).toString();
-        for (const auto& [descricao, v] : e.itens)
-            if (v == valor)
-                return descricao;
-    }
-    return texto;
+    FView->setNavigatorInfoPanelVisible(true);
+    FView->updateNavigator();
 }
 
 void TFMTBGridPesquisa::CarregaDados(TTBGrid& pGrid)
 {
-    FGrade->setUpdatesEnabled(false);
-    std::vector<DataSetTableModel::Column> colunas;
+    FView->beginUpdate();
+    while (FView->columnCount() > 0)
+        FView->removeColumn(FView->column(0));
     for (const QString& item : pGrid.Selected()) {
         const QStringList partes = item.split(QLatin1Char('\t'));
-        DataSetTableModel::Column c;
-        c.fieldName = partes.value(0).trimmed();
-        c.caption = QString(partes.value(2)).replace(QLatin1Char('~'), QLatin1Char(' '));
-        c.readOnly = true;
-        colunas.push_back(c);
+        GridColumn* c = FView->addColumn(partes.value(0).trimmed());
+        c->Caption = QString(partes.value(2)).replace(QLatin1Char('~'), QLatin1Char(' '));
     }
-    FModelo->setColumns(colunas);
-    FEditores.assign(colunas.size(), Editor());
 
     for (const QString& entrada : pGrid.ControlType) {
         if (entrada.trimmed().isEmpty())
             continue;
         const QStringList partes = entrada.split(QLatin1Char(';'));
-        const int coluna = FModelo->columnOfField(partes.value(0).trimmed());
-        if (coluna < 0)
+        GridColumn* c = FView->columnByField(partes.value(0).trimmed());
+        if (!c)
             continue;
-        Editor& e = FEditores[size_t(coluna)];
-        e = Editor();
+        c->setEditor(GridEditorKind::Text);
         const QString tipo = partes.value(1).trimmed();
         if (tipo.compare(QLatin1String("CheckBox"), Qt::CaseInsensitive) == 0) {
-            e.classe = QStringLiteral("TcxCheckBoxProperties");
-            e.valorMarcado = partes.value(2);
-            e.valorDesmarcado = partes.value(3);
+            c->setEditor(GridEditorKind::CheckBox);
+            c->CheckedValue = partes.value(2);
+            c->UncheckedValue = partes.value(3);
         } else if (tipo.compare(QLatin1String("CustomEdit"), Qt::CaseInsensitive) == 0) {
             const QWidget* formulario = pGrid.window();
             const auto* combo = formulario ? formulario->findChild<const TTBComboBox*>(partes.value(2).trimmed()) : nullptr;
             if (combo && !combo->Items().isEmpty() && combo->Items().first().split(QLatin1Char('\t')).size() >= 2) {
-                e.classe = QStringLiteral("TcxImageComboBoxProperties");
+                c->setEditor(GridEditorKind::ImageComboBox);
+                c->ListItems.clear();
                 for (const QString& item : combo->Items()) {
                     const QStringList dv = item.split(QLatin1Char('\t'));
-                    e.itens.append({dv.value(0), dv.value(1)});
+                    c->ListItems.push_back({dv.value(0), dv.value(1)});
                 }
             }
         }
     }
+    FView->applyColumns();
 }
 
 void TFMTBGridPesquisa::AplicaBestFit()
 {
-    FGrade->setUpdatesEnabled(true);
-    FGrade->resizeColumnsToContents();
+    if (FView->isUpdating())
+        FView->endUpdate();
+    FView->tableView()->resizeColumnsToContents();
 }
 
 void TFMTBGridPesquisa::showEvent(QShowEvent* event)
@@ -230,26 +147,17 @@ void TFMTBGridPesquisa::showEvent(QShowEvent* event)
     QTimer::singleShot(0, this, &TFMTBGridPesquisa::AplicaBestFit);
 }
 
-void TFMTBGridPesquisa::atualizaInfo()
-{
-    const platform::DataSet* ds = FModelo->dataSet();
-    const int total = ds && ds->active() ? ds->recordCount() : 0;
-    const int atual = FModelo->currentRow();
-    FInfo->setText(total == 0 ? QStringLiteral("Nenhum registro")
-                              : QStringLiteral("Registro %1 de %2").arg(atual + 1).arg(total));
-}
-
 bool TFMTBGridPesquisa::PesquisaIncremental(const QString& texto)
 {
-    if (texto.isEmpty() || FModelo->recordRows() == 0)
+    const int linhas = FView->rowCount();
+    GridColumn* coluna = FView->focusedColumn() ? FView->focusedColumn() : FView->column(0);
+    if (texto.isEmpty() || linhas == 0 || !coluna)
         return false;
-    const int coluna = qMax(0, FGrade->currentIndex().column());
-    const int inicio = qMax(0, FModelo->currentRow());
-    for (int passo = 0; passo < FModelo->recordRows(); ++passo) {
-        const int linha = (inicio + passo) % FModelo->recordRows();
-        if (textoDaCelula(linha, coluna).startsWith(texto, Qt::CaseInsensitive)) {
-            FModelo->moveTo(linha);
-            FGrade->setCurrentIndex(FModelo->index(linha, coluna));
+    const int inicio = qMax(0, FView->focusedRow());
+    for (int passo = 0; passo < linhas; ++passo) {
+        const int linha = (inicio + passo) % linhas;
+        if (FView->cellText(linha, coluna).startsWith(texto, Qt::CaseInsensitive)) {
+            executaOuAvisa([&] { FView->focusRow(linha); });
             return true;
         }
     }
@@ -258,27 +166,7 @@ bool TFMTBGridPesquisa::PesquisaIncremental(const QString& texto)
 
 void TFMTBGridPesquisa::Button3Click()
 {
-    SaveFileRequest pedido;
-    pedido.filters = {QStringLiteral("Formato XML (*.xml)"), QStringLiteral("Documento de Texto (*.txt)"),
-                      QStringLiteral("Página da web (*.html)")};
-    pedido.defaultSuffix = QStringLiteral("xml");
-    pedido.fileName = QStringLiteral("GradeDeDados");
-    pedido.filterIndex = 1;
-    QString arquivo = standardDialogs().saveFileName(this, pedido);
-    if (arquivo.isEmpty())
-        return;
-    static const TFormatoExportacaoGrade formatos[] = {TFormatoExportacaoGrade::Xml, TFormatoExportacaoGrade::Texto,
-                                                       TFormatoExportacaoGrade::Html};
-    const auto formato = formatos[qBound(1, pedido.filterIndex, 3) - 1];
-    const QString extensao = formato == TFormatoExportacaoGrade::Html ? QStringLiteral(".html") : extensaoDe(formato);
-    if (!arquivo.contains(extensao, Qt::CaseInsensitive))
-        arquivo += extensao;
-    const platform::TDateTime agora = platform::now();
-    executaOuAvisa([&] {
-        exportaGrade(*FModelo, formato, arquivo,
-                     QStringLiteral("Data/Hora : ") + platform::formatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), agora));
-        platform::shell().openUrl(QUrl::fromLocalFile(arquivo));
-    });
+    FGrid->ExportGridData();
 }
 
 }  // namespace zol

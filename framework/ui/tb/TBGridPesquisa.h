@@ -2,14 +2,9 @@
 
 #include <QDialog>
 #include <QString>
-#include <QStringList>
-#include <memory>
-#include <vector>
 
-class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableView;
 
 namespace platform {
 class DataSource;
@@ -17,39 +12,31 @@ class DataSource;
 
 namespace zol {
 
-class DataSetTableModel;
+class GridTableView;
+class TQEPcxGrid;
 class TTBGrid;
 
-// The grid's search window ("Pesquisa de Grade"): the rows of the grid's data source in a
-// read-only grid with a navigator, an incremental search on the current column and an
-// export; OK keeps the record chosen in it.
+// The grid's search window ("Pesquisa de Grade"): the rows of the grid's data source in
+// the framework's data grid, read-only, with its navigator, find panel, grouping and
+// export, and an incremental search on the focused column; OK keeps the record chosen in it.
 class TFMTBGridPesquisa : public QDialog {
     Q_OBJECT
 public:
-    // How a column shows its values, as the grid's control types ask.
-    struct Editor {
-        QString classe = QStringLiteral("TcxTextEdit");  // or TcxCheckBoxProperties, TcxImageComboBoxProperties
-        QString valorMarcado, valorDesmarcado;          // check box
-        QList<QPair<QString, QString>> itens;            // image combo: (description, value)
-    };
-
     explicit TFMTBGridPesquisa(QWidget* parent = nullptr);
     ~TFMTBGridPesquisa() override;
 
+    // The table view shows this data source (the grid's); the data grid is set up on it.
     void setDataSource(platform::DataSource* fonte);
-    // Columns and editors from the grid's column list and control types.
+    // Columns and their editors from the grid's column list and control types.
     void CarregaDados(TTBGrid& pGrid);
     void AplicaBestFit();
-    void Button3Click();  // "Exportar dados..."
-    // The incremental search: the first record from the current one on whose current column
-    // begins with the text (letter case ignored).
+    void Button3Click();  // "Exportar dados...": the data grid's export
+    // The first record from the focused one on whose focused column begins with the text
+    // (letter case ignored); true when one was found.
     bool PesquisaIncremental(const QString& texto);
 
-    QTableView* grade() const { return FGrade; }
-    DataSetTableModel& modelo() const { return *FModelo; }
-    const Editor& editorDaColuna(int coluna) const;
-    QString textoDaCelula(int linha, int coluna) const;  // as the column's editor shows it
-    QLabel* painelInfo() const { return FInfo; }
+    TQEPcxGrid* cxGrid() const { return FGrid; }
+    GridTableView* tvGrid() const { return FView; }
     QPushButton* botaoOK = nullptr;
     QPushButton* botaoCancelar = nullptr;
     QPushButton* botaoExportar = nullptr;
@@ -58,14 +45,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    class Delegate;
-    void atualizaInfo();
-
-    std::unique_ptr<DataSetTableModel> FModelo;
-    QTableView* FGrade = nullptr;
+    TQEPcxGrid* FGrid = nullptr;
+    GridTableView* FView = nullptr;
     QLineEdit* FBusca = nullptr;
-    QLabel* FInfo = nullptr;
-    std::vector<Editor> FEditores;
 };
 
 // The window while it is open; null otherwise.

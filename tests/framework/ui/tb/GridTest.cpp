@@ -15,6 +15,7 @@
 #include "framework/data/DS.h"
 #include "framework/library/Globals.h"
 #include "framework/library/Style.h"
+#include "framework/ui/QEPComp/GridTableView.h"
 #include "framework/ui/tablemodel/DataSetTableModel.h"
 #include "framework/ui/tb/TBComboBox.h"
 #include "framework/ui/tb/TBGrid.h"
@@ -224,7 +225,7 @@ TEST_F(Grid, ExportWritesTheChosenFormat)
 TEST_F(Grid, SearchWindowKeepsTheChosenRecordOnlyWithOK)
 {
     naJanela([](TFMTBGridPesquisa& j) {
-        j.modelo().moveTo(2);
+        j.tvGrid()->focusRow(2);
         j.botaoCancelar->click();
     });
     QTest::keyClick(&grid, Qt::Key_F, Qt::ControlModifier);
@@ -232,13 +233,14 @@ TEST_F(Grid, SearchWindowKeepsTheChosenRecordOnlyWithOK)
     EXPECT_EQ(FMTBGridPesquisa, nullptr);
 
     naJanela([](TFMTBGridPesquisa& j) {
-        j.grade()->setCurrentIndex(j.modelo().index(0, 1));
+        j.tvGrid()->setFocusedColumn(j.tvGrid()->column(1));
         EXPECT_TRUE(j.PesquisaIncremental("arr"));
         j.botaoOK->click();
     });
     grid.PesquisaGrid();
     EXPECT_EQ(produtos->fieldByName("DESCRICAO").asString(), "Arruela");
 
+    EXPECT_FALSE(ds.autoEdit()) << "the grid's setting came back";
     produtos->edit();
     bool abriu = false;
     naJanela([&](TFMTBGridPesquisa& j) {
@@ -269,18 +271,33 @@ TEST_F(Grid, SearchWindowColumnsFollowTheGridsControlTypes)
     TFMTBGridPesquisa janela;
     janela.setDataSource(&ds);
     janela.CarregaDados(grid);
+    GridTableView& v = *janela.tvGrid();
     EXPECT_EQ(janela.windowTitle(), "Pesquisa de Grade");
-    EXPECT_EQ(janela.modelo().headerData(1, Qt::Horizontal).toString(), "Descrição do produto");
-    EXPECT_EQ(janela.editorDaColuna(0).classe, "TcxTextEdit");
-    EXPECT_EQ(janela.editorDaColuna(2).classe, "TcxCheckBoxProperties");
-    EXPECT_EQ(janela.textoDaCelula(1, 2), "0");
-    EXPECT_EQ(janela.editorDaColuna(3).classe, "TcxImageComboBoxProperties");
-    EXPECT_EQ(janela.textoDaCelula(0, 3), "Fixadores");
-    EXPECT_FALSE(janela.modelo().flags(janela.modelo().index(0, 1)).testFlag(Qt::ItemIsEditable));
+    ASSERT_EQ(v.columnCount(), 4);
+    EXPECT_EQ(v.column(1)->Caption, "Descrição do produto");
+    EXPECT_FALSE(v.column(0)->HasEditor);
+    EXPECT_EQ(v.column(2)->Editor, GridEditorKind::CheckBox);
+    EXPECT_EQ(v.cellText(1, v.column(2)), "Não");
+    EXPECT_EQ(v.column(3)->Editor, GridEditorKind::ImageComboBox);
+    EXPECT_EQ(v.cellText(0, v.column(3)), "Fixadores");
+    EXPECT_FALSE(v.options().editing);
+    EXPECT_FALSE(v.options().inserting);
+
+    // The window's export is the data grid's, in its own formats.
+    QTemporaryDir pasta;
+    testsupport::RecordingStandardDialogs dialogos;
+    ShellGravado shell;
+    dialogos.chooseSaveFile(pasta.filePath("grade.html"), 0);
+    janela.botaoExportar->click();
+    ASSERT_EQ(dialogos.saveRequests.size(), 1);
+    EXPECT_GE(dialogos.saveRequests[0].filters.size(), 5);
+    EXPECT_EQ(shell.abertos.size(), 1);
 
     combo->setItems({"Só descrição"});
-    janela.CarregaDados(grid);
-    EXPECT_EQ(janela.editorDaColuna(3).classe, "TcxTextEdit") << "items without values";
+    TFMTBGridPesquisa outra;
+    outra.setDataSource(&ds);
+    outra.CarregaDados(grid);
+    EXPECT_EQ(outra.tvGrid()->column(3)->Editor, GridEditorKind::Text) << "items without values";
 
     janela.resize(700, 300);
     janela.show();
