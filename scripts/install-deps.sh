@@ -6,8 +6,8 @@ set -euo pipefail
 packages=(
   # build
   g++ cmake ninja-build ccache pkg-config git
-  # Qt 6: core, network, widgets, SQL drivers, test
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase libqt6sql6-mysql libqt6sql6-odbc libqt6sql6-sqlite
+  # Qt 6: core, network, widgets, SQL drivers, test, the script engine (QJSEngine)
+  qt6-base-dev qt6-base-dev-tools qt6-declarative-dev libqt6sql6-ibase libqt6sql6-mysql libqt6sql6-odbc libqt6sql6-sqlite
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # MQTT broker (tests and the default local broker)

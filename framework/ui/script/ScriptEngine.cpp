@@ -1,0 +1,403 @@
+#include "framework/ui/script/ScriptEngine.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <cmath>
+
+#include "framework/library/Exception.h"
+#include "platform/core/DateTime.h"
+
+namespace zol {
+
+// The one object through which the engine's JavaScript wrappers reach the routines and
+// globals. Scripts never see it by name: each wrapper holds it in its closure.
+class ScriptBridge : public QObject {
+    Q_OBJECT
+public:
+    explicit ScriptBridge(ScriptEngine* engine) : QObject(engine), m_engine(engine) {}
+    Q_INVOKABLE QJSValue call(int method, const QJSValue& arguments) { return m_engine->call(method, arguments); }
+    Q_INVOKABLE QJSValue read(int variable) { return m_engine->read(variable); }
+    Q_INVOKABLE void write(int variable, const QJSValue& value) { m_engine->write(variable, value); }
+
+private:
+    ScriptEngine* m_engine;
+};
+
+namespace {
+
+enum class Kind { Any, Text, Integer, Real, Boolean, DateTime, Object };
+
+Kind kindOf(const QString& type)
+{
+    const QString t = type.trimmed().toLower();
+    if (t.isEmpty() || t == u"variant" || t == u"olevariant")
+        return Kind::Any;
+    static const QStringList texts{"string", "ansistring", "widestring", "unicodestring", "char", "widechar", "ansichar"};
+    static const QStringList integers{"integer", "int64", "longint", "cardinal", "word", "byte", "smallint",
+                                      "shortint", "longword", "uint64", "nativeint"};
+    static const QStringList reals{"double", "real", "extended", "currency", "single", "float"};
+    static const QStringList dates{"tdatetime", "tdate", "ttime"};
+    if (texts.contains(t))
+        return Kind::Text;
+    if (integers.contains(t))
+        return Kind::Integer;
+    if (reals.contains(t))
+        return Kind::Real;
+    if (t == u"boolean")
+        return Kind::Boolean;
+    if (dates.contains(t))
+        return Kind::DateTime;
+    return Kind::Object;
+}
+
+QVariant literal(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.compare(u"true", Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare(u"false", Qt::CaseInsensitive) == 0)
+        return false;
+    if (t.compare(u"nil", Qt::CaseInsensitive) == 0 || t.compare(u"null", Qt::CaseInsensitive) == 0)
+        return QVariant();
+    if (t.size() >= 2 && (t.front() == u'\'' || t.front() == u'"') && t.back() == t.front())
+        return t.mid(1, t.size() - 2);
+    bool ok = false;
+    const qint64 i = t.toLongLong(&ok);
+    if (ok)
+        return i;
+    const double d = t.toDouble(&ok);
+    if (ok)
+        return d;
+    return t;
+}
+
+}  // namespace
+
+ScriptError::ScriptError(const QString& message, int line)
+    : std::runtime_error(message.toStdString()), m_message(message), m_line(line)
+{
+}
+
+std::vector<ScriptParameter> parseScriptParameters(const QString& text)
+{
+    std::vector<ScriptParameter> result;
+    static const QRegularExpression nameRule(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    for (const QString& group : text.split(u';', Qt::SkipEmptyParts)) {
+        if (group.trimmed().isEmpty())
+            continue;
+        const qsizetype colon = group.indexOf(u':');
+        const QString names = colon < 0 ? group : group.left(colon);
+        QString type = colon < 0 ? QString() : group.mid(colon + 1);
+        QString defaultText;
+        const qsizetype equals = type.indexOf(u'=');
+        if (equals >= 0) {
+            defaultText = type.mid(equals + 1).trimmed();
+            type = type.left(equals);
+        }
+        type = type.trimmed();
+        for (QString name : names.split(u',')) {
+            name = name.trimmed();
+            // "const" and "var" parameters read the same for a script.
+            for (const char* modifier : {"const ", "var ", "out "})
+                if (name.startsWith(QLatin1String(modifier), Qt::CaseInsensitive))
+                    name = name.mid(int(qstrlen(modifier))).trimmed();
+            if (!nameRule.match(name).hasMatch())
+                throw std::invalid_argument("parameter text not understood: " + text.toStdString());
+            ScriptParameter parameter{.name = name, .type = type};
+            if (equals >= 0) {
+                parameter.hasDefault = true;
+                parameter.defaultValue = literal(defaultText);
+            }
+            result.push_back(parameter);
+        }
+    }
+    bool defaults = false;
+    for (const ScriptParameter& p : result) {
+        if (defaults && !p.hasDefault)
+            throw std::invalid_argument("a parameter without default follows one with: " + text.toStdString());
+        defaults = defaults || p.hasDefault;
+    }
+    return result;
+}
+
+ScriptEngine::ScriptEngine(QObject* parent) : QObject(parent)
+{
+    m_bridge = new ScriptBridge(this);
+    QJSEngine::setObjectOwnership(m_bridge, QJSEngine::CppOwnership);
+    m_bridgeValue = m_js.newQObject(m_bridge);
+    m_routineMaker = m_js.evaluate(QStringLiteral(
+        "(function (bridge, index) {"
+        "  return function () { return bridge.call(index, Array.prototype.slice.call(arguments)); };"
+        "})"));
+    m_accessorMaker = m_js.evaluate(QStringLiteral(
+        "(function (bridge, index, writable, name, target) {"
+        "  Object.defineProperty(target, name, {"
+        "    enumerable: true, configurable: false,"
+        "    get: function () { return bridge.read(index); },"
+        "    set: writable ? function (v) { bridge.write(index, v); }"
+        "                  : function () { throw new TypeError(name + ' não pode ser alterado'); }"
+        "  });"
+        "})"));
+}
+
+ScriptEngine::~ScriptEngine()
+{
+    // Libraries may hold objects the engine still wraps: the engine goes first.
+    m_js.collectGarbage();
+}
+
+void ScriptEngine::AddLibrary(std::unique_ptr<ScriptLibrary> library)
+{
+    if (!library || HasLibrary(library->LibraryName()))
+        return;
+    ScriptLibrary& added = *library;
+    m_libraries.push_back(std::move(library));
+    added.Init(*this);
+}
+
+bool ScriptEngine::HasLibrary(const QString& name) const
+{
+    for (const auto& library : m_libraries)
+        if (library->LibraryName().compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QStringList ScriptEngine::LibraryNames() const
+{
+    QStringList names;
+    for (const auto& library : m_libraries)
+        names << library->LibraryName();
+    return names;
+}
+
+void ScriptEngine::DefineMethod(const QString& name, const QString& parameters, bool hasResult, Routine routine)
+{
+    m_methods.push_back({name, parseScriptParameters(parameters), hasResult, std::move(routine)});
+    const int index = int(m_methods.size()) - 1;
+    defineGlobal(name, m_routineMaker.call({m_bridgeValue, index}));
+}
+
+void ScriptEngine::DefineConstant(const QString& name, const QVariant& value)
+{
+    DefineVariable(name, [value] { return value; });
+}
+
+void ScriptEngine::DefineVariable(const QString& name, std::function<QVariant()> read,
+                                  std::function<void(const QVariant&)> write)
+{
+    const bool writable = bool(write);
+    m_variables.push_back({name, std::move(read), std::move(write)});
+    const int index = int(m_variables.size()) - 1;
+    raiseIfError(m_accessorMaker.call({m_bridgeValue, index, writable, name, m_js.globalObject()}));
+}
+
+void ScriptEngine::AddComponent(QObject* component)
+{
+    if (component && !component->objectName().isEmpty())
+        AddObject(component->objectName(), component);
+}
+
+void ScriptEngine::AddObject(const QString& name, QObject* object)
+{
+    defineGlobal(name, toScriptValue(QVariant::fromValue(object)));
+}
+
+bool ScriptEngine::HasGlobal(const QString& name) const
+{
+    return m_js.globalObject().hasOwnProperty(name);
+}
+
+void ScriptEngine::Execute()
+{
+    raiseIfError(m_js.evaluate(m_source, QStringLiteral("script"), 1));
+}
+
+bool ScriptEngine::HasFunction(const QString& name) const
+{
+    return m_js.globalObject().property(name).isCallable();
+}
+
+QVariant ScriptEngine::CallFunction(const QString& name, const QVariantList& arguments)
+{
+    QJSValue function = m_js.globalObject().property(name);
+    if (!function.isCallable())
+        throw ScriptError(QStringLiteral("Rotina %1 não encontrada no script").arg(name));
+    QJSValueList values;
+    for (const QVariant& argument : arguments)
+        values << toScriptValue(argument);
+    const QJSValue result = function.call(values);
+    raiseIfError(result);
+    return toVariant(result);
+}
+
+QVariant ScriptEngine::toVariant(const QJSValue& value)
+{
+    if (value.isUndefined() || value.isNull())
+        return {};
+    if (value.isQObject())
+        return QVariant::fromValue(value.toQObject());
+    if (value.isDate())
+        return value.toDateTime();
+    if (value.isArray()) {
+        QVariantList list;
+        const int length = value.property(QStringLiteral("length")).toInt();
+        for (int i = 0; i < length; ++i)
+            list << toVariant(value.property(quint32(i)));
+        return list;
+    }
+    return value.toVariant();
+}
+
+QJSValue ScriptEngine::toScriptValue(const QVariant& value)
+{
+    if (!value.isValid())
+        return QJSValue(QJSValue::UndefinedValue);
+    if (value.metaType().flags().testFlag(QMetaType::PointerToQObject)) {
+        QObject* object = value.value<QObject*>();
+        if (!object)
+            return QJSValue(QJSValue::NullValue);
+        // Objects the script did not make are the application's: the collector must never
+        // delete them, parent or not (top-level windows have none).
+        if (!object->property("zolScriptOwned").toBool())
+            QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
+        return m_js.newQObject(object);
+    }
+    if (value.typeId() == QMetaType::QVariantList) {
+        const QVariantList list = value.toList();
+        QJSValue array = m_js.newArray(uint(list.size()));
+        for (int i = 0; i < list.size(); ++i)
+            array.setProperty(quint32(i), toScriptValue(list[i]));
+        return array;
+    }
+    return m_js.toScriptValue(value);
+}
+
+QJSValue ScriptEngine::call(int index, const QJSValue& arguments)
+{
+    const MethodEntry& method = m_methods[size_t(index)];
+    const int given = arguments.property(QStringLiteral("length")).toInt();
+    const int total = int(method.parameters.size());
+    int required = 0;
+    while (required < total && !method.parameters[size_t(required)].hasDefault)
+        ++required;
+    if (given < required || given > total) {
+        m_js.throwError(QJSValue::TypeError, QStringLiteral("%1: esperados %2 parâmetros, recebidos %3")
+                                                 .arg(method.name)
+                                                 .arg(required == total ? QString::number(total)
+                                                                        : QStringLiteral("%1 a %2").arg(required).arg(total))
+                                                 .arg(given));
+        return {};
+    }
+    QVariantList values;
+    for (int i = 0; i < total; ++i) {
+        const ScriptParameter& parameter = method.parameters[size_t(i)];
+        const QJSValue argument = i < given ? arguments.property(quint32(i)) : toScriptValue(parameter.defaultValue);
+        auto refuse = [&](const char* expected) {
+            m_js.throwError(QJSValue::TypeError, QStringLiteral("%1: o parâmetro %2 espera %3")
+                                                     .arg(method.name, parameter.name, QString::fromUtf8(expected)));
+        };
+        switch (kindOf(parameter.type)) {
+        case Kind::Any:
+            values << toVariant(argument);
+            break;
+        case Kind::Text:
+            values << (argument.isUndefined() || argument.isNull() ? QString() : argument.toString());
+            break;
+        case Kind::Boolean:
+            values << argument.toBool();
+            break;
+        case Kind::Integer: {
+            const double number = argument.toNumber();
+            if (!std::isfinite(number)) {
+                refuse("um número inteiro");
+                return {};
+            }
+            values << qint64(std::nearbyint(number));
+            break;
+        }
+        case Kind::Real: {
+            const double number = argument.toNumber();
+            if (!std::isfinite(number)) {
+                refuse("um número");
+                return {};
+            }
+            values << number;
+            break;
+        }
+        case Kind::DateTime:
+            if (argument.isDate()) {
+                values << platform::fromQDateTime(argument.toDateTime());
+            } else {
+                const double number = argument.toNumber();
+                if (!std::isfinite(number)) {
+                    refuse("uma data");
+                    return {};
+                }
+                values << number;
+            }
+            break;
+        case Kind::Object:
+            if (argument.isUndefined() || argument.isNull()) {
+                values << QVariant::fromValue<QObject*>(nullptr);
+            } else if (argument.isQObject()) {
+                values << QVariant::fromValue(argument.toQObject());
+            } else {
+                refuse("um objeto");
+                return {};
+            }
+            break;
+        }
+    }
+    try {
+        const QVariant result = method.routine(values);
+        return method.hasResult ? toScriptValue(result) : QJSValue();
+    } catch (const Exception& e) {
+        m_js.throwError(e.message());
+    } catch (const ScriptError& e) {
+        m_js.throwError(e.message());
+    } catch (const std::exception& e) {
+        m_js.throwError(QString::fromUtf8(e.what()));
+    }
+    return {};
+}
+
+QJSValue ScriptEngine::read(int index)
+{
+    try {
+        return toScriptValue(m_variables[size_t(index)].read());
+    } catch (const std::exception& e) {
+        m_js.throwError(QString::fromUtf8(e.what()));
+        return {};
+    }
+}
+
+void ScriptEngine::write(int index, const QJSValue& value)
+{
+    try {
+        m_variables[size_t(index)].write(toVariant(value));
+    } catch (const std::exception& e) {
+        m_js.throwError(QString::fromUtf8(e.what()));
+    }
+}
+
+void ScriptEngine::defineGlobal(const QString& name, const QJSValue& value)
+{
+    m_js.globalObject().setProperty(name, value);
+}
+
+void ScriptEngine::raiseIfError(const QJSValue& result) const
+{
+    QJSValue error = result;
+    auto& js = const_cast<QJSEngine&>(m_js);
+    if (js.hasError())
+        error = js.catchError();
+    if (!error.isError())
+        return;
+    throw ScriptError(error.property(QStringLiteral("message")).toString(),
+                      error.property(QStringLiteral("lineNumber")).toInt());
+}
+
+}  // namespace zol
+
+#include "ScriptEngine.moc"

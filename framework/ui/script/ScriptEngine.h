@@ -1,0 +1,129 @@
+#pragma once
+
+#include <QJSEngine>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace zol {
+
+// What a script did wrong: the engine's message and, when it knows it, the line.
+class ScriptError : public std::runtime_error {
+public:
+    ScriptError(const QString& message, int line = 0);
+    const QString& message() const { return m_message; }
+    int line() const { return m_line; }
+
+private:
+    QString m_message;
+    int m_line = 0;
+};
+
+// One parameter of a routine as scripts see it: "pView: integer = 0".
+struct ScriptParameter {
+    QString name;
+    QString type;  // as written ("string", "TComponent"); empty means any value
+    bool hasDefault = false;
+    QVariant defaultValue;
+};
+
+// Reads a parameter text in the routines' declaration form
+// ("pNome: string; pCarregar: boolean = true; a, b: integer"). Raises std::invalid_argument
+// for a text it cannot read.
+std::vector<ScriptParameter> parseScriptParameters(const QString& text);
+
+class ScriptEngine;
+
+// A set of routines, constants and globals that an application offers to scripts under
+// one name. The engine calls Init once, when the library is added.
+class ScriptLibrary {
+public:
+    virtual ~ScriptLibrary() = default;
+    virtual QString LibraryName() const = 0;
+    virtual void Init(ScriptEngine& engine) = 0;
+};
+
+// The script engine a screen hosts. Scripts are JavaScript run by QJSEngine with no
+// extension installed: they reach only what the application puts here (routines of the
+// libraries, constants, globals, components and objects), never files, processes or the
+// network by themselves.
+class ScriptEngine : public QObject {
+    Q_OBJECT
+public:
+    using Routine = std::function<QVariant(const QVariantList& arguments)>;
+
+    explicit ScriptEngine(QObject* parent = nullptr);
+    ~ScriptEngine() override;
+
+    // Init runs at once; a second library of the same name is ignored.
+    void AddLibrary(std::unique_ptr<ScriptLibrary> library);
+    bool HasLibrary(const QString& name) const;
+    QStringList LibraryNames() const;  // in the order they were added
+
+    // A global routine. `parameters` is the declaration text scripts are told
+    // (parseScriptParameters): calls with fewer arguments than the parameters without a
+    // default, or with more than all of them, are refused; missing ones take their
+    // default; each argument is converted to its parameter's type (string, integer,
+    // real kinds, boolean; class types take an object or null). A routine without a result
+    // gives the script `undefined`. An exception of the routine becomes a script error
+    // with its message.
+    void DefineMethod(const QString& name, const QString& parameters, bool hasResult, Routine routine);
+    void DefineConstant(const QString& name, const QVariant& value);  // read-only global
+    void DefineVariable(const QString& name, std::function<QVariant()> read,
+                        std::function<void(const QVariant&)> write = {});  // no write: read-only
+    // The component under its object name; the object stays the application's.
+    void AddComponent(QObject* component);
+    void AddObject(const QString& name, QObject* object);
+    bool HasGlobal(const QString& name) const;
+
+    void SetSourceCode(const QString& source) { m_source = source; }
+    const QString& SourceCode() const { return m_source; }
+    // Runs the source code (its top level), which also defines its functions.
+    void Execute();
+    bool HasFunction(const QString& name) const;
+    // Calls a function the source defined (event handlers of screens). Raises ScriptError.
+    QVariant CallFunction(const QString& name, const QVariantList& arguments = {});
+
+    // Script values as the application sees them: objects as QObject*, arrays as lists.
+    static QVariant toVariant(const QJSValue& value);
+    QJSValue toScriptValue(const QVariant& value);
+
+    QJSEngine& jsEngine() { return m_js; }
+
+private:
+    friend class ScriptBridge;
+    struct MethodEntry {
+        QString name;
+        std::vector<ScriptParameter> parameters;
+        bool hasResult = false;
+        Routine routine;
+    };
+    struct VariableEntry {
+        QString name;
+        std::function<QVariant()> read;
+        std::function<void(const QVariant&)> write;
+    };
+
+    QJSValue call(int method, const QJSValue& arguments);
+    QJSValue read(int variable);
+    void write(int variable, const QJSValue& value);
+    void defineGlobal(const QString& name, const QJSValue& value);
+    void raiseIfError(const QJSValue& result) const;
+
+    QJSEngine m_js;
+    QObject* m_bridge = nullptr;
+    QJSValue m_bridgeValue;
+    QJSValue m_routineMaker;
+    QJSValue m_accessorMaker;
+    std::vector<std::unique_ptr<ScriptLibrary>> m_libraries;
+    std::vector<MethodEntry> m_methods;
+    std::vector<VariableEntry> m_variables;
+    QString m_source;
+};
+
+}  // namespace zol

@@ -1,0 +1,84 @@
+#include "framework/ui/script/ScriptLibraries.h"
+
+#include <QMap>
+
+#include "framework/ui/script/FuncoesLibrary.h"
+#include "framework/ui/script/RttiScript.h"
+
+namespace zol {
+
+QObject* dmEmpresa = nullptr;
+
+namespace {
+
+QString chave(const QString& nome)
+{
+    return nome.trimmed().toUpper();
+}
+
+QMap<QString, FabricaBibliotecaScript>& registradas()
+{
+    static QMap<QString, FabricaBibliotecaScript> mapa{
+        {chave(QStringLiteral("TatFuncoesLibrary")), [] { return std::make_unique<TatFuncoesLibrary>(); }},
+        {chave(QStringLiteral("TatzolRTTIScriptLibrary")), [] { return std::make_unique<TatzolRTTIScriptLibrary>(); }},
+    };
+    return mapa;
+}
+
+}  // namespace
+
+const QStringList& BibliotecasScript()
+{
+    static const QStringList nomes{
+        "TatQEPConnectionLibrary", "TatMenusLibrary", "TatClassesLibrary", "TatButtonsLibrary",
+        "TatControlsLibrary", "TatComCtrlsLibrary", "TatFormsLibrary", "TatDialogsLibrary",
+        "TatDBLibrary", "TatDBCommonLibrary", "TatGridsLibrary", "TatExtCtrlsLibrary",
+        "TatStdCtrlsLibrary", "TatDBCtrlsLibrary", "TatDBClientLibrary", "TatProviderLibrary",
+        "TatMaskLibrary", "TatSysUtilsLibrary", "TatWindowsLibrary", "TatShellAPILibrary",
+        "TatChartLibrary", "TatSeriesLibrary", "TatTeEngineLibrary", "TatTeeProcsLibrary",
+        "TatDBChartLibrary", "TatTDMULTIPLibrary", "TatWwdbgridLibrary", "TatWwdbigrdLibrary",
+        "TatTBLibrary", "TatTBLookupComboLibrary", "TatDSLibrary", "TatTBGridLibrary",
+        "TatFuncoesLibrary", "TatTBEditLibrary", "TatTBComboBoxLibrary", "TatDateUtilsLibrary",
+        "TatTBCustomLibrary", "TatTBNavigatorLibrary", "TatTBSpinEditLibrary",
+        "TatZOLRecordViewLibrary", "TatZOL_FtpLibrary", "TatTBDataLibrary", "TatZOLImportWizardLibrary",
+        "TatZOLImportXLSLibrary", "TatZOLExport3DialogLibrary", "TatZOLExport3XLSLibrary", "TatTBCheckBoxLibrary",
+        "TatppReportLibrary", "TatppEndUsrLibrary", "TatppDBPipeLibrary", "TatppTmplatLibrary",
+        "TatdaIDELibrary", "TatppDBBDELibrary", "TatppCommLibrary", "TatppRelatvLibrary",
+        "TatppDBLibrary", "TatTBImageLibrary", "TatQEPcxGridLibrary", "TatzolRTTIScriptLibrary",
+    };
+    return nomes;
+}
+
+void RegistraBibliotecaScript(const QString& nome, FabricaBibliotecaScript fabrica)
+{
+    registradas().insert(chave(nome), std::move(fabrica));
+}
+
+void RemoveBibliotecaScript(const QString& nome)
+{
+    registradas().remove(chave(nome));
+}
+
+bool BibliotecaScriptRegistrada(const QString& nome)
+{
+    return registradas().contains(chave(nome));
+}
+
+QStringList RegistraBibliotecasScript(ScriptEngine& xscripter)
+{
+    QStringList ausentes;
+    for (const QString& nome : BibliotecasScript()) {
+        const auto fabrica = registradas().constFind(chave(nome));
+        if (fabrica == registradas().constEnd())
+            ausentes << nome;
+        else
+            xscripter.AddLibrary((*fabrica)());
+    }
+    if (dmEmpresa)
+        for (QObject* componente : dmEmpresa->children())
+            if (!componente->objectName().isEmpty())
+                xscripter.AddObject(QStringLiteral("dmEmpresa_") + componente->objectName(), componente);
+    return ausentes;
+}
+
+}  // namespace zol

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "framework/ui/script/ScriptEngine.h"
+
+namespace zol {
+
+// The company data module of the host application, when it has one: its components are
+// known to scripts as "dmEmpresa_" + their names. Not owned.
+extern QObject* dmEmpresa;
+
+// Every script library a screen's engine can be given, by name, in the order they are
+// added (59 names; libraries of the platform included).
+const QStringList& BibliotecasScript();
+
+// The units that make a library available register it here (usually at start-up); the
+// last registration of a name wins. The function library's and the RTTI routines'
+// libraries are always available.
+using FabricaBibliotecaScript = std::function<std::unique_ptr<ScriptLibrary>()>;
+void RegistraBibliotecaScript(const QString& nome, FabricaBibliotecaScript fabrica);
+void RemoveBibliotecaScript(const QString& nome);
+bool BibliotecaScriptRegistrada(const QString& nome);
+
+// Gives the engine every registered library in the order of BibliotecasScript(), then
+// the components of dmEmpresa. Returns the names of the libraries nobody registered.
+QStringList RegistraBibliotecasScript(ScriptEngine& xscripter);
+
+// A library made of a routine that fills the engine.
+class TatBibliotecaScript : public ScriptLibrary {
+public:
+    TatBibliotecaScript(QString nome, std::function<void(ScriptEngine&)> iniciar)
+        : m_nome(std::move(nome)), m_iniciar(std::move(iniciar))
+    {
+    }
+    QString LibraryName() const override { return m_nome; }
+    void Init(ScriptEngine& engine) override { m_iniciar(engine); }
+
+private:
+    QString m_nome;
+    std::function<void(ScriptEngine&)> m_iniciar;
+};
+
+}  // namespace zol

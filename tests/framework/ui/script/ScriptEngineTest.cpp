@@ -1,0 +1,146 @@
+#include <QJSEngine>
+#include <QLineEdit>
+#include <QPointer>
+#include <gtest/gtest.h>
+
+#include "framework/library/Exception.h"
+#include "framework/ui/script/ScriptEngine.h"
+#include "framework/ui/script/ScriptRoutines.h"
+
+using namespace zol;
+
+namespace {
+
+QVariant run(ScriptEngine& engine, const QString& source)
+{
+    engine.SetSourceCode(QStringLiteral("function resultado() { ") + source + QStringLiteral(" }"));
+    engine.Execute();
+    return engine.CallFunction(QStringLiteral("resultado"));
+}
+
+QString scriptError(ScriptEngine& engine, const QString& source)
+{
+    try {
+        run(engine, source);
+    } catch (const ScriptError& e) {
+        return e.message();
+    }
+    return QStringLiteral("(no error)");
+}
+
+}  // namespace
+
+TEST(ScriptParameters, ReadsTheDeclarationForms)
+{
+    const auto p = parseScriptParameters(
+        QStringLiteral("pNomeCampo: string; pCarregarPropriedades: boolean = true; pView: integer = 0"));
+    ASSERT_EQ(p.size(), 3u);
+    EXPECT_EQ(p[0].name, "pNomeCampo");
+    EXPECT_EQ(p[0].type, "string");
+    EXPECT_FALSE(p[0].hasDefault);
+    EXPECT_TRUE(p[1].hasDefault);
+    EXPECT_EQ(p[1].defaultValue, QVariant(true));
+    EXPECT_EQ(p[2].defaultValue.toInt(), 0);
+
+    const auto grouped = parseScriptParameters(QStringLiteral("a, b: integer; const c: string = 'x'"));
+    ASSERT_EQ(grouped.size(), 3u);
+    EXPECT_EQ(grouped[1].name, "b");
+    EXPECT_EQ(grouped[1].type, "integer");
+    EXPECT_EQ(grouped[2].name, "c");
+    EXPECT_EQ(grouped[2].defaultValue, QVariant(QStringLiteral("x")));
+
+    EXPECT_TRUE(parseScriptParameters(QString()).empty());
+    EXPECT_THROW(parseScriptParameters(QStringLiteral("a: integer = 1; b: string")), std::invalid_argument);
+    EXPECT_THROW(parseScriptParameters(QStringLiteral("1a: integer")), std::invalid_argument);
+}
+
+TEST(ScriptEngineRoutines, DefaultsCountsAndConversions)
+{
+    ScriptEngine engine;
+    engine.DefineMethod(QStringLiteral("Soma"), QStringLiteral("a: integer; b: integer = 10"), true,
+                        [](const QVariantList& a) { return QVariant(a[0].toLongLong() + a[1].toLongLong()); });
+    engine.DefineMethod(QStringLiteral("Eco"), QStringLiteral("pTexto: string"), true,
+                        [](const QVariantList& a) { return QVariant(QStringLiteral("[") + a[0].toString() + "]"); });
+
+    EXPECT_EQ(run(engine, "return Soma(1);").toInt(), 11);
+    EXPECT_EQ(run(engine, "return Soma(1, 2);").toInt(), 3);
+    EXPECT_EQ(run(engine, "return Soma(1.6, 2);").toInt(), 4);  // integers round
+    EXPECT_EQ(run(engine, "return Eco(null) + Eco(12);").toString(), "[][12]");
+
+    EXPECT_TRUE(scriptError(engine, "return Soma();").contains("Soma"));
+    EXPECT_TRUE(scriptError(engine, "return Soma(1, 2, 3);").contains("recebidos 3"));
+    EXPECT_EQ(scriptError(engine, "return Soma('abc');"), "Soma: o parâmetro a espera um número inteiro");
+}
+
+TEST(ScriptEngineRoutines, AnExceptionOfTheRoutineReachesTheScriptAsAnError)
+{
+    ScriptEngine engine;
+    engine.DefineMethod(QStringLiteral("Falha"), QString(), false,
+                        [](const QVariantList&) -> QVariant { throw Exception(QStringLiteral("Registro não encontrado")); });
+    EXPECT_EQ(run(engine, "try { Falha(); return 'seguiu'; } catch (e) { return e.message; }").toString(),
+              "Registro não encontrado");
+    EXPECT_EQ(scriptError(engine, "Falha();"), "Registro não encontrado");
+}
+
+TEST(ScriptEngineGlobals, VariablesWriteThroughConstantsRefuse)
+{
+    ScriptEngine engine;
+    QString texto = QStringLiteral("antes");
+    const int fixo = 7;
+    DefineGlobal(engine, "cTexto", texto);
+    DefineGlobalSomenteLeitura(engine, "Fixo", fixo);
+    engine.DefineConstant(QStringLiteral("nbCRUD"), 1);
+
+    EXPECT_EQ(run(engine, "cTexto = cTexto + ' e depois'; return Fixo + nbCRUD;").toInt(), 8);
+    EXPECT_EQ(texto, "antes e depois");
+    EXPECT_TRUE(scriptError(engine, "Fixo = 3;").contains("Fixo não pode ser alterado"));
+    EXPECT_TRUE(scriptError(engine, "nbCRUD = 3;").contains("nbCRUD"));
+    EXPECT_EQ(fixo, 7);
+}
+
+TEST(ScriptEngineObjects, ComponentsAreReachableAndStayTheApplications)
+{
+    ScriptEngine engine;
+    auto* edit = new QLineEdit;  // a top-level window has no parent
+    edit->setObjectName(QStringLiteral("edtNome"));
+    QPointer<QLineEdit> guarda(edit);
+    engine.AddComponent(edit);
+
+    EXPECT_EQ(run(engine, "edtNome.text = 'Maria'; edtNome.clear(); edtNome.text = 'José'; return edtNome.text;")
+                  .toString(),
+              "José");
+    engine.jsEngine().collectGarbage();
+    EXPECT_FALSE(guarda.isNull());
+    delete edit;
+}
+
+TEST(ScriptEngineSource, ErrorsCarryTheLineAndFunctionsCanBeCalled)
+{
+    ScriptEngine engine;
+    engine.SetSourceCode(QStringLiteral("function OnColEnter(coluna, linha) { return coluna + ':' + linha; }\n"
+                                        "var x = 1;\n"));
+    engine.Execute();
+    EXPECT_TRUE(engine.HasFunction(QStringLiteral("OnColEnter")));
+    EXPECT_FALSE(engine.HasFunction(QStringLiteral("x")));
+    EXPECT_EQ(engine.CallFunction(QStringLiteral("OnColEnter"), {QStringLiteral("NOME"), 3}).toString(), "NOME:3");
+    EXPECT_THROW(engine.CallFunction(QStringLiteral("NaoExiste")), ScriptError);
+
+    engine.SetSourceCode(QStringLiteral("var a = 1;\nvar b = 2;\nnaoDefinida();\n"));
+    try {
+        engine.Execute();
+        FAIL() << "no error";
+    } catch (const ScriptError& e) {
+        EXPECT_EQ(e.line(), 3);
+        EXPECT_TRUE(e.message().contains("naoDefinida"));
+    }
+}
+
+TEST(ScriptEngineSource, ScriptsHaveNoWayOutOfWhatTheApplicationGives)
+{
+    ScriptEngine engine;
+    const QString disponiveis =
+        run(engine, "return [typeof Qt, typeof XMLHttpRequest, typeof require, typeof print, typeof console,"
+                    " typeof importScripts, typeof Worker].join(',');")
+            .toString();
+    EXPECT_EQ(disponiveis, "undefined,undefined,undefined,undefined,undefined,undefined,undefined");
+}
