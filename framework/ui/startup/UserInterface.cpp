@@ -7,6 +7,7 @@
 #include "framework/ui/dialogs/WidgetMessagePresenter.h"
 #include "framework/ui/editors/WidgetHtmlMailEditor.h"
 #include "framework/ui/search/UPesqPadraoAvancada.h"
+#include "framework/ui/importexport/ImportExportScript.h"
 #include "platform/dialogs/DialogTexts.h"
 
 namespace zol {
@@ -27,6 +28,7 @@ void userInterfaceStartUp()
     setMessagePresenter(presenter.get());
     setHtmlMailEditorFactory([] { return std::make_unique<WidgetHtmlMailEditor>(); });
     pesquisaAvancada = registraPesquisaAvancada();
+    RegistraImportacaoExportacaoScript();
 }
 
 void userInterfaceShutDown()

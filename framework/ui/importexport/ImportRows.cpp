@@ -1,0 +1,132 @@
+#include "framework/ui/importexport/ImportRows.h"
+
+#include <QStringDecoder>
+#include <algorithm>
+
+#include "framework/library/Exception.h"
+#include "platform/core/Windows1252.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+
+namespace zol {
+namespace {
+
+void gravaValor(platform::Field& campo, const QVariant& valor)
+{
+    using platform::FieldType;
+    if (!valor.isValid() || (valor.typeId() == QMetaType::QString && valor.toString().isEmpty())) {
+        campo.clear();
+        return;
+    }
+    if (valor.typeId() == QMetaType::Double) {
+        const FieldType tipo = campo.dataType();
+        if (tipo == FieldType::Date || tipo == FieldType::DateTime || tipo == FieldType::Time)
+            campo.setValue(platform::toQDateTime(valor.toDouble()));
+        else if (platform::isTextType(tipo))
+            campo.setAsString(valor.toString());
+        else
+            campo.setAsFloat(valor.toDouble());
+        return;
+    }
+    if (valor.typeId() == QMetaType::Bool) {
+        campo.setAsBoolean(valor.toBool());
+        return;
+    }
+    campo.setAsString(valor.toString());
+}
+
+}  // namespace
+
+ResultadoImportacao ImportaLinhas(platform::DataSet& dados, const QList<QVariantList>& linhas,
+                                  const QStringList& camposPorColuna, int primeiraLinha)
+{
+    ResultadoImportacao resultado;
+    QList<platform::Field*> campos;
+    for (const QString& nome : camposPorColuna) {
+        platform::Field* campo = nome.trimmed().isEmpty() ? nullptr : dados.findField(nome.trimmed());
+        if (!nome.trimmed().isEmpty() && !campo)
+            throw Exception(QStringLiteral("Campo %1 não existe em %2").arg(nome.trimmed(), dados.name()));
+        campos << campo;
+    }
+    for (qsizetype i = 0; i < linhas.size(); ++i) {
+        const QVariantList& linha = linhas[i];
+        const bool vazia = std::all_of(linha.begin(), linha.end(), [](const QVariant& v) {
+            return !v.isValid() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty());
+        });
+        if (vazia)
+            continue;
+        try {
+            dados.append();
+            for (qsizetype c = 0; c < campos.size() && c < linha.size(); ++c)
+                if (campos[c])
+                    gravaValor(*campos[c], linha[c]);
+            dados.post();
+            ++resultado.Importados;
+        } catch (const std::exception& e) {
+            if (dados.state() == platform::DataSetState::Insert || dados.state() == platform::DataSetState::Edit)
+                dados.cancel();
+            const auto* zolErro = dynamic_cast<const Exception*>(&e);
+            resultado.Erros << QStringLiteral("Linha %1: %2")
+                                   .arg(primeiraLinha + i)
+                                   .arg(zolErro ? zolErro->message() : QString::fromUtf8(e.what()));
+        }
+    }
+    return resultado;
+}
+
+QList<QVariantList> LeTextoDelimitado(const QByteArray& bytes, QChar delimitador)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString texto = utf8.decode(bytes);
+    if (utf8.hasError())
+        texto = platform::fromWindows1252(bytes);
+    if (texto.startsWith(QChar(0xFEFF)))
+        texto.remove(0, 1);
+
+    QList<QVariantList> linhas;
+    QVariantList linha;
+    QString valor;
+    bool aspas = false, temConteudo = false;
+    auto fechaValor = [&] {
+        linha << valor;
+        valor.clear();
+    };
+    auto fechaLinha = [&] {
+        if (temConteudo || !linha.isEmpty() || !valor.isEmpty()) {
+            fechaValor();
+            linhas << linha;
+        }
+        linha.clear();
+        temConteudo = false;
+    };
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto[i];
+        if (aspas) {
+            if (c == u'"') {
+                if (i + 1 < texto.size() && texto[i + 1] == u'"')
+                    valor += u'"', ++i;
+                else
+                    aspas = false;
+            } else {
+                valor += c;
+            }
+        } else if (c == u'"') {
+            aspas = true;
+            temConteudo = true;
+        } else if (c == delimitador) {
+            fechaValor();
+            temConteudo = true;
+        } else if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && i + 1 < texto.size() && texto[i + 1] == u'\n')
+                ++i;
+            fechaLinha();
+        } else {
+            valor += c;
+            temConteudo = true;
+        }
+    }
+    fechaLinha();
+    return linhas;
+}
+
+}  // namespace zol
