@@ -348,6 +348,8 @@ QObject* LocalizaComponente(QObject* dono, const QString& caminho)
     if (ponto < 0)
         return ComponenteDoDono(dono, caminho);
     const QString formulario = caminho.left(ponto);
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return nullptr;  // a program without windows has no forms to look in
     for (QWidget* janela : QApplication::topLevelWidgets())
         if (NomesIguais(janela->objectName(), formulario))
             return ComponenteDoDono(janela, caminho.mid(ponto + 1));
@@ -381,6 +383,7 @@ QVariant TextoParaValor(QObject* dono, QMetaType tipo, const QMetaEnum* enumerac
         return resultado;
     }
     case QMetaType::QString:
+    case QMetaType::QVariant:
         return texto;
     case QMetaType::QByteArray:
         return texto.toUtf8();

@@ -132,7 +132,7 @@ ScriptEngine::ScriptEngine(QObject* parent) : QObject(parent)
     m_accessorMaker = m_js.evaluate(QStringLiteral(
         "(function (bridge, index, writable, name, target) {"
         "  Object.defineProperty(target, name, {"
-        "    enumerable: true, configurable: false,"
+        "    enumerable: true, configurable: true,"
         "    get: function () { return bridge.read(index); },"
         "    set: writable ? function (v) { bridge.write(index, v); }"
         "                  : function () { throw new TypeError(name + ' não pode ser alterado'); }"

@@ -96,6 +96,10 @@ TEST(ScriptEngineGlobals, VariablesWriteThroughConstantsRefuse)
     EXPECT_TRUE(scriptError(engine, "Fixo = 3;").contains("Fixo não pode ser alterado"));
     EXPECT_TRUE(scriptError(engine, "nbCRUD = 3;").contains("nbCRUD"));
     EXPECT_EQ(fixo, 7);
+
+    // Two libraries that offer the same name: the later one's stands.
+    EXPECT_NO_THROW(engine.DefineConstant(QStringLiteral("nbCRUD"), 2));
+    EXPECT_EQ(run(engine, "return nbCRUD;").toInt(), 2);
 }
 
 TEST(ScriptEngineObjects, ComponentsAreReachableAndStayTheApplications)
