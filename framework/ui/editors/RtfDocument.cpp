@@ -1,15 +1,15 @@
 #include "framework/ui/editors/RtfDocument.h"
 
 #include <QColor>
-#include <QMap>
-#include <cctype>
 #include <QList>
+#include <QMap>
 #include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
 #include <algorithm>
+#include <cctype>
 #include <vector>
 
 #include "platform/core/Windows1252.h"
@@ -63,7 +63,8 @@ private:
         m_pular = 0;
         if (m_pilha.empty())
             return;
-        if (m_estado.destino == Destino::Fontes && m_fonteAtual >= 0 && !m_nomeFonte.trimmed().isEmpty())
+        if (m_estado.destino == Destino::Fontes && m_fonteAtual >= 0 &&
+            !m_nomeFonte.trimmed().isEmpty())
             m_fontes[m_fonteAtual] = m_nomeFonte.trimmed();
         m_estado = m_pilha.back();
         m_pilha.pop_back();
@@ -102,43 +103,48 @@ private:
     void simbolo(char c)
     {
         switch (c) {
-        case '\\':
-        case '{':
-        case '}':
-            texto(QByteArray(1, c));
-            break;
-        case '~':
-            textoUnicode(QStringLiteral("\u00A0"));
-            break;
-        case '*':
-            if (m_estado.destino == Destino::Texto)
-                m_estado.destino = Destino::Oculto;  // an optional destination not read here
-            break;
-        case '\'': {
-            bool ok = false;
-            const int byte = m_rtf.mid(m_pos, 2).toInt(&ok, 16);
-            m_pos = std::min(m_pos + 2, m_rtf.size());
-            if (ok)
-                texto(QByteArray(1, char(byte)));
-            break;
-        }
-        case '\r':
-        case '\n':
-            paragrafo();
-            break;
-        default:
-            break;
+            case '\\':
+            case '{':
+            case '}':
+                texto(QByteArray(1, c));
+                break;
+            case '~':
+                textoUnicode(QStringLiteral("\u00A0"));
+                break;
+            case '*':
+                if (m_estado.destino == Destino::Texto)
+                    m_estado.destino = Destino::Oculto;  // an optional destination not read here
+                break;
+            case '\'': {
+                bool ok = false;
+                const int byte = m_rtf.mid(m_pos, 2).toInt(&ok, 16);
+                m_pos = std::min(m_pos + 2, m_rtf.size());
+                if (ok)
+                    texto(QByteArray(1, char(byte)));
+                break;
+            }
+            case '\r':
+            case '\n':
+                paragrafo();
+                break;
+            default:
+                break;
         }
     }
 
     void palavraDeControle(const QByteArray& p, bool temNumero, int n)
     {
-        static const QSet<QByteArray> ocultos{
-            "info", "stylesheet", "pict", "header", "headerl", "headerr", "headerf", "footer", "footerl",
-            "footerr", "footerf", "footnote", "fldinst", "listtable", "listoverridetable", "revtbl",
-            "rsidtbl", "xmlnstbl", "generator", "themedata", "colorschememapping", "datastore",
-            "latentstyles", "object", "objdata", "nonshppict", "bkmkstart", "bkmkend", "pntext", "pntxta",
-            "pntxtb", "template", "filetbl"};
+        static const QSet<QByteArray> ocultos{"info",      "stylesheet",   "pict",
+                                              "header",    "headerl",      "headerr",
+                                              "headerf",   "footer",       "footerl",
+                                              "footerr",   "footerf",      "footnote",
+                                              "fldinst",   "listtable",    "listoverridetable",
+                                              "revtbl",    "rsidtbl",      "xmlnstbl",
+                                              "generator", "themedata",    "colorschememapping",
+                                              "datastore", "latentstyles", "object",
+                                              "objdata",   "nonshppict",   "bkmkstart",
+                                              "bkmkend",   "pntext",       "pntxta",
+                                              "pntxtb",    "template",     "filetbl"};
         const bool liga = !temNumero || n != 0;
         if (p == "u" && temNumero) {
             textoUnicode(QString(QChar(char16_t(n < 0 ? n + 65536 : n))));
@@ -195,7 +201,8 @@ private:
             m_estado.negrito = liga;
         } else if (p == "i") {
             m_estado.italico = liga;
-        } else if (p == "ul" || p == "uldb" || p == "ulw" || p == "uld" || p == "uldash" || p == "ulth") {
+        } else if (p == "ul" || p == "uldb" || p == "ulw" || p == "uld" || p == "uldash" ||
+                   p == "ulth") {
             m_estado.sublinhado = liga;
         } else if (p == "ulnone") {
             m_estado.sublinhado = false;
@@ -235,30 +242,30 @@ private:
     void texto(const QByteArray& bytes)
     {
         switch (m_estado.destino) {
-        case Destino::Oculto:
-            return;
-        case Destino::Fontes:
-            for (char c : bytes) {
-                if (c == ';') {
-                    if (m_fonteAtual >= 0)
-                        m_fontes[m_fonteAtual] = m_nomeFonte.trimmed();
-                    m_nomeFonte.clear();
-                } else {
-                    m_nomeFonte += platform::fromWindows1252(QByteArray(1, c));
+            case Destino::Oculto:
+                return;
+            case Destino::Fontes:
+                for (char c : bytes) {
+                    if (c == ';') {
+                        if (m_fonteAtual >= 0)
+                            m_fontes[m_fonteAtual] = m_nomeFonte.trimmed();
+                        m_nomeFonte.clear();
+                    } else {
+                        m_nomeFonte += platform::fromWindows1252(QByteArray(1, c));
+                    }
                 }
-            }
-            return;
-        case Destino::Cores:
-            for (char c : bytes)
-                if (c == ';') {
-                    m_cores << (m_corDefinida ? m_corAtual : QColor());
-                    m_corAtual = QColor(0, 0, 0);
-                    m_corDefinida = false;
-                }
-            return;
-        case Destino::Texto:
-            textoUnicode(platform::fromWindows1252(bytes));
-            return;
+                return;
+            case Destino::Cores:
+                for (char c : bytes)
+                    if (c == ';') {
+                        m_cores << (m_corDefinida ? m_corAtual : QColor());
+                        m_corAtual = QColor(0, 0, 0);
+                        m_corDefinida = false;
+                    }
+                return;
+            case Destino::Texto:
+                textoUnicode(platform::fromWindows1252(bytes));
+                return;
         }
     }
 
@@ -300,7 +307,8 @@ private:
                                : m_estado.vertical < 0 ? QTextCharFormat::AlignSubScript
                                                        : QTextCharFormat::AlignNormal);
         f.setFontPointSize(m_estado.tamanhoMeio / 2.0);
-        if (const auto fonte = m_fontes.constFind(m_estado.fonte); fonte != m_fontes.constEnd() && !fonte->isEmpty())
+        if (const auto fonte = m_fontes.constFind(m_estado.fonte);
+            fonte != m_fontes.constEnd() && !fonte->isEmpty())
             f.setFontFamilies({*fonte});
         if (const QColor c = cor(m_estado.cor); c.isValid())
             f.setForeground(c);
@@ -368,7 +376,8 @@ public:
             for (auto it = bloco.begin(); !it.atEnd(); ++it) {
                 const QTextFragment fragmento = it.fragment();
                 if (fragmento.isValid())
-                    corpo += '{' + formato(fragmento.charFormat()) + ' ' + escapa(fragmento.text()) + '}';
+                    corpo += '{' + formato(fragmento.charFormat()) + ' ' +
+                             escapa(fragmento.text()) + '}';
             }
         }
         QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl";
@@ -376,8 +385,8 @@ public:
             rtf += "{\\f" + QByteArray::number(i) + "\\fnil " + escapa(m_fontes[i]) + ";}";
         rtf += "}\n{\\colortbl ;";
         for (const QColor& c : m_cores)
-            rtf += "\\red" + QByteArray::number(c.red()) + "\\green" + QByteArray::number(c.green()) + "\\blue" +
-                   QByteArray::number(c.blue()) + ';';
+            rtf += "\\red" + QByteArray::number(c.red()) + "\\green" +
+                   QByteArray::number(c.green()) + "\\blue" + QByteArray::number(c.blue()) + ';';
         rtf += "}\n" + corpo + "}";
         return rtf;
     }

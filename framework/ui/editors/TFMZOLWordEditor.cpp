@@ -23,7 +23,8 @@ TFMZOLWordEditor::TFMZOLWordEditor(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FMZOLWordEditor"));
     setWindowTitle(QStringLiteral("Editor"));
-    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowCloseButtonHint);
     resize(896, 595);
 
     RichEditControl = new QTextEdit(this);
@@ -56,16 +57,18 @@ TFMZOLWordEditor::TFMZOLWordEditor(QWidget* parent) : QDialog(parent)
     layout->addLayout(botoes);
     layout->addWidget(RichEditControl, 1);
 
-    connect(RichEditControl, &QTextEdit::currentCharFormatChanged, this, [this] { atualizaControles(); });
-    connect(RichEditControl, &QTextEdit::cursorPositionChanged, this, [this] { atualizaControles(); });
+    connect(RichEditControl, &QTextEdit::currentCharFormatChanged, this,
+            [this] { atualizaControles(); });
+    connect(RichEditControl, &QTextEdit::cursorPositionChanged, this,
+            [this] { atualizaControles(); });
 }
 
 void TFMZOLWordEditor::criaRibbon()
 {
     Ribbon = new QToolBar(QStringLiteral("Página inicial"), this);
     Ribbon->setIconSize(QSize(18, 18));
-    auto acao = [this](const QString& texto, auto&& aoAcionar, std::optional<EditorIcon> icone = std::nullopt,
-                       bool marcavel = false) {
+    auto acao = [this](const QString& texto, auto&& aoAcionar,
+                       std::optional<EditorIcon> icone = std::nullopt, bool marcavel = false) {
         QAction* a = Ribbon->addAction(texto);
         if (icone)
             a->setIcon(editorIcon(*icone));
@@ -75,9 +78,12 @@ void TFMZOLWordEditor::criaRibbon()
         return a;
     };
 
-    actRecortar = acao(QStringLiteral("Recortar"), [this] { RichEditControl->cut(); }, EditorIcon::Cut);
-    actCopiar = acao(QStringLiteral("Copiar"), [this] { RichEditControl->copy(); }, EditorIcon::Copy);
-    actColar = acao(QStringLiteral("Colar"), [this] { RichEditControl->paste(); }, EditorIcon::Paste);
+    actRecortar = acao(
+        QStringLiteral("Recortar"), [this] { RichEditControl->cut(); }, EditorIcon::Cut);
+    actCopiar = acao(
+        QStringLiteral("Copiar"), [this] { RichEditControl->copy(); }, EditorIcon::Copy);
+    actColar = acao(
+        QStringLiteral("Colar"), [this] { RichEditControl->paste(); }, EditorIcon::Paste);
     Ribbon->addSeparator();
 
     cmbFonte = new QFontComboBox(Ribbon);
@@ -113,26 +119,38 @@ void TFMZOLWordEditor::criaRibbon()
     actMinusculas->setText(QStringLiteral("aa"));
     Ribbon->addSeparator();
 
-    actNegrito = acao(QStringLiteral("Negrito"), [this](bool on) {
-        QTextCharFormat f;
-        f.setFontWeight(on ? QFont::Bold : QFont::Normal);
-        mescla(f);
-    }, EditorIcon::Bold, true);
-    actItalico = acao(QStringLiteral("Itálico"), [this](bool on) {
-        QTextCharFormat f;
-        f.setFontItalic(on);
-        mescla(f);
-    }, EditorIcon::Italic, true);
-    actSublinhado = acao(QStringLiteral("Sublinhado"), [this](bool on) {
-        QTextCharFormat f;
-        f.setFontUnderline(on);
-        mescla(f);
-    }, EditorIcon::Underline, true);
-    actTachado = acao(QStringLiteral("Tachado"), [this](bool on) {
-        QTextCharFormat f;
-        f.setFontStrikeOut(on);
-        mescla(f);
-    }, std::nullopt, true);
+    actNegrito = acao(
+        QStringLiteral("Negrito"),
+        [this](bool on) {
+            QTextCharFormat f;
+            f.setFontWeight(on ? QFont::Bold : QFont::Normal);
+            mescla(f);
+        },
+        EditorIcon::Bold, true);
+    actItalico = acao(
+        QStringLiteral("Itálico"),
+        [this](bool on) {
+            QTextCharFormat f;
+            f.setFontItalic(on);
+            mescla(f);
+        },
+        EditorIcon::Italic, true);
+    actSublinhado = acao(
+        QStringLiteral("Sublinhado"),
+        [this](bool on) {
+            QTextCharFormat f;
+            f.setFontUnderline(on);
+            mescla(f);
+        },
+        EditorIcon::Underline, true);
+    actTachado = acao(
+        QStringLiteral("Tachado"),
+        [this](bool on) {
+            QTextCharFormat f;
+            f.setFontStrikeOut(on);
+            mescla(f);
+        },
+        std::nullopt, true);
     actTachado->setText(QStringLiteral("abc"));
     QFont riscada = actTachado->font();
     riscada.setStrikeOut(true);
@@ -146,33 +164,46 @@ void TFMZOLWordEditor::criaRibbon()
             mescla(f);
         };
     };
-    actSubscrito = acao(QStringLiteral("Subscrito"), vertical(QTextCharFormat::AlignSubScript, actSobrescrito),
-                        std::nullopt, true);
+    actSubscrito =
+        acao(QStringLiteral("Subscrito"), vertical(QTextCharFormat::AlignSubScript, actSobrescrito),
+             std::nullopt, true);
     actSubscrito->setText(QStringLiteral("x₂"));
-    actSobrescrito = acao(QStringLiteral("Sobrescrito"), vertical(QTextCharFormat::AlignSuperScript, actSubscrito),
-                          std::nullopt, true);
+    actSobrescrito =
+        acao(QStringLiteral("Sobrescrito"),
+             vertical(QTextCharFormat::AlignSuperScript, actSubscrito), std::nullopt, true);
     actSobrescrito->setText(QStringLiteral("x²"));
-    actRealce = acao(QStringLiteral("Realce"), [this] { escolheCor(true); }, EditorIcon::BackColor);
-    actCorFonte = acao(QStringLiteral("Cor da fonte"), [this] { escolheCor(false); }, EditorIcon::TextColor);
+    actRealce = acao(
+        QStringLiteral("Realce"), [this] { escolheCor(true); }, EditorIcon::BackColor);
+    actCorFonte = acao(
+        QStringLiteral("Cor da fonte"), [this] { escolheCor(false); }, EditorIcon::TextColor);
     Ribbon->addSeparator();
 
-    actMarcadores = acao(QStringLiteral("Marcadores"), [this] { lista(false); }, EditorIcon::Bullets);
-    actNumeracao = acao(QStringLiteral("Numeração"), [this] { lista(true); }, EditorIcon::Numbering);
-    actDiminuirNivel = acao(QStringLiteral("Diminuir nível"), [this] { nivel(-1); }, EditorIcon::DecreaseIndent);
-    actAumentarNivel = acao(QStringLiteral("Aumentar nível"), [this] { nivel(+1); }, EditorIcon::IncreaseIndent);
+    actMarcadores = acao(
+        QStringLiteral("Marcadores"), [this] { lista(false); }, EditorIcon::Bullets);
+    actNumeracao = acao(
+        QStringLiteral("Numeração"), [this] { lista(true); }, EditorIcon::Numbering);
+    actDiminuirNivel = acao(
+        QStringLiteral("Diminuir nível"), [this] { nivel(-1); }, EditorIcon::DecreaseIndent);
+    actAumentarNivel = acao(
+        QStringLiteral("Aumentar nível"), [this] { nivel(+1); }, EditorIcon::IncreaseIndent);
     Ribbon->addSeparator();
     auto alinha = [this](Qt::Alignment alinhamento) {
         return [this, alinhamento] { RichEditControl->setAlignment(alinhamento); };
     };
-    actEsquerda = acao(QStringLiteral("Alinhar à esquerda"), alinha(Qt::AlignLeft), EditorIcon::AlignLeft);
-    actCentro = acao(QStringLiteral("Centralizar"), alinha(Qt::AlignHCenter), EditorIcon::AlignCenter);
-    actDireita = acao(QStringLiteral("Alinhar à direita"), alinha(Qt::AlignRight), EditorIcon::AlignRight);
-    actJustificado = acao(QStringLiteral("Justificar"), alinha(Qt::AlignJustify), EditorIcon::AlignJustify);
+    actEsquerda =
+        acao(QStringLiteral("Alinhar à esquerda"), alinha(Qt::AlignLeft), EditorIcon::AlignLeft);
+    actCentro =
+        acao(QStringLiteral("Centralizar"), alinha(Qt::AlignHCenter), EditorIcon::AlignCenter);
+    actDireita =
+        acao(QStringLiteral("Alinhar à direita"), alinha(Qt::AlignRight), EditorIcon::AlignRight);
+    actJustificado =
+        acao(QStringLiteral("Justificar"), alinha(Qt::AlignJustify), EditorIcon::AlignJustify);
 }
 
 void TFMZOLWordEditor::reject()
 {
-    if (!XOK && RichEditControl->document()->isModified() && !MsgConfirmacao(QStringLiteral("Sair sem salvar?"), 396, 860))
+    if (!XOK && RichEditControl->document()->isModified() &&
+        !MsgConfirmacao(QStringLiteral("Sair sem salvar?"), 396, 860))
         return;
     QDialog::reject();
 }
@@ -243,7 +274,8 @@ void TFMZOLWordEditor::nivel(int passo)
 void TFMZOLWordEditor::escolheCor(bool realce)
 {
     const QTextCharFormat atual = RichEditControl->currentCharFormat();
-    const auto cor = standardDialogs().color(this, realce ? atual.background().color() : atual.foreground().color());
+    const auto cor = standardDialogs().color(
+        this, realce ? atual.background().color() : atual.foreground().color());
     if (!cor)
         return;
     QTextCharFormat f;
@@ -257,8 +289,8 @@ void TFMZOLWordEditor::escolheCor(bool realce)
 void TFMZOLWordEditor::atualizaControles()
 {
     const QTextCharFormat f = RichEditControl->currentCharFormat();
-    const QSignalBlocker b1(actNegrito), b2(actItalico), b3(actSublinhado), b4(actTachado), b5(actSubscrito),
-        b6(actSobrescrito), b7(cmbFonte), b8(cmbTamanho);
+    const QSignalBlocker b1(actNegrito), b2(actItalico), b3(actSublinhado), b4(actTachado),
+        b5(actSubscrito), b6(actSobrescrito), b7(cmbFonte), b8(cmbTamanho);
     actNegrito->setChecked(f.fontWeight() >= QFont::Bold);
     actItalico->setChecked(f.fontItalic());
     actSublinhado->setChecked(f.fontUnderline());

@@ -24,14 +24,15 @@ void registra(const QString& biblioteca, const QString& classe)
     RegistraClasseComponente<T>(classe);
     RegistraBibliotecaScript(biblioteca, [biblioteca, classe] {
         return std::make_unique<TatBibliotecaScript>(classe, [classe](ScriptEngine& engine) {
-            engine.DefineMethod(classe + QStringLiteral("_Create"), QStringLiteral("AOwner: TComponent"), true,
-                                [](const QVariantList& a) {
-                                    QObject* dono = a[0].value<QObject*>();
-                                    auto* componente = new T(dono);
-                                    if (!dono)
-                                        componente->setProperty("zolScriptOwned", true);  // the script's to free
-                                    return QVariant::fromValue<QObject*>(componente);
-                                });
+            engine.DefineMethod(
+                classe + QStringLiteral("_Create"), QStringLiteral("AOwner: TComponent"), true,
+                [](const QVariantList& a) {
+                    QObject* dono = a[0].value<QObject*>();
+                    auto* componente = new T(dono);
+                    if (!dono)
+                        componente->setProperty("zolScriptOwned", true);  // the script's to free
+                    return QVariant::fromValue<QObject*>(componente);
+                });
         });
     });
 }
@@ -40,10 +41,14 @@ void registra(const QString& biblioteca, const QString& classe)
 
 void RegistraImportacaoExportacaoScript()
 {
-    registra<TZOLImportWizard>(QStringLiteral("TatZOLImportWizardLibrary"), QStringLiteral("TZOLImportWizard"));
-    registra<TZOLImportXLS>(QStringLiteral("TatZOLImportXLSLibrary"), QStringLiteral("TZOLImportXLS"));
-    registra<TZOLExport3Dialog>(QStringLiteral("TatZOLExport3DialogLibrary"), QStringLiteral("TZOLExport3Dialog"));
-    registra<TZOLExport3XLS>(QStringLiteral("TatZOLExport3XLSLibrary"), QStringLiteral("TZOLExport3XLS"));
+    registra<TZOLImportWizard>(QStringLiteral("TatZOLImportWizardLibrary"),
+                               QStringLiteral("TZOLImportWizard"));
+    registra<TZOLImportXLS>(QStringLiteral("TatZOLImportXLSLibrary"),
+                            QStringLiteral("TZOLImportXLS"));
+    registra<TZOLExport3Dialog>(QStringLiteral("TatZOLExport3DialogLibrary"),
+                                QStringLiteral("TZOLExport3Dialog"));
+    registra<TZOLExport3XLS>(QStringLiteral("TatZOLExport3XLSLibrary"),
+                             QStringLiteral("TZOLExport3XLS"));
 }
 
 }  // namespace zol

@@ -43,15 +43,18 @@ ResultadoImportacao ImportaLinhas(platform::DataSet& dados, const QList<QVariant
     ResultadoImportacao resultado;
     QList<platform::Field*> campos;
     for (const QString& nome : camposPorColuna) {
-        platform::Field* campo = nome.trimmed().isEmpty() ? nullptr : dados.findField(nome.trimmed());
+        platform::Field* campo =
+            nome.trimmed().isEmpty() ? nullptr : dados.findField(nome.trimmed());
         if (!nome.trimmed().isEmpty() && !campo)
-            throw Exception(QStringLiteral("Campo %1 não existe em %2").arg(nome.trimmed(), dados.name()));
+            throw Exception(
+                QStringLiteral("Campo %1 não existe em %2").arg(nome.trimmed(), dados.name()));
         campos << campo;
     }
     for (qsizetype i = 0; i < linhas.size(); ++i) {
         const QVariantList& linha = linhas[i];
         const bool vazia = std::all_of(linha.begin(), linha.end(), [](const QVariant& v) {
-            return !v.isValid() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty());
+            return !v.isValid() ||
+                   (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty());
         });
         if (vazia)
             continue;
@@ -63,7 +66,8 @@ ResultadoImportacao ImportaLinhas(platform::DataSet& dados, const QList<QVariant
             dados.post();
             ++resultado.Importados;
         } catch (const std::exception& e) {
-            if (dados.state() == platform::DataSetState::Insert || dados.state() == platform::DataSetState::Edit)
+            if (dados.state() == platform::DataSetState::Insert ||
+                dados.state() == platform::DataSetState::Edit)
                 dados.cancel();
             const auto* zolErro = dynamic_cast<const Exception*>(&e);
             resultado.Erros << QStringLiteral("Linha %1: %2")

@@ -62,7 +62,8 @@ ImportWizardDialog::ImportWizardDialog(ImportWizard& assistente, QWidget* parent
     grdPrevia = new QTableWidget(this);
     grdPrevia->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdColunas = new QTableWidget(0, 2, this);
-    grdColunas->setHorizontalHeaderLabels({QStringLiteral("Coluna do arquivo"), QStringLiteral("Campo")});
+    grdColunas->setHorizontalHeaderLabels(
+        {QStringLiteral("Coluna do arquivo"), QStringLiteral("Campo")});
     grdColunas->horizontalHeader()->setStretchLastSection(true);
     grdColunas->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     grdColunas->verticalHeader()->hide();
@@ -135,7 +136,8 @@ void ImportWizardDialog::carrega()
         } else {
             QFile leitura(arquivo);
             if (!leitura.open(QIODevice::ReadOnly))
-                throw Exception(QStringLiteral("Não foi possível abrir %1: %2").arg(arquivo, leitura.errorString()));
+                throw Exception(QStringLiteral("Não foi possível abrir %1: %2")
+                                    .arg(arquivo, leitura.errorString()));
             m_linhas = LeTextoDelimitado(leitura.readAll(), separador());
         }
     } catch (const Exception& e) {
@@ -148,15 +150,17 @@ void ImportWizardDialog::carrega()
         colunas = std::max(colunas, int(linha.size()));
     QStringList titulos;
     for (int c = 0; c < colunas; ++c)
-        titulos << (chkTitulos->isChecked() && !m_linhas.isEmpty() ? m_linhas.front().value(c).toString()
-                                                                   : QStringLiteral("Coluna %1").arg(c + 1));
+        titulos << (chkTitulos->isChecked() && !m_linhas.isEmpty()
+                        ? m_linhas.front().value(c).toString()
+                        : QStringLiteral("Coluna %1").arg(c + 1));
     const int inicio = chkTitulos->isChecked() ? 1 : 0;
     grdPrevia->setColumnCount(colunas);
     grdPrevia->setHorizontalHeaderLabels(titulos);
     for (int l = inicio; l < m_linhas.size() && l - inicio < kLinhasPrevia; ++l) {
         grdPrevia->insertRow(grdPrevia->rowCount());
         for (int c = 0; c < m_linhas[l].size(); ++c)
-            grdPrevia->setItem(grdPrevia->rowCount() - 1, c, new QTableWidgetItem(m_linhas[l][c].toString()));
+            grdPrevia->setItem(grdPrevia->rowCount() - 1, c,
+                               new QTableWidgetItem(m_linhas[l][c].toString()));
     }
 
     QStringList campos{QString()};

@@ -1,9 +1,10 @@
 #include "framework/ui/importexport/SpreadsheetImport.h"
 
+#include <zip.h>
+
 #include <QFile>
 #include <QHash>
 #include <QXmlStreamReader>
-#include <zip.h>
 
 #include "framework/library/Exception.h"
 #include "platform/dataset/DataSet.h"
@@ -32,8 +33,8 @@ public:
     std::optional<QByteArray> entrada(const QString& nome) const
     {
         zip_stat_t info;
-        if (zip_stat(m_zip, nome.toUtf8().constData(), 0, &info) != 0 || !(info.valid & ZIP_STAT_SIZE) ||
-            info.size > 256u * 1024 * 1024)
+        if (zip_stat(m_zip, nome.toUtf8().constData(), 0, &info) != 0 ||
+            !(info.valid & ZIP_STAT_SIZE) || info.size > 256u * 1024 * 1024)
             return std::nullopt;
         zip_file_t* arquivo = zip_fopen(m_zip, nome.toUtf8().constData(), 0);
         if (!arquivo)
@@ -93,7 +94,10 @@ QString caminhoDaPlanilha(const Pacote& pacote, const QString& arquivo, const QS
         xml.readNext();
         if (xml.isStartElement() && xml.name() == u"sheet" &&
             (nome.trimmed().isEmpty() ||
-             xml.attributes().value(QStringLiteral("name")).toString().compare(nome.trimmed(), Qt::CaseInsensitive) == 0))
+             xml.attributes()
+                     .value(QStringLiteral("name"))
+                     .toString()
+                     .compare(nome.trimmed(), Qt::CaseInsensitive) == 0))
             for (const QXmlStreamAttribute& atributo : xml.attributes())
                 if (atributo.name() == u"id")
                     relacao = atributo.value().toString();
@@ -136,7 +140,8 @@ QList<QVariantList> LePlanilhaXlsx(const QString& arquivo, const QString& planil
     if (!leitura.open(QIODevice::ReadOnly))
         throw erroPlanilha(arquivo, leitura.errorString());
     if (leitura.peek(8) == QByteArray::fromHex("D0CF11E0A1B11AE1"))
-        throw erroPlanilha(arquivo, QStringLiteral("o formato antigo (.xls) não é lido; salve-a como .xlsx"));
+        throw erroPlanilha(
+            arquivo, QStringLiteral("o formato antigo (.xls) não é lido; salve-a como .xlsx"));
     leitura.close();
     const Pacote pacote(arquivo);
     if (!pacote.aberto())
@@ -180,7 +185,9 @@ QList<QVariantList> LePlanilhaXlsx(const QString& arquivo, const QString& planil
             if (tipo == u"s") {
                 bool ok = false;
                 const int indice = valor.toInt(&ok);
-                celula = ok && indice >= 0 && indice < compartilhados.size() ? compartilhados[indice] : QString();
+                celula = ok && indice >= 0 && indice < compartilhados.size()
+                             ? compartilhados[indice]
+                             : QString();
             } else if (tipo == u"inlineStr") {
                 celula = inline_;
             } else if (tipo == u"str" || tipo == u"e") {

@@ -33,7 +33,8 @@ R TDataSetScript::protege(const std::function<R(platform::DataSet&)>& acao, R pa
 {
     platform::DataSet* dados = DataSet();
     if (!dados) {
-        erroNoScript(this, QStringLiteral("O conjunto de dados %1 não existe mais").arg(objectName()));
+        erroNoScript(this,
+                     QStringLiteral("O conjunto de dados %1 não existe mais").arg(objectName()));
         return padrao;
     }
     try {
@@ -48,8 +49,13 @@ namespace {
 struct Nada {};
 }  // namespace
 
-#define ZOL_ACAO(corpo) \
-    protege<Nada>([&](platform::DataSet& d) { corpo; return Nada{}; })
+void TDataSetScript::executa(const std::function<void(platform::DataSet&)>& acao)
+{
+    protege<Nada>([&](platform::DataSet& d) {
+        acao(d);
+        return Nada{};
+    });
+}
 
 TDataSetScript::TDataSetScript(platform::DataSet* dataSet, QObject* parent)
     : QObject(parent), m_ligacao(std::make_unique<platform::DataSource>(dataSet))
@@ -70,20 +76,27 @@ bool TDataSetScript::Active() const
 
 void TDataSetScript::SetActive(bool active)
 {
-    ZOL_ACAO(d.setActive(active));
+    executa([&](platform::DataSet& d) { d.setActive(active); });
 }
 
 QString TDataSetScript::State() const
 {
     return protege<QString>([](platform::DataSet& d) {
         switch (d.state()) {
-        case platform::DataSetState::Inactive: return QStringLiteral("dsInactive");
-        case platform::DataSetState::Browse: return QStringLiteral("dsBrowse");
-        case platform::DataSetState::Edit: return QStringLiteral("dsEdit");
-        case platform::DataSetState::Insert: return QStringLiteral("dsInsert");
-        case platform::DataSetState::SetKey: return QStringLiteral("dsSetKey");
-        case platform::DataSetState::CalcFields: return QStringLiteral("dsCalcFields");
-        case platform::DataSetState::Filter: return QStringLiteral("dsFilter");
+            case platform::DataSetState::Inactive:
+                return QStringLiteral("dsInactive");
+            case platform::DataSetState::Browse:
+                return QStringLiteral("dsBrowse");
+            case platform::DataSetState::Edit:
+                return QStringLiteral("dsEdit");
+            case platform::DataSetState::Insert:
+                return QStringLiteral("dsInsert");
+            case platform::DataSetState::SetKey:
+                return QStringLiteral("dsSetKey");
+            case platform::DataSetState::CalcFields:
+                return QStringLiteral("dsCalcFields");
+            case platform::DataSetState::Filter:
+                return QStringLiteral("dsFilter");
         }
         return QString();
     });
@@ -116,7 +129,7 @@ QString TDataSetScript::Filter() const
 
 void TDataSetScript::SetFilter(const QString& filter)
 {
-    ZOL_ACAO(d.setFilter(filter));
+    executa([&](platform::DataSet& d) { d.setFilter(filter); });
 }
 
 bool TDataSetScript::Filtered() const
@@ -126,21 +139,57 @@ bool TDataSetScript::Filtered() const
 
 void TDataSetScript::SetFiltered(bool on)
 {
-    ZOL_ACAO(d.setFiltered(on));
+    executa([&](platform::DataSet& d) { d.setFiltered(on); });
 }
 
-void TDataSetScript::Open() { ZOL_ACAO(d.open()); }
-void TDataSetScript::Close() { ZOL_ACAO(d.close()); }
-void TDataSetScript::First() { ZOL_ACAO(d.first()); }
-void TDataSetScript::Last() { ZOL_ACAO(d.last()); }
-void TDataSetScript::Next() { ZOL_ACAO(d.next()); }
-void TDataSetScript::Prior() { ZOL_ACAO(d.prior()); }
-void TDataSetScript::Edit() { ZOL_ACAO(d.edit()); }
-void TDataSetScript::Insert() { ZOL_ACAO(d.insert()); }
-void TDataSetScript::Append() { ZOL_ACAO(d.append()); }
-void TDataSetScript::Post() { ZOL_ACAO(d.post()); }
-void TDataSetScript::Cancel() { ZOL_ACAO(d.cancel()); }
-void TDataSetScript::Delete() { ZOL_ACAO(d.deleteRecord()); }
+void TDataSetScript::Open()
+{
+    executa([&](platform::DataSet& d) { d.open(); });
+}
+void TDataSetScript::Close()
+{
+    executa([&](platform::DataSet& d) { d.close(); });
+}
+void TDataSetScript::First()
+{
+    executa([&](platform::DataSet& d) { d.first(); });
+}
+void TDataSetScript::Last()
+{
+    executa([&](platform::DataSet& d) { d.last(); });
+}
+void TDataSetScript::Next()
+{
+    executa([&](platform::DataSet& d) { d.next(); });
+}
+void TDataSetScript::Prior()
+{
+    executa([&](platform::DataSet& d) { d.prior(); });
+}
+void TDataSetScript::Edit()
+{
+    executa([&](platform::DataSet& d) { d.edit(); });
+}
+void TDataSetScript::Insert()
+{
+    executa([&](platform::DataSet& d) { d.insert(); });
+}
+void TDataSetScript::Append()
+{
+    executa([&](platform::DataSet& d) { d.append(); });
+}
+void TDataSetScript::Post()
+{
+    executa([&](platform::DataSet& d) { d.post(); });
+}
+void TDataSetScript::Cancel()
+{
+    executa([&](platform::DataSet& d) { d.cancel(); });
+}
+void TDataSetScript::Delete()
+{
+    executa([&](platform::DataSet& d) { d.deleteRecord(); });
+}
 
 bool TDataSetScript::Locate(const QString& campos, const QVariant& valores, bool semCaixa)
 {
@@ -162,13 +211,15 @@ QObject* TDataSetScript::campo(platform::Field* field)
 
 QObject* TDataSetScript::FieldByName(const QString& nome)
 {
-    platform::Field* field = protege<platform::Field*>([&](platform::DataSet& d) { return &d.fieldByName(nome); });
+    platform::Field* field =
+        protege<platform::Field*>([&](platform::DataSet& d) { return &d.fieldByName(nome); });
     return campo(field);
 }
 
 QObject* TDataSetScript::FindField(const QString& nome)
 {
-    return campo(protege<platform::Field*>([&](platform::DataSet& d) { return d.findField(nome); }));
+    return campo(
+        protege<platform::Field*>([&](platform::DataSet& d) { return d.findField(nome); }));
 }
 
 QObject* TDataSetScript::Fields(int indice)
@@ -180,13 +231,17 @@ QObject* TDataSetScript::Fields(int indice)
     }));
 }
 
-TFieldScript::TFieldScript(TDataSetScript* dataSet, const QString& nome) : m_dataSet(dataSet), m_nome(nome) {}
+TFieldScript::TFieldScript(TDataSetScript* dataSet, const QString& nome)
+    : m_dataSet(dataSet), m_nome(nome)
+{
+}
 
 template <class R>
 R TFieldScript::noCampo(const std::function<R(platform::Field&)>& acao) const
 {
     if (!m_dataSet) {
-        erroNoScript(this, QStringLiteral("O conjunto de dados do campo %1 não existe mais").arg(m_nome));
+        erroNoScript(this,
+                     QStringLiteral("O conjunto de dados do campo %1 não existe mais").arg(m_nome));
         return R();
     }
     return m_dataSet->protege<R>([&](platform::DataSet& d) { return acao(d.fieldByName(m_nome)); });
@@ -202,7 +257,10 @@ QString TFieldScript::AsString() const
 }
 void TFieldScript::SetAsString(const QString& valor)
 {
-    noCampo<Nada>([&](platform::Field& f) { f.setAsString(valor); return Nada{}; });
+    noCampo<Nada>([&](platform::Field& f) {
+        f.setAsString(valor);
+        return Nada{};
+    });
 }
 qint64 TFieldScript::AsInteger() const
 {
@@ -210,7 +268,10 @@ qint64 TFieldScript::AsInteger() const
 }
 void TFieldScript::SetAsInteger(qint64 valor)
 {
-    noCampo<Nada>([&](platform::Field& f) { f.setAsLargeInt(valor); return Nada{}; });
+    noCampo<Nada>([&](platform::Field& f) {
+        f.setAsLargeInt(valor);
+        return Nada{};
+    });
 }
 double TFieldScript::AsFloat() const
 {
@@ -218,7 +279,10 @@ double TFieldScript::AsFloat() const
 }
 void TFieldScript::SetAsFloat(double valor)
 {
-    noCampo<Nada>([&](platform::Field& f) { f.setAsFloat(valor); return Nada{}; });
+    noCampo<Nada>([&](platform::Field& f) {
+        f.setAsFloat(valor);
+        return Nada{};
+    });
 }
 bool TFieldScript::AsBoolean() const
 {
@@ -226,7 +290,10 @@ bool TFieldScript::AsBoolean() const
 }
 void TFieldScript::SetAsBoolean(bool valor)
 {
-    noCampo<Nada>([&](platform::Field& f) { f.setAsBoolean(valor); return Nada{}; });
+    noCampo<Nada>([&](platform::Field& f) {
+        f.setAsBoolean(valor);
+        return Nada{};
+    });
 }
 QVariant TFieldScript::Value() const
 {
@@ -234,7 +301,10 @@ QVariant TFieldScript::Value() const
 }
 void TFieldScript::SetValue(const QVariant& valor)
 {
-    noCampo<Nada>([&](platform::Field& f) { f.setValue(valor); return Nada{}; });
+    noCampo<Nada>([&](platform::Field& f) {
+        f.setValue(valor);
+        return Nada{};
+    });
 }
 bool TFieldScript::IsNull() const
 {
@@ -242,10 +312,14 @@ bool TFieldScript::IsNull() const
 }
 void TFieldScript::Clear()
 {
-    noCampo<Nada>([](platform::Field& f) { f.clear(); return Nada{}; });
+    noCampo<Nada>([](platform::Field& f) {
+        f.clear();
+        return Nada{};
+    });
 }
 
-TDataSetScript* AdicionaDataSetScript(ScriptEngine& engine, const QString& nome, platform::DataSet* dataSet)
+TDataSetScript* AdicionaDataSetScript(ScriptEngine& engine, const QString& nome,
+                                      platform::DataSet* dataSet)
 {
     auto* objeto = new TDataSetScript(dataSet, &engine);
     objeto->setObjectName(nome);

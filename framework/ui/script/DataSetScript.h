@@ -72,6 +72,7 @@ public:
     R protege(const std::function<R(platform::DataSet&)>& acao, R padrao = R()) const;
 
 private:
+    void executa(const std::function<void(platform::DataSet&)>& acao);
     QObject* campo(platform::Field* field);
     std::unique_ptr<platform::DataSource> m_ligacao;  // tells when the dataset goes
 };
@@ -115,6 +116,7 @@ private:
 
 // Puts the dataset into the engine under `nome` (a screen's tables: "TBClientes"); the
 // object lives as long as the engine. Returns it.
-TDataSetScript* AdicionaDataSetScript(ScriptEngine& engine, const QString& nome, platform::DataSet* dataSet);
+TDataSetScript* AdicionaDataSetScript(ScriptEngine& engine, const QString& nome,
+                                      platform::DataSet* dataSet);
 
 }  // namespace zol

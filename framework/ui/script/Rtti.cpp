@@ -39,7 +39,8 @@ std::optional<QMetaProperty> propriedade(const QMetaObject* tipo, const QString&
     // The class's own properties before those it inherits.
     for (const QMetaObject* classe = tipo; classe; classe = classe->superClass())
         for (int i = classe->propertyOffset(); i < classe->propertyCount(); ++i)
-            if (QString::fromLatin1(classe->property(i).name()).compare(procurado, Qt::CaseInsensitive) == 0)
+            if (QString::fromLatin1(classe->property(i).name())
+                    .compare(procurado, Qt::CaseInsensitive) == 0)
                 return classe->property(i);
     return std::nullopt;
 }
@@ -70,7 +71,8 @@ QObject* donoDe(QObject* objeto)
 std::optional<int> valorDaChave(const QMetaEnum& enumeracao, const QString& nome)
 {
     for (int i = 0; i < enumeracao.keyCount(); ++i)
-        if (QString::fromLatin1(enumeracao.key(i)).compare(nome.trimmed(), Qt::CaseInsensitive) == 0)
+        if (QString::fromLatin1(enumeracao.key(i)).compare(nome.trimmed(), Qt::CaseInsensitive) ==
+            0)
             return enumeracao.value(i);
     return std::nullopt;
 }
@@ -101,7 +103,6 @@ QVariant objetoComoValor(QMetaType tipo, QObject* objeto)
 // Value types that scripts treat as objects with properties of their own ("Font.Size").
 struct SubValor {
     const char* nome;
-    std::function<QVariant(const QVariant&)> ler;
     std::function<bool(QVariant&, const QString&)> gravar;
 };
 
@@ -118,10 +119,12 @@ const QList<SubValor>& subValoresDaFonte()
 {
     auto inteiro = [](void (QFont::*grava)(int)) {
         return [grava](QVariant& valor, const QString& texto) {
-            QFont fonte = valor.value<QFont>();
             bool ok = false;
             const int n = texto.trimmed().toInt(&ok);
-            (fonte.*grava)(ok ? n : 0);
+            if (!ok || n <= 0)
+                return false;  // a font has no size 0
+            QFont fonte = valor.value<QFont>();
+            (fonte.*grava)(n);
             valor = fonte;
             return true;
         };
@@ -144,14 +147,14 @@ const QList<SubValor>& subValoresDaFonte()
         return true;
     };
     static const QList<SubValor> lista{
-        {"Size", [](const QVariant& v) { return QVariant(v.value<QFont>().pointSize()); }, inteiro(&QFont::setPointSize)},
-        {"PointSize", [](const QVariant& v) { return QVariant(v.value<QFont>().pointSize()); }, inteiro(&QFont::setPointSize)},
-        {"Name", [](const QVariant& v) { return QVariant(v.value<QFont>().family()); }, familia},
-        {"Family", [](const QVariant& v) { return QVariant(v.value<QFont>().family()); }, familia},
-        {"Bold", [](const QVariant& v) { return QVariant(v.value<QFont>().bold()); }, logico(&QFont::setBold)},
-        {"Italic", [](const QVariant& v) { return QVariant(v.value<QFont>().italic()); }, logico(&QFont::setItalic)},
-        {"Underline", [](const QVariant& v) { return QVariant(v.value<QFont>().underline()); }, logico(&QFont::setUnderline)},
-        {"StrikeOut", [](const QVariant& v) { return QVariant(v.value<QFont>().strikeOut()); }, logico(&QFont::setStrikeOut)},
+        {"Size", inteiro(&QFont::setPointSize)},
+        {"PointSize", inteiro(&QFont::setPointSize)},
+        {"Name", familia},
+        {"Family", familia},
+        {"Bold", logico(&QFont::setBold)},
+        {"Italic", logico(&QFont::setItalic)},
+        {"Underline", logico(&QFont::setUnderline)},
+        {"StrikeOut", logico(&QFont::setStrikeOut)},
     };
     return lista;
 }
@@ -163,12 +166,13 @@ const QList<SubValor>* subValores(QMetaType tipo)
     return nullptr;
 }
 
-bool setaPropriedade(QObject* dono, QObject* objeto, const QString& nome, const QString& valor, int profundidade);
+bool setaPropriedade(QObject* dono, QObject* objeto, const QString& nome, const QString& valor,
+                     int profundidade);
 
 // A property of `objeto` used as a sub-object: an object property, or a value type with
 // properties of its own; only readable, writable, public ones.
-bool setaPropriedadeObjeto(QObject* dono, QObject* objeto, const QMetaProperty& sub, const QString& nome,
-                           const QString& valor, int profundidade)
+bool setaPropriedadeObjeto(QObject* dono, QObject* objeto, const QMetaProperty& sub,
+                           const QString& nome, const QString& valor, int profundidade)
 {
     if (!sub.isReadable() || !sub.isWritable() || profundidade >= kProfundidadeMaxima)
         return false;
@@ -187,17 +191,21 @@ bool setaPropriedadeObjeto(QObject* dono, QObject* objeto, const QMetaProperty& 
     return false;
 }
 
-bool setaPropriedade(QObject* dono, QObject* objeto, const QString& nome, const QString& valor, int profundidade)
+bool setaPropriedade(QObject* dono, QObject* objeto, const QString& nome, const QString& valor,
+                     int profundidade)
 {
     if (!objeto)
         return false;
     const QMetaObject* tipo = objeto->metaObject();
     if (const auto alvo = propriedade(tipo, nome)) {
-        if (ehObjeto(alvo->metaType()))
-            return alvo->write(objeto, objetoComoValor(alvo->metaType(), LocalizaComponente(dono, valor))) || true;
+        if (ehObjeto(alvo->metaType())) {
+            // A path that finds nothing clears the property; either way the property was the one.
+            alvo->write(objeto, objetoComoValor(alvo->metaType(), LocalizaComponente(dono, valor)));
+            return true;
+        }
         const QMetaEnum enumeracao = alvo->enumerator();
-        const QVariant convertido = TextoParaValor(donoDe(objeto), alvo->metaType(),
-                                                   alvo->isEnumType() ? &enumeracao : nullptr, valor);
+        const QVariant convertido = TextoParaValor(
+            donoDe(objeto), alvo->metaType(), alvo->isEnumType() ? &enumeracao : nullptr, valor);
         try {
             return convertido.isValid() && alvo->write(objeto, convertido);
         } catch (...) {
@@ -206,7 +214,8 @@ bool setaPropriedade(QObject* dono, QObject* objeto, const QString& nome, const 
     }
     if (const qsizetype ponto = nome.indexOf(u'.'); ponto >= 0) {
         if (const auto sub = propriedade(tipo, nome.left(ponto)))
-            return setaPropriedadeObjeto(dono, objeto, *sub, nome.mid(ponto + 1), valor, profundidade);
+            return setaPropriedadeObjeto(dono, objeto, *sub, nome.mid(ponto + 1), valor,
+                                         profundidade);
         return false;
     }
     for (const QMetaProperty& sub : propriedades(tipo))
@@ -243,7 +252,8 @@ std::optional<QMetaEnum> enumeracaoDoTipo(QMetaType tipo)
     return classe->enumerator(indice);
 }
 
-QVariant ArgumentoParaValor(QObject* formulario, QMetaType tipo, const QByteArray& nomeTipo, const QString& texto)
+QVariant ArgumentoParaValor(QObject* formulario, QMetaType tipo, const QByteArray& nomeTipo,
+                            const QString& texto)
 {
     if (nomeTipo.endsWith("TDateTime") || tipo == QMetaType::fromType<QDateTime>() ||
         tipo == QMetaType::fromType<QDate>() || tipo == QMetaType::fromType<QTime>()) {
@@ -298,7 +308,8 @@ QString chaveDaClasse(const QString& nome)
 
 }  // namespace
 
-TValueWrapper::TValueWrapper(const QVariant& value, QObject* parent) : QObject(parent), m_value(value)
+TValueWrapper::TValueWrapper(const QVariant& value, QObject* parent)
+    : QObject(parent), m_value(value)
 {
     // Made for the script: its collector may free it.
     setProperty("zolScriptOwned", true);
@@ -356,51 +367,54 @@ QObject* LocalizaComponente(QObject* dono, const QString& caminho)
     return nullptr;
 }
 
-bool SetaPropriedade(QObject* dono, QObject* objeto, const QString& propriedade, const QString& valor)
+bool SetaPropriedade(QObject* dono, QObject* objeto, const QString& propriedade,
+                     const QString& valor)
 {
     return setaPropriedade(dono, objeto, propriedade, valor, 0);
 }
 
-QVariant TextoParaValor(QObject* dono, QMetaType tipo, const QMetaEnum* enumeracao, const QString& texto)
+QVariant TextoParaValor(QObject* dono, QMetaType tipo, const QMetaEnum* enumeracao,
+                        const QString& texto)
 {
     if (enumeracao && enumeracao->isValid()) {
-        const auto valor = enumeracao->isFlag() ? valorDoConjunto(*enumeracao, texto) : valorDaChave(*enumeracao, texto);
+        const auto valor = enumeracao->isFlag() ? valorDoConjunto(*enumeracao, texto)
+                                                : valorDaChave(*enumeracao, texto);
         return valor ? QVariant(*valor) : QVariant();
     }
     switch (tipo.id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort: {
-        bool ok = false;
-        const qint64 valor = texto.trimmed().toLongLong(&ok);
-        QVariant resultado(ok ? valor : 0);
-        resultado.convert(tipo);
-        return resultado;
-    }
-    case QMetaType::QString:
-    case QMetaType::QVariant:
-        return texto;
-    case QMetaType::QByteArray:
-        return texto.toUtf8();
-    case QMetaType::QChar:
-        return texto.isEmpty() ? QChar() : texto.front();
-    case QMetaType::Double:
-    case QMetaType::Float: {
-        QVariant resultado(TryStrToFloat(texto).value_or(0.0));
-        resultado.convert(tipo);
-        return resultado;
-    }
-    case QMetaType::Bool: {
-        const auto valor = booleano(texto);
-        return valor ? QVariant(*valor) : QVariant();
-    }
-    default:
-        break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort: {
+            bool ok = false;
+            const qint64 valor = texto.trimmed().toLongLong(&ok);
+            QVariant resultado(ok ? valor : 0);
+            resultado.convert(tipo);
+            return resultado;
+        }
+        case QMetaType::QString:
+        case QMetaType::QVariant:
+            return texto;
+        case QMetaType::QByteArray:
+            return texto.toUtf8();
+        case QMetaType::QChar:
+            return texto.isEmpty() ? QChar() : texto.front();
+        case QMetaType::Double:
+        case QMetaType::Float: {
+            QVariant resultado(TryStrToFloat(texto).value_or(0.0));
+            resultado.convert(tipo);
+            return resultado;
+        }
+        case QMetaType::Bool: {
+            const auto valor = booleano(texto);
+            return valor ? QVariant(*valor) : QVariant();
+        }
+        default:
+            break;
     }
     if (ehObjeto(tipo))
         return objetoComoValor(tipo, ComponenteDoDono(dono, texto));
@@ -415,21 +429,25 @@ QString ValorParaTexto(const QVariant& valor, const QMetaEnum* enumeracao)
     if (enumeracao && enumeracao->isValid()) {
         const int numero = valor.toInt();
         if (enumeracao->isFlag())
-            return u'[' + QString::fromLatin1(enumeracao->valueToKeys(numero)).replace(u'|', u',') + u']';
+            return u'[' + QString::fromLatin1(enumeracao->valueToKeys(numero)).replace(u'|', u',') +
+                   u']';
         return QString::fromLatin1(enumeracao->valueToKey(numero));
     }
     switch (valor.typeId()) {
-    case QMetaType::Bool:
-        return valor.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return QString::number(valor.toDouble(), 'g', 15).replace(u'.', platform::formatSettings().decimalSeparator);
-    case QMetaType::QDateTime:
-        return platform::formatDateTime(QStringLiteral("c"), platform::fromQDateTime(valor.toDateTime()));
-    case QMetaType::QDate:
-        return platform::formatDateTime(QStringLiteral("ddddd"), platform::fromQDate(valor.toDate()));
-    default:
-        break;
+        case QMetaType::Bool:
+            return valor.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return QString::number(valor.toDouble(), 'g', 15)
+                .replace(u'.', platform::formatSettings().decimalSeparator);
+        case QMetaType::QDateTime:
+            return platform::formatDateTime(QStringLiteral("c"),
+                                            platform::fromQDateTime(valor.toDateTime()));
+        case QMetaType::QDate:
+            return platform::formatDateTime(QStringLiteral("ddddd"),
+                                            platform::fromQDate(valor.toDate()));
+        default:
+            break;
     }
     if (ehObjeto(valor.metaType())) {
         const QObject* objeto = valor.value<QObject*>();
@@ -440,7 +458,8 @@ QString ValorParaTexto(const QVariant& valor, const QMetaEnum* enumeracao)
     return valor.toString();
 }
 
-void CriarComponente(QObject* pOnwer, const QString& PClasse, const QString& pNome, const QString& pParent)
+void CriarComponente(QObject* pOnwer, const QString& PClasse, const QString& pNome,
+                     const QString& pParent)
 {
     const auto fabrica = classes().constFind(chaveDaClasse(PClasse));
     if (fabrica == classes().constEnd())
@@ -452,18 +471,20 @@ void CriarComponente(QObject* pOnwer, const QString& PClasse, const QString& pNo
     auto* controle = qobject_cast<QWidget*>(componente);
     auto* pai = qobject_cast<QWidget*>(ComponenteDoDono(pOnwer, pParent));
     if (!controle || !pai)
-        throw Exception(QStringLiteral("Conversão de tipo inválida: %1 não é um controle").arg(pParent));
+        throw Exception(
+            QStringLiteral("Conversão de tipo inválida: %1 não é um controle").arg(pParent));
     controle->setParent(pai);
     controle->setVisible(true);  // a control placed on a parent shows with it
 }
 
-void SetarPropriedade(QObject* pParentForm, const QString& pObjeto, const QString& pPropriedade, const QString& pValor)
+void SetarPropriedade(QObject* pParentForm, const QString& pObjeto, const QString& pPropriedade,
+                      const QString& pValor)
 {
     SetaPropriedade(pParentForm, ComponenteDoDono(pParentForm, pObjeto), pPropriedade, pValor);
 }
 
-QVariant ExecutarMetodo(QObject* pFormPrincipal, const QString& MethodName, const QString& pComponent,
-                        const QString& Args)
+QVariant ExecutarMetodo(QObject* pFormPrincipal, const QString& MethodName,
+                        const QString& pComponent, const QString& Args)
 {
     const QStringList textos = argumentos(Args);
     QObject* componente = ComponenteDoDono(pFormPrincipal, pComponent);
@@ -478,7 +499,8 @@ QVariant ExecutarMetodo(QObject* pFormPrincipal, const QString& MethodName, cons
         for (int i = classe->methodOffset(); i < classe->methodCount() && !metodo; ++i) {
             const QMetaMethod candidato = classe->method(i);
             if (candidato.access() == QMetaMethod::Public &&
-                (candidato.methodType() == QMetaMethod::Method || candidato.methodType() == QMetaMethod::Slot) &&
+                (candidato.methodType() == QMetaMethod::Method ||
+                 candidato.methodType() == QMetaMethod::Slot) &&
                 NomesIguais(QString::fromLatin1(candidato.name()), MethodName) &&
                 candidato.parameterCount() == textos.size())
                 metodo = candidato;
@@ -491,7 +513,8 @@ QVariant ExecutarMetodo(QObject* pFormPrincipal, const QString& MethodName, cons
         QVariant valor = ArgumentoParaValor(pFormPrincipal, metodo->parameterMetaType(i),
                                             metodo->parameterTypeName(i), textos[i]);
         if (!valor.isValid() || valor.metaType() != metodo->parameterMetaType(i))
-            valor = QVariant(metodo->parameterMetaType(i));  // what no text gives: the type's empty value
+            valor = QVariant(
+                metodo->parameterMetaType(i));  // what no text gives: the type's empty value
         valores << valor;
     }
     QGenericArgument argumentos[10];
@@ -499,11 +522,12 @@ QVariant ExecutarMetodo(QObject* pFormPrincipal, const QString& MethodName, cons
         argumentos[i] = QGenericArgument(valores[i].typeName(), valores[i].constData());
     const bool procedimento = metodo->returnMetaType().id() == QMetaType::Void;
     QVariant resultado = procedimento ? QVariant() : QVariant(metodo->returnMetaType());
-    const QGenericReturnArgument retorno = procedimento ? QGenericReturnArgument()
-                                                        : QGenericReturnArgument(metodo->typeName(), resultado.data());
-    if (!metodo->invoke(componente, Qt::DirectConnection, retorno, argumentos[0], argumentos[1], argumentos[2],
-                        argumentos[3], argumentos[4], argumentos[5], argumentos[6], argumentos[7], argumentos[8],
-                        argumentos[9]))
+    const QGenericReturnArgument retorno =
+        procedimento ? QGenericReturnArgument()
+                     : QGenericReturnArgument(metodo->typeName(), resultado.data());
+    if (!metodo->invoke(componente, Qt::DirectConnection, retorno, argumentos[0], argumentos[1],
+                        argumentos[2], argumentos[3], argumentos[4], argumentos[5], argumentos[6],
+                        argumentos[7], argumentos[8], argumentos[9]))
         throw Exception(QStringLiteral("method %1 not found").arg(MethodName));
     return resultado;
 }

@@ -55,25 +55,28 @@ QObject* LocalizaComponente(QObject* dono, const QString& caminho);
 
 // Sets a property (or a property of one of the object's sub-objects: "Font.Size", or a
 // name only a sub-object has) from its text. True when a property was set.
-bool SetaPropriedade(QObject* dono, QObject* objeto, const QString& propriedade, const QString& valor);
+bool SetaPropriedade(QObject* dono, QObject* objeto, const QString& propriedade,
+                     const QString& valor);
 
 // A property's text converted to its type; `dono` resolves component names. Numbers that
 // do not read give 0; reals read with the regional settings.
-QVariant TextoParaValor(QObject* dono, QMetaType tipo, const QMetaEnum* enumeracao, const QString& texto);
+QVariant TextoParaValor(QObject* dono, QMetaType tipo, const QMetaEnum* enumeracao,
+                        const QString& texto);
 
 // A value as the text scripts see: booleans "True"/"False", reals with the regional
 // decimal separator, enumerations by name, components by name.
 QString ValorParaTexto(const QVariant& valor, const QMetaEnum* enumeracao = nullptr);
 
 // The routines of the script library "zol.RTTI.Script".
-void CriarComponente(QObject* pOnwer, const QString& PClasse, const QString& pNome, const QString& pParent);
+void CriarComponente(QObject* pOnwer, const QString& PClasse, const QString& pNome,
+                     const QString& pParent);
 void SetarPropriedade(QObject* pParentForm, const QString& pObjeto, const QString& pPropriedade,
                       const QString& pValor);
 // The property's value when the component has one by that name, else the result of the
 // first public method of that name taking as many parameters as `Args` lists (split at
 // "," and ";"). Raises "method %s not found".
-QVariant ExecutarMetodo(QObject* pFormPrincipal, const QString& MethodName, const QString& pComponent,
-                        const QString& Args);
+QVariant ExecutarMetodo(QObject* pFormPrincipal, const QString& MethodName,
+                        const QString& pComponent, const QString& Args);
 QString ValorPropriedade(QObject* pParentForm, const QString& pObjeto, const QString& Propriedade);
 
 // Classes that scripts may create by name, each with the owner it is created for.

@@ -15,9 +15,15 @@ class ScriptBridge : public QObject {
     Q_OBJECT
 public:
     explicit ScriptBridge(ScriptEngine* engine) : QObject(engine), m_engine(engine) {}
-    Q_INVOKABLE QJSValue call(int method, const QJSValue& arguments) { return m_engine->call(method, arguments); }
+    Q_INVOKABLE QJSValue call(int method, const QJSValue& arguments)
+    {
+        return m_engine->call(method, arguments);
+    }
     Q_INVOKABLE QJSValue read(int variable) { return m_engine->read(variable); }
-    Q_INVOKABLE void write(int variable, const QJSValue& value) { m_engine->write(variable, value); }
+    Q_INVOKABLE void write(int variable, const QJSValue& value)
+    {
+        m_engine->write(variable, value);
+    }
 
 private:
     ScriptEngine* m_engine;
@@ -32,9 +38,11 @@ Kind kindOf(const QString& type)
     const QString t = type.trimmed().toLower();
     if (t.isEmpty() || t == u"variant" || t == u"olevariant")
         return Kind::Any;
-    static const QStringList texts{"string", "ansistring", "widestring", "unicodestring", "char", "widechar", "ansichar"};
-    static const QStringList integers{"integer", "int64", "longint", "cardinal", "word", "byte", "smallint",
-                                      "shortint", "longword", "uint64", "nativeint"};
+    static const QStringList texts{"string", "ansistring", "widestring", "unicodestring",
+                                   "char",   "widechar",   "ansichar"};
+    static const QStringList integers{"integer",  "int64",  "longint",  "cardinal",
+                                      "word",     "byte",   "smallint", "shortint",
+                                      "longword", "uint64", "nativeint"};
     static const QStringList reals{"double", "real", "extended", "currency", "single", "float"};
     static const QStringList dates{"tdatetime", "tdate", "ttime"};
     if (texts.contains(t))
@@ -114,7 +122,8 @@ std::vector<ScriptParameter> parseScriptParameters(const QString& text)
     bool defaults = false;
     for (const ScriptParameter& p : result) {
         if (defaults && !p.hasDefault)
-            throw std::invalid_argument("a parameter without default follows one with: " + text.toStdString());
+            throw std::invalid_argument("a parameter without default follows one with: " +
+                                        text.toStdString());
         defaults = defaults || p.hasDefault;
     }
     return result;
@@ -125,10 +134,11 @@ ScriptEngine::ScriptEngine(QObject* parent) : QObject(parent)
     m_bridge = new ScriptBridge(this);
     QJSEngine::setObjectOwnership(m_bridge, QJSEngine::CppOwnership);
     m_bridgeValue = m_js.newQObject(m_bridge);
-    m_routineMaker = m_js.evaluate(QStringLiteral(
-        "(function (bridge, index) {"
-        "  return function () { return bridge.call(index, Array.prototype.slice.call(arguments)); };"
-        "})"));
+    m_routineMaker =
+        m_js.evaluate(QStringLiteral("(function (bridge, index) {"
+                                     "  return function () { return bridge.call(index, "
+                                     "Array.prototype.slice.call(arguments)); };"
+                                     "})"));
     m_accessorMaker = m_js.evaluate(QStringLiteral(
         "(function (bridge, index, writable, name, target) {"
         "  Object.defineProperty(target, name, {"
@@ -171,7 +181,8 @@ QStringList ScriptEngine::LibraryNames() const
     return names;
 }
 
-void ScriptEngine::DefineMethod(const QString& name, const QString& parameters, bool hasResult, Routine routine)
+void ScriptEngine::DefineMethod(const QString& name, const QString& parameters, bool hasResult,
+                                Routine routine)
 {
     m_methods.push_back({name, parseScriptParameters(parameters), hasResult, std::move(routine)});
     const int index = int(m_methods.size()) - 1;
@@ -282,71 +293,76 @@ QJSValue ScriptEngine::call(int index, const QJSValue& arguments)
     while (required < total && !method.parameters[size_t(required)].hasDefault)
         ++required;
     if (given < required || given > total) {
-        m_js.throwError(QJSValue::TypeError, QStringLiteral("%1: esperados %2 parâmetros, recebidos %3")
-                                                 .arg(method.name)
-                                                 .arg(required == total ? QString::number(total)
-                                                                        : QStringLiteral("%1 a %2").arg(required).arg(total))
-                                                 .arg(given));
+        m_js.throwError(
+            QJSValue::TypeError,
+            QStringLiteral("%1: esperados %2 parâmetros, recebidos %3")
+                .arg(method.name)
+                .arg(required == total ? QString::number(total)
+                                       : QStringLiteral("%1 a %2").arg(required).arg(total))
+                .arg(given));
         return {};
     }
     QVariantList values;
     for (int i = 0; i < total; ++i) {
         const ScriptParameter& parameter = method.parameters[size_t(i)];
-        const QJSValue argument = i < given ? arguments.property(quint32(i)) : toScriptValue(parameter.defaultValue);
+        const QJSValue argument =
+            i < given ? arguments.property(quint32(i)) : toScriptValue(parameter.defaultValue);
         auto refuse = [&](const char* expected) {
-            m_js.throwError(QJSValue::TypeError, QStringLiteral("%1: o parâmetro %2 espera %3")
-                                                     .arg(method.name, parameter.name, QString::fromUtf8(expected)));
+            m_js.throwError(QJSValue::TypeError,
+                            QStringLiteral("%1: o parâmetro %2 espera %3")
+                                .arg(method.name, parameter.name, QString::fromUtf8(expected)));
         };
         switch (kindOf(parameter.type)) {
-        case Kind::Any:
-            values << toVariant(argument);
-            break;
-        case Kind::Text:
-            values << (argument.isUndefined() || argument.isNull() ? QString() : argument.toString());
-            break;
-        case Kind::Boolean:
-            values << argument.toBool();
-            break;
-        case Kind::Integer: {
-            const double number = argument.toNumber();
-            if (!std::isfinite(number)) {
-                refuse("um número inteiro");
-                return {};
-            }
-            values << qint64(std::nearbyint(number));
-            break;
-        }
-        case Kind::Real: {
-            const double number = argument.toNumber();
-            if (!std::isfinite(number)) {
-                refuse("um número");
-                return {};
-            }
-            values << number;
-            break;
-        }
-        case Kind::DateTime:
-            if (argument.isDate()) {
-                values << platform::fromQDateTime(argument.toDateTime());
-            } else {
+            case Kind::Any:
+                values << toVariant(argument);
+                break;
+            case Kind::Text:
+                values << (argument.isUndefined() || argument.isNull() ? QString()
+                                                                       : argument.toString());
+                break;
+            case Kind::Boolean:
+                values << argument.toBool();
+                break;
+            case Kind::Integer: {
                 const double number = argument.toNumber();
                 if (!std::isfinite(number)) {
-                    refuse("uma data");
+                    refuse("um número inteiro");
+                    return {};
+                }
+                values << qint64(std::nearbyint(number));
+                break;
+            }
+            case Kind::Real: {
+                const double number = argument.toNumber();
+                if (!std::isfinite(number)) {
+                    refuse("um número");
                     return {};
                 }
                 values << number;
+                break;
             }
-            break;
-        case Kind::Object:
-            if (argument.isUndefined() || argument.isNull()) {
-                values << QVariant::fromValue<QObject*>(nullptr);
-            } else if (argument.isQObject()) {
-                values << QVariant::fromValue(argument.toQObject());
-            } else {
-                refuse("um objeto");
-                return {};
-            }
-            break;
+            case Kind::DateTime:
+                if (argument.isDate()) {
+                    values << platform::fromQDateTime(argument.toDateTime());
+                } else {
+                    const double number = argument.toNumber();
+                    if (!std::isfinite(number)) {
+                        refuse("uma data");
+                        return {};
+                    }
+                    values << number;
+                }
+                break;
+            case Kind::Object:
+                if (argument.isUndefined() || argument.isNull()) {
+                    values << QVariant::fromValue<QObject*>(nullptr);
+                } else if (argument.isQObject()) {
+                    values << QVariant::fromValue(argument.toQObject());
+                } else {
+                    refuse("um objeto");
+                    return {};
+                }
+                break;
         }
     }
     try {

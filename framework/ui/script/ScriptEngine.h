@@ -72,7 +72,8 @@ public:
     // real kinds, boolean; class types take an object or null). A routine without a result
     // gives the script `undefined`. An exception of the routine becomes a script error
     // with its message.
-    void DefineMethod(const QString& name, const QString& parameters, bool hasResult, Routine routine);
+    void DefineMethod(const QString& name, const QString& parameters, bool hasResult,
+                      Routine routine);
     void DefineConstant(const QString& name, const QVariant& value);  // read-only global
     void DefineVariable(const QString& name, std::function<QVariant()> read,
                         std::function<void(const QVariant&)> write = {});  // no write: read-only

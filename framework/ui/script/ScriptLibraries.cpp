@@ -19,8 +19,10 @@ QString chave(const QString& nome)
 QMap<QString, FabricaBibliotecaScript>& registradas()
 {
     static QMap<QString, FabricaBibliotecaScript> mapa{
-        {chave(QStringLiteral("TatFuncoesLibrary")), [] { return std::make_unique<TatFuncoesLibrary>(); }},
-        {chave(QStringLiteral("TatzolRTTIScriptLibrary")), [] { return std::make_unique<TatzolRTTIScriptLibrary>(); }},
+        {chave(QStringLiteral("TatFuncoesLibrary")),
+         [] { return std::make_unique<TatFuncoesLibrary>(); }},
+        {chave(QStringLiteral("TatzolRTTIScriptLibrary")),
+         [] { return std::make_unique<TatzolRTTIScriptLibrary>(); }},
     };
     return mapa;
 }
@@ -30,21 +32,65 @@ QMap<QString, FabricaBibliotecaScript>& registradas()
 const QStringList& BibliotecasScript()
 {
     static const QStringList nomes{
-        "TatQEPConnectionLibrary", "TatMenusLibrary", "TatClassesLibrary", "TatButtonsLibrary",
-        "TatControlsLibrary", "TatComCtrlsLibrary", "TatFormsLibrary", "TatDialogsLibrary",
-        "TatDBLibrary", "TatDBCommonLibrary", "TatGridsLibrary", "TatExtCtrlsLibrary",
-        "TatStdCtrlsLibrary", "TatDBCtrlsLibrary", "TatDBClientLibrary", "TatProviderLibrary",
-        "TatMaskLibrary", "TatSysUtilsLibrary", "TatWindowsLibrary", "TatShellAPILibrary",
-        "TatChartLibrary", "TatSeriesLibrary", "TatTeEngineLibrary", "TatTeeProcsLibrary",
-        "TatDBChartLibrary", "TatTDMULTIPLibrary", "TatWwdbgridLibrary", "TatWwdbigrdLibrary",
-        "TatTBLibrary", "TatTBLookupComboLibrary", "TatDSLibrary", "TatTBGridLibrary",
-        "TatFuncoesLibrary", "TatTBEditLibrary", "TatTBComboBoxLibrary", "TatDateUtilsLibrary",
-        "TatTBCustomLibrary", "TatTBNavigatorLibrary", "TatTBSpinEditLibrary",
-        "TatZOLRecordViewLibrary", "TatZOL_FtpLibrary", "TatTBDataLibrary", "TatZOLImportWizardLibrary",
-        "TatZOLImportXLSLibrary", "TatZOLExport3DialogLibrary", "TatZOLExport3XLSLibrary", "TatTBCheckBoxLibrary",
-        "TatppReportLibrary", "TatppEndUsrLibrary", "TatppDBPipeLibrary", "TatppTmplatLibrary",
-        "TatdaIDELibrary", "TatppDBBDELibrary", "TatppCommLibrary", "TatppRelatvLibrary",
-        "TatppDBLibrary", "TatTBImageLibrary", "TatQEPcxGridLibrary", "TatzolRTTIScriptLibrary",
+        "TatQEPConnectionLibrary",
+        "TatMenusLibrary",
+        "TatClassesLibrary",
+        "TatButtonsLibrary",
+        "TatControlsLibrary",
+        "TatComCtrlsLibrary",
+        "TatFormsLibrary",
+        "TatDialogsLibrary",
+        "TatDBLibrary",
+        "TatDBCommonLibrary",
+        "TatGridsLibrary",
+        "TatExtCtrlsLibrary",
+        "TatStdCtrlsLibrary",
+        "TatDBCtrlsLibrary",
+        "TatDBClientLibrary",
+        "TatProviderLibrary",
+        "TatMaskLibrary",
+        "TatSysUtilsLibrary",
+        "TatWindowsLibrary",
+        "TatShellAPILibrary",
+        "TatChartLibrary",
+        "TatSeriesLibrary",
+        "TatTeEngineLibrary",
+        "TatTeeProcsLibrary",
+        "TatDBChartLibrary",
+        "TatTDMULTIPLibrary",
+        "TatWwdbgridLibrary",
+        "TatWwdbigrdLibrary",
+        "TatTBLibrary",
+        "TatTBLookupComboLibrary",
+        "TatDSLibrary",
+        "TatTBGridLibrary",
+        "TatFuncoesLibrary",
+        "TatTBEditLibrary",
+        "TatTBComboBoxLibrary",
+        "TatDateUtilsLibrary",
+        "TatTBCustomLibrary",
+        "TatTBNavigatorLibrary",
+        "TatTBSpinEditLibrary",
+        "TatZOLRecordViewLibrary",
+        "TatZOL_FtpLibrary",
+        "TatTBDataLibrary",
+        "TatZOLImportWizardLibrary",
+        "TatZOLImportXLSLibrary",
+        "TatZOLExport3DialogLibrary",
+        "TatZOLExport3XLSLibrary",
+        "TatTBCheckBoxLibrary",
+        "TatppReportLibrary",
+        "TatppEndUsrLibrary",
+        "TatppDBPipeLibrary",
+        "TatppTmplatLibrary",
+        "TatdaIDELibrary",
+        "TatppDBBDELibrary",
+        "TatppCommLibrary",
+        "TatppRelatvLibrary",
+        "TatppDBLibrary",
+        "TatTBImageLibrary",
+        "TatQEPcxGridLibrary",
+        "TatzolRTTIScriptLibrary",
     };
     return nomes;
 }
@@ -77,7 +123,8 @@ QStringList RegistraBibliotecasScript(ScriptEngine& xscripter)
     if (dmEmpresa)
         for (QObject* componente : dmEmpresa->children())
             if (!componente->objectName().isEmpty())
-                xscripter.AddObject(QStringLiteral("dmEmpresa_") + componente->objectName(), componente);
+                xscripter.AddObject(QStringLiteral("dmEmpresa_") + componente->objectName(),
+                                    componente);
     return ausentes;
 }
 

@@ -55,20 +55,24 @@ QVariant resultado(R&& valor)
 }  // namespace script_detail
 
 template <class R, class... A>
-void DefineRotina(ScriptEngine& engine, const QString& nome, const QString& parametros, R (*rotina)(A...))
+void DefineRotina(ScriptEngine& engine, const QString& nome, const QString& parametros,
+                  R (*rotina)(A...))
 {
     if (parseScriptParameters(parametros).size() != sizeof...(A))
         throw std::logic_error("parameter text does not match the routine: " + nome.toStdString());
-    engine.DefineMethod(nome, parametros, !std::is_void_v<R>, [rotina](const QVariantList& a) -> QVariant {
-        return [&]<std::size_t... I>(std::index_sequence<I...>) -> QVariant {
-            if constexpr (std::is_void_v<R>) {
-                rotina(script_detail::argumento<A>(a[I])...);
-                return {};
-            } else {
-                return script_detail::resultado(rotina(script_detail::argumento<A>(a[I])...));
+    engine.DefineMethod(
+        nome, parametros, !std::is_void_v<R>, [rotina](const QVariantList& a) -> QVariant {
+            return [&]<std::size_t... I>(std::index_sequence<I...>)->QVariant
+            {
+                if constexpr (std::is_void_v<R>) {
+                    rotina(script_detail::argumento<A>(a[I])...);
+                    return {};
+                } else {
+                    return script_detail::resultado(rotina(script_detail::argumento<A>(a[I])...));
+                }
             }
-        }(std::index_sequence_for<A...>{});
-    });
+            (std::index_sequence_for<A...>{});
+        });
 }
 
 // A global the script reads and writes.

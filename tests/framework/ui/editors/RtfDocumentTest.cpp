@@ -1,8 +1,9 @@
+#include <gtest/gtest.h>
+
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
-#include <gtest/gtest.h>
 
 #include "framework/library/RichText.h"
 #include "framework/ui/editors/RtfDocument.h"
@@ -38,10 +39,13 @@ const Trecho* trecho(const QList<Trecho>& lista, const QString& texto)
 TEST(RtfDocument, ReadsWhatWordProcessorsWrite)
 {
     const QByteArray rtf =
-        "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}{\\f1\\fmodern Courier New;}}\r\n"
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}{\\f1\\fmodern "
+        "Courier New;}}\r\n"
         "{\\colortbl ;\\red255\\green0\\blue0;\\red255\\green255\\blue0;}\r\n"
-        "{\\*\\generator Riched20 10.0;}\\viewkind4\\uc1\\pard\\qc\\f0\\fs20 Ol\\'e1 {\\b negrito}\\par\r\n"
-        "\\pard\\cf1\\f1 vermelho \\u8364?{\\highlight2 marcado}\\line x{\\super 2}\\tab \\{fim\\}\\par\r\n}";
+        "{\\*\\generator Riched20 10.0;}\\viewkind4\\uc1\\pard\\qc\\f0\\fs20 Ol\\'e1 {\\b "
+        "negrito}\\par\r\n"
+        "\\pard\\cf1\\f1 vermelho \\u8364?{\\highlight2 marcado}\\line x{\\super 2}\\tab "
+        "\\{fim\\}\\par\r\n}";
     QTextDocument documento;
     ASSERT_TRUE(CarregaRTF(documento, rtf));
     EXPECT_EQ(documento.toPlainText(), QString("Olá negrito\nvermelho €marcado\nx2\t{fim}"));
@@ -55,7 +59,8 @@ TEST(RtfDocument, ReadsWhatWordProcessorsWrite)
     EXPECT_EQ(trecho(lista, "Olá ")->formato.fontFamilies().toStringList(), QStringList{"Arial"});
     ASSERT_NE(trecho(lista, "vermelho €"), nullptr);
     EXPECT_EQ(trecho(lista, "vermelho €")->formato.foreground().color(), QColor(255, 0, 0));
-    EXPECT_EQ(trecho(lista, "vermelho €")->formato.fontFamilies().toStringList(), QStringList{"Courier New"});
+    EXPECT_EQ(trecho(lista, "vermelho €")->formato.fontFamilies().toStringList(),
+              QStringList{"Courier New"});
     EXPECT_EQ(trecho(lista, "marcado")->formato.background().color(), QColor(255, 255, 0));
     EXPECT_EQ(trecho(lista, "2")->formato.verticalAlignment(), QTextCharFormat::AlignSuperScript);
 }
@@ -76,7 +81,8 @@ TEST(RtfDocument, WritesWhatItReadsBack)
     escreve(" sob", [](QTextCharFormat& f) { f.setFontUnderline(true); });
     escreve(" riscado", [](QTextCharFormat& f) { f.setFontStrikeOut(true); });
     escreve(" H", [](QTextCharFormat&) {});
-    escreve("2", [](QTextCharFormat& f) { f.setVerticalAlignment(QTextCharFormat::AlignSubScript); });
+    escreve("2",
+            [](QTextCharFormat& f) { f.setVerticalAlignment(QTextCharFormat::AlignSubScript); });
     QTextBlockFormat direita;
     direita.setAlignment(Qt::AlignRight);
     cursor.insertBlock(direita);
@@ -93,7 +99,8 @@ TEST(RtfDocument, WritesWhatItReadsBack)
     ASSERT_TRUE(CarregaRTF(lido, rtf));
     EXPECT_EQ(lido.toPlainText(), original.toPlainText());
     // The library's plain-text reader agrees on the text.
-    EXPECT_EQ(rtfToPlainText(QString::fromLatin1(rtf)), QString(original.toPlainText()).replace("\n", "\r\n"));
+    EXPECT_EQ(rtfToPlainText(QString::fromLatin1(rtf)),
+              QString(original.toPlainText()).replace("\n", "\r\n"));
 
     const auto lista = trechos(lido);
     EXPECT_EQ(trecho(lista, "forte")->formato.fontWeight(), QFont::Bold);
@@ -121,8 +128,10 @@ TEST(RtfDocument, TextThatIsNotRtfOrIsBrokenNeverFails)
     EXPECT_EQ(documento.toPlainText(), "abc def");
 
     // Every cut of a real document reads without harm.
-    const QByteArray rtf = "{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red1\\green2\\blue3;}\\pard\\qr\\cf1\\f0\\fs-4"
-                           " a\\'e\\u-10000?\\bin5 xyz{\\*\\x y}\\par\\ul b\\ulnone\\'zz}";
+    const QByteArray rtf =
+        "{\\rtf1{\\fonttbl{\\f0 "
+        "Arial;}}{\\colortbl;\\red1\\green2\\blue3;}\\pard\\qr\\cf1\\f0\\fs-4"
+        " a\\'e\\u-10000?\\bin5 xyz{\\*\\x y}\\par\\ul b\\ulnone\\'zz}";
     for (qsizetype n = 0; n <= rtf.size(); ++n) {
         QTextDocument parcial;
         CarregaRTF(parcial, rtf.left(n));

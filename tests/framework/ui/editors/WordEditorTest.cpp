@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QPushButton>
@@ -5,7 +7,6 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <functional>
-#include <gtest/gtest.h>
 #include <memory>
 
 #include "framework/library/RichText.h"
@@ -21,7 +22,8 @@ using namespace zol;
 
 namespace {
 
-const QByteArray kDocumento = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\f0\\fs20 Contrato {\\b assinado}\\par}";
+const QByteArray kDocumento =
+    "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\f0\\fs20 Contrato {\\b assinado}\\par}";
 
 class WordEditorTest : public ::testing::Test {
 protected:
@@ -66,7 +68,10 @@ protected:
         QTest::keyClicks(editor.RichEditControl, texto);
     }
 
-    QString texto(const char* campo) { return rtfToPlainText(dados->fieldByName(campo).asString()); }
+    QString texto(const char* campo)
+    {
+        return rtfToPlainText(dados->fieldByName(campo).asString());
+    }
 
     std::unique_ptr<platform::DataSet> dados;
     std::unique_ptr<platform::DataSource> fonte;
@@ -94,7 +99,8 @@ TEST_F(WordEditorTest, SavingWritesTheDocumentBackAsRtf)
     executa([](TFMZOLWordEditor& editor) {
         EXPECT_FALSE(editor.RichEditControl->isReadOnly());
         digita(editor, " em 2026");
-        QDir().mkpath(qEnvironmentVariable("VARDECK_TEST_BINARY_DIR", QDir::currentPath()) + "/screenshots");
+        QDir().mkpath(qEnvironmentVariable("VARDECK_TEST_BINARY_DIR", QDir::currentPath()) +
+                      "/screenshots");
         editor.grab().save(qEnvironmentVariable("VARDECK_TEST_BINARY_DIR", QDir::currentPath()) +
                            "/screenshots/TFMZOLWordEditor.png");
         editor.btnGravarSair->click();

@@ -1,3 +1,6 @@
+#include <gtest/gtest.h>
+#include <xlsxwriter.h>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -8,9 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 #include <memory>
-#include <xlsxwriter.h>
 
 #include "framework/library/Exception.h"
 #include "framework/ui/importexport/ImportExportScript.h"
@@ -44,10 +45,9 @@ QStringList linhasDe(platform::DataSet& ds)
 {
     QStringList linhas;
     for (ds.first(); !ds.eof(); ds.next())
-        linhas << QStringLiteral("%1|%2|%3|%4").arg(ds.fieldByName("CODIGO").asString(),
-                                                    ds.fieldByName("NOME").asString(),
-                                                    ds.fieldByName("SALDO").asString(),
-                                                    ds.fieldByName("NASC").asString());
+        linhas << QStringLiteral("%1|%2|%3|%4")
+                      .arg(ds.fieldByName("CODIGO").asString(), ds.fieldByName("NOME").asString(),
+                           ds.fieldByName("SALDO").asString(), ds.fieldByName("NASC").asString());
     return linhas;
 }
 
@@ -106,17 +106,20 @@ protected:
 
 TEST(DelimitedText, QuotesDelimitersAndLineBreaks)
 {
-    const auto linhas = LeTextoDelimitado("\xEF\xBB\xBF" "a;\"b;c\";\"diz \"\"oi\"\"\"\r\n"
-                                          "1;\"duas\nlinhas\";\r\n\r\n"
-                                          ";;\n",
-                                          u';');
+    const auto linhas = LeTextoDelimitado(
+        "\xEF\xBB\xBF"
+        "a;\"b;c\";\"diz \"\"oi\"\"\"\r\n"
+        "1;\"duas\nlinhas\";\r\n\r\n"
+        ";;\n",
+        u';');
     ASSERT_EQ(linhas.size(), 3);
     EXPECT_EQ(linhas[0], (QVariantList{"a", "b;c", "diz \"oi\""}));
     EXPECT_EQ(linhas[1], (QVariantList{"1", "duas\nlinhas", ""}));
     EXPECT_EQ(linhas[2], (QVariantList{"", "", ""}));
 
     // Bytes that are not UTF-8 are Windows-1252.
-    EXPECT_EQ(LeTextoDelimitado("Jo\xE3o,S\xE3o Paulo", u',').value(0), (QVariantList{"João", "São Paulo"}));
+    EXPECT_EQ(LeTextoDelimitado("Jo\xE3o,S\xE3o Paulo", u',').value(0),
+              (QVariantList{"João", "São Paulo"}));
 }
 
 TEST_F(ImportExportTest, SpreadsheetImportByMapAndByTitles)
@@ -154,7 +157,8 @@ TEST_F(ImportExportTest, SpreadsheetsThatCannotBeReadSaySo)
     const QString bom = planilha();
     const Caso casos[] = {
         {pasta.filePath("nao-existe.xlsx"), "", "nao-existe.xlsx"},
-        {arquivo("antigo.xls", QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(100, 0)), "", "(.xls)"},
+        {arquivo("antigo.xls", QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(100, 0)), "",
+         "(.xls)"},
         {arquivo("lixo.xlsx", "isto não é um zip"), "", "não é uma pasta de trabalho"},
         {bom, "Vendas", "a planilha \"Vendas\" não existe"},
     };
@@ -180,7 +184,8 @@ TEST_F(ImportExportTest, SpreadsheetsThatCannotBeReadSaySo)
 TEST_F(ImportExportTest, TheWizardImportsTheChosenFileIntoTheChosenFields)
 {
     testsupport::RecordingStandardDialogs dialogos;
-    dialogos.chooseFile(arquivo("clientes.csv", "codigo;Nome;Apelido\r\n7;Dora;D\r\nx;Eva;E\r\n8;Fábio;F\r\n"));
+    dialogos.chooseFile(
+        arquivo("clientes.csv", "codigo;Nome;Apelido\r\n7;Dora;D\r\nx;Eva;E\r\n8;Fábio;F\r\n"));
     presenter.answer(1);
     TZOLImportWizard assistente;
     assistente.DataSet = dados.get();
@@ -191,7 +196,9 @@ TEST_F(ImportExportTest, TheWizardImportsTheChosenFileIntoTheChosenFields)
         agiu = true;
         janela->btnArquivo->click();
         ASSERT_EQ(janela->grdColunas->rowCount(), 3);
-        auto campo = [&](int linha) { return static_cast<QComboBox*>(janela->grdColunas->cellWidget(linha, 1)); };
+        auto campo = [&](int linha) {
+            return static_cast<QComboBox*>(janela->grdColunas->cellWidget(linha, 1));
+        };
         EXPECT_EQ(campo(0)->currentText(), "CODIGO");
         EXPECT_EQ(campo(1)->currentText(), "NOME");
         EXPECT_EQ(campo(2)->currentText(), "");
@@ -202,7 +209,8 @@ TEST_F(ImportExportTest, TheWizardImportsTheChosenFileIntoTheChosenFields)
         if (janela->isVisible())
             janela->reject();
     });
-    QDir().mkpath(qEnvironmentVariable("VARDECK_TEST_BINARY_DIR", QDir::currentPath()) + "/screenshots");
+    QDir().mkpath(qEnvironmentVariable("VARDECK_TEST_BINARY_DIR", QDir::currentPath()) +
+                  "/screenshots");
     assistente.Execute();
     ASSERT_TRUE(agiu);
     EXPECT_EQ(linhasDe(*dados), (QStringList{"7|Dora||", "8|Fábio||"}));
@@ -246,23 +254,24 @@ TEST_F(ImportExportTest, ScriptsCreateTheComponentsAndRunThem)
     importa->DataSet = dados.get();
     ScriptEngine engine;
     const QStringList ausentes = RegistraBibliotecasScript(engine);
-    for (const char* nome : {"TatZOLImportWizardLibrary", "TatZOLImportXLSLibrary", "TatZOLExport3DialogLibrary",
-                             "TatZOLExport3XLSLibrary"})
+    for (const char* nome : {"TatZOLImportWizardLibrary", "TatZOLImportXLSLibrary",
+                             "TatZOLExport3DialogLibrary", "TatZOLExport3XLSLibrary"})
         EXPECT_FALSE(ausentes.contains(nome)) << nome;
     engine.AddComponent(&tela);
     engine.AddComponent(importa);
-    engine.SetSourceCode(QStringLiteral("function importa(arquivo) {"
-                                        "  ImportaClientes.FileName = arquivo;"
-                                        "  ImportaClientes.SkipFirstRows = 1; ImportaClientes.SheetName = 'Clientes';"
-                                        "  ImportaClientes.Execute();"
-                                        "  return ImportaClientes.ImportedRecs();"
-                                        "}"
-                                        "function avisa() {"
-                                        "  CriarComponente(FormPrincipal, 'TZOLExport3Dialog', 'Exporta', '');"
-                                        "  ExecutarMetodo(FormPrincipal, 'Execute', 'Exporta', '');"
-                                        "  var w = TZOLImportWizard_Create(FormPrincipal);"
-                                        "  return w.FirstRowHeaders;"
-                                        "}"));
+    engine.SetSourceCode(QStringLiteral(
+        "function importa(arquivo) {"
+        "  ImportaClientes.FileName = arquivo;"
+        "  ImportaClientes.SkipFirstRows = 1; ImportaClientes.SheetName = 'Clientes';"
+        "  ImportaClientes.Execute();"
+        "  return ImportaClientes.ImportedRecs();"
+        "}"
+        "function avisa() {"
+        "  CriarComponente(FormPrincipal, 'TZOLExport3Dialog', 'Exporta', '');"
+        "  ExecutarMetodo(FormPrincipal, 'Execute', 'Exporta', '');"
+        "  var w = TZOLImportWizard_Create(FormPrincipal);"
+        "  return w.FirstRowHeaders;"
+        "}"));
     engine.Execute();
     EXPECT_EQ(engine.CallFunction("importa", {planilha()}).toInt(), 2);
     EXPECT_EQ(dados->recordCount(), 2);

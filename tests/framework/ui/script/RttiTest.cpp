@@ -1,9 +1,10 @@
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QDateTime>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
-#include <gtest/gtest.h>
 #include <memory>
 
 #include "framework/library/Exception.h"
@@ -35,7 +36,10 @@ public:
     Q_INVOKABLE int Soma(int a, int b) { return a + b; }
     Q_INVOKABLE QString Junta(const QString& a, double b) { return a + "|" + QString::number(b); }
     Q_INVOKABLE void Agenda(const QDateTime& quando) { recebida = quando; }
-    Q_INVOKABLE QString Botao2(QPushButton* botao) { return botao ? botao->text() : QStringLiteral("nenhum"); }
+    Q_INVOKABLE QString Botao2(QPushButton* botao)
+    {
+        return botao ? botao->text() : QStringLiteral("nenhum");
+    }
 };
 
 namespace {
@@ -81,6 +85,9 @@ TEST_F(RttiTest, SetsPropertiesOfSubObjects)
 {
     SetarPropriedade(principal.get(), "edtDescricao", "Font.Size", "12");
     EXPECT_EQ(edit->font().pointSize(), 12);
+    EXPECT_FALSE(
+        SetaPropriedade(principal.get(), edit, "Font.Size", "abc"));  // no font is 0 points
+    EXPECT_EQ(edit->font().pointSize(), 12);
 
     // A name only the font has goes to the font.
     EXPECT_TRUE(SetaPropriedade(principal.get(), edit, "Bold", "True"));
@@ -105,12 +112,16 @@ TEST_F(RttiTest, TextsConvertToEachPropertyType)
         bool definida;
     };
     const Caso casos[] = {
-        {"Quantidade", "42", true},  {"Quantidade", "abc", true},  {"Valor", "1,5", true},
-        {"Ativo", "TRUE", true},     {"Alinhamento", "[AlignRight, AlignVCenter]", true},
+        {"Quantidade", "42", true},
+        {"Quantidade", "abc", true},
+        {"Valor", "1,5", true},
+        {"Ativo", "TRUE", true},
+        {"Alinhamento", "[AlignRight, AlignVCenter]", true},
         {"Alinhamento", "[Nada]", false},
     };
     for (const Caso& caso : casos)
-        EXPECT_EQ(SetaPropriedade(principal.get(), componente, caso.propriedade, caso.texto), caso.definida)
+        EXPECT_EQ(SetaPropriedade(principal.get(), componente, caso.propriedade, caso.texto),
+                  caso.definida)
             << caso.propriedade << " " << caso.texto;
     EXPECT_EQ(componente->m_quantidade, 0);  // "abc" reads 0
     EXPECT_DOUBLE_EQ(componente->m_valor, 1.5);
@@ -152,9 +163,11 @@ TEST_F(RttiTest, CallsMethodsByNameAndArgumentCount)
 
     EXPECT_EQ(ExecutarMetodo(principal.get(), "Soma", "cmpTeste", "2; 3").toInt(), 5);
     EXPECT_EQ(ExecutarMetodo(principal.get(), "Junta", "cmpTeste", "a;   2").toString(), "a|2");
-    EXPECT_EQ(ExecutarMetodo(principal.get(), "Botao2", "cmpTeste", "edtDescricao").toString(), "nenhum");
+    EXPECT_EQ(ExecutarMetodo(principal.get(), "Botao2", "cmpTeste", "edtDescricao").toString(),
+              "nenhum");
     confirma->setParent(principal.get());
-    EXPECT_EQ(ExecutarMetodo(principal.get(), "Botao2", "cmpTeste", "btnConfirma").toString(), "Confirmar");
+    EXPECT_EQ(ExecutarMetodo(principal.get(), "Botao2", "cmpTeste", "btnConfirma").toString(),
+              "Confirmar");
 
     ExecutarMetodo(principal.get(), "Agenda", "cmpTeste", "31/12/2026 08:30:00");
     EXPECT_EQ(componente->recebida, QDateTime(QDate(2026, 12, 31), QTime(8, 30)));
@@ -173,7 +186,8 @@ TEST_F(RttiTest, CreatesRegisteredClassesOnly)
 
     RegistraClasseComponente<ComponenteTeste>("TComponenteTeste");
     CriarComponente(principal.get(), "TComponenteTeste", "cmpNovo", "");
-    EXPECT_NE(qobject_cast<ComponenteTeste*>(ComponenteDoDono(principal.get(), "cmpNovo")), nullptr);
+    EXPECT_NE(qobject_cast<ComponenteTeste*>(ComponenteDoDono(principal.get(), "cmpNovo")),
+              nullptr);
     RemoveClasseComponente("TComponenteTeste");
 
     try {
@@ -199,7 +213,8 @@ TEST_F(RttiTest, ScriptsReachTheRoutinesOfTheLibrary)
         "  SetarPropriedade(FormPrincipal, 'lblTotal', 'Text', 'Total');"
         "  var soma = ExecutarMetodo(FormPrincipal, 'Soma', 'cmpTeste', '20;22');"
         "  return [ValorPropriedade(FormPrincipal, 'edtDescricao', 'Text'),"
-        "          ValorPropriedade(FormPrincipal, 'lblTotal', 'Text'), soma.AsInteger(), soma.IsEmpty()].join('/');"
+        "          ValorPropriedade(FormPrincipal, 'lblTotal', 'Text'), soma.AsInteger(), "
+        "soma.IsEmpty()].join('/');"
         "}"
         "function falha() { try { ExecutarMetodo(FormPrincipal, 'Soma', 'cmpTeste', '1'); }"
         "  catch (e) { return e.message; } }");

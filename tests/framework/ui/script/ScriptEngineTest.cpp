@@ -1,7 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <QJSEngine>
 #include <QLineEdit>
 #include <QPointer>
-#include <gtest/gtest.h>
 
 #include "framework/library/Exception.h"
 #include "framework/ui/script/ScriptEngine.h"
@@ -32,8 +33,8 @@ QString scriptError(ScriptEngine& engine, const QString& source)
 
 TEST(ScriptParameters, ReadsTheDeclarationForms)
 {
-    const auto p = parseScriptParameters(
-        QStringLiteral("pNomeCampo: string; pCarregarPropriedades: boolean = true; pView: integer = 0"));
+    const auto p = parseScriptParameters(QStringLiteral(
+        "pNomeCampo: string; pCarregarPropriedades: boolean = true; pView: integer = 0"));
     ASSERT_EQ(p.size(), 3u);
     EXPECT_EQ(p[0].name, "pNomeCampo");
     EXPECT_EQ(p[0].type, "string");
@@ -42,7 +43,8 @@ TEST(ScriptParameters, ReadsTheDeclarationForms)
     EXPECT_EQ(p[1].defaultValue, QVariant(true));
     EXPECT_EQ(p[2].defaultValue.toInt(), 0);
 
-    const auto grouped = parseScriptParameters(QStringLiteral("a, b: integer; const c: string = 'x'"));
+    const auto grouped =
+        parseScriptParameters(QStringLiteral("a, b: integer; const c: string = 'x'"));
     ASSERT_EQ(grouped.size(), 3u);
     EXPECT_EQ(grouped[1].name, "b");
     EXPECT_EQ(grouped[1].type, "integer");
@@ -50,17 +52,21 @@ TEST(ScriptParameters, ReadsTheDeclarationForms)
     EXPECT_EQ(grouped[2].defaultValue, QVariant(QStringLiteral("x")));
 
     EXPECT_TRUE(parseScriptParameters(QString()).empty());
-    EXPECT_THROW(parseScriptParameters(QStringLiteral("a: integer = 1; b: string")), std::invalid_argument);
+    EXPECT_THROW(parseScriptParameters(QStringLiteral("a: integer = 1; b: string")),
+                 std::invalid_argument);
     EXPECT_THROW(parseScriptParameters(QStringLiteral("1a: integer")), std::invalid_argument);
 }
 
 TEST(ScriptEngineRoutines, DefaultsCountsAndConversions)
 {
     ScriptEngine engine;
-    engine.DefineMethod(QStringLiteral("Soma"), QStringLiteral("a: integer; b: integer = 10"), true,
-                        [](const QVariantList& a) { return QVariant(a[0].toLongLong() + a[1].toLongLong()); });
+    engine.DefineMethod(
+        QStringLiteral("Soma"), QStringLiteral("a: integer; b: integer = 10"), true,
+        [](const QVariantList& a) { return QVariant(a[0].toLongLong() + a[1].toLongLong()); });
     engine.DefineMethod(QStringLiteral("Eco"), QStringLiteral("pTexto: string"), true,
-                        [](const QVariantList& a) { return QVariant(QStringLiteral("[") + a[0].toString() + "]"); });
+                        [](const QVariantList& a) {
+                            return QVariant(QStringLiteral("[") + a[0].toString() + "]");
+                        });
 
     EXPECT_EQ(run(engine, "return Soma(1);").toInt(), 11);
     EXPECT_EQ(run(engine, "return Soma(1, 2);").toInt(), 3);
@@ -69,16 +75,20 @@ TEST(ScriptEngineRoutines, DefaultsCountsAndConversions)
 
     EXPECT_TRUE(scriptError(engine, "return Soma();").contains("Soma"));
     EXPECT_TRUE(scriptError(engine, "return Soma(1, 2, 3);").contains("recebidos 3"));
-    EXPECT_EQ(scriptError(engine, "return Soma('abc');"), "Soma: o parâmetro a espera um número inteiro");
+    EXPECT_EQ(scriptError(engine, "return Soma('abc');"),
+              "Soma: o parâmetro a espera um número inteiro");
 }
 
 TEST(ScriptEngineRoutines, AnExceptionOfTheRoutineReachesTheScriptAsAnError)
 {
     ScriptEngine engine;
     engine.DefineMethod(QStringLiteral("Falha"), QString(), false,
-                        [](const QVariantList&) -> QVariant { throw Exception(QStringLiteral("Registro não encontrado")); });
-    EXPECT_EQ(run(engine, "try { Falha(); return 'seguiu'; } catch (e) { return e.message; }").toString(),
-              "Registro não encontrado");
+                        [](const QVariantList&) -> QVariant {
+                            throw Exception(QStringLiteral("Registro não encontrado"));
+                        });
+    EXPECT_EQ(
+        run(engine, "try { Falha(); return 'seguiu'; } catch (e) { return e.message; }").toString(),
+        "Registro não encontrado");
     EXPECT_EQ(scriptError(engine, "Falha();"), "Registro não encontrado");
 }
 
@@ -110,9 +120,11 @@ TEST(ScriptEngineObjects, ComponentsAreReachableAndStayTheApplications)
     QPointer<QLineEdit> guarda(edit);
     engine.AddComponent(edit);
 
-    EXPECT_EQ(run(engine, "edtNome.text = 'Maria'; edtNome.clear(); edtNome.text = 'José'; return edtNome.text;")
-                  .toString(),
-              "José");
+    EXPECT_EQ(
+        run(engine,
+            "edtNome.text = 'Maria'; edtNome.clear(); edtNome.text = 'José'; return edtNome.text;")
+            .toString(),
+        "José");
     engine.jsEngine().collectGarbage();
     EXPECT_FALSE(guarda.isNull());
     delete edit;
@@ -121,12 +133,15 @@ TEST(ScriptEngineObjects, ComponentsAreReachableAndStayTheApplications)
 TEST(ScriptEngineSource, ErrorsCarryTheLineAndFunctionsCanBeCalled)
 {
     ScriptEngine engine;
-    engine.SetSourceCode(QStringLiteral("function OnColEnter(coluna, linha) { return coluna + ':' + linha; }\n"
-                                        "var x = 1;\n"));
+    engine.SetSourceCode(
+        QStringLiteral("function OnColEnter(coluna, linha) { return coluna + ':' + linha; }\n"
+                       "var x = 1;\n"));
     engine.Execute();
     EXPECT_TRUE(engine.HasFunction(QStringLiteral("OnColEnter")));
     EXPECT_FALSE(engine.HasFunction(QStringLiteral("x")));
-    EXPECT_EQ(engine.CallFunction(QStringLiteral("OnColEnter"), {QStringLiteral("NOME"), 3}).toString(), "NOME:3");
+    EXPECT_EQ(
+        engine.CallFunction(QStringLiteral("OnColEnter"), {QStringLiteral("NOME"), 3}).toString(),
+        "NOME:3");
     EXPECT_THROW(engine.CallFunction(QStringLiteral("NaoExiste")), ScriptError);
 
     engine.SetSourceCode(QStringLiteral("var a = 1;\nvar b = 2;\nnaoDefinida();\n"));
@@ -142,9 +157,10 @@ TEST(ScriptEngineSource, ErrorsCarryTheLineAndFunctionsCanBeCalled)
 TEST(ScriptEngineSource, ScriptsHaveNoWayOutOfWhatTheApplicationGives)
 {
     ScriptEngine engine;
-    const QString disponiveis =
-        run(engine, "return [typeof Qt, typeof XMLHttpRequest, typeof require, typeof print, typeof console,"
-                    " typeof importScripts, typeof Worker].join(',');")
-            .toString();
+    const QString disponiveis = run(engine,
+                                    "return [typeof Qt, typeof XMLHttpRequest, typeof require, "
+                                    "typeof print, typeof console,"
+                                    " typeof importScripts, typeof Worker].join(',');")
+                                    .toString();
     EXPECT_EQ(disponiveis, "undefined,undefined,undefined,undefined,undefined,undefined,undefined");
 }

@@ -1,5 +1,6 @@
-#include <QObject>
 #include <gtest/gtest.h>
+
+#include <QObject>
 
 #include "framework/library/Globals.h"
 #include "framework/ui/script/ScriptLibraries.h"
@@ -25,9 +26,8 @@ TEST(ScriptLibraries, AddsTheRegisteredOnesInTheirOrderAndSaysWhichAreMissing)
     EXPECT_EQ(BibliotecasScript().back(), "TatzolRTTIScriptLibrary");
 
     RegistraBibliotecaScript("TatTBGridLibrary", [] {
-        return std::make_unique<TatBibliotecaScript>("TBGrid", [](ScriptEngine& e) {
-            e.DefineConstant("nbNavegacao", 0);
-        });
+        return std::make_unique<TatBibliotecaScript>(
+            "TBGrid", [](ScriptEngine& e) { e.DefineConstant("nbNavegacao", 0); });
     });
     ScriptEngine engine;
     const QStringList ausentes = RegistraBibliotecasScript(engine);
@@ -66,9 +66,11 @@ TEST(ScriptLibraries, TheFunctionLibrarysRoutinesAndGlobals)
     RegistraBibliotecasScript(engine);
     const QString anterior = cTexto;
 
-    EXPECT_EQ(avalia(engine, "return Left('Vardeck', 3) + StrZero(7, 4, 0) + IIF(VCPF('11144477735'), 'S', 'N');")
-                  .toString(),
-              "Var0007S");
+    EXPECT_EQ(
+        avalia(engine,
+               "return Left('Vardeck', 3) + StrZero(7, 4, 0) + IIF(VCPF('11144477735'), 'S', 'N');")
+            .toString(),
+        "Var0007S");
     EXPECT_EQ(avalia(engine, "return RetornaMascaraCasasDecimais(3);").toString(), "#,##0.000");
     EXPECT_EQ(avalia(engine, "return MsgConfirmacao('Excluir o registro?');").toBool(), true);
     ASSERT_EQ(presenter.shown.size(), 1);
