@@ -134,11 +134,30 @@ ScriptEngine::ScriptEngine(QObject* parent) : QObject(parent)
     m_bridge = new ScriptBridge(this);
     QJSEngine::setObjectOwnership(m_bridge, QJSEngine::CppOwnership);
     m_bridgeValue = m_js.newQObject(m_bridge);
-    m_routineMaker =
-        m_js.evaluate(QStringLiteral("(function (bridge, index) {"
-                                     "  return function () { return bridge.call(index, "
-                                     "Array.prototype.slice.call(arguments)); };"
-                                     "})"));
+    // Objects with methods of their classes' libraries travel as proxies; "__zolAlvo" gives
+    // the object itself back to the application.
+    m_routineMaker = m_js.evaluate(
+        QStringLiteral("(function (bridge, index) {"
+                       "  return function () {"
+                       "    var a = Array.prototype.slice.call(arguments).map(function (v) {"
+                       "      return v !== null && typeof v === 'object' && v.__zolAlvo !== "
+                       "undefined ? v.__zolAlvo : v; });"
+                       "    return bridge.call(index, a);"
+                       "  };"
+                       "})"));
+    m_proxyMaker = m_js.evaluate(
+        QStringLiteral("(function (target, methods) {"
+                       "  return new Proxy(target, {"
+                       "    get: function (t, key) {"
+                       "      if (key === '__zolAlvo') return t;"
+                       "      if (typeof key === 'string' && "
+                       "Object.prototype.hasOwnProperty.call(methods, key.toUpperCase()))"
+                       "        return methods[key.toUpperCase()];"
+                       "      return t[key];"
+                       "    },"
+                       "    set: function (t, key, value) { t[key] = value; return true; }"
+                       "  });"
+                       "})"));
     m_accessorMaker = m_js.evaluate(QStringLiteral(
         "(function (bridge, index, writable, name, target) {"
         "  Object.defineProperty(target, name, {"
@@ -187,6 +206,19 @@ void ScriptEngine::DefineMethod(const QString& name, const QString& parameters, 
     m_methods.push_back({name, parseScriptParameters(parameters), hasResult, std::move(routine)});
     const int index = int(m_methods.size()) - 1;
     defineGlobal(name, m_routineMaker.call({m_bridgeValue, index}));
+}
+
+void ScriptEngine::DefineObjectMethod(const QMetaObject& type, const QString& name,
+                                      const QString& parameters, bool hasResult,
+                                      ObjectRoutine routine)
+{
+    m_methods.push_back({name,
+                         parseScriptParameters(QStringLiteral("Self: TObject; ") + parameters),
+                         hasResult, [routine = std::move(routine)](const QVariantList& a) {
+                             return routine(a.front().value<QObject*>(), a.mid(1));
+                         }});
+    m_objectMethods.push_back({&type, name, int(m_methods.size()) - 1});
+    m_proxies.clear();  // made again with the new method
 }
 
 void ScriptEngine::DefineConstant(const QString& name, const QVariant& value)
@@ -248,6 +280,8 @@ QVariant ScriptEngine::toVariant(const QJSValue& value)
         return {};
     if (value.isQObject())
         return QVariant::fromValue(value.toQObject());
+    if (value.isObject() && value.property(QStringLiteral("__zolAlvo")).isQObject())
+        return QVariant::fromValue(value.property(QStringLiteral("__zolAlvo")).toQObject());
     if (value.isDate())
         return value.toDateTime();
     if (value.isArray()) {
@@ -272,7 +306,26 @@ QJSValue ScriptEngine::toScriptValue(const QVariant& value)
         // delete them, parent or not (top-level windows have none).
         if (!object->property("zolScriptOwned").toBool())
             QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
-        return m_js.newQObject(object);
+        QJSValue wrapper = m_js.newQObject(object);
+        QJSValue methods = m_js.newObject();
+        bool extended = false;
+        for (const ObjectMethodEntry& entry : m_objectMethods)
+            if (object->metaObject()->inherits(entry.type)) {
+                QJSValue routine = m_routineMaker.call({m_bridgeValue, entry.method});
+                QJSValue bind = routine.property(QStringLiteral("bind"));
+                methods.setProperty(entry.name.toUpper(),
+                                    bind.callWithInstance(routine, {QJSValue(), wrapper}));
+                extended = true;
+            }
+        if (!extended)
+            return wrapper;
+        if (const auto proxy = m_proxies.constFind(object); proxy != m_proxies.constEnd())
+            return *proxy;
+        QJSValue proxy = m_proxyMaker.call({wrapper, methods});
+        // The same object is always the same proxy, as scripts compare objects by identity.
+        m_proxies.insert(object, proxy);
+        connect(object, &QObject::destroyed, this, [this, object] { m_proxies.remove(object); });
+        return proxy;
     }
     if (value.typeId() == QMetaType::QVariantList) {
         const QVariantList list = value.toList();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QJSEngine>
 #include <QObject>
 #include <QString>
@@ -74,6 +75,12 @@ public:
     // with its message.
     void DefineMethod(const QString& name, const QString& parameters, bool hasResult,
                       Routine routine);
+    // A method scripts call on every object of a class (and its descendants) besides the
+    // object's own properties, invokable methods and slots: grid.CriaCampo('NOME'). The
+    // routine receives the object first, then the arguments as DefineMethod converts them.
+    using ObjectRoutine = std::function<QVariant(QObject* self, const QVariantList& arguments)>;
+    void DefineObjectMethod(const QMetaObject& type, const QString& name, const QString& parameters,
+                            bool hasResult, ObjectRoutine routine);
     void DefineConstant(const QString& name, const QVariant& value);  // read-only global
     void DefineVariable(const QString& name, std::function<QVariant()> read,
                         std::function<void(const QVariant&)> write = {});  // no write: read-only
@@ -104,6 +111,11 @@ private:
         bool hasResult = false;
         Routine routine;
     };
+    struct ObjectMethodEntry {
+        const QMetaObject* type = nullptr;
+        QString name;
+        int method = -1;  // in m_methods, the object being its first argument
+    };
     struct VariableEntry {
         QString name;
         std::function<QVariant()> read;
@@ -121,6 +133,9 @@ private:
     QJSValue m_bridgeValue;
     QJSValue m_routineMaker;
     QJSValue m_accessorMaker;
+    QJSValue m_proxyMaker;
+    std::vector<ObjectMethodEntry> m_objectMethods;
+    QHash<QObject*, QJSValue> m_proxies;
     std::vector<std::unique_ptr<ScriptLibrary>> m_libraries;
     std::vector<MethodEntry> m_methods;
     std::vector<VariableEntry> m_variables;

@@ -3,6 +3,7 @@
 #include <QMap>
 
 #include "framework/ui/script/FuncoesLibrary.h"
+#include "framework/ui/script/GridLibrary.h"
 #include "framework/ui/script/RttiScript.h"
 
 namespace zol {
@@ -21,6 +22,8 @@ QMap<QString, FabricaBibliotecaScript>& registradas()
     static QMap<QString, FabricaBibliotecaScript> mapa{
         {chave(QStringLiteral("TatFuncoesLibrary")),
          [] { return std::make_unique<TatFuncoesLibrary>(); }},
+        {chave(QStringLiteral("TatQEPcxGridLibrary")),
+         [] { return std::make_unique<TatQEPcxGridLibrary>(); }},
         {chave(QStringLiteral("TatzolRTTIScriptLibrary")),
          [] { return std::make_unique<TatzolRTTIScriptLibrary>(); }},
     };

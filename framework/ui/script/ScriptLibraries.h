@@ -19,8 +19,8 @@ extern QObject* dmEmpresa;
 const QStringList& BibliotecasScript();
 
 // The units that make a library available register it here (usually at start-up); the
-// last registration of a name wins. The function library's and the RTTI routines'
-// libraries are always available.
+// last registration of a name wins. The function library's, the data grid's and the RTTI
+// routines' libraries are always available.
 using FabricaBibliotecaScript = std::function<std::unique_ptr<ScriptLibrary>()>;
 void RegistraBibliotecaScript(const QString& nome, FabricaBibliotecaScript fabrica);
 void RemoveBibliotecaScript(const QString& nome);

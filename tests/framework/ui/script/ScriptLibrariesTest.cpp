@@ -33,15 +33,16 @@ TEST(ScriptLibraries, AddsTheRegisteredOnesInTheirOrderAndSaysWhichAreMissing)
     const QStringList ausentes = RegistraBibliotecasScript(engine);
     RemoveBibliotecaScript("TatTBGridLibrary");
 
-    EXPECT_EQ(engine.LibraryNames(), (QStringList{"TBGrid", "Funcoes", "zol.RTTI.Script"}));
-    EXPECT_EQ(ausentes.size(), 56);
+    EXPECT_EQ(engine.LibraryNames(),
+              (QStringList{"TBGrid", "Funcoes", "QEPcxGrid", "zol.RTTI.Script"}));
+    EXPECT_EQ(ausentes.size(), 55);
     EXPECT_FALSE(ausentes.contains("TatTBGridLibrary"));
-    EXPECT_TRUE(ausentes.contains("TatQEPcxGridLibrary"));
+    EXPECT_TRUE(ausentes.contains("TatTBEditLibrary"));
     EXPECT_EQ(avalia(engine, "return nbNavegacao;").toInt(), 0);
 
     // Adding them again leaves each library once.
     RegistraBibliotecasScript(engine);
-    EXPECT_EQ(engine.LibraryNames().size(), 3);
+    EXPECT_EQ(engine.LibraryNames().size(), 4);
 }
 
 TEST(ScriptLibraries, TheCompanyModulesComponentsArePrefixed)
