@@ -18,10 +18,20 @@ QString nomeDeCopia(const QString& nome)
     return QLatin1Char('B') + nome.mid(1, 20);
 }
 
+// The last backup gives way only to a new one: a file that is missing or cannot be copied
+// leaves it as it was.
 void copia(const QString& origem, const QString& destino)
 {
+    if (!QFile::exists(origem))
+        return;
+    const QString nova = destino + QStringLiteral(".novo");
+    QFile::remove(nova);
+    if (!QFile::copy(origem, nova)) {
+        QFile::remove(nova);
+        return;
+    }
     QFile::remove(destino);
-    QFile::copy(origem, destino);
+    QFile::rename(nova, destino);
 }
 
 }  // namespace

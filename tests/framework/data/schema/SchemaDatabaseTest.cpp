@@ -282,6 +282,19 @@ TEST_P(Structure, FileBasedTablesInTheFolderTheSettingNames)
     EXPECT_EQ(copia.readAll(), "linhas");
     EXPECT_TRUE(QFile::exists(dados.filePath("BACKUP/BCLIENTE.MB")));
     EXPECT_EQ(scalar("SELECT DADOS FROM CUSERCFG").toString(), "-1");
+    copia.close();
+
+    // A second backup replaces what it has a new file for and keeps the rest.
+    escreve("TCLIENTE.DB", "novas linhas");
+    ASSERT_TRUE(QFile::remove(dados.filePath("TCLIENTE.MB")));
+    CriaBackupTabela(*arquivo);
+    ASSERT_TRUE(copia.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copia.readAll(), "novas linhas");
+    copia.close();
+    QFile memo(dados.filePath("BACKUP/BCLIENTE.MB"));
+    ASSERT_TRUE(memo.open(QIODevice::ReadOnly));
+    EXPECT_EQ(memo.readAll(), "memos");
+    EXPECT_EQ(QDir(dados.filePath("BACKUP")).entryList(QDir::Files).size(), 2);
 
     EXPECT_TRUE(verificatmp(*arquivo));
     ApagaArquivos(*arquivo, "../*");
