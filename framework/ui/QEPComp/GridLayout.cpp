@@ -134,11 +134,15 @@ bool leLayout(GridTableView& view, const QString& conteudo, int* findPanel)
         c->SortDescending = texto(s, QStringLiteral("SortOrder")) == QLatin1String("desc");
         posicoes.emplace_back(inteiro(s, QStringLiteral("Position"), int(posicoes.size())), c);
     }
+    // A count is only a claim of the file: the entries it really holds are read, no more.
+    const auto presente = [&visao](const QString& chave) { return visao.count(chave) != 0; };
     std::vector<GridTableView::ColumnFilter> filtros;
-    for (int i = 0; i < inteiro(visao, QStringLiteral("FilterCount"), 0); ++i)
+    const int nFiltros = inteiro(visao, QStringLiteral("FilterCount"), 0);
+    for (int i = 0; i < nFiltros && presente(QStringLiteral("Filter%1Field").arg(i)); ++i)
         filtros.push_back({texto(visao, QStringLiteral("Filter%1Field").arg(i)), texto(visao, QStringLiteral("Filter%1Text").arg(i))});
     view.footerSummaries.clear();
-    for (int i = 0; i < inteiro(visao, QStringLiteral("SummaryCount"), 0); ++i)
+    const int nResumos = inteiro(visao, QStringLiteral("SummaryCount"), 0);
+    for (int i = 0; i < nResumos && presente(QStringLiteral("Summary%1Field").arg(i)); ++i)
         view.footerSummaries.push_back(
             {texto(visao, QStringLiteral("Summary%1Field").arg(i)), texto(visao, QStringLiteral("Summary%1Kind").arg(i))});
     view.setGroupByBoxVisible(inteiro(visao, QStringLiteral("GroupByBox"), view.groupByBoxVisible() ? 1 : 0) != 0);

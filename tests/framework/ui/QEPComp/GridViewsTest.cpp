@@ -282,6 +282,27 @@ TEST_P(GridViews, AViewGoesToAFileAndComesBackUnsaved)
     t.grid->importarVisao(t.view);
     EXPECT_TRUE(presenter.shown.back().dialogo.pTexto.startsWith("Erro:"));
     EXPECT_FALSE(t.view->columnByField("SALDO")->Visible);
+
+    // Counts a file claims are not trusted: only the filters and summaries it holds come in.
+    QFile exportado(arquivo);
+    ASSERT_TRUE(exportado.open(QIODevice::ReadOnly));
+    QString texto = QString::fromUtf8(exportado.readAll());
+    exportado.close();
+    ASSERT_TRUE(texto.contains("FilterCount=0\n") && texto.contains("SummaryCount=0\n"));
+    texto.replace("FilterCount=0\n", "FilterCount=1000\nFilter0Field=SALDO\nFilter0Text=\n");
+    texto.replace("SummaryCount=0\n", "SummaryCount=1000\nSummary0Field=SALDO\nSummary0Kind=SUM\n");
+    QFile inflado(pasta.filePath("inflado.ini"));
+    ASSERT_TRUE(inflado.open(QIODevice::WriteOnly));
+    inflado.write(texto.toUtf8());
+    inflado.close();
+    escolhas.chooseFile(inflado.fileName());
+    presenter.answer(1);
+    t.grid->importarVisao(t.view);
+    EXPECT_FALSE(presenter.shown.back().dialogo.pTexto.startsWith("Erro:"));
+    ASSERT_EQ(t.view->filters().size(), 1u);
+    EXPECT_EQ(t.view->filters()[0].FieldName, "SALDO");
+    ASSERT_EQ(t.view->footerSummaries.size(), 1u);
+    EXPECT_EQ(t.view->footerSummaries[0].Kind, "SUM");
 }
 
 TEST_P(GridViews, TheManagerChoosesTheDefaultAndDeletesViews)
