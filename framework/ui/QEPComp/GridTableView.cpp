@@ -269,7 +269,10 @@ void GridTableView::moveColumn(GridColumn* column, int displayPosition)
 void GridTableView::applyColumns()
 {
     syncing_ = true;
-    for (int i = 0; i < int(columns_.size()) && i < model_->columnCount(); ++i) {
+    // Bounded by the model's own list: while it is empty the model shows every field, and a
+    // grid whose columns are being rebuilt may briefly hold more columns than it does.
+    const int count = int(std::min(columns_.size(), model_->columns().size()));
+    for (int i = 0; i < count; ++i) {
         GridColumn& c = *columns_[i];
         DataSetTableModel::Column mc = model_->columns().at(i);
         mc.fieldName = c.FieldName;

@@ -10,6 +10,7 @@
 #include <QPrinter>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QRegularExpression>
 #include <QTextDocument>
 #include <QUrl>
 #include <QXmlStreamWriter>
@@ -273,8 +274,15 @@ void comoXlsx(const QString& arquivo, const std::vector<Tabela>& tabelas, bool f
     format_set_num_format(formatoValor, "#,##0.00");
     int numeroPlanilha = 0;
     for (const Tabela& t : tabelas) {
-        const QByteArray nome = (t.nome.left(28) + QString::number(++numeroPlanilha)).toUtf8();
+        // Sheet names refuse [ ] : * ? / and the backslash; the view names only suggest one.
+        QString base = t.nome.left(28);
+        base.replace(QRegularExpression(QStringLiteral(R"([\[\]:*?/\\])")), QStringLiteral("_"));
+        const QByteArray nome = (base + QString::number(++numeroPlanilha)).toUtf8();
         lxw_worksheet* planilha = workbook_add_worksheet(livro, numeroPlanilha == 1 ? nullptr : nome.constData());
+        if (!planilha) {
+            workbook_close(livro);
+            throw Exception(QStringLiteral("Não foi possível criar a planilha ") + QString::fromUtf8(nome));
+        }
         const QStringList& cabecalho = formatado ? t.titulos : t.campos;
         for (int c = 0; c < cabecalho.size(); ++c)
             worksheet_write_string(planilha, 0, lxw_col_t(c), cabecalho[c].toUtf8().constData(), negrito);

@@ -108,6 +108,20 @@ TEST_F(GridExport, EachFormatWritesTheRowsShown)
     }
 }
 
+TEST_F(GridExport, ADetailLevelNamedWithCharactersSheetsRefuseStillGetsItsSheet)
+{
+    GridTableView* itens = grid->addView(QStringLiteral("Itens/Pedido[1]"));
+    itens->setDataSource(&source);
+    itens->addColumn(QStringLiteral("NOME"));
+    view->addChildLevel(itens);
+    const QString arquivo = pasta.filePath("niveis.xlsx");
+    grid->exportaArquivo(arquivo, 4);
+    const QString dentro = pasta.filePath("niveis");
+    ASSERT_TRUE(DescompactarArquivo(arquivo, dentro, false, QString()));
+    EXPECT_TRUE(conteudo(dentro + "/xl/workbook.xml").contains("name=\"Itens_Pedido_1_2\""));
+    EXPECT_TRUE(QFileInfo::exists(dentro + "/xl/worksheets/sheet2.xml"));
+}
+
 TEST_F(GridExport, WithoutTheChooserTheExtensionPicksTheFormat)
 {
     grid->_NaoAbreSaveDialog = true;

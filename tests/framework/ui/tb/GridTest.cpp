@@ -298,6 +298,8 @@ TEST_F(Grid, SearchWindowColumnsFollowTheGridsControlTypes)
     outra.setDataSource(&ds);
     outra.CarregaDados(grid);
     EXPECT_EQ(outra.tvGrid()->column(3)->Editor, GridEditorKind::Text) << "items without values";
+    outra.CarregaDados(grid);
+    EXPECT_EQ(outra.tvGrid()->columnCount(), 4) << "loading again replaces the columns";
 
     janela.resize(700, 300);
     janela.show();
