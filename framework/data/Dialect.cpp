@@ -313,4 +313,37 @@ QString comparaTextoSemCaixa(TTipoBanco tipoBanco, const QString& coluna, const 
     return coluna + QLatin1Char(' ') + operador + QStringLiteral(" :") + parametro;
 }
 
+QString funcaoFonetica(TTipoBanco tipoBanco)
+{
+    return ehSqlServer(tipoBanco) ? QStringLiteral("dbo.funFonetica(") : QStringLiteral("funFonetica(");
+}
+
+QString colacaoSemAcento(TTipoBanco tipoBanco)
+{
+    return ehSqlServer(tipoBanco) ? QStringLiteral(" COLLATE Latin1_General_CI_AI ") : QString();
+}
+
+QString colunaSemCaixa(TTipoBanco tipoBanco, const QString& coluna)
+{
+    if (tipoBanco == tbInterbase || tipoBanco == tbOracle)
+        return QStringLiteral("upper(") + coluna + QLatin1Char(')');
+    return coluna;
+}
+
+QString parametroSemCaixa(TTipoBanco tipoBanco, const QString& parametro)
+{
+    switch (tipoBanco) {
+    case tbInterbase:
+        // Firebird cannot type a parameter inside a function without the cast.
+        return kCaseInsensitiveFirebird.arg(parametro);
+    case tbOracle:
+        return QStringLiteral("upper(:") + parametro + QLatin1Char(')');
+    case tbMySQL:
+    case tbSQLServer:
+    case tbODBC:
+        break;
+    }
+    return QLatin1Char(':') + parametro;
+}
+
 }  // namespace zol::dialeto

@@ -143,6 +143,21 @@ QString camposQueCopiam(TTipoBanco tipoBanco);
 // MySQL's own collations already ignore both.
 QString comparaTextoSemCaixa(TTipoBanco tipoBanco, const QString& coluna, const QString& operador,
                              const QString& parametro);
+// ---- The search windows
+
+// The phonetic search function called on an expression: "dbo." + the function on SQL
+// Server, the function of the database's own schema elsewhere. Returns the opening, up to
+// and including "(".
+QString funcaoFonetica(TTipoBanco tipoBanco);
+
+// A text column compared with a parameter without regard to case. SQL Server keeps its
+// text: the plain column and parameter, with its case- and accent-insensitive collation
+// after the parameter (colacaoSemAcento). Firebird and Oracle compare upper-cased texts,
+// whatever the column's character set (accents still count there); MySQL's own collations
+// already ignore case and accents.
+QString colacaoSemAcento(TTipoBanco tipoBanco);
+QString colunaSemCaixa(TTipoBanco tipoBanco, const QString& coluna);
+QString parametroSemCaixa(TTipoBanco tipoBanco, const QString& parametro);  // the name, without ":"
 
 }  // namespace dialeto
 }  // namespace zol

@@ -132,6 +132,10 @@ DictionaryDatabase::DictionaryDatabase(TestDatabase& database, bool withReferenc
             .arg(textType(100), textType(50), textType(10)),
         QStringLiteral("CREATE TABLE TCFG_SER (COD_EMPRESA INTEGER NOT NULL PRIMARY KEY, PRECISAO_DECI_VALO INTEGER, "
                        "PRECISAO_DECI_PERC INTEGER, PRECISAO_DECI_QTDE INTEGER, PRECISAO_DECI_FATOR_CONV INTEGER)"),
+        QStringLiteral("CREATE TABLE SPESQ (ARQUIVO %1 NOT NULL, SEQ INTEGER NOT NULL, NOMEPESQUISA %2, INDICE %3, "
+                       "TITULO %4, PRIMARY KEY (ARQUIVO, SEQ))")
+            .arg(name, textType(100), textType(250), textType(100)),
+        QStringLiteral("CREATE TABLE SPESQAUX (ARQUIVO %1 NOT NULL, CAMPOS %1 NOT NULL)").arg(name),
     };
     for (const QString& statement : ddl)
         db_.execute(statement);
@@ -178,6 +182,20 @@ void DictionaryDatabase::insert(const QString& table, const QStringList& columns
         query.bindValue(i, values.at(i));
     if (!query.exec())
         throw std::runtime_error((query.lastError().text() + QLatin1Char('\n') + sql).toStdString());
+}
+
+void DictionaryDatabase::addSearch(const QString& table, int seq, const QString& name, const QString& index,
+                                   const QString& title)
+{
+    insert(QStringLiteral("SPESQ"),
+           {QStringLiteral("ARQUIVO"), QStringLiteral("SEQ"), QStringLiteral("NOMEPESQUISA"), QStringLiteral("INDICE"),
+            QStringLiteral("TITULO")},
+           {table, seq, table + QStringLiteral("_P_") + name, index, title});
+}
+
+void DictionaryDatabase::addSearchField(const QString& table, const QString& field)
+{
+    insert(QStringLiteral("SPESQAUX"), {QStringLiteral("ARQUIVO"), QStringLiteral("CAMPOS")}, {table, field});
 }
 
 void DictionaryDatabase::setVersion(int version)

@@ -49,7 +49,7 @@ struct DictionaryField {
     bool blockDuplication = false;  // bloquear_duplicacao: left out of a duplicated record
     QString controlProperties;  // propriedade_controle: how the control type is configured
     QString abbreviation;       // display_abreviado: the short caption
-    bool main = false;         // principal: listed first in the advanced search
+    bool main = false;         // principal: listed first in the search windows
 };
 
 // One table of the dictionary (a SARQUIVO row with its fields and parent relation).
@@ -66,7 +66,7 @@ struct DictionaryTable {
 
 // The system tables of the data dictionary (SISTEMA, SARQUIVO, SATRIB, SARQ_RELACIONA_PAI,
 // SLOOKUP, SLISTA_CONTROLE, SINDSEC, SINDSECA, SADMMOD), the code counters TGENERAT, the
-// settings table TINI, the trace TLOG_SISTEMA, the companies TEMPRESA, the file versions
+// settings table TINI, the search definitions SPESQ and SPESQAUX, the trace TLOG_SISTEMA, the companies TEMPRESA, the file versions
 // TARQ_VER, the service requests TSOL_MAX_OS and the company service settings TCFG_SER,
 // made on a test database in its engine's types. Tables added to the dictionary are made
 // as real tables too.
@@ -91,6 +91,12 @@ public:
     // `tables` tables of `fieldsPerTable` fields, every tenth field a lookup and every
     // tenth a list of three values; no real tables. For benchmarks.
     void addGeneratedTables(int tables, int fieldsPerTable);
+
+    // A search definition of a table (an SPESQ row): its name is the table's, "_P_" and
+    // `name`; `index` lists the fields ";"-separated, the searched one after COD_EMPRESA.
+    void addSearch(const QString& table, int seq, const QString& name, const QString& index, const QString& title);
+    // A field listed in the table's search results besides those visible in searches (SPESQAUX).
+    void addSearchField(const QString& table, const QString& field);
 
     // The engine's column types.
     QString textType(int size) const;

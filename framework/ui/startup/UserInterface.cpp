@@ -6,6 +6,7 @@
 #include "framework/library/MessagePresenter.h"
 #include "framework/ui/dialogs/WidgetMessagePresenter.h"
 #include "framework/ui/editors/WidgetHtmlMailEditor.h"
+#include "framework/ui/search/JanelasPesquisa.h"
 #include "framework/ui/search/UPesqPadraoAvancada.h"
 #include "framework/ui/importexport/ImportExportScript.h"
 #include "platform/dialogs/DialogTexts.h"
@@ -15,6 +16,7 @@ namespace {
 
 int startUps = 0;
 std::unique_ptr<WidgetMessagePresenter> presenter;
+std::unique_ptr<TRegistroPesquisaPadrao> pesquisaPadrao;
 std::unique_ptr<TRegistroPesquisaAvancada> pesquisaAvancada;
 
 }  // namespace
@@ -27,6 +29,8 @@ void userInterfaceStartUp()
     presenter = std::make_unique<WidgetMessagePresenter>();
     setMessagePresenter(presenter.get());
     setHtmlMailEditorFactory([] { return std::make_unique<WidgetHtmlMailEditor>(); });
+    // The advanced search wraps the standard one: each hands on what is not its own.
+    pesquisaPadrao = registraPesquisaPadrao();
     pesquisaAvancada = registraPesquisaAvancada();
     RegistraImportacaoExportacaoScript();
 }
@@ -37,6 +41,7 @@ void userInterfaceShutDown()
         return;
     setHtmlMailEditorFactory({});
     pesquisaAvancada.reset();
+    pesquisaPadrao.reset();
     // A presenter put in its place since (a test's) stays where it is.
     if (&messagePresenter() == presenter.get())
         setMessagePresenter(nullptr);

@@ -185,6 +185,11 @@ zol::TConnection& TableTest::conexao()
     return *bancoAtual(GetParam()).conexao;
 }
 
+testsupport::DictionaryDatabase& TableTest::dicionario()
+{
+    return *bancoAtual(GetParam()).dicionario;
+}
+
 QString TableTest::alias() const
 {
     return bancoAtual(GetParam()).alias;

@@ -27,6 +27,7 @@ protected:
     void TearDown() override;
 
     zol::TConnection& conexao();
+    testsupport::DictionaryDatabase& dicionario();
     QString alias() const;
     // A table of the test's connection; the component name is given or made at open.
     std::unique_ptr<zol::TTB> tabela(const QString& nome, const QString& componente = QString());

@@ -15,6 +15,7 @@
 #include "framework/ui/dialogs/WidgetMessagePresenter.h"
 #include "framework/ui/editors/TFMEditorHTML.h"
 #include "framework/ui/editors/WidgetHtmlMailEditor.h"
+#include "framework/ui/search/JanelasPesquisa.h"
 #include "framework/ui/startup/UserInterface.h"
 #include "platform/dialogs/DialogTexts.h"
 #include "tests/support/QtPrinters.h"
@@ -60,6 +61,7 @@ const platform::MimePart* parte(const platform::MimePart& raiz, const QByteArray
 TEST(UserInterface, StartUpPutsTheFrameworkWindowsBehindTheLibrary)
 {
     EXPECT_FALSE(temEditorDeJanela());
+    EXPECT_EQ(janelasPesquisa(), nullptr);
     {
         UserInterfaceScope interface;
         EXPECT_TRUE(temEditorDeJanela());
@@ -74,8 +76,8 @@ TEST(UserInterface, StartUpPutsTheFrameworkWindowsBehindTheLibrary)
         EXPECT_TRUE(dynamic_cast<WidgetMessagePresenter*>(&messagePresenter()));
     }
     EXPECT_FALSE(temEditorDeJanela());
-    EXPECT_FALSE(dynamic_cast<WidgetMessagePresenter*>(&messagePresenter()));
     EXPECT_EQ(janelasPesquisa(), nullptr);
+    EXPECT_FALSE(dynamic_cast<WidgetMessagePresenter*>(&messagePresenter()));
 
     // A presenter put in place after start-up (a test's) survives the shut-down.
     userInterfaceStartUp();
