@@ -89,7 +89,7 @@ protected:
     void quandoAberta(const std::function<void(TFMPesquisa&)>& acao)
     {
         QTimer::singleShot(0, [acao] {
-            QTest::qWaitFor([] {
+            (void)QTest::qWaitFor([] {
                 auto* aberta = qobject_cast<TFMPesquisa*>(QApplication::activeModalWidget());
                 return aberta && aberta->ativada();
             });
@@ -209,8 +209,9 @@ TEST_P(SearchWindow, MatchOptions)
         procura(*j, c.texto);
         EXPECT_EQ(nomes(*j), c.esperado) << c.opcao << " " << c.texto;
         EXPECT_EQ(presenter.shown.size(), c.esperado.isEmpty() ? 1 : 0);
-        if (c.esperado.isEmpty() && !presenter.shown.isEmpty())
+        if (c.esperado.isEmpty() && !presenter.shown.isEmpty()) {
             EXPECT_EQ(presenter.shown.front().dialogo.pTexto, "Pesquisa não encontrada");
+        }
     }
 }
 
@@ -224,7 +225,9 @@ TEST_P(SearchWindow, DateDefinitionSearchesTheExactDate)
     j->TBData1->setDate(QDate(2024, 5, 10));
     QTest::keyClick(j->TBData1, Qt::Key_Return);
     EXPECT_EQ(j->RGOpcao->ItemIndex(), 1);
-    EXPECT_EQ(nomes(*j), (QStringList{"José Silva", "Maria Luiz"}));
+    QStringList achados = nomes(*j);
+    achados.sort();  // one date: the order among them is the database's
+    EXPECT_EQ(achados, (QStringList{"José Silva", "Maria Luiz"}));
 }
 
 TEST_P(SearchWindow, ActiveInactiveOrAll)
@@ -296,7 +299,7 @@ TEST_P(SearchWindow, ResultListsKeysVisibleAndExtraFields)
 {
     dicionario().addSearchField("TCLIENTE", "OBS");
     auto j = janela("TCLIENTE");
-    const QStringList campos = j->XCamposSelect.split(", ");
+    QStringList campos = j->XCamposSelect.split(", ");
     EXPECT_EQ(campos.mid(0, 2), (QStringList{"COD_EMPRESA", "CODIGO"}));
     EXPECT_TRUE(campos.contains("NOME"));
     EXPECT_TRUE(campos.contains("OBS")) << "not visible in searches, but listed for the table";
