@@ -9,6 +9,7 @@
 #include "framework/library/Globals.h"
 #include "platform/dataset/Field.h"
 #include "tests/framework/data/RecordedConnection.h"
+#include "tests/framework/data/table/SampleDictionary.h"
 #include "tests/support/DictionaryDatabase.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RecordingPresenter.h"
@@ -19,52 +20,13 @@ using testsupport::SqlRecording;
 
 namespace {
 
-// The sample application's dictionary, as the connection would load it.
-TArrayOfTabela dicionarioDeExemplo()
-{
-    TArrayOfTabela tabelas;
-    for (const testsupport::DictionaryTable& t : testsupport::DictionaryDatabase::sampleApplication()) {
-        TSTabela tabela;
-        tabela.NomeTabela = t.name;
-        tabela.TabelaPai = t.parent;
-        tabela.Descricao_Tabela = t.description;
-        for (const auto& [pai, filho] : t.parentLinks)
-            tabela.RelacionamentoTabelaPai.push_back({pai, filho});
-        QStringList chaves;
-        for (const testsupport::DictionaryField& f : t.fields) {
-            TSatrib a;
-            a.Campo = f.name;
-            a.Descricao = f.description.isEmpty() ? f.name : f.description;
-            a.Tipo = f.type;
-            a.Tamanho = f.size;
-            a.Chave = f.key;
-            a.Mascara = f.mask;
-            a.Incremento = f.increment;
-            a.ValorPadrao = f.defaultValue;
-            a.Obrigatorio = f.required;
-            a.Visivel = f.visible;
-            a.TabelaLookup = f.lookupTable;
-            a.RetornoCampoLookup = f.lookupReturn;
-            for (const auto& [pai, filho] : f.lookupLinks)
-                a.CamposLookup.push_back({pai, filho});
-            a.Precisao_decimal = f.decimalPrecision;
-            if (f.key)
-                chaves << f.name;
-            tabela.Campos.push_back(a);
-        }
-        tabela.IndicePrimario = chaves.join(';');
-        tabelas.push_back(tabela);
-    }
-    return tabelas;
-}
-
 class SqlServerTable : public ::testing::Test {
 protected:
     void SetUp() override
     {
         conexao.Open();
         ASSERT_TRUE(conexao.Connected());
-        XTabelasSistema = dicionarioDeExemplo();
+        XTabelasSistema = tabletest::dicionarioDeExemplo();
         ReindexaDicionario();
         recording->answer("Select * from TCIDADE", {"CODIGO", "NOME", "UF"}, {{7, QString("Recife"), QString("PE")}});
         recording->answer("Select * from TCLIENTE", {"COD_EMPRESA", "CODIGO", "NOME", "COD_CIDADE", "NOME_CIDADE",
