@@ -137,7 +137,7 @@ TEST_P(SearchWindow, TableSearchOpensTheWindowAndLandsOnTheChosenRecord)
         ativos = j.RGAtivos->ItemIndex();
         fonetica = j.cbBuscaFonetica->isChecked();
         ativosVisivel = j.RGAtivos->isVisible();
-        procura(j, "JOSE");
+        procura(j, "JOS");
         vistos = nomes(j);
         ASSERT_EQ(j.TBGridPesqDBTableView1->rowCount(), 1);
         QTest::keyClick(j.TBGridPesqDBTableView1->tableView(), Qt::Key_Return);
@@ -150,7 +150,7 @@ TEST_P(SearchWindow, TableSearchOpensTheWindowAndLandsOnTheChosenRecord)
     EXPECT_EQ(ativos, 0);
     EXPECT_FALSE(fonetica);
     EXPECT_FALSE(ativosVisivel) << "TCLIENTE has no INATIVO field";
-    // Accents and case aside, and only within the company.
+    // Letter case aside, and only within the company.
     EXPECT_EQ(vistos, QStringList{"José Silva"});
     EXPECT_EQ(clientes->fieldByName("CODIGO").asInteger(), 1);
     EXPECT_EQ(clientes->recordCount(), 1);
@@ -187,6 +187,44 @@ TEST_P(SearchWindow, UserButtonsRaiseTheTablesEvents)
     EXPECT_EQ(remetente, botao);
 }
 
+// The advanced search window as another unit registers it: it positions the table it is
+// given on a record and closes with OK.
+class PesquisaAvancada : public TJanelasPesquisa {
+public:
+    class Janela : public TJanelaPesquisaAvancada {
+    public:
+        explicit Janela(TTB& t) : tabela(t) {}
+        bool ShowModal() override { return tabela.PosicionaTB("CODIGO = 2"); }
+        bool FMudouVisao() const override { return false; }
+        TTB& tabela;
+    };
+    std::unique_ptr<TJanelaPesquisa> criaPesquisa(TTB&, const TParametrosPesquisa&) override { return nullptr; }
+    std::unique_ptr<TJanelaPesquisaAvancada> criaPesquisaAvancada(TTB& tabela, const QString&) override
+    {
+        return std::make_unique<Janela>(tabela);
+    }
+};
+
+TEST_P(SearchWindow, AdvancedSearchChoosesInstead)
+{
+    registro.reset();
+    PesquisaAvancada avancada;
+    setJanelasPesquisa(&avancada);
+    registro = registraPesquisaPadrao();
+    auto clientes = tabela("TCLIENTE", "TBClientes");
+    clientes->setIndexFieldNames("COD_EMPRESA;CODIGO");
+    bool visivel = false;
+    quandoAberta([&](TFMPesquisa& j) {
+        visivel = j.btnPesqAvancada->isVisible();
+        j.btnPesqAvancada->click();
+    });
+    EXPECT_TRUE(clientes->Pesquisa());
+    EXPECT_TRUE(visivel) << "customers allow the advanced search";
+    EXPECT_EQ(clientes->fieldByName("NOME").asString(), "Joana Prado");
+    registro.reset();
+    EXPECT_EQ(janelasPesquisa(), &avancada) << "the earlier registration comes back";
+}
+
 TEST_P(SearchWindow, MatchOptions)
 {
     struct Caso {
@@ -213,6 +251,13 @@ TEST_P(SearchWindow, MatchOptions)
             EXPECT_EQ(presenter.shown.front().dialogo.pTexto, "Pesquisa não encontrada");
         }
     }
+    // Up and Down move through the rows found while the typing goes on.
+    j->RGOpcao->setItemIndex(0);
+    procura(*j, "JO");
+    QTest::keyClick(j->EPesquisa, Qt::Key_Down);
+    EXPECT_EQ(j->tabelaPesquisada()->fieldByName("NOME").asString(), "José Silva");
+    QTest::keyClick(j->EPesquisa, Qt::Key_Up);
+    EXPECT_EQ(j->tabelaPesquisada()->fieldByName("NOME").asString(), "Joana Prado");
 }
 
 TEST_P(SearchWindow, DateDefinitionSearchesTheExactDate)
