@@ -66,8 +66,9 @@ struct DictionaryTable {
 
 // The system tables of the data dictionary (SISTEMA, SARQUIVO, SATRIB, SARQ_RELACIONA_PAI,
 // SLOOKUP, SLISTA_CONTROLE, SINDSEC, SINDSECA, SADMMOD), the code counters TGENERAT, the
-// settings table TINI, the search definitions SPESQ and SPESQAUX, the trace TLOG_SISTEMA, the companies TEMPRESA, the file versions
-// TARQ_VER, the service requests TSOL_MAX_OS and the company service settings TCFG_SER,
+// settings table TINI, the search definitions SPESQ and SPESQAUX, the trace TLOG_SISTEMA,
+// the companies TEMPRESA, the file versions TARQ_VER, the service requests TSOL_MAX_OS and
+// the company service settings TCFG_SER,
 // made on a test database in its engine's types. Tables added to the dictionary are made
 // as real tables too.
 class DictionaryDatabase {
