@@ -80,6 +80,11 @@ std::unique_ptr<TJanelaPesquisaAvancada> TRegistroPesquisaPadrao::criaPesquisaAv
     return anteriores_->criaPesquisaAvancada(tabela, nomeVisao);
 }
 
+std::unique_ptr<QObject> TRegistroPesquisaPadrao::criaPesquisaTela(int tipoTela, TConnection* conexao, TTB* tbEmpresa)
+{
+    return anteriores_ ? anteriores_->criaPesquisaTela(tipoTela, conexao, tbEmpresa) : nullptr;
+}
+
 std::unique_ptr<TRegistroPesquisaPadrao> registraPesquisaPadrao()
 {
     return std::make_unique<TRegistroPesquisaPadrao>();

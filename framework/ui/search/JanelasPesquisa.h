@@ -24,14 +24,15 @@ private:
     std::unique_ptr<TFMPesquisa> janela_;
 };
 
-// The standard search window registered with the table layer; the advanced search stays
-// with whatever was registered before. Destroying it puts the earlier registration back.
+// The standard search window registered with the table layer; the advanced search and the
+// specialised screens stay with whatever was registered before. Destroying it puts the earlier registration back.
 class TRegistroPesquisaPadrao : public TJanelasPesquisa {
 public:
     TRegistroPesquisaPadrao();
     ~TRegistroPesquisaPadrao() override;
     std::unique_ptr<TJanelaPesquisa> criaPesquisa(TTB& tabela, const TParametrosPesquisa& parametros) override;
     std::unique_ptr<TJanelaPesquisaAvancada> criaPesquisaAvancada(TTB& tabela, const QString& nomeVisao) override;
+    std::unique_ptr<QObject> criaPesquisaTela(int tipoTela, TConnection* conexao, TTB* tbEmpresa) override;
 
 private:
     TJanelasPesquisa* anteriores_;

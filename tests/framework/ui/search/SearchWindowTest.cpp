@@ -203,9 +203,15 @@ public:
     {
         return std::make_unique<Janela>(tabela);
     }
+    std::unique_ptr<QObject> criaPesquisaTela(int tipoTela, TConnection*, TTB*) override
+    {
+        auto tela = std::make_unique<QObject>();
+        tela->setObjectName(QString::number(tipoTela));
+        return tela;
+    }
 };
 
-TEST_P(SearchWindow, AdvancedSearchChoosesInstead)
+TEST_P(SearchWindow, AdvancedSearchAndScreensStayWithTheEarlierRegistration)
 {
     registro.reset();
     PesquisaAvancada avancada;
@@ -221,6 +227,9 @@ TEST_P(SearchWindow, AdvancedSearchChoosesInstead)
     EXPECT_TRUE(clientes->Pesquisa());
     EXPECT_TRUE(visivel) << "customers allow the advanced search";
     EXPECT_EQ(clientes->fieldByName("NOME").asString(), "Joana Prado");
+    const std::unique_ptr<QObject> tela = janelasPesquisa()->criaPesquisaTela(5, &conexao(), nullptr);
+    ASSERT_NE(tela, nullptr) << "the specialised screens stay with the earlier registration";
+    EXPECT_EQ(tela->objectName(), "5");
     registro.reset();
     EXPECT_EQ(janelasPesquisa(), &avancada) << "the earlier registration comes back";
 }
