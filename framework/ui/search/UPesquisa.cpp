@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QDateTimeEdit>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -27,6 +26,7 @@
 #include "framework/ui/QEPComp/QEPcxGrid.h"
 #include "framework/ui/search/PesquisaSql.h"
 #include "framework/ui/search/RadioGroup.h"
+#include "framework/ui/tb/TBData.h"
 #include "platform/dataset/Field.h"
 
 namespace zol {
@@ -144,10 +144,8 @@ TFMPesquisa::TFMPesquisa(QWidget* parent)
             EPesquisa->setCursorPosition(cursor);
         }
     });
-    TBData1 = new QDateEdit(this);
+    TBData1 = new TTBData(this);
     TBData1->setObjectName(QStringLiteral("TBData1"));
-    TBData1->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    TBData1->setCalendarPopup(true);
     TBData1->setVisible(false);
     EPesquisa->installEventFilter(this);
     TBData1->installEventFilter(this);

@@ -10,7 +10,6 @@
 #include "platform/dataset/DataSource.h"
 
 class QCheckBox;
-class QDateTimeEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -20,6 +19,7 @@ namespace zol {
 class GridTableView;
 class TQEPcxGrid;
 class TRadioGroup;
+class TTBData;
 
 // The record search window a table opens when it has no search component of its own.
 // It lists the table's saved search definitions (rows of spesq), runs one SELECT with the
@@ -49,7 +49,7 @@ public:
 
     // ---- Components
     QLineEdit* EPesquisa;
-    QDateTimeEdit* TBData1;
+    TTBData* TBData1;
     TRadioGroup* RGOpcao;
     TRadioGroup* RGAtivos;
     QCheckBox* cbBuscaFonetica;

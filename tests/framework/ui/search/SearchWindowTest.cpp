@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDateTimeEdit>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,6 +20,7 @@
 #include "framework/ui/search/JanelasPesquisa.h"
 #include "framework/ui/search/RadioGroup.h"
 #include "framework/ui/search/UPesquisa.h"
+#include "framework/ui/tb/TBData.h"
 #include "tests/framework/data/table/TableFixture.h"
 
 using namespace zol;

@@ -1,7 +1,6 @@
 // What the search window sends to SQL Server, checked as text through a driver that records
 // every statement: the system's own texts, the typed value always bound.
 
-#include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QCheckBox>
 #include <QTest>
@@ -11,6 +10,7 @@
 #include "framework/library/Globals.h"
 #include "framework/ui/search/RadioGroup.h"
 #include "framework/ui/search/UPesquisa.h"
+#include "framework/ui/tb/TBData.h"
 #include "tests/framework/data/RecordedConnection.h"
 #include "tests/framework/data/table/SampleDictionary.h"
 #include "tests/support/QtPrinters.h"
