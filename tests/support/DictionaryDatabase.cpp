@@ -360,6 +360,13 @@ void DictionaryDatabase::addSampleApplication()
     prepared_.clear();
 }
 
+void DictionaryDatabase::addUserFieldsTable()
+{
+    db_.execute(QStringLiteral("CREATE TABLE tcampo_personalizado (codigo INTEGER NOT NULL PRIMARY KEY, form %1, "
+                               "data_source %2, referencia %1, posicao INTEGER, campo %1, publicado SMALLINT)")
+                    .arg(textType(100), textType(200)));
+}
+
 void DictionaryDatabase::addWorkOrderTables()
 {
     const QString guid = textType(50);

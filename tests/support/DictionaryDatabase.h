@@ -89,6 +89,8 @@ public:
     // request lines TOS_SOLICITACAO_NECESSIDADE and TSOL_MAX, budgets TORCAMENTO and
     // TORCAMENTO_ITENS (customers are the sample application's TCLIENTE).
     void addWorkOrderTables();
+    // The user-defined fields of screens, tcampo_personalizado, empty.
+    void addUserFieldsTable();
     // `tables` tables of `fieldsPerTable` fields, every tenth field a lookup and every
     // tenth a list of three values; no real tables. For benchmarks.
     void addGeneratedTables(int tables, int fieldsPerTable);

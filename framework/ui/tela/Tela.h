@@ -1,0 +1,124 @@
+#pragma once
+
+#include <QEvent>
+#include <QPointer>
+#include <QRect>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+#include "framework/ui/components/TAdm.h"
+
+class QEventLoop;
+class QImage;
+
+namespace zol {
+
+class TTB;
+
+// Modal results as the screens return them.
+enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2 };
+
+// The form every screen of the framework descends from: the same font and placement, an
+// optional minimum-resolution check, a maximise request that can be posted, modal showing
+// that keeps top-most windows in order, focus operations that open the tab pages in front
+// of a control, and the user-defined fields of table tcampo_personalizado.
+//
+// A descendant builds its components in its constructor and then calls AfterConstruction
+// (or lets the first showing do it): that is when the screen's creation handler runs, so
+// a descendant's FormCreate sees its own components and may set x1024 before calling the
+// base one. Main thread only.
+class TTTela : public QWidget {
+    Q_OBJECT
+public:
+    // Posted to a screen to maximise it once the events before it have run.
+    static constexpr QEvent::Type WM_MAXIMATELA = QEvent::Type(QEvent::User + 2042);
+
+    explicit TTTela(QWidget* owner = nullptr);
+    ~TTTela() override;
+
+    // Runs the creation handler once; the first showing runs it when nobody did.
+    void AfterConstruction();
+
+    // ---- Public fields for descendants
+    bool XTelaAuxilar = false;
+    int XChamarRecados = 0;
+    int xPosicaoArray = 0;
+    bool xHabilitaAtalhoMenu = false;
+    QString xCodModulo;
+    bool x1024 = false;  // set before the base FormCreate runs
+    QString Dev;
+
+    TAdm* Adm() const { return FAdm; }
+    bool KeyPreview() const { return FKeyPreview; }
+    void setKeyPreview(bool on) { FKeyPreview = on; }
+    bool Scaled() const { return FScaled; }
+
+    // The control that takes the focus when the screen shows.
+    QWidget* ActiveControl() const { return FActiveControl; }
+    void setActiveControl(QWidget* controle) { FActiveControl = controle; }
+
+    // ---- Showing
+    // Shows the screen and waits until it closes: the result set by setModalResult, or
+    // mrCancel when it was closed otherwise.
+    virtual int ShowModal();
+    int ModalResult() const { return FModalResult; }
+    // A result other than mrNone closes a screen shown modally.
+    void setModalResult(int resultado);
+    int ShowModalNormalizeTopMosts(bool pTelaAuxiliar);
+    // Asks for the maximisation once the events already queued have run.
+    void PostaMaximaTela();
+
+    // ---- Focus
+    // Opens every tab page in front of the control, from the outermost, then focuses it.
+    void SetFocusZOL(QWidget* component);
+
+    // ---- Grids
+    void BeginUpdateTodosComponentes();
+    void EndUpdateTodosComponentes();
+
+    // ---- Hooks for descendants
+    void ExecutaScritp(TTB* TBEmpresa, int TipoExecucao, const QString& NomeRegraValidar);
+    void VerificaBotoes() {}
+    void TimerTimer(QObject* Sender);
+
+    // The monitor that holds the screen, as the resolution check sees it; tests give
+    // their own.
+    using Monitor = std::function<QRect(const QWidget&)>;
+    static void setMonitorForTesting(Monitor monitor);
+
+protected:
+    virtual void FormCreate(QObject* Sender);
+    virtual void FormShow(QObject* Sender);
+    virtual void FormActivate(QObject* Sender);
+    virtual void FormClose(QObject* Sender) { (void)Sender; }
+    // With KeyPreview the screen sees every key of its controls first; a key set to 0 is
+    // swallowed.
+    virtual void FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
+    virtual void MaximaTela();
+
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+
+private:
+    void escolheActiveControl();
+    void verificaResolucao();
+
+    TAdm* FAdm;
+    QPointer<QWidget> FActiveControl;
+    QEventLoop* FModalLoop = nullptr;
+    int FModalResult = mrNone;
+    bool FKeyPreview = true;
+    bool FScaled = false;
+    bool FCriada = false;
+};
+
+// Puts every page control and tabbed layout group of exactly the framework's classes on
+// its first page; controls of derived classes keep theirs.
+void AtivaPrimeiraAba(TTTela* tela);
+
+}  // namespace zol
