@@ -51,7 +51,7 @@ public:
     QLineEdit* nome;
     DataSourceComponent* fonte;
     QList<int> teclas;
-    int swallowed = Qt::Key_F5;
+    int swallowed = Qt::Key_X;
 
 protected:
     void FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) override
@@ -186,8 +186,8 @@ TEST_F(Tela, KeyPreviewSeesEveryKeyOnceAndSwallowsWhatItClears)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&tela));
     tela.nome->setFocus();
     QTest::keyClick(tela.nome, Qt::Key_A);
-    QTest::keyClick(tela.nome, Qt::Key_F5);
-    EXPECT_EQ(tela.teclas, QList<int>({Qt::Key_A, Qt::Key_F5}));
+    QTest::keyClick(tela.nome, Qt::Key_X);
+    EXPECT_EQ(tela.teclas, QList<int>({Qt::Key_A, Qt::Key_X}));
     EXPECT_EQ(tela.nome->text(), "a");
 
     tela.setKeyPreview(false);
