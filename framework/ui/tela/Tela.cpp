@@ -10,10 +10,15 @@
 #include <QTabWidget>
 #include <typeinfo>
 
+#include "framework/data/Connection.h"
+#include "framework/library/Globals.h"
 #include "framework/library/MessagePresenter.h"
 #include "framework/library/Messages.h"
 #include "framework/library/Screens.h"
-#include "framework/ui/QEPComp/QEPcxGrid.h"
+#include "framework/ui/QEPComp/QEPControle.h"
+#include "framework/ui/QEPComp/QEPcxPageControl.h"
+#include "framework/ui/QEPComp/QEPdxLayoutControl.h"
+#include "framework/ui/tela/CamposPersonalizados.h"
 
 namespace zol {
 
@@ -41,6 +46,14 @@ QTabWidget* paginasDe(QWidget* pagina)
         return nullptr;
     auto* paginas = qobject_cast<QTabWidget*>(pilha->parentWidget());
     return paginas && paginas->indexOf(pagina) >= 0 ? paginas : nullptr;
+}
+
+// The tab widget a tabbed layout group keeps inside itself belongs to the group.
+bool dentroDeGrupo(const QTabWidget* paginas)
+{
+    const QWidget* corpo = paginas->parentWidget();
+    return corpo && !dynamic_cast<const TdxLayoutItem*>(corpo)
+           && dynamic_cast<const TdxLayoutGroup*>(corpo->parentWidget());
 }
 
 bool podeTerFoco(const QWidget* controle)
@@ -76,6 +89,7 @@ void TTTela::AfterConstruction()
     if (FCriada)
         return;
     FCriada = true;
+    LoadedTela(this);
     FormCreate(this);
 }
 
@@ -83,7 +97,7 @@ void TTTela::FormCreate(QObject*)
 {
     escolheActiveControl();
     XTelaAuxilar = false;
-    ExecutaScritp(nullptr, 1, QString());
+    ExecutaScritp(XTBEmpresa, 1, QString());
     AtivaPrimeiraAba(this);
     xHabilitaAtalhoMenu = true;
     FScaled = true;
@@ -116,12 +130,19 @@ void TTTela::verificaResolucao()
 
 void TTTela::FormShow(QObject*)
 {
-    ExecutaScritp(nullptr, 0, QString());
+    ExecutaScritp(XTBEmpresa, 0, QString());
+    // An exception cannot leave a Qt event handler: a failed read is reported here, and the
+    // next showing tries again.
+    try {
+        CriaCamposPersonalizados();
+    } catch (const std::exception& erro) {
+        MsgErro(QString::fromUtf8(erro.what()), QStringLiteral("Erro"));
+    }
 }
 
 void TTTela::FormActivate(QObject*)
 {
-    ExecutaScritp(nullptr, 2, QString());
+    ExecutaScritp(XTBEmpresa, 2, QString());
     if (QApplication::activeWindow())
         messagePresenter().bringActiveWindowToFront();
 }
@@ -191,7 +212,12 @@ void TTTela::SetFocusZOL(QWidget* component)
     if (!component)
         return;
     if (QTabWidget* paginas = paginasDe(component)) {
-        paginas->setCurrentWidget(component);
+        auto* framework = dynamic_cast<TQEPcxPageControl*>(paginas);
+        auto* folha = dynamic_cast<TcxTabSheet*>(component);
+        if (framework && folha)
+            framework->setActivePage(folha);
+        else
+            paginas->setCurrentWidget(component);
         component->show();
     }
     QWidget* pai = component->parentWidget();
@@ -201,18 +227,62 @@ void TTTela::SetFocusZOL(QWidget* component)
         component->setFocus(Qt::OtherFocusReason);
 }
 
-void TTTela::BeginUpdateTodosComponentes()
+bool TTTela::FindTabByCaption(const QString& pCaption)
 {
-    for (TQEPcxGrid* grid : findChildren<TQEPcxGrid*>())
-        if (!grid->isUpdating())
-            grid->beginUpdate();
+    for (QTabWidget* paginas : findChildren<QTabWidget*>()) {
+        auto* framework = dynamic_cast<TQEPcxPageControl*>(paginas);
+        if (!framework)
+            continue;
+        for (int i = 0; i < framework->PageCount(); ++i)
+            if (framework->tabText(i) == pCaption && framework->isTabVisible(i)) {
+                SetFocusZOL(framework->widget(i));
+                return true;
+            }
+    }
+    return false;
 }
 
-void TTTela::EndUpdateTodosComponentes()
+void TTTela::CriaCamposPersonalizados()
 {
-    for (TQEPcxGrid* grid : findChildren<TQEPcxGrid*>())
-        if (grid->isUpdating())
-            grid->endUpdate();
+    if (!XConexao || FCamposCriados)
+        return;
+    const QList<TCampoPersonalizado> campos = LeCamposPersonalizados(*XConexao, objectName());
+    FCamposCriados = true;
+    platform::DataSource* fonte = nullptr;
+    QString nomeFonte;
+    QWidget* referencia = nullptr;
+    for (const TCampoPersonalizado& c : campos) {
+        const QString nome = NomeDataSourceCampo(c.data_source);
+        if (!fonte || nome.compare(nomeFonte, Qt::CaseInsensitive) != 0) {
+            fonte = DataSourceCampo(*this, c.data_source);
+            nomeFonte = nome;
+        }
+        if (!referencia || referencia->objectName().compare(c.referencia, Qt::CaseInsensitive) != 0)
+            referencia = qobject_cast<QWidget*>(ComponentePorNome(this, c.referencia));
+        // A row whose data source or reference control this screen does not have is left out.
+        if (fonte && referencia && referencia->parentWidget())
+            criaCampoPersonalizado(fonte, referencia, c.posicao, c.campo);
+    }
+}
+
+void TTTela::criaCampoPersonalizado(platform::DataSource* fonte, QWidget* referencia, int posicao,
+                                    const QString& campo)
+{
+    auto* item = dynamic_cast<TdxLayoutItem*>(referencia->parentWidget());
+    TQEPdxLayoutControl* layout = nullptr;
+    for (QWidget* w = item ? item->parentWidget() : nullptr; w && !layout; w = w->parentWidget())
+        layout = dynamic_cast<TQEPdxLayoutControl*>(w);
+    TdxLayoutGroup* grupo = layout && item->Parent() ? item->Parent() : nullptr;
+    const TPosicaoCampo p =
+        PosicaoCampoPersonalizado(referencia->geometry(), posicao, grupo ? grupo->IndexOf(item) : 0);
+    if (grupo) {
+        CriaQEPControle(this, fonte, campo, layout, p.top, p.left, p.indice, grupo);
+        return;
+    }
+    TQEPControle* controle =
+        CriaQEPControle(this, fonte, campo, referencia->parentWidget(), p.top, p.left, 0, nullptr);
+    controle->setGeometry(AjustaCampoForaDoLayout(controle->geometry(), posicao));
+    controle->show();
 }
 
 bool TTTela::event(QEvent* e)
@@ -274,9 +344,20 @@ void AtivaPrimeiraAba(TTTela* tela)
 {
     if (!tela)
         return;
-    for (QTabWidget* paginas : tela->findChildren<QTabWidget*>())
-        if (typeid(*paginas) == typeid(QTabWidget) && paginas->count() > 0)
-            paginas->setCurrentIndex(0);
+    for (QWidget* w : tela->findChildren<QWidget*>()) {
+        const std::type_info& classe = typeid(*w);
+        if (classe == typeid(QTabWidget)) {
+            auto* paginas = static_cast<QTabWidget*>(w);
+            if (paginas->count() > 0 && !dentroDeGrupo(paginas))
+                paginas->setCurrentIndex(0);
+        } else if (classe == typeid(TdxLayoutGroup)) {
+            auto* grupo = static_cast<TdxLayoutGroup*>(w);
+            if (grupo->Tabbed())
+                grupo->setItemIndex(0);
+        } else if (classe == typeid(TQEPcxPageControl)) {
+            static_cast<TQEPcxPageControl*>(w)->setActivePageIndex(0);
+        }
+    }
 }
 
 }  // namespace zol

@@ -6,12 +6,16 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "framework/ui/components/TAdm.h"
 
 class QEventLoop;
-class QImage;
+
+namespace platform {
+class DataSource;
+}
 
 namespace zol {
 
@@ -73,6 +77,9 @@ public:
     // ---- Focus
     // Opens every tab page in front of the control, from the outermost, then focuses it.
     void SetFocusZOL(QWidget* component);
+    // Focuses the first visible page of the screen's TQEPcxPageControls whose caption is
+    // exactly this one (letter case counts).
+    bool FindTabByCaption(const QString& pCaption);
 
     // ---- Grids
     void BeginUpdateTodosComponentes();
@@ -107,8 +114,11 @@ protected:
 private:
     void escolheActiveControl();
     void verificaResolucao();
+    void CriaCamposPersonalizados();
+    void criaCampoPersonalizado(platform::DataSource* fonte, QWidget* referencia, int posicao, const QString& campo);
 
     TAdm* FAdm;
+    bool FCamposCriados = false;
     QPointer<QWidget> FActiveControl;
     QEventLoop* FModalLoop = nullptr;
     int FModalResult = mrNone;

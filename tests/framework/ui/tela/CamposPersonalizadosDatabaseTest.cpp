@@ -1,11 +1,14 @@
 // User-defined fields of screens from tcampo_personalizado, on each engine.
 
+#include <QDir>
 #include <QLineEdit>
 #include <algorithm>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "framework/library/Globals.h"
+#include "framework/ui/QEPComp/QEPControle.h"
+#include "framework/ui/QEPComp/QEPdxLayoutControl.h"
 #include "framework/ui/tela/CamposPersonalizados.h"
 #include "framework/ui/tela/DataSourceComponent.h"
 #include "framework/ui/tela/Tela.h"
@@ -68,6 +71,152 @@ TEST_P(UserFields, TheScreenNameIsAValueNotPartOfTheStatement)
     EXPECT_TRUE(LeCamposPersonalizados(conexao(), "x' OR '1'='1").isEmpty());
 }
 
+// A customer screen: the name edit at left 5 outside any layout, the city edit in a layout
+// group between two other items.
+class TFMClientes : public TTTela {
+    Q_OBJECT
+public:
+    TFMClientes(TTB& clientes)
+    {
+        setObjectName("FMClientes");
+        resize(700, 400);
+        fonte = new DataSourceComponent("DSClientes", this, &clientes);
+        painel = new QWidget(this);
+        painel->setGeometry(0, 0, 700, 150);
+        nome = new QLineEdit(painel);
+        nome->setObjectName("EdNome");
+        nome->setGeometry(5, 40, 150, 21);
+        alto = new QLineEdit(painel);
+        alto->setObjectName("EdAlto");
+        alto->setGeometry(400, 60, 150, 35);
+        layout = new TQEPdxLayoutControl(this);
+        layout->setGeometry(0, 160, 700, 200);
+        grupo = layout->Items().AddGroup("Cliente");
+        grupo->AddItem("Código", new QLineEdit);
+        cidade = new QLineEdit;
+        cidade->setObjectName("EdCidade");
+        grupo->AddItem("Cidade", cidade);
+        grupo->AddItem("UF", new QLineEdit);
+        AfterConstruction();
+    }
+
+    QList<TQEPControle*> campos() const
+    {
+        QList<TQEPControle*> lista;
+        for (QWidget* w : findChildren<QWidget*>())
+            if (auto* c = dynamic_cast<TQEPControle*>(w))
+                lista << c;
+        return lista;
+    }
+    TQEPControle* campo(const QString& nome) const
+    {
+        for (TQEPControle* c : campos())
+            if (c->DataField() == nome)
+                return c;
+        return nullptr;
+    }
+    QStringList itens() const
+    {
+        QStringList nomes;
+        for (int i = 0; i < grupo->Count(); ++i) {
+            auto* c = dynamic_cast<TQEPControle*>(grupo->Items(i)->Control());
+            nomes << (c ? c->DataField() : grupo->Items(i)->Caption());
+        }
+        return nomes;
+    }
+
+    DataSourceComponent* fonte;
+    QWidget* painel;
+    QLineEdit* nome;
+    QLineEdit* alto;
+    TQEPdxLayoutControl* layout;
+    TdxLayoutGroup* grupo;
+    QLineEdit* cidade;
+};
+
+class UserFieldsOnScreen : public UserFields {
+protected:
+    void SetUp() override
+    {
+        UserFields::SetUp();
+        XConexao = &conexao();
+        clientes = tabela("TCLIENTE", "TBClientes");
+        clientes->_TabelaVaziaPrimeiraExecucao = false;
+        clientes->open();
+    }
+    void TearDown() override
+    {
+        XConexao = nullptr;
+        UserFields::TearDown();
+    }
+
+    std::unique_ptr<TTB> clientes;
+};
+
+TEST_P(UserFieldsOnScreen, FieldsGoNextToTheirReferenceOnce)
+{
+    campo("FMClientes", "FMClientes.DSClientes", "EdNome", 0, "LIMITE");
+    campo("FMClientes", "FMClientes.DSClientes", "ednome", 1, "DATA_CADASTRO");
+    campo("FMClientes", "FMClientes.DSClientes", "EdAlto", 1, "OBS");
+    campo("FMClientes", "FMClientes.DSClientes", "EdCidade", 0, "SITUACAO");
+    campo("FMClientes", "FMClientes.DSClientes", "EdCidade", 1, "NOME");
+    campo("FMClientes", "FMClientes.DSClientes", "EdNada", 1, "CODIGO");   // no such control
+    campo("FMClientes", "FMClientes.DSNada", "EdNome", 1, "CODIGO");       // no such data source
+    campo("FMClientes", "FMClientes.DSClientes", "EdNome", 1, "UF_CIDADE", 0);  // not published
+
+    TFMClientes tela(*clientes);
+    tela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
+    ASSERT_EQ(tela.campos().size(), 5);
+
+    // Left of a control at left 5: clamped to the parent's edge; the reference is 21 high,
+    // so the field's caption lines up above it.
+    TQEPControle* limite = tela.campo("LIMITE");
+    ASSERT_NE(limite, nullptr);
+    EXPECT_EQ(limite->parentWidget(), tela.painel);
+    EXPECT_EQ(limite->pos(), QPoint(0, 19));
+    EXPECT_EQ(limite->DataSource(), tela.fonte);
+    EXPECT_TRUE(limite->isVisible());
+    EXPECT_EQ(tela.campo("DATA_CADASTRO")->pos(), QPoint(165, 19));
+    EXPECT_EQ(tela.campo("OBS")->pos(), QPoint(560, 60));  // 35 high: on its top
+
+    // In the layout: before and after the reference item.
+    EXPECT_EQ(tela.itens(), QStringList({"Código", "SITUACAO", "Cidade", "NOME", "UF"}));
+
+    if (isFirebird()) {
+        const QString pasta = qEnvironmentVariable("VARDECK_TEST_BINARY_DIR", QDir::currentPath()) + "/screenshots";
+        ASSERT_TRUE(QDir().mkpath(pasta));
+        ASSERT_TRUE(tela.grab().save(pasta + "/TTTela_CamposPersonalizados.png", "PNG"));
+    }
+
+    // Showing the screen again makes nothing twice.
+    tela.hide();
+    tela.show();
+    EXPECT_EQ(tela.campos().size(), 5);
+}
+
+TEST_P(UserFieldsOnScreen, AnotherFormsDataSourceAndNoConnection)
+{
+    campo("FMClientes", "FMCadastro.DSCadastro", "EdNome", 1, "NOME");
+    QWidget cadastro;
+    cadastro.setObjectName("FMCadastro");
+    DataSourceComponent outra("DSCadastro", &cadastro, clientes.get());
+
+    XConexao = nullptr;
+    TFMClientes semConexao(*clientes);
+    semConexao.show();
+    EXPECT_TRUE(semConexao.campos().isEmpty());
+
+    XConexao = &conexao();
+    TFMClientes tela(*clientes);
+    tela.show();
+    ASSERT_EQ(tela.campos().size(), 1);
+    EXPECT_EQ(tela.campos()[0]->DataSource(), &outra);
+}
+
 INSTANTIATE_ON_TABLE_ENGINES(UserFields);
+INSTANTIATE_ON_TABLE_ENGINES(UserFieldsOnScreen);
 
 }  // namespace
+
+#include "CamposPersonalizadosDatabaseTest.moc"

@@ -12,7 +12,11 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include "framework/data/Connection.h"
+#include "framework/library/Globals.h"
 #include "framework/ui/QEPComp/QEPcxGrid.h"
+#include "framework/ui/QEPComp/QEPcxPageControl.h"
+#include "framework/ui/QEPComp/QEPdxLayoutControl.h"
 #include "framework/ui/tela/CamposPersonalizados.h"
 #include "framework/ui/tela/DataSourceComponent.h"
 #include "framework/ui/tela/Tela.h"
@@ -67,6 +71,25 @@ class DerivedTabs : public QTabWidget {
 public:
     using QTabWidget::QTabWidget;
 };
+
+class DerivedPageControl : public TQEPcxPageControl {
+public:
+    using TQEPcxPageControl::TQEPcxPageControl;
+};
+
+class DerivedGroup : public TdxLayoutGroup {
+public:
+    using TdxLayoutGroup::TdxLayoutGroup;
+};
+
+TQEPcxPageControl* paginas(QWidget* pai, const QStringList& captions, TQEPcxPageControl* p = nullptr)
+{
+    p = p ? p : new TQEPcxPageControl(pai);
+    p->setParent(pai);
+    for (const QString& c : captions)
+        new QLineEdit(p->AddPage(c));
+    return p;
+}
 
 class Tela : public ::testing::Test {
 protected:
@@ -234,15 +257,72 @@ TEST_F(Tela, FirstPageOnCreationOnlyForTheFrameworkClassesThemselves)
             for (QTabWidget* t : {comuns, derivadas}) {
                 t->addTab(new QWidget, "1");
                 t->addTab(new QWidget, "2");
-                t->setCurrentIndex(1);
             }
+            framework = paginas(this, {"1", "2"});
+            frameworkDerivada = paginas(this, {"1", "2"}, new DerivedPageControl);
+            auto* layout = new TQEPdxLayoutControl(this);
+            grupo = layout->Items().AddGroup("Abas", true);
+            grupoDerivado = new DerivedGroup("Derivado", true);
+            for (TdxLayoutGroup* g : {grupo, grupoDerivado}) {
+                g->AddItem("1", new QLineEdit);
+                g->AddItem("2", new QLineEdit);
+            }
+            layout->Items().InsertItem(grupoDerivado, 1);
+            for (QTabWidget* t : {comuns, derivadas, static_cast<QTabWidget*>(framework),
+                                  static_cast<QTabWidget*>(frameworkDerivada)})
+                t->setCurrentIndex(1);
+            grupo->setItemIndex(1);
+            grupoDerivado->setItemIndex(1);
             AfterConstruction();
         }
         QTabWidget* comuns;
         QTabWidget* derivadas;
+        TQEPcxPageControl* framework;
+        TQEPcxPageControl* frameworkDerivada;
+        TdxLayoutGroup* grupo;
+        TdxLayoutGroup* grupoDerivado;
     } tela;
     EXPECT_EQ(tela.comuns->currentIndex(), 0);
     EXPECT_EQ(tela.derivadas->currentIndex(), 1);
+    EXPECT_EQ(tela.framework->currentIndex(), 0);
+    EXPECT_EQ(tela.frameworkDerivada->currentIndex(), 1);
+    EXPECT_EQ(tela.grupo->ItemIndex(), 0);
+    EXPECT_EQ(tela.grupoDerivado->ItemIndex(), 1);
+}
+
+TEST_F(Tela, FindTabByCaptionFocusesTheFirstVisiblePageOfThatExactCaption)
+{
+    TFMClientes tela;
+    TQEPcxPageControl* primeiras = paginas(&tela, {"Geral", "Fiscal"});
+    TQEPcxPageControl* segundas = paginas(&tela, {"Geral", "Fiscal"});
+    tela.layout()->addWidget(primeiras);
+    tela.layout()->addWidget(segundas);
+    auto* comuns = new QTabWidget(&tela);  // not one of the framework's: not searched
+    comuns->addTab(new QLineEdit, "Extra");
+    tela.layout()->addWidget(comuns);
+    primeiras->setTabVisible(1, false);
+    tela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tela));
+
+    EXPECT_FALSE(tela.FindTabByCaption("fiscal"));
+    EXPECT_FALSE(tela.FindTabByCaption("Extra"));
+    EXPECT_EQ(segundas->currentIndex(), 0);
+    ASSERT_TRUE(tela.FindTabByCaption("Fiscal"));
+    EXPECT_EQ(primeiras->currentIndex(), 0);
+    EXPECT_EQ(segundas->ActivePage(), segundas->Page(1));
+}
+
+TEST_F(Tela, SetFocusZOLOpensTheFrameworksPages)
+{
+    TFMClientes tela;
+    TQEPcxPageControl* p = paginas(&tela, {"Geral", "Fiscal"});
+    tela.layout()->addWidget(p);
+    tela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tela));
+    auto* edit = p->Page(1)->findChild<QLineEdit*>();
+    tela.SetFocusZOL(edit);
+    EXPECT_EQ(p->ActivePage(), p->Page(1));
+    EXPECT_EQ(QApplication::focusWidget(), edit);
 }
 
 TEST_F(Tela, GridsUpdateTogetherAndEachEndsOnce)
@@ -257,6 +337,19 @@ TEST_F(Tela, GridsUpdateTogetherAndEachEndsOnce)
     tela.EndUpdateTodosComponentes();
     EXPECT_FALSE(travada->isUpdating());
     EXPECT_FALSE(livre->isUpdating());
+}
+
+TEST_F(Tela, AFailedReadOfTheUserFieldsIsReportedAndTheScreenStillShows)
+{
+    TConnection semBanco;  // no alias: every statement fails
+    XConexao = &semBanco;
+    TFMClientes tela;
+    tela.show();
+    XConexao = nullptr;
+    EXPECT_TRUE(tela.isVisible());
+    ASSERT_EQ(presenter.shown.size(), 1);
+    EXPECT_EQ(presenter.shown[0].dialogo.pTituloJanela, "Erro");
+    EXPECT_FALSE(presenter.shown[0].dialogo.pTexto.isEmpty());
 }
 
 TEST_F(Tela, TimerClosesTheScreen)
