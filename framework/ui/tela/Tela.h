@@ -86,6 +86,8 @@ public:
     void EndUpdateTodosComponentes();
 
     // ---- Hooks for descendants
+    // The screen calls it on creation (1), showing (0) and activation (2) while the
+    // company data module exists; the framework itself runs nothing there.
     void ExecutaScritp(TTB* TBEmpresa, int TipoExecucao, const QString& NomeRegraValidar);
     void VerificaBotoes() {}
     void TimerTimer(QObject* Sender);
@@ -127,8 +129,8 @@ private:
     bool FCriada = false;
 };
 
-// Puts every page control and tabbed layout group of exactly the framework's classes on
-// its first page; controls of derived classes keep theirs.
+// Puts every plain tab widget, TQEPcxPageControl and tabbed layout group of the screen on
+// its first page; controls of classes derived from these keep theirs.
 void AtivaPrimeiraAba(TTTela* tela);
 
 }  // namespace zol
