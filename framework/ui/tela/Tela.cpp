@@ -316,6 +316,13 @@ bool TTTela::eventFilter(QObject* watched, QEvent* e)
 void TTTela::showEvent(QShowEvent* e)
 {
     AfterConstruction();
+    if (!FCentralizada && isWindow() && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        // Screens open in the middle of their monitor the first time they show.
+        FCentralizada = true;
+        QRect area = geometry();
+        area.moveCenter(monitor(*this).center());
+        move(area.topLeft());
+    }
     QWidget::showEvent(e);
     if (!e->spontaneous()) {
         qApp->installEventFilter(this);

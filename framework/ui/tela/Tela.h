@@ -127,6 +127,7 @@ private:
     bool FKeyPreview = true;
     bool FScaled = false;
     bool FCriada = false;
+    bool FCentralizada = false;
 };
 
 // Puts every plain tab widget, TQEPcxPageControl and tabbed layout group of the screen on

@@ -124,6 +124,20 @@ TEST_F(Tela, CreationGivesTheScreenItsSettings)
     EXPECT_TRUE(presenter.calls.contains("front"));
 }
 
+TEST_F(Tela, OpensInTheMiddleOfItsMonitor)
+{
+    monitor(1920, 1080);
+    TFMClientes tela;
+    tela.resize(400, 200);
+    tela.show();
+    EXPECT_EQ(tela.geometry(), QRect(760, 440, 400, 200));
+    // Moved by the user, it stays where it was put the next time it shows.
+    tela.move(10, 20);
+    tela.hide();
+    tela.show();
+    EXPECT_EQ(tela.pos(), QPoint(10, 20));
+}
+
 TEST_F(Tela, ResolutionCheckOnlyWhenAskedAndBelow1024x768)
 {
     struct Caso {
