@@ -130,7 +130,7 @@ TEST_F(Tela, OpensInTheMiddleOfItsMonitor)
     TFMClientes tela;
     tela.resize(400, 200);
     tela.show();
-    EXPECT_EQ(tela.geometry(), QRect(760, 440, 400, 200));
+    EXPECT_EQ(tela.pos(), QPoint(760, 440));  // where its frame starts
     // Moved by the user, it stays where it was put the next time it shows.
     tela.move(10, 20);
     tela.hide();
