@@ -86,8 +86,8 @@ public:
     void EndUpdateTodosComponentes();
 
     // ---- Hooks for descendants
-    // The screen calls it on creation (1), showing (0) and activation (2) while the
-    // company data module exists; the framework itself runs nothing there.
+    // The screen calls it on creation (1), showing (0) and activation (2); the framework
+    // itself runs nothing there.
     void ExecutaScritp(TTB* TBEmpresa, int TipoExecucao, const QString& NomeRegraValidar);
     void VerificaBotoes() {}
     void TimerTimer(QObject* Sender);
