@@ -18,6 +18,8 @@
 #include "framework/ui/QEPComp/QEPControle.h"
 #include "framework/ui/QEPComp/QEPcxPageControl.h"
 #include "framework/ui/QEPComp/QEPdxLayoutControl.h"
+#include "framework/ui/script/ScriptEngine.h"
+#include "framework/ui/script/ScriptLibraries.h"
 #include "framework/ui/tela/CamposPersonalizados.h"
 
 namespace zol {
@@ -56,6 +58,18 @@ bool dentroDeGrupo(const QTabWidget* paginas)
            && dynamic_cast<const TdxLayoutGroup*>(corpo->parentWidget());
 }
 
+// The components a script sees: what the screen holds under a name of its own.
+QList<QObject*> componentesNomeados(const QObject& tela)
+{
+    QList<QObject*> componentes;
+    for (QObject* c : tela.findChildren<QObject*>()) {
+        const QString nome = c->objectName();
+        if (!nome.isEmpty() && !nome.startsWith(QLatin1String("qt_")) && !qobject_cast<ScriptEngine*>(c))
+            componentes << c;
+    }
+    return componentes;
+}
+
 bool podeTerFoco(const QWidget* controle)
 {
     return !controle->isHidden() && controle->isEnabled()
@@ -64,9 +78,11 @@ bool podeTerFoco(const QWidget* controle)
 
 }  // namespace
 
-TTTela::TTTela(QWidget* owner) : QWidget(owner, Qt::Window), FAdm(new TAdm(this))
+TTTela::TTTela(QWidget* owner)
+    : QWidget(owner, Qt::Window), FAdm(new TAdm(this)), FScripter(new ScriptEngine(this))
 {
     FAdm->setObjectName(QStringLiteral("Adm"));
+    FScripter->setObjectName(QStringLiteral("Scripter"));
     setWindowTitle(QStringLiteral("TTela"));
     setBackgroundRole(QPalette::Window);
     QFont fonte(QStringLiteral("Verdana"));
@@ -97,7 +113,8 @@ void TTTela::FormCreate(QObject*)
 {
     escolheActiveControl();
     XTelaAuxilar = false;
-    ExecutaScritp(XTBEmpresa, 1, QString());
+    if (dmEmpresa)
+        ExecutaScritp(XTBEmpresa, 1, QString());
     AtivaPrimeiraAba(this);
     xHabilitaAtalhoMenu = true;
     FScaled = true;
@@ -130,7 +147,8 @@ void TTTela::verificaResolucao()
 
 void TTTela::FormShow(QObject*)
 {
-    ExecutaScritp(XTBEmpresa, 0, QString());
+    if (dmEmpresa)
+        ExecutaScritp(XTBEmpresa, 0, QString());
     // An exception cannot leave a Qt event handler: a failed read is reported here, and the
     // next showing tries again.
     try {
@@ -142,7 +160,8 @@ void TTTela::FormShow(QObject*)
 
 void TTTela::FormActivate(QObject*)
 {
-    ExecutaScritp(XTBEmpresa, 2, QString());
+    if (dmEmpresa)
+        ExecutaScritp(XTBEmpresa, 2, QString());
     if (QApplication::activeWindow())
         messagePresenter().bringActiveWindowToFront();
 }
@@ -240,6 +259,36 @@ bool TTTela::FindTabByCaption(const QString& pCaption)
             }
     }
     return false;
+}
+
+void TTTela::RegistraLibaryScript(ScriptEngine& xscripter)
+{
+    RegistraBibliotecasScript(xscripter);
+}
+
+void TTTela::RegistraComponenteScript(ScriptEngine& xscripter)
+{
+    if (!xAutoCompletion)
+        xAutoCompletion = std::make_unique<QStringList>();
+    auto oferece = [this](const QString& nome) {
+        if (!xAutoCompletion->contains(nome))
+            xAutoCompletion->append(nome);
+    };
+    if (!objectName().isEmpty())
+        xscripter.AddComponent(this);
+    for (QObject* componente : componentesNomeados(*this)) {
+        xscripter.AddComponent(componente);
+        oferece(componente->objectName());
+    }
+    if (!dmEmpresa)
+        return;
+    for (QObject* componente : dmEmpresa->children()) {
+        if (componente->objectName().isEmpty())
+            continue;
+        const QString nome = QStringLiteral("dmEmpresa_") + componente->objectName();
+        xscripter.AddObject(nome, componente);
+        oferece(nome);
+    }
 }
 
 void TTTela::CriaCamposPersonalizados()

@@ -19,6 +19,7 @@ class DataSource;
 
 namespace zol {
 
+class ScriptEngine;
 class TTB;
 
 // Modal results as the screens return them.
@@ -27,7 +28,8 @@ enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2 };
 // The form every screen of the framework descends from: the same font and placement, an
 // optional minimum-resolution check, a maximise request that can be posted, modal showing
 // that keeps top-most windows in order, focus operations that open the tab pages in front
-// of a control, and the user-defined fields of table tcampo_personalizado.
+// of a control, the user-defined fields of table tcampo_personalizado, and the hooks that
+// hand the screen and its components to a script engine.
 //
 // A descendant builds its components in its constructor and then calls AfterConstruction
 // (or lets the first showing do it): that is when the screen's creation handler runs, so
@@ -53,6 +55,10 @@ public:
     QString xCodModulo;
     bool x1024 = false;  // set before the base FormCreate runs
     QString Dev;
+    std::vector<ScriptEngine*> xscript;  // engines of descendants; not owned
+
+    // The screen's own script engine.
+    ScriptEngine& Scripter() const { return *FScripter; }
 
     TAdm* Adm() const { return FAdm; }
     bool KeyPreview() const { return FKeyPreview; }
@@ -80,6 +86,15 @@ public:
     // Focuses the first visible page of the screen's TQEPcxPageControls whose caption is
     // exactly this one (letter case counts).
     bool FindTabByCaption(const QString& pCaption);
+
+    // ---- Scripts
+    // Every script library of the framework.
+    void RegistraLibaryScript(ScriptEngine& xscripter);
+    // The screen and its named components, then the company data module's components as
+    // "dmEmpresa_" + name; their names are offered to the script editor's completion.
+    virtual void RegistraComponenteScript(ScriptEngine& xscripter);
+    // Null until the first registration.
+    const QStringList* AutoCompletion() const { return xAutoCompletion.get(); }
 
     // ---- Grids
     void BeginUpdateTodosComponentes();
@@ -120,6 +135,8 @@ private:
     void criaCampoPersonalizado(platform::DataSource* fonte, QWidget* referencia, int posicao, const QString& campo);
 
     TAdm* FAdm;
+    ScriptEngine* FScripter;
+    std::unique_ptr<QStringList> xAutoCompletion;
     bool FCamposCriados = false;
     QPointer<QWidget> FActiveControl;
     QEventLoop* FModalLoop = nullptr;

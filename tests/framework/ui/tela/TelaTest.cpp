@@ -17,6 +17,8 @@
 #include "framework/ui/QEPComp/QEPcxGrid.h"
 #include "framework/ui/QEPComp/QEPcxPageControl.h"
 #include "framework/ui/QEPComp/QEPdxLayoutControl.h"
+#include "framework/ui/script/ScriptEngine.h"
+#include "framework/ui/script/ScriptLibraries.h"
 #include "framework/ui/tela/CamposPersonalizados.h"
 #include "framework/ui/tela/DataSourceComponent.h"
 #include "framework/ui/tela/Tela.h"
@@ -337,6 +339,34 @@ TEST_F(Tela, SetFocusZOLOpensTheFrameworksPages)
     tela.SetFocusZOL(edit);
     EXPECT_EQ(p->ActivePage(), p->Page(1));
     EXPECT_EQ(QApplication::focusWidget(), edit);
+}
+
+TEST_F(Tela, ScriptsSeeTheScreenItsComponentsAndTheCompanyModule)
+{
+    QObject modulo;
+    auto* empresas = new QObject(&modulo);
+    empresas->setObjectName("TBEmpresa");
+    dmEmpresa = &modulo;
+    TFMClientes tela;
+    tela.nome->setText("Ana");
+    tela.RegistraComponenteScript(tela.Scripter());
+    tela.RegistraComponenteScript(tela.Scripter());
+    dmEmpresa = nullptr;
+
+    const QStringList& nomes = *tela.AutoCompletion();
+    EXPECT_TRUE(nomes.contains("EdNome"));
+    EXPECT_TRUE(nomes.contains("DSClientes"));
+    EXPECT_TRUE(nomes.contains("Adm"));
+    EXPECT_TRUE(nomes.contains("dmEmpresa_TBEmpresa"));
+    EXPECT_FALSE(nomes.contains("Scripter"));
+    EXPECT_FALSE(nomes.contains("FMClientes"));  // the screen is known to scripts, not offered
+    QStringList copia = nomes;
+    EXPECT_EQ(copia.removeDuplicates(), 0);
+
+    tela.Scripter().SetSourceCode("function f() { return FMClientes.objectName + '|' + EdNome.text + '|' + "
+                                  "dmEmpresa_TBEmpresa.objectName; }");
+    tela.Scripter().Execute();
+    EXPECT_EQ(tela.Scripter().CallFunction("f").toString(), "FMClientes|Ana|TBEmpresa");
 }
 
 TEST_F(Tela, GridsUpdateTogetherAndEachEndsOnce)
