@@ -2,11 +2,13 @@
 #include <gmock/gmock.h>
 
 #include "framework/library/Library.h"
+#include "tests/support/PrivateDataHome.h"
 
 // Shared main of the framework's test binaries without widgets: the library starts up
 // after the application object, as in the program, and shuts down before it goes.
 int main(int argc, char** argv)
 {
+    testsupport::PrivateDataHome dataHome;
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleMock(&argc, argv);
     zol::LibraryScope library;

@@ -2,11 +2,13 @@
 #include <gmock/gmock.h>
 
 #include "framework/library/Library.h"
+#include "tests/support/PrivateDataHome.h"
 
 // Shared main of the framework's widget test binaries: headless, with the library started
 // after the application object and shut down before it goes (the wait window is a widget).
 int main(int argc, char** argv)
 {
+    testsupport::PrivateDataHome dataHome;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
