@@ -1,19 +1,13 @@
 #include "tests/support/FtpServer.h"
 
 #include <QDir>
-#include <csignal>
 #include <stdexcept>
-#include <sys/prctl.h>
 
 #include "tests/support/Certificate.h"
 #include "tests/support/Network.h"
+#include "tests/support/PythonServer.h"
 
 namespace testsupport {
-namespace {
-
-const QString kPython = QStringLiteral("/usr/bin/python3");  // Debian's, with its pyftpdlib
-
-}  // namespace
 
 FtpServer::FtpServer() : FtpServer(Options{}) {}
 
@@ -28,20 +22,7 @@ FtpServer::FtpServer(Options options) : options_(std::move(options))
         makeSelfSignedCertificate(dir_.filePath("key.pem"), certificateFile());
         arguments << certificateFile() << dir_.filePath("key.pem");
     }
-    process_ = std::make_unique<QProcess>();
-    process_->setProcessChannelMode(QProcess::MergedChannels);
-    process_->setStandardOutputFile(dir_.filePath("server.log"));
-    // The server must not outlive a test binary that crashes or is killed.
-    process_->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
-    process_->start(kPython, arguments);
-    if (!process_->waitForStarted(5000))
-        throw std::runtime_error("FtpServer: python3 did not start");
-    if (!waitForListening(port_, std::chrono::seconds(15))) {
-        const QString output = log();
-        stop();
-        throw std::runtime_error(
-            QStringLiteral("FtpServer: nothing listens on port %1; output:\n%2").arg(port_).arg(output).toStdString());
-    }
+    process_ = startPythonServer(QStringLiteral("FtpServer"), arguments, port_, dir_.filePath(QStringLiteral("server.log")));
 }
 
 FtpServer::~FtpServer()
@@ -61,22 +42,12 @@ QString FtpServer::certificateFile() const
 
 QString FtpServer::log() const
 {
-    QFile file(dir_.filePath(QStringLiteral("server.log")));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    return serverLog(dir_.filePath(QStringLiteral("server.log")));
 }
 
 void FtpServer::stop()
 {
-    if (!process_)
-        return;
-    if (process_->state() != QProcess::NotRunning) {
-        process_->terminate();
-        if (!process_->waitForFinished(5000)) {
-            process_->kill();
-            process_->waitForFinished(5000);
-        }
-    }
-    process_.reset();
+    stopPythonServer(process_);
 }
 
 }  // namespace testsupport

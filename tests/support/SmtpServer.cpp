@@ -4,17 +4,14 @@
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QTest>
-#include <csignal>
 #include <stdexcept>
-#include <sys/prctl.h>
 
 #include "tests/support/Certificate.h"
 #include "tests/support/Network.h"
+#include "tests/support/PythonServer.h"
 
 namespace testsupport {
 namespace {
-
-const QString kPython = QStringLiteral("/usr/bin/python3");  // Debian's, with its aiosmtpd
 
 QByteArray decodeQuotedPrintable(const QByteArray& text)
 {
@@ -88,23 +85,9 @@ SmtpServer::SmtpServer(Options options) : options_(std::move(options))
     else
         arguments << "-c" << "smtp_auth_mailbox.AuthMailbox" << mailDir << options_.user << options_.password;
 
-    process_ = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("PYTHONPATH", QStringLiteral(VARDECK_TEST_SUPPORT_DIR));
-    process_->setProcessEnvironment(environment);
-    process_->setProcessChannelMode(QProcess::MergedChannels);
-    process_->setStandardOutputFile(dir_.filePath("server.log"));
-    // The server must not outlive a test binary that crashes or is killed.
-    process_->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
-    process_->start(kPython, arguments);
-    if (!process_->waitForStarted(5000))
-        throw std::runtime_error("SmtpServer: python3 did not start");
-    if (!waitForListening(port_, std::chrono::seconds(15))) {
-        const QString output = log();
-        stop();
-        throw std::runtime_error(
-            QStringLiteral("SmtpServer: nothing listens on port %1; output:\n%2").arg(port_).arg(output).toStdString());
-    }
+    process_ = startPythonServer(QStringLiteral("SmtpServer"), arguments, port_, dir_.filePath(QStringLiteral("server.log")), environment);
 }
 
 SmtpServer::~SmtpServer()
@@ -141,22 +124,12 @@ bool SmtpServer::waitForMails(int count, std::chrono::milliseconds timeout) cons
 
 QString SmtpServer::log() const
 {
-    QFile file(dir_.filePath("server.log"));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    return serverLog(dir_.filePath(QStringLiteral("server.log")));
 }
 
 void SmtpServer::stop()
 {
-    if (!process_)
-        return;
-    if (process_->state() != QProcess::NotRunning) {
-        process_->terminate();
-        if (!process_->waitForFinished(5000)) {
-            process_->kill();
-            process_->waitForFinished(5000);
-        }
-    }
-    process_.reset();
+    stopPythonServer(process_);
 }
 
 }  // namespace testsupport
