@@ -5,6 +5,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QStyledItemDelegate>
 #include <QToolTip>
 #include <QUrl>
 #include <typeinfo>
@@ -19,6 +20,7 @@
 #include "framework/ui/tablemodel/DataSetTableModel.h"
 #include "framework/ui/tb/TBGridExport.h"
 #include "framework/ui/tb/TBGridPesquisa.h"
+#include "framework/ui/tb/TBRichEdit.h"
 #include "framework/ui/tb/TBSupport.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DateTimeFormat.h"
@@ -41,6 +43,16 @@ bool ehBlob(const platform::Field* f)
     const platform::FieldType t = f->dataType();
     return t == platform::FieldType::Memo || t == platform::FieldType::Blob || t == platform::FieldType::Graphic;
 }
+
+// A rich-text cell shows its text on one line, without the markup.
+class DelegadoTextoRico : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant& valor, const QLocale&) const override
+    {
+        return textoDoRico(valor.toString()).replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    }
+};
 
 }  // namespace
 
@@ -193,6 +205,16 @@ void TTBGrid::aplicaColunas()
     if (!iguais)
         FModelo->setColumns(colunas);
     SetReadOnly();
+    for (int i = 0; i < FModelo->columnCount(); ++i) {
+        QAbstractItemDelegate* atual = itemDelegateForColumn(i);
+        if (editorRicoDaColuna(i)) {
+            if (!atual)
+                setItemDelegateForColumn(i, new DelegadoTextoRico(this));
+        } else if (atual) {
+            setItemDelegateForColumn(i, nullptr);
+            atual->deleteLater();
+        }
+    }
     for (int i = 0; i < FSelected.size(); ++i) {
         bool ok = false;
         const int largura = FSelected.at(i).section(QLatin1Char('\t'), 1, 1).toInt(&ok);
@@ -219,6 +241,20 @@ void TTBGrid::SetReadOnly()
             FModelo->setColumn(i, c);
         }
     }
+}
+
+TTBRichEdit* TTBGrid::editorRicoDaColuna(int coluna) const
+{
+    const QString campo = FModelo->fieldNameAt(coluna);
+    if (campo.isEmpty())
+        return nullptr;
+    for (const QString& item : ControlType) {
+        const QStringList partes = item.split(QLatin1Char(';'));
+        if (partes.size() >= 3 && partes.at(0).trimmed().compare(campo, Qt::CaseInsensitive) == 0
+            && partes.at(1).trimmed().compare(QLatin1String("RichEdit"), Qt::CaseInsensitive) == 0)
+            return window()->findChild<TTBRichEdit*>(partes.at(2).trimmed());
+    }
+    return nullptr;
 }
 
 int TTBGrid::colunaDoCampo(const QString& campo) const
@@ -308,6 +344,46 @@ bool TTBGrid::podeAcrescentar() const
         && (ds->isEmpty() || FModelo->currentRow() == FModelo->recordRows() - 1);
 }
 
+bool TTBGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    TTBRichEdit* rico = index.isValid() ? editorRicoDaColuna(index.column()) : nullptr;
+    if (!rico)
+        return QTableView::edit(index, trigger, event);
+    if (trigger == QAbstractItemView::AllEditTriggers || (editTriggers() & trigger))
+        executaOuAvisa([&] { editaTextoRico(index.row(), *rico); });
+    return false;
+}
+
+void TTBGrid::editaTextoRico(int linha, TTBRichEdit& editor)
+{
+    platform::DataSet* ds = DataSet();
+    if (!ds || !ds->active())
+        return;
+    if (linha != FModelo->currentRow())
+        FModelo->moveTo(linha);
+    const platform::DataSource* fonte = DataSource();
+    if (ds->state() == platform::DataSetState::Browse && fonte->autoEdit() && ds->canModify() && FOptions.testFlag(dgEditing))
+        ds->edit();
+    if (editor.Execute() && ds->state() != platform::DataSetState::Browse)
+        ds->updateRecord();  // the cell shows the new text before the record is posted
+}
+
+void TTBGrid::excluiRegistro()
+{
+    platform::DataSet* ds = DataSet();
+    if (!ds || !ds->active() || !ds->canModify())
+        return;
+    if (ds->state() == platform::DataSetState::Insert) {
+        ds->cancel();
+        return;
+    }
+    if (ds->isEmpty())
+        return;
+    if (FOptions.testFlag(dgConfirmDelete) && !MsgConfirmacao(QStringLiteral("Excluir registro?")))
+        return;
+    ds->deleteRecord();
+}
+
 void TTBGrid::mouseDoubleClickEvent(QMouseEvent*)
 {
     if (OnDblClick)
@@ -319,6 +395,10 @@ void TTBGrid::keyPressEvent(QKeyEvent* event)
     const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier);
     if (ctrl && !event->modifiers().testFlag(Qt::ShiftModifier) && event->key() == Qt::Key_F) {
         executaOuAvisa([this] { PesquisaGrid(); });
+        return;
+    }
+    if (ctrl && event->key() == Qt::Key_Delete && FKeyOptions.testFlag(dgAllowDelete)) {
+        executaOuAvisa([this] { excluiRegistro(); });
         return;
     }
     if (event->key() == Qt::Key_Down && event->modifiers() == Qt::NoModifier && podeAcrescentar()) {

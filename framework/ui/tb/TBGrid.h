@@ -15,6 +15,7 @@ class DataSource;
 namespace zol {
 
 class DataSetTableModel;
+class TTBRichEdit;
 
 enum TAparencia { TAClassico, TAAzul };
 
@@ -33,9 +34,10 @@ public:
         dgRowSelect = 0x10,
         dgAlwaysShowSelection = 0x20,
         dgShowCellHint = 0x40,
+        dgConfirmDelete = 0x80,
     };
     Q_DECLARE_FLAGS(Options, Option)
-    enum KeyOption { dgEnterToTab = 0x1, dgAllowInsert = 0x2 };
+    enum KeyOption { dgEnterToTab = 0x1, dgAllowInsert = 0x2, dgAllowDelete = 0x4 };
     Q_DECLARE_FLAGS(KeyOptions, KeyOption)
     enum TPaddingStyle { pcsStandard, pcsPlain };
 
@@ -43,6 +45,7 @@ public:
 
     explicit TTBGrid(QWidget* parent = nullptr);
     ~TTBGrid() override;
+    using QTableView::edit;
 
     platform::DataSource* DataSource() const;
     void setDataSource(platform::DataSource* source);
@@ -54,8 +57,11 @@ public:
     const QStringList& Selected() const { return FSelected; }
     void setSelected(const QStringList& colunas);
     // Column editors: "FIELD;type;parameters..." each ("CheckBox;checked;unchecked",
-    // "CustomEdit;component name").
+    // "CustomEdit;component name", "RichEdit;component name"). A rich-text column shows
+    // the plain text and is edited in the full editor of the named TTBRichEdit of the
+    // grid's window, bound to the same field; applied with the columns.
     QStringList ControlType;
+    TTBRichEdit* editorRicoDaColuna(int coluna) const;  // null for any other column
 
     TAparencia _Aparencia() const { return F_Aparencia; }
     void set_Aparencia(TAparencia aparencia);
@@ -89,6 +95,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
@@ -100,6 +107,10 @@ private:
     bool podeAcrescentar() const;
     // Cells are edited only as the data source allows: automatically, or once the screen edits.
     void atualizaEdicao();
+    void editaTextoRico(int linha, TTBRichEdit& editor);
+    // Ctrl+Delete: the current record goes (after the user agrees, with dgConfirmDelete);
+    // a record being inserted is only cancelled.
+    void excluiRegistro();
 
     std::unique_ptr<DataSetTableModel> FModelo;
     QStringList FSelected;

@@ -3,7 +3,9 @@
 #include <QHBoxLayout>
 #include <algorithm>
 
+#include "framework/library/Messages.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
 
 namespace zol {
 namespace {
@@ -11,7 +13,7 @@ namespace {
 QString textoPadrao(TTBNavigator::TNavButtonStyle estilo)
 {
     static const char* const textos[] = {"|<", "<", ">", ">|", "+", "-", "Editar", "Gravar", "Cancelar",
-                                         "Atualizar", "<<", ">>", "Marcar", "Voltar", "..."};
+                                         "Atualizar", "<<", ">>", "Marcar", "Voltar", "...", "Localizar"};
     return QString::fromUtf8(textos[estilo]);
 }
 
@@ -19,7 +21,8 @@ QString dicaPadrao(TTBNavigator::TNavButtonStyle estilo)
 {
     static const char* const dicas[] = {"Primeiro", "Anterior", "Próximo", "Último", "Incluir", "Excluir",
                                         "Alterar", "Gravar", "Cancelar", "Atualizar", "Página anterior",
-                                        "Próxima página", "Marcar registro", "Voltar ao registro marcado", ""};
+                                        "Próxima página", "Marcar registro", "Voltar ao registro marcado", "",
+                                        "Localizar registro"};
     return QString::fromUtf8(dicas[estilo]);
 }
 
@@ -135,7 +138,10 @@ void TTBNavigator::acaoPadrao(TNavButtonStyle estilo)
     case nbNext: ds->next(); break;
     case nbLast: ds->last(); break;
     case nbInsert: ds->insert(); break;
-    case nbDelete: ds->deleteRecord(); break;
+    case nbDelete:
+        if (!ConfirmDelete || MsgConfirmacao(QStringLiteral("Excluir registro?")))
+            ds->deleteRecord();
+        break;
     case nbEdit: ds->edit(); break;
     case nbPost: ds->post(); break;
     case nbCancel: ds->cancel(); break;
@@ -147,8 +153,31 @@ void TTBNavigator::acaoPadrao(TNavButtonStyle estilo)
         if (ds->bookmarkValid(FMarca))
             ds->gotoBookmark(FMarca);
         break;
+    case nbLocate: Localiza(); break;
     case nbCustom: break;
     }
+}
+
+bool TTBNavigator::Localiza()
+{
+    platform::DataSet* ds = FLink.dataSet();
+    if (!ds || !ds->active() || FLink.editing())
+        return false;
+    QString texto;
+    if (!InputQuery(QStringLiteral("Localizar"), QStringLiteral("Texto a localizar:"), texto) || texto.isEmpty())
+        return false;
+    const int total = ds->recordCount();
+    const int atual = ds->recNo() < 1 ? 0 : ds->recNo();
+    for (int passo = 1; passo <= total; ++passo) {
+        const int indice = (atual - 1 + passo) % total;  // 0-based, the record after the current first
+        for (const platform::Field* campo : ds->fields())
+            if (campo->visible() && ds->displayTextAt(indice, *campo).contains(texto, Qt::CaseInsensitive)) {
+                ds->setRecNo(indice + 1);
+                return true;
+            }
+    }
+    MsgInfo(QStringLiteral("\"") + texto + QStringLiteral("\" não encontrado."));
+    return false;
 }
 
 void TTBNavigator::atualizaBotoes()
@@ -172,6 +201,7 @@ void TTBNavigator::atualizaBotoes()
         case nbInsert:
         case nbEdit:
         case nbDelete: habilitado = ativo && !editando && ds->canModify(); break;
+        case nbLocate: habilitado = ativo && !editando; break;
         default: break;
         }
         b->setEnabled(habilitado);

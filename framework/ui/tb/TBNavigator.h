@@ -19,7 +19,8 @@ class TTBNavigator : public QWidget {
 public:
     enum TNavButtonStyle {
         nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbEdit, nbPost, nbCancel, nbRefresh,
-        nbPriorPage, nbNextPage, nbSaveBookmark, nbRestoreBookmark, nbCustom
+        nbPriorPage, nbNextPage, nbSaveBookmark, nbRestoreBookmark, nbCustom,
+        nbLocate  // not among the standard buttons: screens that want it add it
     };
 
     class Button : public QToolButton {
@@ -48,6 +49,12 @@ public:
     void EsconderBotoesDesnecessarios();
 
     int PageSize = 10;  // records a page button moves
+    bool ConfirmDelete = false;  // the delete button asks the user first
+
+    // The locate button's search: asks for a text and moves to the next record (after the
+    // current one, wrapping round) where a visible field shows it, without regard to case.
+    // False, with a message, when no record shows it; false when the user gave up.
+    bool Localiza();
 
 private:
     void clique(Button& botao);
