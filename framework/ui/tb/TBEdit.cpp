@@ -2,9 +2,12 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QStyleOptionFrame>
 
 #include "framework/library/DictionaryTypes.h"
 #include "framework/library/Globals.h"
+#include "framework/library/Style.h"
 #include "framework/ui/tb/PictureMask.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -34,9 +37,57 @@ void TTBEdit::setPicture(const QString& mascara)
     }
 }
 
+void TTBEdit::applyFrame()
+{
+    setFrame(!Frame.Enabled);
+    const int margem = Frame.Enabled ? 2 : 0;
+    setTextMargins(margem, margem, margem, margem);
+    update();
+}
+
+void TTBEdit::initStyleOption(QStyleOptionFrame* option) const
+{
+    QLineEdit::initStyleOption(option);
+    if (Frame.Enabled && !hasFocus())
+        option->palette.setColor(QPalette::Base, toQColor(Frame.NonFocusColor));
+}
+
+void TTBEdit::paintEvent(QPaintEvent* event)
+{
+    QLineEdit::paintEvent(event);
+    if (!Frame.Enabled)
+        return;
+    const bool foco = hasFocus();
+    const int lados = foco ? Frame.FocusBorders : Frame.NonFocusBorders;
+    const TBFrame::Style estilo = foco ? Frame.FocusStyle : Frame.NonFocusStyle;
+    QPainter p(this);
+    // An etched side is a dark line with a light one just inside it.
+    auto desenha = [&](const QRect& r, const QColor& cor) {
+        p.setPen(cor);
+        if (lados & TBFrame::LeftBorder)
+            p.drawLine(r.topLeft(), r.bottomLeft());
+        if (lados & TBFrame::TopBorder)
+            p.drawLine(r.topLeft(), r.topRight());
+        if (lados & TBFrame::RightBorder)
+            p.drawLine(r.topRight(), r.bottomRight());
+        if (lados & TBFrame::BottomBorder)
+            p.drawLine(r.bottomLeft(), r.bottomRight());
+    };
+    const QRect fora = rect();
+    if (estilo == TBFrame::Etched) {
+        desenha(fora.adjusted(1, 1, 0, 0), palette().color(QPalette::Light));
+        desenha(fora.adjusted(0, 0, -1, -1), palette().color(QPalette::Dark));
+    } else {
+        desenha(fora, palette().color(QPalette::Shadow));
+    }
+}
+
 void TTBEdit::Ajusta(const QString&)
 {
-    setFrame(true);
+    Frame.NonFocusBorders = TBFrame::BottomBorder;
+    Frame.NonFocusStyle = TBFrame::Box;
+    Frame.Enabled = false;
+    applyFrame();
     const TSatrib* campo = campoDoDicionario(FLink.dataSource(), FLink.fieldName());
     if (!campo)
         return;
@@ -51,7 +102,10 @@ void TTBEdit::Ajusta(const QString&)
 
 void TTBEdit::Loaded()
 {
-    setFrame(true);
+    Frame.Enabled = false;
+    Frame.FocusBorders = TBFrame::AllBorders;
+    Frame.FocusStyle = TBFrame::Box;
+    applyFrame();
 }
 
 void TTBEdit::focusInEvent(QFocusEvent* event)
@@ -133,6 +187,17 @@ void TTBEdit::gravaCampo()
     platform::Field* campo = FLink.field();
     if (campo && FLink.editing() && !executaOuAvisa([&] { campo->setText(text()); }))
         mostraCampo();
+}
+
+void EstiloEdit(TTBEdit* edit)
+{
+    if (!edit)
+        return;
+    edit->Frame.NonFocusBorders = TBFrame::AllBorders;
+    edit->Frame.NonFocusStyle = TBFrame::Etched;
+    edit->Frame.Enabled = true;
+    edit->Frame.NonFocusColor = clWindow;
+    edit->applyFrame();
 }
 
 }  // namespace zol

@@ -42,6 +42,10 @@ public:
     void Loaded();
     void Exit() { DoExit(); }  // the leave handling, as when the focus goes
 
+    // Drawn only while enabled; applyFrame() after changing it.
+    TBFrame Frame;
+    void applyFrame();
+
 protected:
     // Focus entry and exit (the exit writes a pending edit into the field first).
     virtual void DoEnter();
@@ -49,6 +53,8 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void initStyleOption(QStyleOptionFrame* option) const override;
     void mostraCampo();
     void gravaCampo();
     void coresAoSairDoEdit();
@@ -64,5 +70,9 @@ private:
     QPointer<QLabel> FLabel;  // kept for the screen
     QString FTexto;           // kept for the screen
 };
+
+// The etched look of an edit: its frame on, all four sides drawn etched while it is not
+// focused, on the window colour. Nothing for null.
+void EstiloEdit(TTBEdit* edit);
 
 }  // namespace zol

@@ -3,11 +3,14 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFocusEvent>
+#include <QTextDocumentFragment>
 #include <QVBoxLayout>
 
 #include "framework/data/table/TTB.h"
+#include "framework/library/AnsiText.h"
 #include "framework/library/DictionaryTypes.h"
 #include "framework/library/RichText.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 
 namespace zol {
@@ -122,6 +125,29 @@ void TTBRichEdit::gravaCampo()
     platform::Field* campo = FLink.field();
     if (campo && FLink.editing() && !executaOuAvisa([&] { campo->setAsString(toHtml()); }))
         mostraCampo();
+}
+
+QString textoDoRico(const QString& valor)
+{
+    if (ehRtf(valor))
+        return rtfToPlainText(valor);
+    if (Qt::mightBeRichText(valor))
+        return QTextDocumentFragment::fromHtml(valor).toPlainText();
+    return valor;
+}
+
+AnsiString LimpaFormatacaoRichEdit(platform::DataSource* fonte, const QString& campo)
+{
+    const platform::DataSet* ds = fonte ? fonte->dataSet() : nullptr;
+    if (!ds || !ds->active())
+        return {};
+    ds->fieldByName(campo.trimmed());
+    TTBRichEdit editor;  // never shown
+    editor.setDataSource(fonte);
+    editor.setDataField(campo);
+    QString texto = editor.toPlainText();
+    texto.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return toAnsi(texto);
 }
 
 }  // namespace zol

@@ -3,6 +3,7 @@
 #include <QTextEdit>
 #include <functional>
 
+#include "framework/library/Types.h"
 #include "framework/ui/tb/TBSupport.h"
 
 class QDialog;
@@ -41,5 +42,14 @@ private:
     bool FMostrando = false;
     bool FModificado = false;
 };
+
+// The text a rich-text value reads as (RTF, HTML or plain text), without its markup.
+QString textoDoRico(const QString& valor);
+
+// The plain text of the rich-text field of the source's current record, as the
+// rich-text box shows it, lines ending in CR LF, as an 8-bit text (characters outside
+// Windows-1252 become "?"). Empty without a source, an open dataset or a current record;
+// a field the dataset lacks raises its error.
+AnsiString LimpaFormatacaoRichEdit(platform::DataSource* fonte, const QString& campo);
 
 }  // namespace zol
