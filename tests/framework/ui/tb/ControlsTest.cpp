@@ -10,6 +10,7 @@
 
 #include "framework/data/DS.h"
 #include "framework/library/Globals.h"
+#include "framework/library/RichText.h"
 #include "framework/library/Style.h"
 #include "framework/ui/tb/PictureMask.h"
 #include "framework/ui/tb/TBCheckBox.h"
@@ -343,6 +344,80 @@ TEST_F(Controls, SpinEditAndRichEditWriteTheirFields)
     });
     EXPECT_FALSE(rico.Execute());
     EXPECT_TRUE(rico.isReadOnly()) << "read-only while the dataset browses";
+}
+
+// ---------------------------------------------------------------- routines over the controls
+
+TEST_F(Controls, PlainTextOfTheRichTextFieldAsEightBitText)
+{
+    const QString rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}{\\colortbl;\\red255\\green0\\blue0;}"
+                        "\\f0\\fs20 Pe\\'e7a \\b\\cf1 cr\\'edtica\\b0\\cf0\\par Custo \\u8364? e \\u1046?}";
+    struct Caso {
+        const char* nome;
+        QVariant valor;
+        QByteArray esperado;
+    };
+    const Caso casos[] = {
+        {"rtf with formatting", rtf, QByteArray("Pe\xE7""a cr\xEDtica\r\nCusto \x80 e ?")},
+        {"html", QString("<p>Linha <b>um</b></p><p>Linha dois</p>"), QByteArray("Linha um\r\nLinha dois")},
+        {"plain text", QString("sem formata\u00E7\u00E3o"), QByteArray("sem formata\xE7\xE3o")},
+        {"null", QVariant(), QByteArray()},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        produtos->edit();
+        produtos->fieldByName("OBS").setValue(c.valor);
+        produtos->post();
+        EXPECT_EQ(LimpaFormatacaoRichEdit(&ds, "OBS"), c.esperado);
+    }
+    produtos->edit();
+    produtos->fieldByName("OBS").setAsString(rtf);
+    produtos->post();
+    EXPECT_EQ(LimpaFormatacaoRichEdit(&ds, "OBS"), LimpaFormatacaoTexto(rtf)) << "the same text as from the RTF itself";
+
+    EXPECT_EQ(LimpaFormatacaoRichEdit(nullptr, "OBS"), QByteArray());
+    EXPECT_THROW(LimpaFormatacaoRichEdit(&ds, "NAO_EXISTE"), std::exception);
+    produtos->setFilter("CODIGO = 99");
+    produtos->setFiltered(true);
+    ASSERT_TRUE(produtos->isEmpty());
+    EXPECT_EQ(LimpaFormatacaoRichEdit(&ds, "OBS"), QByteArray()) << "no current record";
+    produtos->setFiltered(false);
+    produtos->close();
+    EXPECT_EQ(LimpaFormatacaoRichEdit(&ds, "OBS"), QByteArray()) << "closed dataset";
+}
+
+TEST_F(Controls, EstiloEditDrawsAnEtchedFrameWhileNotFocused)
+{
+    QWidget janela;
+    auto* edit = new TTBEdit(&janela);
+    edit->setGeometry(10, 10, 200, 24);
+    edit->Loaded();
+    EXPECT_FALSE(edit->Frame.Enabled);
+    EXPECT_TRUE(edit->hasFrame()) << "its own border while the drawn frame is off";
+
+    EstiloEdit(edit);
+    EXPECT_TRUE(edit->Frame.Enabled);
+    EXPECT_EQ(edit->Frame.NonFocusBorders, TBFrame::AllBorders);
+    EXPECT_EQ(edit->Frame.NonFocusStyle, TBFrame::Etched);
+    EXPECT_EQ(edit->Frame.NonFocusColor, clWindow);
+    EXPECT_FALSE(edit->hasFrame());
+
+    pintaControle(*edit, 0x00C0FFFF);  // a colour of its own: the frame's colour shows while unfocused
+    janela.show();
+    const QImage imagem = edit->grab().toImage();
+    const QColor escuro = edit->palette().color(QPalette::Dark);
+    const QColor claro = edit->palette().color(QPalette::Light);
+    const int meio = imagem.height() / 2;
+    for (const QPoint& p : {QPoint(0, meio), QPoint(imagem.width() - 2, meio), QPoint(100, 0), QPoint(100, imagem.height() - 2)})
+        EXPECT_EQ(imagem.pixelColor(p).rgb(), escuro.rgb()) << p.x() << "," << p.y() << " of " << imagem.width();
+    EXPECT_EQ(imagem.pixelColor(1, meio).rgb(), claro.rgb()) << "etched: a light line inside the dark one";
+    EXPECT_EQ(imagem.pixelColor(100, meio).rgb(), toQColor(clWindow).rgb()) << "the non-focused colour";
+    tbtest::salvaImagem(janela, "tb_estilo_edit");
+
+    EstiloEdit(nullptr);  // harmless
+    edit->Loaded();
+    EXPECT_FALSE(edit->Frame.Enabled) << "loading turns the frame off again";
+    EXPECT_TRUE(edit->hasFrame());
 }
 
 // ---------------------------------------------------------------- navigator

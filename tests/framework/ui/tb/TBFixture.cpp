@@ -55,7 +55,12 @@ QList<DictionaryTable> tabelasDosControles()
     sub.fields = {inteiro("COD_EMPRESA", true), inteiro("CODIGO", true), inteiro("COD_FAMILIA"), inteiro("COD_GRUPO"),
                   inteiro("COD_ANTERIOR"), inteiro("NIVEL"), texto("DESCRICAO", 60), texto("ABREVIACAO", 10),
                   inteiro("USAR_MONTA_DESC"), inteiro("EXIBE_PRI_NIVEL")};
-    return {produto, familia, grupo, sub};
+    DictionaryTable plugin{QStringLiteral("TPLUGIN")};
+    plugin.fields = {inteiro("COD_EMPRESA", true),
+                     DictionaryField{.name = QStringLiteral("CODIGO"), .type = QStringLiteral("ftInteger"), .key = true, .increment = 1},
+                     texto("NOME", 60), DictionaryField{.name = QStringLiteral("DESCRICAO"), .type = QStringLiteral("ftMemo")},
+                     DictionaryField{.name = QStringLiteral("DT_ULT_MODIFICACAO"), .type = QStringLiteral("ftDateTime")}};
+    return {produto, familia, grupo, sub, plugin};
 }
 
 struct Banco {
@@ -116,7 +121,7 @@ void TBTest::SetUp()
     if (b.conexao->InTransaction())
         b.conexao->Rollback();
     for (const char* t : {"TCIDADE", "TCLIENTE", "TPEDIDO", "TPEDIDO_ITENS", "TPRODUTO", "TFAMILIA", "TFAMGRP", "TFAMSUB",
-                          "TFAMSUB_AUX", "TGENERAT", "TLOG_SISTEMA"})
+                          "TFAMSUB_AUX", "TGENERAT", "TLOG_SISTEMA", "TPLUGIN"})
         b.db->execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
     zol::XConexao = nullptr;
     zol::setJanelasPesquisa(nullptr);

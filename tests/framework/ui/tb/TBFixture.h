@@ -15,7 +15,8 @@ namespace tbtest {
 
 // One embedded Firebird database for the whole binary with the dictionary's sample
 // application, products (with family, group, sub-groups and unit) and the product
-// classification tables (families, groups, sub-groups and their links); companies 1 and 2.
+// classification tables (families, groups, sub-groups and their links), plug-ins;
+// companies 1 and 2.
 // Each test starts with the application tables empty, focus colouring on and the user's
 // message boxes answered by `presenter`.
 class TBTest : public ::testing::Test {
