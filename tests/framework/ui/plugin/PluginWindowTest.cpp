@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QPointer>
+#include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTextEdit>
 #include <QTimer>
@@ -118,6 +119,8 @@ TEST_F(PluginWindow, LayoutAndColumns)
     EXPECT_EQ(mostrado(0, "NOME"), "Relatorios");
 
     janela.show();
+    const QPoint centroDaTela = janela.screen()->availableGeometry().center();
+    EXPECT_LE((janela.frameGeometry().center() - centroDaTela).manhattanLength(), 2) << "centred on the screen";
     tbtest::salvaImagem(janela, "plugin_cadastro");
 }
 
@@ -211,6 +214,17 @@ TEST_F(PluginWindow, CadatraPluginShowsTheWindowModallyOverTheSource)
     });
     CadatraPlugin(&ds);
     EXPECT_TRUE(viu);
+
+    viu = false;
+    naJanelaModal([&](QWidget& w) {
+        auto* cadastro = qobject_cast<TFMCadPlugin*>(&w);
+        ASSERT_NE(cadastro, nullptr);
+        viu = true;
+        EXPECT_EQ(cadastro->TBGrid1->TotalLinhas(), 0);
+        cadastro->btnFechar->click();
+    });
+    CadatraPlugin(nullptr);
+    EXPECT_TRUE(viu) << "without a source the window shows empty";
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_FALSE(qobject_cast<TFMCadPlugin*>(w) && w != &janela) << "the window is freed when it closes";
 }
