@@ -64,6 +64,10 @@ public:
     bool Filtered() const { return FFiltered; }
     void setFiltered(bool on);
     QString _Filtro2;  // a second condition, used when Filtered
+    // A third condition, used when Filtered: a screen's own restriction (active rows, say)
+    // that the table's positioning routines replace for their one read and then clear.
+    const QString& Filtro3() const { return FFiltro3; }
+    void setFiltro3(const QString& condicao) { FFiltro3 = condicao; }
     // Client order and ORDER BY; the detail fields of a master-detail pair.
     const QString& IndexFieldNames() const { return FIndexFieldNames; }
     void setIndexFieldNames(const QString& campos);

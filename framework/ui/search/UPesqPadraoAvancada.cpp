@@ -417,6 +417,11 @@ std::unique_ptr<TJanelaPesquisaAvancada> TRegistroPesquisaAvancada::criaPesquisa
     return std::make_unique<JanelaAvancada>(tabela, nomeVisao);
 }
 
+std::unique_ptr<QObject> TRegistroPesquisaAvancada::criaPesquisaTela(int tipoTela, TConnection* conexao, TTB* tbEmpresa)
+{
+    return anteriores_ ? anteriores_->criaPesquisaTela(tipoTela, conexao, tbEmpresa) : nullptr;
+}
+
 std::unique_ptr<TRegistroPesquisaAvancada> registraPesquisaAvancada()
 {
     return std::make_unique<TRegistroPesquisaAvancada>();

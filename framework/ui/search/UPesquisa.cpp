@@ -27,6 +27,7 @@
 #include "framework/ui/search/PesquisaSql.h"
 #include "framework/ui/search/RadioGroup.h"
 #include "framework/ui/tb/TBData.h"
+#include "framework/ui/tb/TBSupport.h"
 #include "platform/dataset/Field.h"
 
 namespace zol {
@@ -136,14 +137,7 @@ TFMPesquisa::TFMPesquisa(QWidget* parent)
     lbProcurar_->setFont(negrito);
     EPesquisa = new QLineEdit(this);
     EPesquisa->setObjectName(QStringLiteral("EPesquisa"));
-    connect(EPesquisa, &QLineEdit::textEdited, this, [this](const QString& texto) {
-        const QString maiusculo = texto.toUpper();
-        if (maiusculo != texto) {
-            const int cursor = EPesquisa->cursorPosition();
-            EPesquisa->setText(maiusculo);
-            EPesquisa->setCursorPosition(cursor);
-        }
-    });
+    entradaMaiuscula(*EPesquisa);
     TBData1 = new TTBData(this);
     TBData1->setObjectName(QStringLiteral("TBData1"));
     TBData1->setVisible(false);

@@ -6,6 +6,7 @@
 #include "framework/library/MessagePresenter.h"
 #include "framework/ui/dialogs/WidgetMessagePresenter.h"
 #include "framework/ui/editors/WidgetHtmlMailEditor.h"
+#include "framework/ui/pesquisa/RegistroTelasPesquisa.h"
 #include "framework/ui/search/JanelasPesquisa.h"
 #include "framework/ui/search/UPesqPadraoAvancada.h"
 #include "framework/ui/importexport/ImportExportScript.h"
@@ -18,6 +19,7 @@ int startUps = 0;
 std::unique_ptr<WidgetMessagePresenter> presenter;
 std::unique_ptr<TRegistroPesquisaPadrao> pesquisaPadrao;
 std::unique_ptr<TRegistroPesquisaAvancada> pesquisaAvancada;
+std::unique_ptr<TRegistroTelasPesquisa> telasPesquisa;
 
 }  // namespace
 
@@ -29,9 +31,10 @@ void userInterfaceStartUp()
     presenter = std::make_unique<WidgetMessagePresenter>();
     setMessagePresenter(presenter.get());
     setHtmlMailEditorFactory([] { return std::make_unique<WidgetHtmlMailEditor>(); });
-    // The advanced search wraps the standard one: each hands on what is not its own.
+    // Each search registration wraps the one before and hands on what is not its own.
     pesquisaPadrao = registraPesquisaPadrao();
     pesquisaAvancada = registraPesquisaAvancada();
+    telasPesquisa = registraTelasPesquisa();
     RegistraImportacaoExportacaoScript();
 }
 
@@ -40,6 +43,7 @@ void userInterfaceShutDown()
     if (startUps == 0 || --startUps > 0)
         return;
     setHtmlMailEditorFactory({});
+    telasPesquisa.reset();
     pesquisaAvancada.reset();
     pesquisaPadrao.reset();
     // A presenter put in its place since (a test's) stays where it is.

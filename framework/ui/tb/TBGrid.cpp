@@ -134,6 +134,12 @@ void TTBGrid::set_Aparencia(TAparencia aparencia)
     aplicaCores();
 }
 
+void TTBGrid::setAlternatingRowColor(TColor cor)
+{
+    FCorAlternada = cor;
+    aplicaCores();
+}
+
 void TTBGrid::aplicaCores()
 {
     QPalette p = palette();

@@ -70,6 +70,7 @@ public:
     TColor TitleColor() const { return FTitleColor; }
     TColor FooterColor() const { return FFooterColor; }
     TColor AlternatingRowColor() const { return FCorAlternada; }
+    void setAlternatingRowColor(TColor cor);
     Options options() const { return FOptions; }
     void setOptions(Options opcoes);
     KeyOptions keyOptions() const { return FKeyOptions; }

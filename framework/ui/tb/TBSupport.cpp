@@ -1,6 +1,7 @@
 #include "framework/ui/tb/TBSupport.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPalette>
 #include <QWidget>
 
@@ -171,6 +172,18 @@ bool executaOuAvisa(const std::function<void()>& gravacao)
         MsgErro(QString::fromUtf8(e.what()), QStringLiteral("Erro"));
         return false;
     }
+}
+
+void entradaMaiuscula(QLineEdit& edit)
+{
+    QObject::connect(&edit, &QLineEdit::textEdited, &edit, [&edit](const QString& texto) {
+        const QString maiusculo = texto.toUpper();
+        if (maiusculo == texto)
+            return;
+        const int cursor = edit.cursorPosition();
+        edit.setText(maiusculo);
+        edit.setCursorPosition(cursor);
+    });
 }
 
 }  // namespace zol

@@ -7,6 +7,7 @@
 #include "framework/library/Types.h"
 #include "platform/dataset/DataSource.h"
 
+class QLineEdit;
 class QWidget;
 
 namespace platform {
@@ -62,6 +63,9 @@ struct TBFrame {
     Style FocusStyle = Box;
     TColor NonFocusColor = clWindow;
 };
+
+// An edit whose typed letters become capitals as they are typed (the caret stays put).
+void entradaMaiuscula(QLineEdit& edit);
 
 // The state of the dataset behind a data source, Inactive when there is none.
 platform::DataSetState estadoDe(const platform::DataSource* source);

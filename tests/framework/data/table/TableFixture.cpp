@@ -34,6 +34,7 @@ DictionaryTable configuracao()
     return configuracao;
 }
 
+// Production processes: numbered per company, each a step (SEQ) of a work order (COD_OS).
 DictionaryTable produtos()
 {
     DictionaryTable produto{QStringLiteral("TPRO_PRO")};
@@ -41,6 +42,10 @@ DictionaryTable produtos()
         {.name = QStringLiteral("COD_EMPRESA"), .type = QStringLiteral("ftInteger"), .key = true},
         {.name = QStringLiteral("CODIGO"), .type = QStringLiteral("ftInteger"), .key = true, .increment = 1},
         {.name = QStringLiteral("DESCRICAO"), .size = 60},
+        {.name = QStringLiteral("COD_OS"), .type = QStringLiteral("ftInteger")},
+        {.name = QStringLiteral("COD_OS_AUX"), .type = QStringLiteral("ftInteger")},
+        {.name = QStringLiteral("SEQ"), .type = QStringLiteral("ftInteger")},
+        {.name = QStringLiteral("FINALIZADO"), .type = QStringLiteral("ftInteger")},
     };
     return produto;
 }

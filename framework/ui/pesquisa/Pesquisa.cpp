@@ -1,0 +1,48 @@
+#include "framework/ui/pesquisa/Pesquisa.h"
+
+#include <QAbstractButton>
+
+#include "framework/data/table/TTB.h"
+#include "framework/library/Exception.h"
+
+namespace zol {
+
+TPesquisa::TPesquisa(QObject* owner) : QObject(owner) {}
+
+TPesquisa::~TPesquisa() = default;
+
+void TPesquisa::setBotoesUsuario(const QString& caption1, const QString& caption2, const TUserButtom1& botao1,
+                                 const TUserButtom2& botao2)
+{
+    XUserCaption1 = caption1;
+    XUserCaption2 = caption2;
+    UserButtom1 = botao1;
+    UserButtom2 = botao2;
+}
+
+int TPesquisa::Empresa() const
+{
+    // Without a company table the screens would read no company at all.
+    if (!F_TBEmpresa)
+        throw Exception(QStringLiteral("Propriedade _TBEmpresa do componente de pesquisa \"") + objectName()
+                        + QStringLiteral("\" está vazia!"));
+    return F_TBEmpresa->fieldByName(QStringLiteral("codigo")).asInteger();
+}
+
+void TPesquisa::LigaBotoesUsuario(QAbstractButton& botao1, QAbstractButton& botao2)
+{
+    botao1.setText(XUserCaption1);
+    botao2.setText(XUserCaption2);
+    botao1.setVisible(!XUserCaption1.isEmpty());
+    botao2.setVisible(!XUserCaption2.isEmpty());
+    connect(&botao1, &QAbstractButton::clicked, this, [this, b = &botao1] {
+        if (UserButtom1)
+            UserButtom1(b, nullptr);
+    });
+    connect(&botao2, &QAbstractButton::clicked, this, [this, b = &botao2] {
+        if (UserButtom2)
+            UserButtom2(b, nullptr);
+    });
+}
+
+}  // namespace zol

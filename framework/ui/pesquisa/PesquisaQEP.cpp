@@ -1,0 +1,49 @@
+#include "framework/ui/pesquisa/PesquisaQEP.h"
+
+#include <array>
+
+#include "framework/ui/pesquisa/TelasPesquisa.h"
+
+namespace zol {
+namespace {
+
+using TelaDaPesquisa = QString (*)(TPesquisaQEP&);
+
+QString planoContas(TPesquisaQEP& componente)
+{
+    return PesquisaPlanoContas(componente);
+}
+
+// The screen of each kind, in the order of TTTelaPesquisa; null where the program has none.
+constexpr std::array<TelaDaPesquisa, kNomesTTTelaPesquisa.size()> kTelas = {
+    nullptr,                     // tpProduto
+    &planoContas,                // tpPlanoContasPagar
+    &planoContas,                // tpPlanoContasReceber
+    &planoContas,                // tpPlanoContasTodos
+    &PesquisaProcessoProdutivo,  // tpProcessoProdutivo
+    nullptr,                     // tpFornecedor
+    nullptr,                     // tpNotaFiscal
+    nullptr,                     // tpVendedor
+    nullptr,                     // tpTransportadora
+    nullptr,                     // tpFornecedorGeral
+    nullptr,                     // tpFornecedorTransportadora
+};
+
+}  // namespace
+
+TPesquisaQEP::TPesquisaQEP(QObject* owner) : TPesquisaGeral(owner) {}
+
+TPesquisaQEP::~TPesquisaQEP() = default;
+
+bool TPesquisaQEP::PossuiTela(int tipo)
+{
+    return tipo >= 0 && tipo < int(kTelas.size()) && kTelas[size_t(tipo)];
+}
+
+QString TPesquisaQEP::Executa()
+{
+    const int tipo = TipoTelaPesquisa();
+    return PossuiTela(tipo) ? kTelas[size_t(tipo)](*this) : QString();
+}
+
+}  // namespace zol
