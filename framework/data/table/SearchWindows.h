@@ -100,6 +100,24 @@ public:
     }
 };
 
+// A registration that puts itself in front of what was registered before and hands that
+// every request it does not answer itself (a window nobody registered is an error, a screen
+// nobody registered is null); destroying it puts the earlier registration back.
+class TCamadaJanelasPesquisa : public TJanelasPesquisa {
+public:
+    TCamadaJanelasPesquisa();
+    ~TCamadaJanelasPesquisa() override;
+    std::unique_ptr<TJanelaPesquisa> criaPesquisa(TTB& tabela, const TParametrosPesquisa& parametros) override;
+    std::unique_ptr<TJanelaPesquisaAvancada> criaPesquisaAvancada(TTB& tabela, const QString& nomeVisao) override;
+    std::unique_ptr<QObject> criaPesquisaTela(int tipoTela, TConnection* conexao, TTB* tbEmpresa) override;
+
+protected:
+    TJanelasPesquisa* anteriores() const { return anteriores_; }
+
+private:
+    TJanelasPesquisa* anteriores_;
+};
+
 // Not owned; nullptr removes it. Main thread only.
 void setJanelasPesquisa(TJanelasPesquisa* janelas);
 TJanelasPesquisa* janelasPesquisa();

@@ -29,6 +29,24 @@ int TPesquisa::Empresa() const
     return F_TBEmpresa->fieldByName(QStringLiteral("codigo")).asInteger();
 }
 
+void TPesquisa::AbreTabelasDaEmpresa(TTB& tbEmpresa, TTB& tabela) const
+{
+    const int empresa = Empresa();
+    tabela.setConnection(F_Connection);
+    tbEmpresa.setConnection(F_Connection);
+    tbEmpresa.open();
+    tbEmpresa.PosicionaTB(QStringLiteral("codigo = ") + QString::number(empresa));
+    tabela.open();
+}
+
+QString TPesquisa::ChaveEscolhida(bool escolhido, TTB& tabela)
+{
+    // An empty screen gives nothing to choose, whatever the user pressed.
+    if (!escolhido || !tabela.active() || tabela.isEmpty())
+        return {};
+    return tabela.RetornaValoresIndicePrimario();
+}
+
 void TPesquisa::LigaBotoesUsuario(QAbstractButton& botao1, QAbstractButton& botao2)
 {
     botao1.setText(XUserCaption1);

@@ -52,6 +52,12 @@ public:
 
     // The company of the search: field "codigo" of the company table.
     int Empresa() const;
+    // The company table and the screen's main table (a detail of it) on this component's
+    // connection: the company table positioned on the company of the search, both open.
+    void AbreTabelasDaEmpresa(TTB& tbEmpresa, TTB& tabela) const;
+    // What a screen returns: the primary-key values of the table's current row when the
+    // user confirmed one, else nothing.
+    static QString ChaveEscolhida(bool escolhido, TTB& tabela);
     // A screen's two user buttons: the captions (an empty one hides its button) and clicks
     // that raise UserButtom1 / UserButtom2 with the button as the sender.
     void LigaBotoesUsuario(QAbstractButton& botao1, QAbstractButton& botao2);

@@ -9,16 +9,9 @@ namespace zol {
 // The framework's specialised search screens registered with the table layer: a screen
 // kind that has one gets a TPesquisaQEP of that kind; every other request goes to what was
 // registered before. Destroying it puts the earlier registration back.
-class TRegistroTelasPesquisa : public TJanelasPesquisa {
+class TRegistroTelasPesquisa : public TCamadaJanelasPesquisa {
 public:
-    TRegistroTelasPesquisa();
-    ~TRegistroTelasPesquisa() override;
-    std::unique_ptr<TJanelaPesquisa> criaPesquisa(TTB& tabela, const TParametrosPesquisa& parametros) override;
-    std::unique_ptr<TJanelaPesquisaAvancada> criaPesquisaAvancada(TTB& tabela, const QString& nomeVisao) override;
     std::unique_ptr<QObject> criaPesquisaTela(int tipoTela, TConnection* conexao, TTB* tbEmpresa) override;
-
-private:
-    TJanelasPesquisa* anteriores_;
 };
 
 std::unique_ptr<TRegistroTelasPesquisa> registraTelasPesquisa();

@@ -9,13 +9,8 @@ namespace zol {
 
 QString PesquisaPlanoContas(TPesquisaGeral& componente)
 {
-    const int empresa = componente.Empresa();
     TFMPesquisaPlanoContas janela;
-    janela.Tabela.setConnection(componente._Connection());
-    janela.TBEmpresa.setConnection(componente._Connection());
-    janela.TBEmpresa.open();
-    janela.TBEmpresa.PosicionaTB(QStringLiteral("codigo = ") + QString::number(empresa));
-    janela.Tabela.open();
+    componente.AbreTabelasDaEmpresa(janela.TBEmpresa, janela.Tabela);
     janela.Tabela._Filtro2 = componente._WhereAdicional();
     janela.Tabela.setFiltered(true);
     janela.XSelecionaGrupoPlanoContas = componente._SelecionaGrupoPlanoContas;
@@ -35,10 +30,7 @@ QString PesquisaPlanoContas(TPesquisaGeral& componente)
         janela.setWindowTitle(QStringLiteral("Plano de Contas - Geral"));
     }
     janela.exec();
-    // An empty tree gives nothing to choose, whatever the user pressed.
-    if (!janela.xOk || !janela.Tabela.active() || janela.Tabela.isEmpty())
-        return {};
-    return janela.Tabela.RetornaValoresIndicePrimario();
+    return TPesquisa::ChaveEscolhida(janela.xOk, janela.Tabela);
 }
 
 }  // namespace zol

@@ -11,21 +11,14 @@ namespace zol {
 
 QString PesquisaProcessoProdutivo(TPesquisaQEP& componente)
 {
-    const int empresa = componente.Empresa();
     TFMPesquisaPRO_PRO janela;
-    janela.Tabela.setConnection(componente._Connection());
-    janela.TBEmpresa.setConnection(componente._Connection());
-    janela.TBEmpresa.open();
-    janela.TBEmpresa.PosicionaTB(QStringLiteral("codigo = ") + QString::number(empresa));
-    janela.Tabela.open();
+    componente.AbreTabelasDaEmpresa(janela.TBEmpresa, janela.Tabela);
     janela.TBOS.setConnection(componente._Connection());
     janela.TBOS.open();
     janela.TBGrid1->setAlternatingRowColor(XCorJanelaEstilo);
     janela.TBGrid2->setAlternatingRowColor(XCorJanelaEstilo);
     janela.ShowModal();
-    if (!janela.xOk || !janela.Tabela.active() || janela.Tabela.isEmpty())
-        return {};
-    return janela.Tabela.RetornaValoresIndicePrimario();
+    return TPesquisa::ChaveEscolhida(janela.xOk, janela.Tabela);
 }
 
 }  // namespace zol

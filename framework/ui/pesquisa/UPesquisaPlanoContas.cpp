@@ -11,6 +11,7 @@
 
 #include "framework/library/Messages.h"
 #include "framework/ui/pesquisa/DBTreeView.h"
+#include "framework/ui/pesquisa/TelaSupport.h"
 #include "framework/ui/search/RadioGroup.h"
 #include "framework/ui/tb/TBComboBox.h"
 #include "framework/ui/tb/TBEdit.h"
@@ -53,23 +54,14 @@ TFMPesquisaPlanoContas::TFMPesquisaPlanoContas(QWidget* parent) : QDialog(parent
     setWindowTitle(QStringLiteral("Plano de Contas"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-    TBEmpresa.setName(QStringLiteral("TBEmpresa"));
-    TBEmpresa.setTableName(QStringLiteral("TEMPRESA"));
-    TBEmpresa.setIndexFieldNames(QStringLiteral("codigo"));
+    PreparaTabela(TBEmpresa, QStringLiteral("TBEmpresa"), QStringLiteral("TEMPRESA"), QStringLiteral("codigo"));
     DSEmpresa.setDataSet(&TBEmpresa);
-    Tabela.setName(QStringLiteral("Tabela"));
-    Tabela.setTableName(QStringLiteral("TTP_MOVI"));
-    Tabela.setIndexFieldNames(QStringLiteral("cod_empresa;NUMERO_CONTA"));
-    Tabela.setMasterSource(&DSEmpresa);
-    Tabela.MasterFields = QStringLiteral("codigo");
+    PreparaTabela(Tabela, QStringLiteral("Tabela"), QStringLiteral("TTP_MOVI"), QStringLiteral("cod_empresa;NUMERO_CONTA"),
+                  &DSEmpresa, QStringLiteral("codigo"));
     dsTabela.setDataSet(&Tabela);
     dsTabela.setAutoEdit(false);
 
-    auto* titulo = new QLabel(QStringLiteral("Pesquisa de Plano de Contas"), this);
-    QFont negrito = titulo->font();
-    negrito.setBold(true);
-    negrito.setPointSize(10);
-    titulo->setFont(negrito);
+    QLabel* titulo = CriaTitulo(QStringLiteral("Pesquisa de Plano de Contas"), this);
 
     Panel2 = new QWidget(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));

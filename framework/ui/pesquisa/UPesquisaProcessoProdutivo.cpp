@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "framework/ui/pesquisa/TelaSupport.h"
 #include "framework/ui/tb/TBGrid.h"
 #include "framework/ui/tb/TBSupport.h"
 
@@ -29,30 +30,18 @@ TFMPesquisaPRO_PRO::TFMPesquisaPRO_PRO(QWidget* owner) : TTTela(owner)
     setObjectName(QStringLiteral("FMPesquisaPRO_PRO"));
     setWindowTitle(QStringLiteral("Pesquisa por Processo Produtivo"));
 
-    TBEmpresa.setName(QStringLiteral("TBEmpresa"));
-    TBEmpresa.setTableName(QStringLiteral("TEMPRESA"));
-    TBEmpresa.setIndexFieldNames(QStringLiteral("codigo"));
+    PreparaTabela(TBEmpresa, QStringLiteral("TBEmpresa"), QStringLiteral("TEMPRESA"), QStringLiteral("codigo"));
     DSEmpresa.setDataSet(&TBEmpresa);
-    Tabela.setName(QStringLiteral("Tabela"));
-    Tabela.setTableName(QStringLiteral("TPRO_PRO.DB"));
-    Tabela.setIndexFieldNames(QStringLiteral("COD_EMPRESA;COD_OS;COD_OS_AUX;SEQ"));
-    Tabela.setMasterSource(&DSEmpresa);
-    Tabela.MasterFields = QStringLiteral("codigo");
+    PreparaTabela(Tabela, QStringLiteral("Tabela"), QStringLiteral("TPRO_PRO.DB"),
+                  QStringLiteral("COD_EMPRESA;COD_OS;COD_OS_AUX;SEQ"), &DSEmpresa, QStringLiteral("codigo"));
     dsTabela.setDataSet(&Tabela);
     dsTabela.setAutoEdit(false);
-    TBOS.setName(QStringLiteral("TBOS"));
-    TBOS.setTableName(QStringLiteral("TOS.DB"));
-    TBOS.setIndexFieldNames(QStringLiteral("cod_empresa;codigo"));
-    TBOS.setMasterSource(&dsTabela);
-    TBOS.MasterFields = QStringLiteral("cod_empresa;cod_os");
+    PreparaTabela(TBOS, QStringLiteral("TBOS"), QStringLiteral("TOS.DB"), QStringLiteral("cod_empresa;codigo"), &dsTabela,
+                  QStringLiteral("cod_empresa;cod_os"));
     DSOS.setDataSet(&TBOS);
     DSOS.setAutoEdit(false);
 
-    auto* titulo = new QLabel(QStringLiteral("Pesquisa Por Processo Produtivo"), this);
-    QFont negrito = titulo->font();
-    negrito.setBold(true);
-    negrito.setPointSize(10);
-    titulo->setFont(negrito);
+    QLabel* titulo = CriaTitulo(QStringLiteral("Pesquisa Por Processo Produtivo"), this);
     EProcesso = new QLineEdit(this);
     EProcesso->setObjectName(QStringLiteral("EProcesso"));
     entradaMaiuscula(*EProcesso);

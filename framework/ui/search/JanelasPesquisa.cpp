@@ -3,7 +3,6 @@
 #include <QPushButton>
 
 #include "framework/data/table/TTB.h"
-#include "framework/library/Exception.h"
 #include "framework/ui/search/UPesquisa.h"
 
 namespace zol {
@@ -57,32 +56,9 @@ platform::DataSet* TJanelaPesquisaPadrao::DSXTB()
     return janela_->DSXTB.dataSet();
 }
 
-TRegistroPesquisaPadrao::TRegistroPesquisaPadrao() : anteriores_(janelasPesquisa())
-{
-    setJanelasPesquisa(this);
-}
-
-TRegistroPesquisaPadrao::~TRegistroPesquisaPadrao()
-{
-    if (janelasPesquisa() == this)
-        setJanelasPesquisa(anteriores_);
-}
-
 std::unique_ptr<TJanelaPesquisa> TRegistroPesquisaPadrao::criaPesquisa(TTB& tabela, const TParametrosPesquisa& parametros)
 {
     return std::make_unique<TJanelaPesquisaPadrao>(tabela, parametros);
-}
-
-std::unique_ptr<TJanelaPesquisaAvancada> TRegistroPesquisaPadrao::criaPesquisaAvancada(TTB& tabela, const QString& nomeVisao)
-{
-    if (!anteriores_)
-        throw Exception(QStringLiteral("A pesquisa avançada não está disponível neste programa."));
-    return anteriores_->criaPesquisaAvancada(tabela, nomeVisao);
-}
-
-std::unique_ptr<QObject> TRegistroPesquisaPadrao::criaPesquisaTela(int tipoTela, TConnection* conexao, TTB* tbEmpresa)
-{
-    return anteriores_ ? anteriores_->criaPesquisaTela(tipoTela, conexao, tbEmpresa) : nullptr;
 }
 
 std::unique_ptr<TRegistroPesquisaPadrao> registraPesquisaPadrao()

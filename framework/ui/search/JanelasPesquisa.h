@@ -25,17 +25,10 @@ private:
 };
 
 // The standard search window registered with the table layer; the advanced search and the
-// specialised screens stay with whatever was registered before. Destroying it puts the earlier registration back.
-class TRegistroPesquisaPadrao : public TJanelasPesquisa {
+// specialised screens stay with whatever was registered before.
+class TRegistroPesquisaPadrao : public TCamadaJanelasPesquisa {
 public:
-    TRegistroPesquisaPadrao();
-    ~TRegistroPesquisaPadrao() override;
     std::unique_ptr<TJanelaPesquisa> criaPesquisa(TTB& tabela, const TParametrosPesquisa& parametros) override;
-    std::unique_ptr<TJanelaPesquisaAvancada> criaPesquisaAvancada(TTB& tabela, const QString& nomeVisao) override;
-    std::unique_ptr<QObject> criaPesquisaTela(int tipoTela, TConnection* conexao, TTB* tbEmpresa) override;
-
-private:
-    TJanelasPesquisa* anteriores_;
 };
 
 std::unique_ptr<TRegistroPesquisaPadrao> registraPesquisaPadrao();

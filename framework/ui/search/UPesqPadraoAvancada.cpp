@@ -394,32 +394,9 @@ private:
 
 }  // namespace
 
-TRegistroPesquisaAvancada::TRegistroPesquisaAvancada() : anteriores_(janelasPesquisa())
-{
-    setJanelasPesquisa(this);
-}
-
-TRegistroPesquisaAvancada::~TRegistroPesquisaAvancada()
-{
-    if (janelasPesquisa() == this)
-        setJanelasPesquisa(anteriores_);
-}
-
-std::unique_ptr<TJanelaPesquisa> TRegistroPesquisaAvancada::criaPesquisa(TTB& tabela, const TParametrosPesquisa& parametros)
-{
-    if (!anteriores_)
-        throw Exception(QStringLiteral("As janelas de pesquisa não estão disponíveis neste programa."));
-    return anteriores_->criaPesquisa(tabela, parametros);
-}
-
 std::unique_ptr<TJanelaPesquisaAvancada> TRegistroPesquisaAvancada::criaPesquisaAvancada(TTB& tabela, const QString& nomeVisao)
 {
     return std::make_unique<JanelaAvancada>(tabela, nomeVisao);
-}
-
-std::unique_ptr<QObject> TRegistroPesquisaAvancada::criaPesquisaTela(int tipoTela, TConnection* conexao, TTB* tbEmpresa)
-{
-    return anteriores_ ? anteriores_->criaPesquisaTela(tipoTela, conexao, tbEmpresa) : nullptr;
 }
 
 std::unique_ptr<TRegistroPesquisaAvancada> registraPesquisaAvancada()

@@ -97,16 +97,9 @@ private:
 // The advanced search window registered with the table layer; the standard search and the
 // specialised screens stay with whatever was registered before (the table reports that
 // none is available when nothing was). Destroying it puts the earlier registration back.
-class TRegistroPesquisaAvancada : public TJanelasPesquisa {
+class TRegistroPesquisaAvancada : public TCamadaJanelasPesquisa {
 public:
-    TRegistroPesquisaAvancada();
-    ~TRegistroPesquisaAvancada() override;
-    std::unique_ptr<TJanelaPesquisa> criaPesquisa(TTB& tabela, const TParametrosPesquisa& parametros) override;
     std::unique_ptr<TJanelaPesquisaAvancada> criaPesquisaAvancada(TTB& tabela, const QString& nomeVisao) override;
-    std::unique_ptr<QObject> criaPesquisaTela(int tipoTela, TConnection* conexao, TTB* tbEmpresa) override;
-
-private:
-    TJanelasPesquisa* anteriores_;
 };
 std::unique_ptr<TRegistroPesquisaAvancada> registraPesquisaAvancada();
 

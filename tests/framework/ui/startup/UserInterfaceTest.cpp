@@ -15,6 +15,7 @@
 #include "framework/ui/dialogs/WidgetMessagePresenter.h"
 #include "framework/ui/editors/TFMEditorHTML.h"
 #include "framework/ui/editors/WidgetHtmlMailEditor.h"
+#include "framework/ui/pesquisa/PesquisaQEP.h"
 #include "framework/ui/search/JanelasPesquisa.h"
 #include "framework/ui/startup/UserInterface.h"
 #include "platform/dialogs/DialogTexts.h"
@@ -69,6 +70,9 @@ TEST(UserInterface, StartUpPutsTheFrameworkWindowsBehindTheLibrary)
         EXPECT_EQ(platform::dialogText(platform::DialogText::Confirm), "Confirme");
         EXPECT_EQ(platform::dialogText(platform::DialogText::Yes), "&Sim");
         EXPECT_NE(janelasPesquisa(), nullptr) << "the tables' advanced search";
+        const std::unique_ptr<QObject> processo = janelasPesquisa()->criaPesquisaTela(tpProcessoProdutivo, nullptr, nullptr);
+        EXPECT_NE(dynamic_cast<TPesquisaQEP*>(processo.get()), nullptr) << "the framework's specialised screens";
+        EXPECT_EQ(janelasPesquisa()->criaPesquisaTela(tpProduto, nullptr, nullptr).get(), nullptr);
         {
             UserInterfaceScope outra;  // counted: the inner shut-down leaves things in place
         }

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+namespace platform {
+class DataSource;
+}
+
+namespace zol {
+
+class TTB;
+
+// What the search components' screens share when they build themselves.
+
+// A table of a screen: its component name, table, order and, for a detail, its master and
+// the master's fields that give the order's first fields.
+void PreparaTabela(TTB& tabela, const QString& nome, const QString& tabelaFisica, const QString& indice,
+                   platform::DataSource* mestre = nullptr, const QString& camposMestre = QString());
+
+// The bold heading at the top of a screen.
+QLabel* CriaTitulo(const QString& texto, QWidget* tela);
+
+}  // namespace zol
