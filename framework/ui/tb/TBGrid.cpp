@@ -31,6 +31,29 @@
 namespace zol {
 namespace {
 
+// Columns whose control type is a check box show one, ticked when the cell holds the
+// ticked value, in place of the text.
+class CaixaDeMarcacao : public QStyledItemDelegate {
+public:
+    explicit CaixaDeMarcacao(TTBGrid& grade) : QStyledItemDelegate(&grade), grade_(grade) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* opcao, const QModelIndex& indice) const override
+    {
+        QStyledItemDelegate::initStyleOption(opcao, indice);
+        const std::optional<QString> marcado = grade_.ValorMarcado(indice.column());
+        if (!marcado)
+            return;
+        opcao->features |= QStyleOptionViewItem::HasCheckIndicator;
+        opcao->checkState = opcao->text == *marcado ? Qt::Checked : Qt::Unchecked;
+        opcao->text.clear();
+        opcao->displayAlignment = Qt::AlignCenter;
+    }
+
+private:
+    TTBGrid& grade_;
+};
+
 TColor corDeEstilo()
 {
     return XCorJanelaEstilo == -1 ? TColor(13619151) : XCorJanelaEstilo;
@@ -59,6 +82,7 @@ public:
 TTBGrid::TTBGrid(QWidget* parent) : QTableView(parent), FModelo(std::make_unique<DataSetTableModel>())
 {
     setModel(FModelo.get());
+    setItemDelegate(new CaixaDeMarcacao(*this));
     setAlternatingRowColors(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     FKeyOptions = KeyOptions(dgEnterToTab) | dgAllowInsert;
@@ -266,6 +290,18 @@ TTBRichEdit* TTBGrid::editorRicoDaColuna(int coluna) const
 int TTBGrid::colunaDoCampo(const QString& campo) const
 {
     return FModelo->columnOfField(campo.trimmed());
+}
+
+std::optional<QString> TTBGrid::ValorMarcado(int coluna) const
+{
+    const QString campo = FModelo->fieldNameAt(coluna);
+    for (const QString& entrada : ControlType) {
+        const QStringList partes = entrada.split(QLatin1Char(';'));
+        if (partes.size() >= 3 && partes.at(1).trimmed().compare(QLatin1String("CheckBox"), Qt::CaseInsensitive) == 0
+            && partes.at(0).trimmed().compare(campo, Qt::CaseInsensitive) == 0)
+            return partes.at(2);
+    }
+    return std::nullopt;
 }
 
 void TTBGrid::aoRecarregar()

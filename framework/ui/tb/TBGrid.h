@@ -4,6 +4,7 @@
 #include <QTableView>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "framework/library/Types.h"
 
@@ -90,6 +91,9 @@ public:
     void SetReadOnly();
     // The column showing a field, by name without regard to case; -1 when none.
     int colunaDoCampo(const QString& campo) const;
+    // The value that ticks a column's check box (ControlType "FIELD;CheckBox;ticked;..."); none
+    // when the column shows no check box.
+    std::optional<QString> ValorMarcado(int coluna) const;
 
 protected:
     void focusInEvent(QFocusEvent* event) override;

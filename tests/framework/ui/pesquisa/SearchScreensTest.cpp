@@ -306,10 +306,12 @@ TEST_P(SearchScreens, ProductionProcessesOfTheCompanyByTheBeginningOfTheirCode)
     QStringList ordens;
     bool maximizada = false;
     TColor alternada = 0;
+    QString marcado;
     quandoAberta<TFMPesquisaPRO_PRO>([&, this](TFMPesquisaPRO_PRO& j) {
         (void)QTest::qWaitFor([&j] { return j.windowState().testFlag(Qt::WindowMaximized); });
         maximizada = j.windowState().testFlag(Qt::WindowMaximized);
         alternada = j.TBGrid2->AlternatingRowColor();
+        marcado = j.TBGrid1->ValorMarcado(j.TBGrid1->colunaDoCampo("FINALIZADO")).value_or("-");
         vistos << tabletest::coluna(j.Tabela, "CODIGO");
         for (const char* codigo : {"", "1", "1'--", "2"}) {
             j.EProcesso->setText(codigo);
@@ -327,6 +329,7 @@ TEST_P(SearchScreens, ProductionProcessesOfTheCompanyByTheBeginningOfTheirCode)
     EXPECT_EQ(componente(tpProcessoProdutivo)->Executa(), "1;12");
     EXPECT_TRUE(maximizada);
     EXPECT_EQ(alternada, TColor(0xE0F0E0));
+    EXPECT_EQ(marcado, "1") << "FINALIZADO shows as a check box";
     EXPECT_EQ(vistos, QList<QStringList>({{}, {"11", "12", "21"}, {"11", "12"}, {}, {"21"}}))
         << "nothing until Enter; then the company's processes whose code begins with the text, typed text bound";
     EXPECT_EQ(ordens, QStringList({"Portão"})) << "the work order of the current process";
