@@ -209,6 +209,14 @@ void TFMPesquisaPlanoContas::PesqPadraoClick()
         if (!c.trimmed().isEmpty())
             condicoes << QStringLiteral("(") + c + QStringLiteral(")");
     Tabela._Filtro2 = condicoes.join(QStringLiteral(" and "));
+    // The window's own conditions come back whatever the search did to the table.
+    const auto restaura = [&] {
+        Tabela.close();
+        Tabela._Filtro2 = filtro2;
+        Tabela.setFiltered(filtrado);
+        Tabela.setFilter(filtro);
+        Tabela.open();
+    };
     bool achou = false;
     QVariant codigo;
     try {
@@ -216,14 +224,10 @@ void TFMPesquisaPlanoContas::PesqPadraoClick()
         if (achou)
             codigo = Tabela.fieldByName(QStringLiteral("codigo")).value();
     } catch (...) {
-        Tabela._Filtro2 = filtro2;
+        restaura();
         throw;
     }
-    Tabela.close();
-    Tabela._Filtro2 = filtro2;
-    Tabela.setFiltered(filtrado);
-    Tabela.setFilter(filtro);
-    Tabela.open();
+    restaura();
     if (!achou)
         return;
     Tabela.locate(QStringLiteral("codigo"), codigo);
