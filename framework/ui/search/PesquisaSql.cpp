@@ -48,6 +48,8 @@ QString colunaEmpresa(const QString& tabela)
 
 bool pesquisaPorEmpresa(const TConsultaPesquisa& c)
 {
+    if (c.sempreEmpresa)
+        return c.tabela.toUpper() != QLatin1String("TEMPRESA");
     return !semEmpresa(c.tabela) && c.empresaNoDicionario;
 }
 
@@ -96,11 +98,16 @@ QString sqlPesquisa(const TConsultaPesquisa& c)
         coluna = dialeto::colunaSemCaixa(c.tipoBanco, c.campo);
     const QString parametro =
         semCaixa ? dialeto::parametroSemCaixa(c.tipoBanco, QStringLiteral("pesquisa")) : QStringLiteral(":pesquisa");
-    const QString valor = fonetica ? QLatin1Char(' ') + funcao + QStringLiteral(" :pesquisa ") + colacao + QStringLiteral(" ) ")
-                                   : QLatin1Char(' ') + parametro + QLatin1Char(' ') + colacao;
+    QString valor;
+    if (c.padraoCompacto)
+        valor = fonetica ? funcao + QStringLiteral(":pesquisa ") + colacao + QLatin1Char(')')
+                         : parametro + QLatin1Char(' ') + colacao;
+    else
+        valor = fonetica ? QLatin1Char(' ') + funcao + QStringLiteral(" :pesquisa ") + colacao + QStringLiteral(" ) ")
+                         : QLatin1Char(' ') + parametro + QLatin1Char(' ') + colacao;
     const QString comparacao = (c.data ? QStringLiteral(" = ") : QStringLiteral(" like ")) + valor;
-    return inicio + QStringLiteral(" Where ") + colunaEmpresa(c.tabela) + QStringLiteral(" = :cod_empresa and ")
-         + condicao(coluna) + comparacao + QStringLiteral(" order by ") + ordem;
+    return inicio + QStringLiteral(" Where ") + c.condicaoAntes + colunaEmpresa(c.tabela) + QStringLiteral(" = :cod_empresa and ")
+         + condicao(coluna) + comparacao + c.condicaoDepois + QStringLiteral(" order by ") + ordem;
 }
 
 QString padraoPesquisa(int opcao, const QString& texto, int maxLength)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
+#include <utility>
 #include <QString>
 #include <QVariant>
 
@@ -22,6 +24,15 @@ struct TConsultaPesquisa {
     int ativos = -1;           // active/inactive choice: 0 active, 1 inactive, 2 all; -1 not offered
     QString filtro2;           // the caller's own condition
     bool empresaNoDicionario = false;  // the dictionary has COD_EMPRESA for the table
+
+    // What a specialised search adds to the company-scoped form: a condition in front of the
+    // company's (ending in " and "), one after the comparison (beginning with " and "), and
+    // the values their placeholders name, bound with the search.
+    QString condicaoAntes;
+    QString condicaoDepois;
+    QList<std::pair<QString, QVariant>> parametros;
+    bool sempreEmpresa = false;    // company-scoped whatever the table, TEMPRESA aside
+    bool padraoCompacto = false;   // the pattern as "funFonetica(:pesquisa C)", not " funFonetica( :pesquisa C ) "
 };
 
 // The search field of a definition's index: the index less a leading "COD_EMPRESA;",

@@ -24,7 +24,7 @@
 #include "framework/library/database/SettingsTable.h"
 #include "framework/ui/QEPComp/GridTableView.h"
 #include "framework/ui/QEPComp/QEPcxGrid.h"
-#include "framework/ui/search/PesquisaSql.h"
+#include "framework/ui/search/BudgetColumns.h"
 #include "framework/ui/search/RadioGroup.h"
 #include "framework/ui/tb/TBData.h"
 #include "framework/ui/tb/TBSupport.h"
@@ -173,6 +173,7 @@ TFMPesquisa::TFMPesquisa(QWidget* parent)
     DSXTB.setAutoEdit(false);
 
     auto* principal = new QVBoxLayout(this);
+    principal_ = principal;
     auto* topo = new QHBoxLayout;
     auto* definicoes = new QVBoxLayout;
     definicoes->addWidget(lbSelecione_);
@@ -274,6 +275,7 @@ void TFMPesquisa::changeEvent(QEvent* event)
 
 void TFMPesquisa::FormShow()
 {
+    preparaJanela();
     Pesquisa(Xtabela, XNomePesquisa);
     TBPesquisa.afterScroll = [this](platform::DataSet&) { TBPesquisaAfterScroll(); };
     QEPcxGrid1->Loaded();
@@ -291,12 +293,13 @@ void TFMPesquisa::FormShow()
     }
     if (QScreen* tela = screen()) {
         const QRect area = tela->geometry();
-        const int altura = int(std::lround(0.7 * area.height()));
+        const int altura = int(std::lround(alturaRelativa_ * area.height()));
         resize(area.width() - 40, altura);
         move(area.left() + 20, area.top() + area.height() / 2 - altura / 2);
     }
     btnPesqAvancada->setVisible(XTB.PossuiPesquisaAvancada(Xtabela));
     cbBuscaFonetica->setToolTip(kHintFonetica);
+    depoisDeMostrar();
 }
 
 // Runs once per showing. Activation comes back whenever the window regains the focus (its
@@ -328,34 +331,52 @@ void TFMPesquisa::Pesquisa(const QString& Tabela, const QString& NomePesquisa)
     TBPesquisa.paramByName(QStringLiteral("arquivo")).setAsString(Xtabela);
     TBPesquisa.open();
 
-    QString nome;
+    const auto localiza = [this](const QString& nome) {
+        for (TBPesquisa.first(); !TBPesquisa.eof(); TBPesquisa.next())
+            if (TBPesquisa.fieldByName(QStringLiteral("NomePesquisa")).asString().trimmed().compare(nome, Qt::CaseInsensitive)
+                == 0)
+                return true;
+        return false;
+    };
+    bool achou = false;
     if (!NomePesquisa.isEmpty()) {
-        nome = Tabela + QStringLiteral("_P_") + NomePesquisa;
+        achou = localiza(nomeDaDefinicao(Tabela, NomePesquisa));
+        const QString reserva = definicaoReserva();
+        if (!achou && !reserva.isEmpty())
+            achou = localiza(reserva);
     } else {
         XGravarNomePesquisa = true;
-        XNomePesquisaSalva = INILeStringBanco(sessao(QStringLiteral("NOME_PESQ_PADRAO"), Xtabela),
-                                              QStringLiteral("NOME_PESQUISA"), QString(), XTB.Connection());
+        XNomePesquisaSalva = lePreferencia(preferencias_.nome, QStringLiteral("NOME_PESQUISA"), QString());
         if (XNomePesquisaSalva.isEmpty())
             XNomePesquisaSalva = Tabela + QStringLiteral("_P_") + QStringLiteral("NOME");
-        nome = XNomePesquisaSalva;
+        achou = localiza(XNomePesquisaSalva);
     }
-    bool achou = false;
-    for (TBPesquisa.first(); !TBPesquisa.eof(); TBPesquisa.next())
-        if (TBPesquisa.fieldByName(QStringLiteral("NomePesquisa")).asString().trimmed().compare(nome, Qt::CaseInsensitive) == 0) {
-            achou = true;
-            break;
-        }
     if (!achou)
         TBPesquisa.first();
 
-    TConnection* conexao = XTB.Connection();
-    RGOpcao->setItemIndex(inteiro(INILeStringBanco(sessao(QStringLiteral("OPCAO_PESQ_PADRAO"), Xtabela),
-                                                   QStringLiteral("INDEX"), QStringLiteral("0"), conexao)));
-    RGAtivos->setItemIndex(inteiro(INILeStringBanco(sessao(QStringLiteral("ATIVO_PESQ_PADRAO"), Xtabela),
-                                                    QStringLiteral("INDEX"), QStringLiteral("0"), conexao)));
-    cbBuscaFonetica->setChecked(inteiro(INILeStringBanco(sessao(QStringLiteral("BUSFONETICA_PESQ_PADRAO"), Xtabela),
-                                                         QStringLiteral("BUSCA_FONETICA"), QStringLiteral("0"), conexao))
-                                != 0);
+    RGOpcao->setItemIndex(inteiro(lePreferencia(preferencias_.opcao, QStringLiteral("INDEX"), QStringLiteral("0"))));
+    RGAtivos->setItemIndex(inteiro(lePreferencia(preferencias_.ativo, QStringLiteral("INDEX"), QStringLiteral("0"))));
+    cbBuscaFonetica->setChecked(
+        inteiro(lePreferencia(preferencias_.fonetica, QStringLiteral("BUSCA_FONETICA"), QStringLiteral("0"))) != 0);
+}
+
+QString TFMPesquisa::nomeDaDefinicao(const QString& Tabela, const QString& NomePesquisa) const
+{
+    return Tabela + QStringLiteral("_P_") + NomePesquisa;
+}
+
+QString TFMPesquisa::lePreferencia(const QString& prefixo, const QString& chave, const QString& padrao) const
+{
+    if (prefixo.isEmpty())
+        return padrao;
+    return INILeStringBanco(sessao(prefixo, Xtabela), chave, padrao, XTB.Connection());
+}
+
+void TFMPesquisa::gravaPreferencia(const QString& prefixo, const QString& tabela, const QString& chave,
+                                   const QString& valor)
+{
+    if (!prefixo.isEmpty())
+        INIGravaStringBanco(sessao(prefixo, tabela), chave, valor, XTB.Connection());
 }
 
 // ---------------------------------------------------------------- the result grid
@@ -383,7 +404,7 @@ void TFMPesquisa::MontaGradeResultado()
         tb->close();
         tb->setTableName(arquivo);
     }
-    TBGridPesq->_NomeFormINI = QStringLiteral("PESQ_PADRAO_") + arquivo;
+    TBGridPesq->_NomeFormINI = prefixoLayout_ + arquivo;
     tb->setPacketRecords(0);
     tb->close();
     removeColunas();
@@ -417,6 +438,7 @@ void TFMPesquisa::MontaGradeResultado()
         if (!campos.contains(nome))
             campos << nome;
     }
+    conferirCampos(campos);
     for (const QString& campo : campos)
         if (!dialeto::identificadorValido(campo))
             throw Exception(QStringLiteral("Nome inválido para a pesquisa (campo): \"%1\"").arg(campo));
@@ -435,7 +457,7 @@ void TFMPesquisa::MontaGradeResultado()
     if (!tb->active()) {
         tb->set_CamposSlq(XCamposSelect);
         tb->TabelaVazia();
-        RGAtivos->setVisible(TQEPConnection::PosCampo(tb->TabelaSemDB(), QStringLiteral("INATIVO")) >= 0);
+        RGAtivos->setVisible(ofereceAtivos_ && TQEPConnection::PosCampo(tb->TabelaSemDB(), QStringLiteral("INATIVO")) >= 0);
     }
 
     TBGridPesq->CarregarPropriedadeCases(0, false);
@@ -460,7 +482,7 @@ void TFMPesquisa::AjustaCampoPesquisa()
             campoEditor = partes.value(2);
         TTB* tb = tabelaPesquisada();
         const platform::Field* campo = tb ? tb->findField(campoEditor.trimmed()) : nullptr;
-        const bool data = campo
+        const bool data = editorData_ && campo
                        && (campo->dataType() == platform::FieldType::Date || campo->dataType() == platform::FieldType::DateTime);
         TBData1->setVisible(data);
         EPesquisa->setVisible(!data);
@@ -539,6 +561,7 @@ void TFMPesquisa::EPesquisaKeyDown(int key)
     consulta.ativos = RGAtivos->isHidden() ? -1 : RGAtivos->ItemIndex();
     consulta.filtro2 = Xfiltro2;
     consulta.empresaNoDicionario = TQEPConnection::PosCampo(Xtabela, QStringLiteral("COD_EMPRESA")) >= 0;
+    complementaConsulta(consulta);
     const QString sql = sqlPesquisa(consulta);
     if (consulta.fonetica && !consulta.data)
         conexao->CriaFuncaoBuscaFonetica();
@@ -551,14 +574,20 @@ void TFMPesquisa::EPesquisaKeyDown(int key)
     tb->_IgnoraQueryOnBeforeOpen = true;
     tb->set_IgnoraCalcFields(true);
     tb->DataSet().setCommandText(sql);
-    if (pesquisaPorEmpresa(consulta) && consulta.tabela.toUpper() != QLatin1String("TEMPRESA"))
+    if (pesquisaPorEmpresa(consulta)) {
         tb->DataSet().paramByName(QStringLiteral("cod_empresa")).setAsInteger(XCodEmpresa);
+        for (const auto& [nome, valorParametro] : consulta.parametros)
+            tb->DataSet().paramByName(nome).setValue(valorParametro);
+    }
     QVariant valor;
     if (consulta.data && RGOpcao->ItemIndex() == 1)
         valor = valorData(consulta.tipoBanco, TBData1->date());
     else
         valor = padraoPesquisa(RGOpcao->ItemIndex(), EPesquisa->text(), EPesquisa->maxLength());
     tb->DataSet().paramByName(QStringLiteral("pesquisa")).setValue(valor);
+    // Budget values stay hidden from the users the application marks as technical estimators.
+    if (Xtabela.compare(QLatin1String("TORCAMENTO"), Qt::CaseInsensitive) == 0)
+        EsconderColunasValorOrcamento(*TBGridPesqDBTableView1, TBPesqAux.Connection(), false);
 
     {
         TCursorEspera espera;
@@ -584,9 +613,9 @@ bool TFMPesquisa::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
     const int key = static_cast<QKeyEvent*>(event)->key();
-    if (watched == EPesquisa || watched == TBData1) {
+    if (watched == EPesquisa || watched == TBData1 || editoresDePesquisa_.contains(watched)) {
         if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter) {
-            protegido([this, key] { EPesquisaKeyDown(key); });
+            teclaDePesquisa(key);
             return true;
         }
     } else if (watched == TBGridPesqDBTableView1->tableView() && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
@@ -594,6 +623,11 @@ bool TFMPesquisa::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void TFMPesquisa::teclaDePesquisa(int key)
+{
+    protegido([this, key] { EPesquisaKeyDown(key); });
 }
 
 void TFMPesquisa::keyPressEvent(QKeyEvent* event)
@@ -653,20 +687,16 @@ void TFMPesquisa::done(int result)
 void TFMPesquisa::FormCloseQuery()
 {
     TTB* tb = tabelaPesquisada();
-    TConnection* conexao = XTB.Connection();
     const QString tabela = tb ? tb->TabelaSemDB() : Xtabela;
     if (XGravarNomePesquisa && TBPesquisa.active() && !TBPesquisa.isEmpty()) {
         const QString nome = TBPesquisa.fieldByName(QStringLiteral("NomePesquisa")).asString().trimmed();
         if (nome != XNomePesquisaSalva)
-            INIGravaStringBanco(sessao(QStringLiteral("NOME_PESQ_PADRAO"), tabela), QStringLiteral("NOME_PESQUISA"), nome,
-                                conexao);
+            gravaPreferencia(preferencias_.nome, tabela, QStringLiteral("NOME_PESQUISA"), nome);
     }
-    INIGravaStringBanco(sessao(QStringLiteral("OPCAO_PESQ_PADRAO"), tabela), QStringLiteral("INDEX"),
-                        QString::number(RGOpcao->ItemIndex()), conexao);
-    INIGravaStringBanco(sessao(QStringLiteral("ATIVO_PESQ_PADRAO"), tabela), QStringLiteral("INDEX"),
-                        QString::number(RGAtivos->ItemIndex()), conexao);
-    INIGravaStringBanco(sessao(QStringLiteral("BUSFONETICA_PESQ_PADRAO"), tabela), QStringLiteral("BUSCA_FONETICA"),
-                        cbBuscaFonetica->isChecked() ? QStringLiteral("1") : QStringLiteral("0"), conexao);
+    gravaPreferencia(preferencias_.opcao, tabela, QStringLiteral("INDEX"), QString::number(RGOpcao->ItemIndex()));
+    gravaPreferencia(preferencias_.ativo, tabela, QStringLiteral("INDEX"), QString::number(RGAtivos->ItemIndex()));
+    gravaPreferencia(preferencias_.fonetica, tabela, QStringLiteral("BUSCA_FONETICA"),
+                     cbBuscaFonetica->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void TFMPesquisa::FormClose()

@@ -7,12 +7,14 @@
 #include "framework/data/Connection.h"
 #include "framework/data/ZOLQuery.h"
 #include "framework/data/table/TTB.h"
+#include "framework/ui/search/PesquisaSql.h"
 #include "platform/dataset/DataSource.h"
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 
 namespace zol {
 
@@ -25,7 +27,9 @@ class TTBData;
 // It lists the table's saved search definitions (rows of spesq), runs one SELECT with the
 // typed value bound as a parameter, shows the rows, and on OK leaves the searched table
 // (DSXTB's dataset) on the chosen row for the caller. The user's last definition and
-// options per table are kept in TINI.
+// options per table are kept in TINI. The specialised searches (products, suppliers,
+// invoices) are this window with their own filters: they derive from it and say only what
+// differs, through the settings and steps under "protected".
 class TFMPesquisa : public QDialog {
     Q_OBJECT
 public:
@@ -33,7 +37,8 @@ public:
     ~TFMPesquisa() override;
 
     // The connections: the searched table's, and the one the definitions are read from.
-    void setConexoes(TConnection* tabela, TConnection* consultas);
+    // A specialised search gives the table's to its own filter tables too.
+    virtual void setConexoes(TConnection* tabela, TConnection* consultas);
 
     // ---- Set by the caller before showing, or by the window itself
     QString Xtabela;
@@ -88,6 +93,39 @@ public:
     bool ativada() const { return ativada_; }
 
 protected:
+    // Where the user's choices are kept: TINI section prefixes (an empty prefix keeps nothing).
+    struct TPreferencias {
+        QString nome = QStringLiteral("NOME_PESQ_PADRAO");
+        QString opcao = QStringLiteral("OPCAO_PESQ_PADRAO");
+        QString ativo = QStringLiteral("ATIVO_PESQ_PADRAO");
+        QString fonetica = QStringLiteral("BUSFONETICA_PESQ_PADRAO");
+    };
+    TPreferencias preferencias_;
+    QString prefixoLayout_ = QStringLiteral("PESQ_PADRAO_");  // + the definition's table: the result grid's layout
+    double alturaRelativa_ = 0.7;  // of the monitor's height
+    bool editorData_ = true;       // a definition on a date field gets the date editor
+    bool ofereceAtivos_ = true;    // the active/inactive choice, when the table has INATIVO
+    QVBoxLayout* principal_;       // filter panels go in above the result grid
+
+    // Steps of showing: the first, before the definitions load, and the last.
+    virtual void preparaJanela() {}
+    virtual void depoisDeMostrar() {}
+    // The definition a caller's name selects, and the one taken when that is missing
+    // (empty: the first of the list).
+    virtual QString nomeDaDefinicao(const QString& Tabela, const QString& NomePesquisa) const;
+    virtual QString definicaoReserva() const { return QString(); }
+    // The select list before it is checked and used: a window may leave fields out.
+    virtual void conferirCampos(QStringList& campos) { (void)campos; }
+    // The window's own conditions of the search, with their values to bind.
+    virtual void complementaConsulta(TConsultaPesquisa& consulta) { (void)consulta; }
+    void MontaGradeResultado();
+    // The definition's table (empty without definitions).
+    QString arquivoAtual() const;
+    // Controls whose Up, Down and Enter keys work as in the search editor.
+    QList<QObject*> editoresDePesquisa_;
+    // A search key as the editor takes it: a failure is reported, not thrown.
+    void teclaDePesquisa(int key);
+
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -99,13 +137,13 @@ private:
     void FormActivate();
     void FormCloseQuery();
     void FormClose();
-    void MontaGradeResultado();
     void AjustaCampoPesquisa();
     void TBPesquisaAfterScroll();
     void focaEditor();
     QString sessao(const QString& prefixo, const QString& tabela) const;
+    void gravaPreferencia(const QString& prefixo, const QString& tabela, const QString& chave, const QString& valor);
+    QString lePreferencia(const QString& prefixo, const QString& chave, const QString& padrao) const;
     QString indiceAtual() const;
-    QString arquivoAtual() const;
 
     QLabel* lbSelecione_;
     QLabel* lbProcurar_;

@@ -87,6 +87,23 @@ TEST(SearchStatement, SqlServerTextsAreTheSystemsOwn)
              c.filtro2 = "UF = 'PE'";
          },
          "select COD_EMPRESA, CODIGO, NOME from TEMPRESA Where CODIGO LIKE :pesquisa order by COD_EMPRESA,NOME"},
+        {"a specialised search: its conditions around, phonetic on both sides",
+         [](TConsultaPesquisa& c) {
+             c.condicaoAntes = "cod_familia = :familia and ";
+             c.condicaoDepois = " and ((tipo = 2) or (tipo = 3))";
+             c.padraoCompacto = true;
+             c.fonetica = true;
+         },
+         "select COD_EMPRESA, CODIGO, NOME from TCLIENTE Where cod_familia = :familia and cod_empresa = :cod_empresa and "
+         "dbo.funFonetica(NOME) like dbo.funFonetica(:pesquisa  COLLATE Latin1_General_CI_AI ) and ((tipo = 2) or (tipo "
+         "= 3)) order by COD_EMPRESA,NOME"},
+        {"a specialised search without phonetic, by company whatever the dictionary says",
+         [](TConsultaPesquisa& c) {
+             c.padraoCompacto = true;
+             c.sempreEmpresa = true;
+             c.empresaNoDicionario = false;
+         },
+         inicio + "NOME like :pesquisa  COLLATE Latin1_General_CI_AI  order by COD_EMPRESA,NOME"},
     };
     for (const Caso& caso : casos) {
         TConsultaPesquisa c = clientes();
@@ -111,6 +128,9 @@ TEST(SearchStatement, OtherKindsGetTheirOwnCollationAndPhoneticFunction)
     EXPECT_EQ(sqlPesquisa(c), inicio + "funFonetica(NOME) like  funFonetica( :pesquisa  )  order by COD_EMPRESA,NOME");
     c.tipoBanco = tbInterbase;
     EXPECT_EQ(sqlPesquisa(c), inicio + "funFonetica(NOME) like  funFonetica( :pesquisa  )  order by COD_EMPRESA,NOME");
+    c.padraoCompacto = true;
+    EXPECT_EQ(sqlPesquisa(c), inicio + "funFonetica(NOME) like funFonetica(:pesquisa ) order by COD_EMPRESA,NOME");
+    c.padraoCompacto = false;
     for (TTipoBanco tipo : {tbInterbase, tbMySQL, tbOracle, tbSQLServer, tbODBC}) {
         c.tipoBanco = tipo;
         const bool sqlServer = tipo == tbSQLServer || tipo == tbODBC;

@@ -22,6 +22,7 @@
 #include "framework/ui/search/UPesquisa.h"
 #include "framework/ui/tb/TBData.h"
 #include "tests/framework/data/table/TableFixture.h"
+#include "tests/framework/ui/search/SearchFixture.h"
 
 using namespace zol;
 using tabletest::TableTest;
@@ -70,52 +71,14 @@ protected:
         TableTest::TearDown();
     }
 
-    // A window shown without a modal loop, prepared as on its first activation.
     std::unique_ptr<TFMPesquisa> janela(const QString& tabela, const QString& nomePesquisa = QString(),
                                         const std::function<void(TFMPesquisa&)>& antes = {})
     {
-        auto j = std::make_unique<TFMPesquisa>();
-        j->setConexoes(&conexao(), &conexao());
-        j->Xtabela = tabela;
-        j->XNomePesquisa = nomePesquisa;
-        if (antes)
-            antes(*j);
-        j->show();
-        EXPECT_TRUE(QTest::qWaitFor([&j] { return j->ativada(); }));
-        return j;
+        return searchtest::mostra<TFMPesquisa>(conexao(), tabela, nomePesquisa, antes);
     }
-
-    // Runs `acao` inside the modal loop of the next search window; closes it when `acao` did not.
-    void quandoAberta(const std::function<void(TFMPesquisa&)>& acao)
-    {
-        QTimer::singleShot(0, [acao] {
-            (void)QTest::qWaitFor([] {
-                auto* aberta = qobject_cast<TFMPesquisa*>(QApplication::activeModalWidget());
-                return aberta && aberta->ativada();
-            });
-            auto* j = qobject_cast<TFMPesquisa*>(QApplication::activeModalWidget());
-            ASSERT_NE(j, nullptr);
-            EXPECT_TRUE(j->ativada());
-            acao(*j);
-            if (j->isVisible())
-                j->reject();
-        });
-    }
-
-    static void procura(TFMPesquisa& j, const QString& texto)
-    {
-        j.EPesquisa->setText(texto);
-        QTest::keyClick(j.EPesquisa, Qt::Key_Return);
-    }
-
-    static QStringList nomes(TFMPesquisa& j)
-    {
-        QStringList lista;
-        TTB* tb = j.tabelaPesquisada();
-        if (!tb->active())
-            return lista;
-        return tabletest::coluna(*tb, "NOME");
-    }
+    static void quandoAberta(const std::function<void(TFMPesquisa&)>& acao) { searchtest::quandoAberta<TFMPesquisa>(acao); }
+    static void procura(TFMPesquisa& j, const QString& texto) { searchtest::procura(j, texto); }
+    static QStringList nomes(TFMPesquisa& j) { return searchtest::achados(j); }
 
     QString ini(const QString& sessao, const QString& chave) { return INILeStringBanco(sessao, chave, "-", &conexao()); }
 
@@ -364,9 +327,7 @@ TEST_P(SearchWindow, ResultListsKeysVisibleAndExtraFields)
         EXPECT_LE(v->column(i)->Width, 400);
 
     procura(*j, "MARIA");
-    const QString pasta = qEnvironmentVariable("VARDECK_TEST_BINARY_DIR", QDir::currentPath()) + "/screenshots";
-    QDir().mkpath(pasta);
-    j->grab().save(pasta + "/search_window.png");
+    searchtest::salvaImagem(*j, "search_window");
 }
 
 TEST_P(SearchWindow, NotFoundIsSaidOnceWhenTheWindowOpensFiltered)

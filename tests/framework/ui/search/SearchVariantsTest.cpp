@@ -1,0 +1,508 @@
+// The product, supplier and invoice searches on Firebird and MariaDB: each is the standard
+// search window with filters of its own, every chosen value bound.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QTest>
+
+#include "framework/library/Globals.h"
+#include "framework/library/database/SettingsTable.h"
+#include "framework/ui/QEPComp/GridTableView.h"
+#include "framework/ui/search/RadioGroup.h"
+#include "framework/ui/search/UPesquisaFornecedor.h"
+#include "framework/ui/search/UPesquisaNotaFiscal.h"
+#include "framework/ui/search/UPesquisaProduto_.h"
+#include "framework/ui/tb/FrameSubGrupos.h"
+#include "framework/ui/tb/TBCustom.h"
+#include "framework/ui/tb/TBData.h"
+#include "framework/ui/tb/TBLookupCombo.h"
+#include "tests/framework/ui/search/SearchFixture.h"
+
+using namespace zol;
+using searchtest::achados;
+using searchtest::procura;
+using tabletest::TableTest;
+using testsupport::DictionaryField;
+using testsupport::DictionaryTable;
+
+namespace {
+
+DictionaryField inteiro(const char* nome, bool chave = false)
+{
+    return {.name = QString::fromLatin1(nome), .type = QStringLiteral("ftInteger"), .key = chave};
+}
+
+DictionaryField texto(const char* nome, int tamanho, bool chave = false)
+{
+    return {.name = QString::fromLatin1(nome), .size = tamanho, .key = chave};
+}
+
+DictionaryTable tabelaDe(const char* nome, QList<DictionaryField> campos)
+{
+    DictionaryTable t{QString::fromLatin1(nome)};
+    t.fields = std::move(campos);
+    return t;
+}
+
+const bool tabelas = tabletest::adicionaTabelas([](testsupport::DictionaryDatabase& d) {
+    QList<DictionaryField> produto = {inteiro("COD_EMPRESA", true), inteiro("CODIGO", true), texto("NOME", 60),
+                                      texto("CODIGO_INTERNO", 20), inteiro("COD_FAMILIA"), inteiro("COD_GRUPO")};
+    for (int n = 1; n <= 7; ++n)
+        produto << DictionaryField{.name = QStringLiteral("COD_SUBGRUPO%1").arg(n), .type = QStringLiteral("ftInteger")};
+    const QList<DictionaryTable> lista = {
+        tabelaDe("TPRODUTO", produto),
+        tabelaDe("TFAMILIA", {inteiro("COD_EMPRESA", true), inteiro("CODIGO", true), texto("NOME", 60), inteiro("COD_CLA_MATERIAL")}),
+        tabelaDe("TFAMGRP", {inteiro("COD_EMPRESA", true), inteiro("COD_FAMILIA", true), inteiro("CODIGO", true), texto("NOME", 60)}),
+        tabelaDe("TFAMSUB", {inteiro("COD_EMPRESA", true), inteiro("CODIGO", true), inteiro("COD_FAMILIA"), inteiro("COD_GRUPO"),
+                             inteiro("COD_ANTERIOR"), inteiro("NIVEL"), texto("DESCRICAO", 60), inteiro("EXIBE_PRI_NIVEL")}),
+        tabelaDe("TFAM_CFG", {inteiro("COD_EMPRESA", true), inteiro("SG_NIVEIS_INDEPENDENTES")}),
+        tabelaDe("TCLASSIFICACAO_MATERIAL", {inteiro("COD_EMPRESA", true), inteiro("CODIGO", true), texto("DESCRICAO", 60)}),
+        tabelaDe("TFORNECE", {inteiro("COD_EMPRESA", true), inteiro("CODIGO", true), texto("NOME", 60), inteiro("TIPO"),
+                              inteiro("INATIVO")}),
+        tabelaDe("TGRUPO_SERV_TERCEIRO", {inteiro("COD_EMPRESA", true), inteiro("CODIGO", true), texto("DESCRICAO", 60)}),
+        tabelaDe("TSUB_GRUPO_SERV_TER", {inteiro("COD_EMPRESA", true), inteiro("CODIGO", true), inteiro("COD_GRUPO_SERV_TER"),
+                                         texto("DESCRICAO", 60)}),
+        tabelaDe("TTIPO_ME", {inteiro("COD_EMPRESA", true), inteiro("CODIGO", true), texto("DESCRICAO", 60)}),
+        tabelaDe("TFORMATO_ME", {inteiro("COD_EMPRESA", true), inteiro("CODIGO", true), texto("DESCRICAO", 60)}),
+        tabelaDe("TNOTA_FISCAL", {inteiro("COD_EMPRESA", true), inteiro("CODIGO", true), texto("NUMERO", 10), texto("MODELO", 2),
+                                  texto("SERIE", 3), texto("SUB_SERIE", 3),
+                                  {.name = QStringLiteral("EMISSAO"), .type = QStringLiteral("ftDate")}}),
+        tabelaDe("TCFG_NF", {inteiro("COD_EMPRESA", true), inteiro("CODIGO", true), texto("DESCRICAO", 40)}),
+        tabelaDe("TCFG_NF_PARAMETROS", {inteiro("COD_EMPRESA", true), inteiro("COD_CFG_NF", true), texto("MODELO_NF", 2),
+                                        texto("SERIE_NF", 3), texto("SUB_SERIE_NF", 3)}),
+        tabelaDe("TORCAMENTO", {inteiro("COD_EMPRESA", true), inteiro("CODIGO", true), texto("NOME", 40),
+                                {.name = QStringLiteral("VALOR_TOTAL"), .type = QStringLiteral("ftCurrency")}}),
+    };
+    for (const DictionaryTable& t : lista)
+        d.addTable(t);
+    // Link tables the searches read but no screen edits: outside the dictionary.
+    for (const char* sql :
+         {"CREATE TABLE TFAMSUB_AUX (COD_EMPRESA INTEGER, COD_FAMILIA INTEGER, COD_GRUPO INTEGER, COD_SUBGRUPO_PAI INTEGER, "
+          "COD_SUBGRUPO_FILHO INTEGER)",
+          "CREATE TABLE TFORNECE_MATERIAIS (COD_EMPRESA INTEGER, COD_FORNECEDOR INTEGER, COD_PRODUTO INTEGER)",
+          "CREATE TABLE TFORNECE_FAMILIA_GRP (COD_EMPRESA INTEGER, COD_FORNECEDOR INTEGER, COD_FAMILIA INTEGER, "
+          "COD_FAMILIA_GRP INTEGER)",
+          "CREATE TABLE TFORNECE_SERV_TE (COD_EMPRESA INTEGER, COD_FORNECEDOR INTEGER, COD_GRUPO_SERV_TER INTEGER, "
+          "COD_SUB_GRUPO_SERV_TER INTEGER)",
+          "CREATE TABLE TFORNECE_ME (COD_EMPRESA INTEGER, COD_FORNECEDOR INTEGER, COD_PRODUTO INTEGER, COD_TIPO_ME INTEGER)"})
+        d.database().execute(QString::fromLatin1(sql));
+});
+
+class VariantSearch : public TableTest {
+protected:
+    void SetUp() override
+    {
+        TableTest::SetUp();
+        for (const char* t : {"TINI", "SPESQ", "SPESQAUX", "TPRODUTO", "TFAMILIA", "TFAMGRP", "TFAMSUB", "TFAMSUB_AUX",
+                              "TFAM_CFG", "TCLASSIFICACAO_MATERIAL", "TFORNECE", "TGRUPO_SERV_TERCEIRO",
+                              "TSUB_GRUPO_SERV_TER", "TTIPO_ME", "TFORMATO_ME", "TFORNECE_MATERIAIS", "TFORNECE_FAMILIA_GRP",
+                              "TFORNECE_SERV_TE", "TFORNECE_ME", "TNOTA_FISCAL", "TCFG_NF", "TCFG_NF_PARAMETROS", "TORCAMENTO"})
+            execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        XConexao = &conexao();
+        XCodEmpresa = 1;
+        XCodUsuario = 7;
+    }
+    void TearDown() override
+    {
+        XCodEmpresa = 0;
+        XCodUsuario = 0;
+        TableTest::TearDown();
+    }
+
+    template <class Janela>
+    std::unique_ptr<Janela> janela(const QString& tabela, const QString& nomePesquisa = QString(),
+                                   const std::function<void(Janela&)>& antes = {})
+    {
+        return searchtest::mostra<Janela>(conexao(), tabela, nomePesquisa, [&antes](Janela& j) {
+            j.XCodEmpresa = 1;
+            if (antes)
+                antes(j);
+        });
+    }
+
+    void insere(const char* tabela, const char* colunas, std::initializer_list<const char*> linhas)
+    {
+        for (const char* linha : linhas)
+            execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabela, colunas, linha));
+    }
+
+    QStringList mensagens() const
+    {
+        QStringList textos;
+        for (const auto& m : presenter.shown)
+            textos << m.dialogo.pTexto;
+        return textos;
+    }
+
+    QString ini(const QString& sessao, const QString& chave) { return INILeStringBanco(sessao, chave, "-", &conexao()); }
+};
+
+// ---------------------------------------------------------------- products
+
+class ProductSearch : public VariantSearch {
+protected:
+    void SetUp() override
+    {
+        VariantSearch::SetUp();
+        dicionario().addSearch("TPRODUTO", 1, "NOME", "COD_EMPRESA;NOME", "Nome");
+        dicionario().addSearch("TPRODUTO", 2, "CODI", "COD_EMPRESA;CODIGO", "Código");
+        dicionario().addSearch("TPRODUTO", 3, "N_ES", "COD_EMPRESA;CODIGO_INTERNO", "Código interno");
+        insere("TCLASSIFICACAO_MATERIAL", "COD_EMPRESA, CODIGO, DESCRICAO", {"1, 1, 'METAIS'", "1, 2, 'PLASTICOS'"});
+        insere("TFAMILIA", "COD_EMPRESA, CODIGO, NOME, COD_CLA_MATERIAL",
+               {"1, 10, 'Fixadores', 1", "1, 20, 'Ferragens', 1", "1, 30, 'Vazia', NULL"});
+        insere("TFAMGRP", "COD_EMPRESA, COD_FAMILIA, CODIGO, NOME", {"1, 10, 1, 'Parafusos'", "1, 10, 2, 'Porcas'"});
+        insere("TFAMSUB", "COD_EMPRESA, CODIGO, COD_FAMILIA, COD_GRUPO, COD_ANTERIOR, NIVEL, DESCRICAO, EXIBE_PRI_NIVEL",
+               {"1, 100, 10, 1, 0, 1, 'Aco', 0", "1, 101, 10, 1, 0, 1, 'Inox', 0", "1, 200, 10, 1, 100, 2, 'M6', 0"});
+        insere("TPRODUTO", "COD_EMPRESA, CODIGO, NOME, CODIGO_INTERNO, COD_FAMILIA, COD_GRUPO, COD_SUBGRUPO1, COD_SUBGRUPO2",
+               {"1, 1, 'PARAFUSO ACO M6', 'P1', 10, 1, 100, 200", "1, 2, 'PARAFUSO INOX', 'P2', 10, 1, 101, NULL",
+                "1, 3, 'PORCA SEXTAVADA', 'P3', 10, 2, NULL, NULL", "1, 4, 'PUXADOR', 'P4', 20, NULL, NULL, NULL",
+                "2, 5, 'PARAFUSO OUTRA EMPRESA', 'P5', 10, 1, 100, NULL"});
+    }
+
+    // Family, group and first sub-group as the user picks them in the frame.
+    static void escolhe(TFMPesquisa_& j, const char* familia, const char* grupo = nullptr, const char* sub1 = nullptr)
+    {
+        TFrame_SubGrupos& f = *j.Frame_SubGrupos1;
+        f.edFamilia->Escolhe(familia);
+        if (!grupo)
+            return;
+        f.FiltrarGrupo();
+        f.edGrupo->Escolhe(grupo);
+        if (!sub1)
+            return;
+        f.FiltrarSubGrupo(1);
+        f.edSubGrupo(1)->Escolhe(sub1);
+    }
+    static QString sql(TFMPesquisa& j) { return j.tabelaPesquisada()->DataSet().CommandText(); }
+};
+
+TEST_P(ProductSearch, DefinitionPassedByNameOrTheOneByCodeAndName)
+{
+    const QList<std::pair<QString, QString>> casos = {
+        {"TPRODUTO_P_CODI", "TPRODUTO_P_N_ES"},  // the code definition gave way
+        {"TPRODUTO_P_NOME", "TPRODUTO_P_NOME"},  // a whole name, used as it is
+        {"NOME", "TPRODUTO_P_N_ES"},             // not a definition's name
+        {"", "TPRODUTO_P_NOME"},                 // the user's own, by default the NOME one
+    };
+    for (const auto& [nome, esperado] : casos) {
+        auto j = janela<TFMPesquisa_>("TPRODUTO", nome);
+        EXPECT_EQ(j->TBPesquisa.fieldByName("NomePesquisa").asString(), esperado) << nome.toStdString();
+        j->reject();
+    }
+    EXPECT_EQ(ini("OPCAO_PESQ_ITEM_1;7TPRODUTO", "INDEX"), "0") << "the product search keeps its own choices";
+    EXPECT_EQ(ini("OPCAO_PESQ_PADRAO_1;7TPRODUTO", "INDEX"), "-");
+}
+
+TEST_P(ProductSearch, FamilyPathStopsAtTheFirstBlankLevel)
+{
+    auto j = janela<TFMPesquisa_>("TPRODUTO");
+    EXPECT_FALSE(j->Frame_SubGrupos1->SubNiveisIndependentes);
+    procura(*j, "P");
+    EXPECT_EQ(achados(*j).size(), 4) << "no filter: the company's products";
+
+    escolhe(*j, "10");
+    procura(*j, "P");
+    EXPECT_EQ(achados(*j), (QStringList{"PARAFUSO ACO M6", "PARAFUSO INOX", "PORCA SEXTAVADA"}));
+
+    // A group without its first sub-group: deeper levels do not count, whatever they show.
+    escolhe(*j, "10", "1");
+    j->Frame_SubGrupos1->edSubGrupo(2)->setText("M6");
+    procura(*j, "P");
+    EXPECT_EQ(achados(*j), (QStringList{"PARAFUSO ACO M6", "PARAFUSO INOX"}));
+    EXPECT_TRUE(sql(*j).contains("Where cod_familia = :familia and cod_grupo = :grupo and cod_empresa = :cod_empresa"))
+        << sql(*j).toStdString();
+    EXPECT_FALSE(sql(*j).contains(":subgrupo")) << "no deeper level";
+
+    escolhe(*j, "10", "1", "101");
+    procura(*j, "P");
+    EXPECT_EQ(achados(*j), QStringList{"PARAFUSO INOX"});
+    searchtest::salvaImagem(*j, "product_search");
+}
+
+TEST_P(ProductSearch, MaterialClassAndFamilyMustBothHold)
+{
+    auto j = janela<TFMPesquisa_>("TPRODUTO");
+    TFrame_SubGrupos& f = *j->Frame_SubGrupos1;
+    ASSERT_TRUE(f.edClassificacao->isVisibleTo(j.get()));
+    struct Caso {
+        const char* classe;
+        const char* familia;
+        QStringList esperado;
+    };
+    const Caso casos[] = {
+        {"1", nullptr, {"PARAFUSO ACO M6", "PARAFUSO INOX", "PORCA SEXTAVADA", "PUXADOR"}},
+        {"2", nullptr, {}},  // a class no family has: nothing
+        {"1", "20", {"PUXADOR"}},
+        {"2", "10", {}},
+    };
+    for (const Caso& c : casos) {
+        presenter.shown.clear();
+        f.edFamilia->setText(QString());
+        if (c.familia)
+            escolhe(*j, c.familia);
+        f.edClassificacao->Escolhe(c.classe);
+        procura(*j, "");
+        EXPECT_EQ(achados(*j), c.esperado) << c.classe << " " << (c.familia ? c.familia : "-");
+        EXPECT_EQ(mensagens(), c.esperado.isEmpty() ? QStringList{"Pesquisa não encontrada"} : QStringList{});
+    }
+}
+
+TEST_P(ProductSearch, IndependentLevelsComeFromTheCompanysSetting)
+{
+    insere("TFAM_CFG", "COD_EMPRESA, SG_NIVEIS_INDEPENDENTES", {"1, 1", "2, 0"});
+    auto j = janela<TFMPesquisa_>("TPRODUTO");
+    EXPECT_TRUE(j->Frame_SubGrupos1->SubNiveisIndependentes);
+    j->reject();
+    auto outra = janela<TFMPesquisa_>("TPRODUTO", QString(), [](TFMPesquisa_& w) { w.XCodEmpresa = 2; });
+    EXPECT_FALSE(outra->Frame_SubGrupos1->SubNiveisIndependentes);
+    procura(*outra, "PARAFUSO");
+    EXPECT_EQ(achados(*outra), QStringList{"PARAFUSO OUTRA EMPRESA"});
+}
+
+INSTANTIATE_ON_TABLE_ENGINES(ProductSearch);
+
+// ---------------------------------------------------------------- suppliers, sellers, carriers
+
+class SupplierSearch : public VariantSearch {
+protected:
+    void SetUp() override
+    {
+        VariantSearch::SetUp();
+        dicionario().addSearch("TFORNECE", 1, "NOME", "COD_EMPRESA;NOME", "Nome");
+        insere("TFORNECE", "COD_EMPRESA, CODIGO, NOME, TIPO",
+               {"1, 1, 'ALFA FORNECEDOR', 0", "1, 2, 'ALFA SEM TIPO', NULL", "1, 3, 'ALFA TRANSPORTES', 1",
+                "1, 4, 'ALFA VENDAS', 2", "1, 5, 'ALFA REPRESENTANTE', 3", "1, 6, 'BETA FORNECEDOR', 0",
+                "1, 7, 'GAMA FORNECEDOR', 0"});
+        insere("TFAMILIA", "COD_EMPRESA, CODIGO, NOME", {"1, 10, 'Fixadores'"});
+        insere("TFAMGRP", "COD_EMPRESA, COD_FAMILIA, CODIGO, NOME", {"1, 10, 1, 'Parafusos'"});
+        insere("TPRODUTO", "COD_EMPRESA, CODIGO, NOME, CODIGO_INTERNO", {"1, 50, 'PARAFUSO', 'P50'"});
+        insere("TGRUPO_SERV_TERCEIRO", "COD_EMPRESA, CODIGO, DESCRICAO", {"1, 7, 'Usinagem'"});
+        insere("TSUB_GRUPO_SERV_TER", "COD_EMPRESA, CODIGO, COD_GRUPO_SERV_TER, DESCRICAO", {"1, 70, 7, 'Torno'"});
+        insere("TTIPO_ME", "COD_EMPRESA, CODIGO, DESCRICAO", {"1, 8, 'Chapa'"});
+        insere("TFORMATO_ME", "COD_EMPRESA, CODIGO, DESCRICAO", {"1, 9, 'Redonda'"});
+        insere("TFORNECE_MATERIAIS", "COD_EMPRESA, COD_FORNECEDOR, COD_PRODUTO", {"1, 1, 50"});
+        insere("TFORNECE_FAMILIA_GRP", "COD_EMPRESA, COD_FORNECEDOR, COD_FAMILIA, COD_FAMILIA_GRP", {"1, 6, 10, 1"});
+        insere("TFORNECE_SERV_TE", "COD_EMPRESA, COD_FORNECEDOR, COD_GRUPO_SERV_TER, COD_SUB_GRUPO_SERV_TER",
+               {"1, 7, 7, 70", "1, 6, 7, NULL"});
+        insere("TFORNECE_ME", "COD_EMPRESA, COD_FORNECEDOR, COD_PRODUTO, COD_TIPO_ME", {"1, 2, 8, 9", "1, 7, 8, NULL"});
+    }
+    std::unique_ptr<TFMPesqFornecedor> fornecedores()
+    {
+        empresas = tabela("TEMPRESA");
+        empresas->open();
+        empresas->locate("CODIGO", 1);
+        return janela<TFMPesqFornecedor>("TFORNECE", QString(), [this](TFMPesqFornecedor& w) {
+            w.XFornecedor = true;
+            w.TBCCodProduto->_TBEmpresa = empresas.get();
+        });
+    }
+    void TearDown() override
+    {
+        empresas.reset();
+        VariantSearch::TearDown();
+    }
+    std::unique_ptr<TTB> empresas;
+};
+
+TEST_P(SupplierSearch, TheRoleDecidesTheRowsAndTheFilterBox)
+{
+    using Flag = bool TFMPesqFornecedor::*;
+    struct Caso {
+        Flag papel;
+        bool caixa;
+        QStringList esperado;
+    };
+    const Caso casos[] = {
+        {&TFMPesqFornecedor::XFornecedor, true, {"ALFA FORNECEDOR", "ALFA SEM TIPO"}},
+        {&TFMPesqFornecedor::XVendedor, false, {"ALFA REPRESENTANTE", "ALFA VENDAS"}},
+        {&TFMPesqFornecedor::XTransportadora, false, {"ALFA TRANSPORTES"}},
+        {&TFMPesqFornecedor::xFornecedorTransportadora, true, {"ALFA FORNECEDOR", "ALFA SEM TIPO", "ALFA TRANSPORTES"}},
+        {nullptr, false,  // no role: every row
+         {"ALFA FORNECEDOR", "ALFA REPRESENTANTE", "ALFA SEM TIPO", "ALFA TRANSPORTES", "ALFA VENDAS"}},
+    };
+    for (const Caso& c : casos) {
+        auto j = janela<TFMPesqFornecedor>("TFORNECE", QString(), [&c](TFMPesqFornecedor& w) {
+            if (c.papel)
+                w.*c.papel = true;
+        });
+        EXPECT_EQ(j->RGFornecedor->isVisible(), c.caixa);
+        procura(*j, "ALFA");
+        EXPECT_EQ(achados(*j), c.esperado);
+        if (c.papel == &TFMPesqFornecedor::XFornecedor)
+            searchtest::salvaImagem(*j, "supplier_search");
+        j->reject();
+    }
+    EXPECT_EQ(ini("OPCAO_PESQ_PAD_FUNC_1;7TFORNECE", "INDEX"), "0");
+}
+
+TEST_P(SupplierSearch, WhatTheSuppliersSupply)
+{
+    auto j = fornecedores();
+    const auto busca = [&j] {
+        procura(*j, "");
+        return achados(*j);
+    };
+
+    j->edGrupoServTercBeforeDropDown();
+    j->edGrupoServTerc->Escolhe("7");
+    EXPECT_TRUE(j->edSubGrupoServTerc->isEnabled());
+    EXPECT_EQ(busca(), (QStringList{"BETA FORNECEDOR", "GAMA FORNECEDOR"})) << "the service group alone";
+    j->edSubGrupoServTercBeforeDropDown();
+    j->edSubGrupoServTerc->Escolhe("70");
+    EXPECT_EQ(busca(), QStringList{"GAMA FORNECEDOR"});
+    j->edGrupoServTerc->setText(QString());
+    j->edSubGrupoServTerc->setText(QString());
+
+    j->edTipoMEBeforeDropDown();
+    j->edTipoME->Escolhe("8");
+    EXPECT_EQ(busca(), (QStringList{"ALFA SEM TIPO", "GAMA FORNECEDOR"}));
+    j->edFormatoMEBeforeDropDown();
+    j->edFormatoME->Escolhe("9");
+    EXPECT_EQ(busca(), QStringList{"ALFA SEM TIPO"});
+    j->edTipoME->setText(QString());
+    j->edFormatoME->setText(QString());
+
+    // A product and a family: suppliers of either.
+    j->TBCCodProduto->setText("P50");
+    j->TBCCodProdutoExit();
+    EXPECT_EQ(j->Edit1->text(), "PARAFUSO");
+    EXPECT_EQ(busca(), QStringList{"ALFA FORNECEDOR"});
+    j->edFamiliaBeforeDropDown();
+    j->edFamilia->Escolhe("10");
+    EXPECT_TRUE(j->edGrupo->isEnabled());
+    j->edGrupoBeforeDropDown();
+    j->edGrupo->Escolhe("1");
+    EXPECT_EQ(busca(), (QStringList{"ALFA FORNECEDOR", "BETA FORNECEDOR"}));
+
+    // The group alone does not count without its family, and the product's condition stays whole.
+    j->edFamilia->setText(QString());
+    EXPECT_FALSE(j->edGrupo->isEnabled());
+    EXPECT_EQ(busca(), QStringList{"ALFA FORNECEDOR"});
+
+    j->TBCCodProduto->setText("NAO EXISTE");
+    j->TBCCodProdutoExit();
+    EXPECT_EQ(j->TBCCodProduto->text(), "");
+    EXPECT_EQ(j->Edit1->text(), "");
+}
+
+INSTANTIATE_ON_TABLE_ENGINES(SupplierSearch);
+
+// ---------------------------------------------------------------- invoices
+
+class InvoiceSearch : public VariantSearch {
+protected:
+    void SetUp() override
+    {
+        VariantSearch::SetUp();
+        dicionario().addSearch("TNOTA_FISCAL", 1, "NUMERO", "COD_EMPRESA;NUMERO", "Número");
+        dicionario().addSearch("TNOTA_FISCAL", 2, "EMISSAO", "COD_EMPRESA;EMISSAO", "Emissão");
+        insere("TNOTA_FISCAL", "COD_EMPRESA, CODIGO, NUMERO, MODELO, SERIE, SUB_SERIE",
+               {"1, 1, '100', '55', '1', NULL", "1, 2, '101', '55', '2', NULL", "1, 3, '102', '01', '1', 'A'",
+                "2, 4, '103', '55', '1', NULL"});
+        insere("TCFG_NF", "COD_EMPRESA, CODIGO, DESCRICAO", {"1, 1, 'VENDA'", "1, 2, 'SEM PARAMETROS'", "1, 3, 'SERIE 2'"});
+        insere("TCFG_NF_PARAMETROS", "COD_EMPRESA, COD_CFG_NF, MODELO_NF, SERIE_NF, SUB_SERIE_NF",
+               {"1, 1, '55', '1', NULL", "1, 3, NULL, '2', NULL"});
+    }
+    static QStringList numeros(TFMPesquisa& j) { return achados(j, "NUMERO"); }
+    static void configuracao(TFMPesquisaNotaFiscal& j, const char* codigo)
+    {
+        j.edConfigBeforeDropDown();
+        j.edConfig->Escolhe(codigo);
+    }
+};
+
+TEST_P(InvoiceSearch, ConfigurationGivesModelSeriesAndSubSeries)
+{
+    auto j = janela<TFMPesquisaNotaFiscal>("TNOTA_FISCAL");
+    EXPECT_FALSE(j->RGAtivos->isVisible());
+    procura(*j, "10");
+    EXPECT_EQ(numeros(*j), (QStringList{"100", "101", "102"}));
+
+    configuracao(*j, "1");
+    EXPECT_EQ(j->edModelo->text(), "55");
+    EXPECT_EQ(j->edSerie->text(), "1");
+    procura(*j, "10");
+    EXPECT_EQ(numeros(*j), QStringList{"100"});
+
+    // Only a series: it alone comes before the company's condition.
+    configuracao(*j, "3");
+    EXPECT_EQ(j->edModelo->text(), "");
+    procura(*j, "10");
+    EXPECT_EQ(numeros(*j), QStringList{"101"});
+    const QString sql = j->tabelaPesquisada()->DataSet().CommandText();
+    EXPECT_TRUE(sql.contains("Where serie = :serie and cod_empresa = :cod_empresa")) << sql.toStdString();
+
+    // A configuration without parameters clears all three: no invoice filter.
+    configuracao(*j, "2");
+    EXPECT_EQ(j->edModelo->text() + j->edSerie->text() + j->edSubSerie->text(), "");
+    procura(*j, "10");
+    EXPECT_EQ(numeros(*j), (QStringList{"100", "101", "102"}));
+    searchtest::salvaImagem(*j, "invoice_search");
+    j->reject();
+    EXPECT_EQ(ini("OPCAO_PESQ_PADRAO_NF_1;7TNOTA_FISCAL", "INDEX"), "0");
+    EXPECT_EQ(ini("ATIVO_PESQ_PADRAO_1;7TNOTA_FISCAL", "INDEX"), "-");
+}
+
+TEST_P(InvoiceSearch, FieldsMissingFromTheDictionaryAreLeftOutAndReportedOnce)
+{
+    auto j = janela<TFMPesquisaNotaFiscal>("TNOTA_FISCAL", QString(), [](TFMPesquisaNotaFiscal& w) {
+        w.XTB._CamposAdicionaisParaPesquisa = "SEM_DICIONARIO, NUMERO, sem_dicionario";
+    });
+    EXPECT_EQ(mensagens(), QStringList{"Campo \"SEM_DICIONARIO\" da cláusula de seleção da tabela de Pesquisa (XTB) "
+                                       "\"TNOTA_FISCAL\" não encontrado!\rVerificar propriedade _CamposSQL e/ou "
+                                       "_CamposAdicionaisXTbPesquisa"});
+    EXPECT_FALSE(j->XCamposSelect.contains("SEM_DICIONARIO"));
+    procura(*j, "102");
+    EXPECT_EQ(numeros(*j), QStringList{"102"}) << "the search goes on without the field";
+}
+
+TEST_P(InvoiceSearch, DateDefinitionUsesTheDateEditor)
+{
+    execute("UPDATE TNOTA_FISCAL SET EMISSAO = DATE '2024-03-05' WHERE CODIGO IN (2, 4)");
+    auto j = janela<TFMPesquisaNotaFiscal>("TNOTA_FISCAL", "EMISSAO");
+    ASSERT_TRUE(j->TBData1->isVisible());
+    j->TBData1->setDate(QDate(2024, 3, 5));
+    QTest::keyClick(j->TBData1, Qt::Key_Return);
+    EXPECT_EQ(numeros(*j), QStringList{"101"});
+}
+
+INSTANTIATE_ON_TABLE_ENGINES(InvoiceSearch);
+
+// ---------------------------------------------------------------- budgets in the standard window
+
+class Orcamentista : public QObject {
+    Q_OBJECT
+public:
+    explicit Orcamentista(bool tecnico) : tecnico_(tecnico) {}
+    Q_INVOKABLE bool VerificaSeOrcamentistaTecnico() const { return tecnico_; }
+
+private:
+    bool tecnico_;
+};
+
+TEST_P(VariantSearch, BudgetValuesAreHiddenFromTechnicalEstimators)
+{
+    dicionario().addSearch("TORCAMENTO", 1, "NOME", "COD_EMPRESA;NOME", "Nome");
+    insere("TORCAMENTO", "COD_EMPRESA, CODIGO, NOME, VALOR_TOTAL", {"1, 1, 'OBRA', 10.5"});
+    QObject* dono = conexao().parent();
+    for (const bool tecnico : {false, true}) {
+        Orcamentista tela(tecnico);
+        conexao().setParent(&tela);
+        auto j = janela<TFMPesquisa>("TORCAMENTO");
+        ASSERT_NE(j->TBGridPesqDBTableView1->columnByField("VALOR_TOTAL"), nullptr);
+        procura(*j, "OBRA");
+        EXPECT_EQ(achados(*j), QStringList{"OBRA"});
+        EXPECT_EQ(j->TBGridPesqDBTableView1->columnByField("VALOR_TOTAL") == nullptr, tecnico);
+        EXPECT_NE(j->TBGridPesqDBTableView1->columnByField("NOME"), nullptr);
+        j.reset();
+        conexao().setParent(dono);
+    }
+}
+
+INSTANTIATE_ON_TABLE_ENGINES(VariantSearch);
+
+}  // namespace
+
+#include "SearchVariantsTest.moc"
