@@ -261,6 +261,17 @@ TEST_P(ProductSearch, IndependentLevelsComeFromTheCompanysSetting)
     EXPECT_EQ(achados(*outra), QStringList{"PARAFUSO OUTRA EMPRESA"});
 }
 
+TEST_P(ProductSearch, PhoneticSearchOnBothSides)
+{
+    auto j = janela<TFMPesquisa_>("TPRODUTO");
+    j->cbBuscaFonetica->setChecked(true);
+    j->RGOpcao->setItemIndex(2);
+    escolhe(*j, "10", "1");
+    procura(*j, "PARAFUZO");
+    EXPECT_EQ(achados(*j), (QStringList{"PARAFUSO ACO M6", "PARAFUSO INOX"}));
+    EXPECT_TRUE(j->tabelaPesquisada()->DataSet().CommandText().contains("funFonetica(:pesquisa"));
+}
+
 INSTANTIATE_ON_TABLE_ENGINES(ProductSearch);
 
 // ---------------------------------------------------------------- suppliers, sellers, carriers
