@@ -275,7 +275,8 @@ void TFMPesquisa::changeEvent(QEvent* event)
 
 void TFMPesquisa::FormShow()
 {
-    preparaJanela();
+    // A filter that cannot be prepared is reported; the search itself still works.
+    protegido([this] { preparaJanela(); });
     Pesquisa(Xtabela, XNomePesquisa);
     TBPesquisa.afterScroll = [this](platform::DataSet&) { TBPesquisaAfterScroll(); };
     QEPcxGrid1->Loaded();
