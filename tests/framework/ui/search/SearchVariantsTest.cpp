@@ -67,11 +67,11 @@ const bool tabelas = tabletest::adicionaTabelas([](testsupport::DictionaryDataba
         tabelaDe("TTIPO_ME", {inteiro("COD_EMPRESA", true), inteiro("CODIGO", true), texto("DESCRICAO", 60)}),
         tabelaDe("TFORMATO_ME", {inteiro("COD_EMPRESA", true), inteiro("CODIGO", true), texto("DESCRICAO", 60)}),
         tabelaDe("TNOTA_FISCAL", {inteiro("COD_EMPRESA", true), inteiro("CODIGO", true), texto("NUMERO", 10), texto("MODELO", 2),
-                                  texto("SERIE", 3), texto("SUB_SERIE", 3),
+                                  texto("SERIE", 20), texto("SUB_SERIE", 3),
                                   {.name = QStringLiteral("EMISSAO"), .type = QStringLiteral("ftDate")}}),
         tabelaDe("TCFG_NF", {inteiro("COD_EMPRESA", true), inteiro("CODIGO", true), texto("DESCRICAO", 40)}),
         tabelaDe("TCFG_NF_PARAMETROS", {inteiro("COD_EMPRESA", true), inteiro("COD_CFG_NF", true), texto("MODELO_NF", 2),
-                                        texto("SERIE_NF", 3), texto("SUB_SERIE_NF", 3)}),
+                                        texto("SERIE_NF", 20), texto("SUB_SERIE_NF", 3)}),
         tabelaDe("TORCAMENTO", {inteiro("COD_EMPRESA", true), inteiro("CODIGO", true), texto("NOME", 40),
                                 {.name = QStringLiteral("VALOR_TOTAL"), .type = QStringLiteral("ftCurrency")}}),
     };
@@ -412,9 +412,9 @@ protected:
         insere("TNOTA_FISCAL", "COD_EMPRESA, CODIGO, NUMERO, MODELO, SERIE, SUB_SERIE",
                {"1, 1, '100', '55', '1', NULL", "1, 2, '101', '55', '2', NULL", "1, 3, '102', '01', '1', 'A'",
                 "2, 4, '103', '55', '1', NULL"});
-        insere("TCFG_NF", "COD_EMPRESA, CODIGO, DESCRICAO", {"1, 1, 'VENDA'", "1, 2, 'SEM PARAMETROS'", "1, 3, 'SERIE 2'"});
+        insere("TCFG_NF", "COD_EMPRESA, CODIGO, DESCRICAO", {"1, 1, 'VENDA'", "1, 2, 'SEM PARAMETROS'", "1, 3, 'SERIE 2'", "1, 4, 'ASPAS'"});
         insere("TCFG_NF_PARAMETROS", "COD_EMPRESA, COD_CFG_NF, MODELO_NF, SERIE_NF, SUB_SERIE_NF",
-               {"1, 1, '55', '1', NULL", "1, 3, NULL, '2', NULL"});
+               {"1, 1, '55', '1', NULL", "1, 3, NULL, '2', NULL", "1, 4, NULL, '1'' or ''1''=''1', NULL"});
     }
     static QStringList numeros(TFMPesquisa& j) { return achados(j, "NUMERO"); }
     static void configuracao(TFMPesquisaNotaFiscal& j, const char* codigo)
@@ -444,6 +444,13 @@ TEST_P(InvoiceSearch, ConfigurationGivesModelSeriesAndSubSeries)
     EXPECT_EQ(numeros(*j), QStringList{"101"});
     const QString sql = j->tabelaPesquisada()->DataSet().CommandText();
     EXPECT_TRUE(sql.contains("Where serie = :serie and cod_empresa = :cod_empresa")) << sql.toStdString();
+
+    // A series is a value compared with, whatever it holds.
+    configuracao(*j, "4");
+    presenter.shown.clear();
+    procura(*j, "10");
+    EXPECT_EQ(numeros(*j), QStringList{});
+    EXPECT_EQ(mensagens(), QStringList{"Pesquisa não encontrada"});
 
     // A configuration without parameters clears all three: no invoice filter.
     configuracao(*j, "2");
