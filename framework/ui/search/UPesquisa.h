@@ -103,7 +103,7 @@ protected:
     TPreferencias preferencias_;
     QString prefixoLayout_ = QStringLiteral("PESQ_PADRAO_");  // + the definition's table: the result grid's layout
     double alturaRelativa_ = 0.7;  // of the monitor's height
-    bool editorData_ = true;       // a definition on a date field gets the date editor
+    bool editorData_ = true;       // a definition on a date field gets the date editor, else the text editor stays
     bool ofereceAtivos_ = true;    // the active/inactive choice, when the table has INATIVO
     QVBoxLayout* principal_;       // filter panels go in above the result grid
 
@@ -118,7 +118,6 @@ protected:
     virtual void conferirCampos(QStringList& campos) { (void)campos; }
     // The window's own conditions of the search, with their values to bind.
     virtual void complementaConsulta(TConsultaPesquisa& consulta) { (void)consulta; }
-    void MontaGradeResultado();
     // The definition's table (empty without definitions).
     QString arquivoAtual() const;
     // Controls whose Up, Down and Enter keys work as in the search editor.
@@ -137,6 +136,7 @@ private:
     void FormActivate();
     void FormCloseQuery();
     void FormClose();
+    void MontaGradeResultado();
     void AjustaCampoPesquisa();
     void TBPesquisaAfterScroll();
     void focaEditor();
