@@ -16,24 +16,27 @@ QString planoContas(TPesquisaQEP& componente)
 
 // The screen of each kind, in the order of TTTelaPesquisa; null where the program has none.
 constexpr std::array<TelaDaPesquisa, kNomesTTTelaPesquisa.size()> kTelas = {
-    nullptr,                     // tpProduto
+    &PesquisaProduto,            // tpProduto
     &planoContas,                // tpPlanoContasPagar
     &planoContas,                // tpPlanoContasReceber
     &planoContas,                // tpPlanoContasTodos
     &PesquisaProcessoProdutivo,  // tpProcessoProdutivo
-    nullptr,                     // tpFornecedor
-    nullptr,                     // tpNotaFiscal
-    nullptr,                     // tpVendedor
-    nullptr,                     // tpTransportadora
-    nullptr,                     // tpFornecedorGeral
-    nullptr,                     // tpFornecedorTransportadora
+    &PesquisaFornecedor,         // tpFornecedor
+    &PesquisaNotaFiscal,         // tpNotaFiscal
+    &PesquisaFornecedor,         // tpVendedor
+    &PesquisaFornecedor,         // tpTransportadora
+    &PesquisaFornecedor,         // tpFornecedorGeral
+    &PesquisaFornecedor,         // tpFornecedorTransportadora
 };
 
 }  // namespace
 
 TPesquisaQEP::TPesquisaQEP(QObject* owner) : TPesquisaGeral(owner) {}
 
-TPesquisaQEP::~TPesquisaQEP() = default;
+TPesquisaQEP::~TPesquisaQEP()
+{
+    delete xFormPesquisa;
+}
 
 bool TPesquisaQEP::PossuiTela(int tipo)
 {

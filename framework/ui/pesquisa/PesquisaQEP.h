@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QPointer>
+
 #include "framework/ui/pesquisa/PesquisaGeral.h"
+#include "framework/ui/search/UPesquisaProduto_.h"
 
 namespace zol {
 
@@ -15,6 +18,9 @@ public:
     QString Executa() override;
 
     static bool PossuiTela(int tipo);
+
+    // The product window while it is open.
+    QPointer<TFMPesquisa_> xFormPesquisa;
 };
 
 }  // namespace zol

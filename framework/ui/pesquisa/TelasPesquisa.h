@@ -17,5 +17,13 @@ class TPesquisaQEP;
 QString PesquisaPlanoContas(TPesquisaGeral& componente);
 // Production processes of the company, with their work orders.
 QString PesquisaProcessoProdutivo(TPesquisaQEP& componente);
+// Products of the company, narrowed by their classification; the window stays in the
+// component's xFormPesquisa while it is open.
+QString PesquisaProduto(TPesquisaQEP& componente);
+// Rows of TFORNECE in the role of the component's kind: suppliers, sellers, carriers,
+// suppliers and carriers, or all.
+QString PesquisaFornecedor(TPesquisaQEP& componente);
+// Invoices of the company, narrowed by an invoice configuration.
+QString PesquisaNotaFiscal(TPesquisaQEP& componente);
 
 }  // namespace zol

@@ -342,21 +342,16 @@ TEST_P(SearchScreens, ProductionProcessesOfTheCompanyByTheBeginningOfTheirCode)
     XCorJanelaEstilo = 0;
 }
 
-TEST_P(SearchScreens, ScreensAreRegisteredForTheKindsThatHaveOne)
+TEST_P(SearchScreens, EveryKindOfScreenIsRegistered)
 {
-    for (TTTelaPesquisa tipo : {tpPlanoContasPagar, tpPlanoContasReceber, tpPlanoContasTodos, tpProcessoProdutivo}) {
+    for (int n = 0; n < int(kNomesTTTelaPesquisa.size()); ++n) {
+        const auto tipo = TTTelaPesquisa(n);
         const std::unique_ptr<QObject> objeto = janelasPesquisa()->criaPesquisaTela(tipo, &conexao(), empresas.get());
         auto* c = dynamic_cast<TPesquisaQEP*>(objeto.get());
         ASSERT_NE(c, nullptr) << kNomesTTTelaPesquisa[tipo];
         EXPECT_EQ(c->TipoTelaPesquisa(), int(tipo));
         EXPECT_EQ(c->_Connection(), &conexao());
         EXPECT_EQ(c->_TBEmpresa(), empresas.get());
-    }
-    for (TTTelaPesquisa tipo : {tpProduto, tpFornecedor, tpNotaFiscal, tpVendedor, tpTransportadora, tpFornecedorGeral,
-                                tpFornecedorTransportadora}) {
-        EXPECT_EQ(janelasPesquisa()->criaPesquisaTela(tipo, &conexao(), empresas.get()).get(), nullptr)
-            << "not available: " << kNomesTTTelaPesquisa[tipo];
-        EXPECT_EQ(componente(tipo)->Executa(), "");
     }
     auto semEmpresa = componente(tpPlanoContasTodos);
     semEmpresa->set_TBEmpresa(nullptr);

@@ -5,10 +5,12 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include "framework/library/Globals.h"
 #include "framework/library/database/SettingsTable.h"
+#include "framework/ui/pesquisa/PesquisaQEP.h"
 #include "framework/ui/QEPComp/GridTableView.h"
 #include "framework/ui/search/RadioGroup.h"
 #include "framework/ui/search/UPesquisaFornecedor.h"
@@ -106,9 +108,31 @@ protected:
     }
     void TearDown() override
     {
+        empresas.reset();
         XCodEmpresa = 0;
         XCodUsuario = 0;
         TableTest::TearDown();
+    }
+
+    // The company table, on company 1.
+    TTB& empresa()
+    {
+        if (!empresas) {
+            empresas = tabela("TEMPRESA");
+            empresas->setIndexFieldNames("CODIGO");
+            empresas->open();
+            EXPECT_TRUE(empresas->locate("CODIGO", 1));
+        }
+        return *empresas;
+    }
+    // A search component of that kind on the test's connection and company.
+    std::unique_ptr<TPesquisaQEP> componente(TTTelaPesquisa tipo)
+    {
+        auto c = std::make_unique<TPesquisaQEP>();
+        c->setTipoTelaPesquisa(tipo);
+        c->set_Connection(&conexao());
+        c->set_TBEmpresa(&empresa());
+        return c;
     }
 
     template <class Janela>
@@ -137,6 +161,8 @@ protected:
     }
 
     QString ini(const QString& sessao, const QString& chave) { return INILeStringBanco(sessao, chave, "-", &conexao()); }
+
+    std::unique_ptr<TTB> empresas;
 };
 
 // ---------------------------------------------------------------- products
@@ -301,20 +327,11 @@ protected:
     }
     std::unique_ptr<TFMPesqFornecedor> fornecedores()
     {
-        empresas = tabela("TEMPRESA");
-        empresas->open();
-        empresas->locate("CODIGO", 1);
         return janela<TFMPesqFornecedor>("TFORNECE", QString(), [this](TFMPesqFornecedor& w) {
             w.XFornecedor = true;
-            w.TBCCodProduto->_TBEmpresa = empresas.get();
+            w.TBCCodProduto->_TBEmpresa = &empresa();
         });
     }
-    void TearDown() override
-    {
-        empresas.reset();
-        VariantSearch::TearDown();
-    }
-    std::unique_ptr<TTB> empresas;
 };
 
 TEST_P(SupplierSearch, TheRoleDecidesTheRowsAndTheFilterBox)
@@ -487,6 +504,53 @@ TEST_P(InvoiceSearch, DateDefinitionUsesTheDateEditor)
 }
 
 INSTANTIATE_ON_TABLE_ENGINES(InvoiceSearch);
+
+// ---------------------------------------------------------------- opened by the search component
+
+TEST_P(ProductSearch, ComponentOpensTheProductWindowAndReturnsTheChosenRow)
+{
+    auto c = componente(tpProduto);
+    c->set_NomePesquisa("TPRODUTO_P_CODI");
+    QString definicao;
+    searchtest::quandoAberta<TFMPesquisa_>([&](TFMPesquisa_& j) {
+        definicao = j.TBPesquisa.fieldByName("NomePesquisa").asString();
+        procura(j, "PORCA");
+        j.BitBtn1->click();
+    });
+    EXPECT_EQ(c->Executa(), "1;3");
+    EXPECT_EQ(definicao, "TPRODUTO_P_NOME") << "outside the product registration: the user's own choice";
+    EXPECT_EQ(c->xFormPesquisa, nullptr);
+    searchtest::quandoAberta<TFMPesquisa_>([](TFMPesquisa_& j) { procura(j, "PORCA"); });
+    EXPECT_EQ(c->Executa(), "") << "cancelled";
+}
+
+TEST_P(SupplierSearch, ComponentSearchesTheRoleOfItsKind)
+{
+    const std::pair<TTTelaPesquisa, const char*> casos[] = {
+        {tpFornecedor, "F"}, {tpVendedor, "V"}, {tpTransportadora, "T"}, {tpFornecedorTransportadora, "FT"},
+        {tpFornecedorGeral, ""}};
+    for (const auto& [tipo, esperado] : casos) {
+        QString papeis;
+        searchtest::quandoAberta<TFMPesqFornecedor>([&papeis](TFMPesqFornecedor& j) {
+            papeis = QString(j.XFornecedor ? "F" : "") + (j.XVendedor ? "V" : "") + (j.XTransportadora ? "T" : "")
+                   + (j.xFornecedorTransportadora ? "FT" : "");
+            procura(j, "ALFA");
+            j.BitBtn1->click();
+        });
+        const QString chave = componente(tipo)->Executa();
+        EXPECT_EQ(papeis, esperado) << int(tipo);
+        EXPECT_TRUE(chave.startsWith("1;")) << int(tipo) << " " << chave.toStdString();
+    }
+}
+
+TEST_P(InvoiceSearch, ComponentOpensTheInvoiceWindow)
+{
+    searchtest::quandoAberta<TFMPesquisaNotaFiscal>([](TFMPesquisaNotaFiscal& j) {
+        procura(j, "101");
+        j.BitBtn1->click();
+    });
+    EXPECT_EQ(componente(tpNotaFiscal)->Executa(), "1;2");
+}
 
 // ---------------------------------------------------------------- budgets in the standard window
 

@@ -1,0 +1,50 @@
+// The supplier, seller and carrier search of TPesquisaQEP.
+
+#include <QPushButton>
+
+#include "framework/data/table/TTB.h"
+#include "framework/ui/pesquisa/PesquisaQEP.h"
+#include "framework/ui/pesquisa/TelasPesquisa.h"
+#include "framework/ui/search/UPesquisaFornecedor.h"
+#include "framework/ui/tb/TBCustom.h"
+
+namespace zol {
+
+QString PesquisaFornecedor(TPesquisaQEP& componente)
+{
+    // The product code of the filter box searches products with the product screen.
+    TPesquisaQEP pesqProduto;
+    pesqProduto.setObjectName(QStringLiteral("PesqProduto"));
+    pesqProduto.setTipoTelaPesquisa(tpProduto);
+    pesqProduto.set_NomePesquisa(QStringLiteral("nome"));
+    pesqProduto.set_Connection(componente._Connection());
+    pesqProduto.set_TBEmpresa(componente._TBEmpresa());
+
+    TFMPesqFornecedor janela;
+    janela.setConexoes(componente._Connection(), componente._Connection());
+    const int tipo = componente.TipoTelaPesquisa();
+    janela.XVendedor = tipo == tpVendedor;
+    janela.XTransportadora = tipo == tpTransportadora;
+    janela.XFornecedor = tipo == tpFornecedor;
+    janela.xFornecedorTransportadora = tipo == tpFornecedorTransportadora;
+    janela.TBCCodProduto->_TBEmpresa = componente._TBEmpresa();
+    janela.TBCCodProduto->set_Pesquisa(&pesqProduto);
+    janela.XCodEmpresa = componente.Empresa();
+    janela.Xtabela = QStringLiteral("TFORNECE");
+    janela.XNomePesquisa = componente._NomePesquisa();
+    componente.LigaBotoesUsuario(*janela.BtnUserButton1, *janela.BtnUserButton2);
+    janela.xFiltrado = componente._TrazerFiltrado();
+    TTB* tabela = componente._TTBPesquisa();
+    if (tabela) {
+        tabela->close();
+        tabela->setFiltered(false);
+        tabela->TabelaVazia();
+        janela.DSXTB.setDataSet(tabela);
+        janela.Xfiltro2 = componente.xFiltro2;
+    }
+    janela.exec();
+    janela.TBCCodProduto->set_Pesquisa(nullptr);
+    return TPesquisa::ChaveEscolhida(janela.XOK, tabela ? *tabela : janela.XTB);
+}
+
+}  // namespace zol

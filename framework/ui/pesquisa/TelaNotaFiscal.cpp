@@ -1,0 +1,34 @@
+// The invoice search of TPesquisaQEP.
+
+#include <QPushButton>
+
+#include "framework/data/table/TTB.h"
+#include "framework/ui/pesquisa/PesquisaQEP.h"
+#include "framework/ui/pesquisa/TelasPesquisa.h"
+#include "framework/ui/search/UPesquisaNotaFiscal.h"
+
+namespace zol {
+
+QString PesquisaNotaFiscal(TPesquisaQEP& componente)
+{
+    TFMPesquisaNotaFiscal janela;
+    janela.setConexoes(componente._Connection(), componente._Connection());
+    janela.XNomePesquisa = componente._NomePesquisa();
+    janela.Xtabela = QStringLiteral("TNOTA_FISCAL");
+    componente.LigaBotoesUsuario(*janela.BtnUserButton1, *janela.BtnUserButton2);
+    janela.TBCFG_NF.open();
+    janela.TbCFG_NF_Parametro.open();
+    janela.xFiltrado = componente._TrazerFiltrado();
+    janela.XCodEmpresa = componente.Empresa();
+    TTB* tabela = componente._TTBPesquisa();
+    if (tabela) {
+        tabela->setPacketRecords(0);
+        tabela->setFiltered(false);
+        janela.DSXTB.setDataSet(tabela);
+        janela.Xfiltro2 = componente.xFiltro2;
+    }
+    janela.exec();
+    return TPesquisa::ChaveEscolhida(janela.XOK, tabela ? *tabela : janela.XTB);
+}
+
+}  // namespace zol
