@@ -29,6 +29,11 @@ using tabletest::TableTest;
 using testsupport::DictionaryField;
 using testsupport::DictionaryTable;
 
+// The application's product registration form, as far as the product search sees it.
+class TFMProduto : public QWidget {
+    Q_OBJECT
+};
+
 namespace {
 
 DictionaryField inteiro(const char* nome, bool chave = false)
@@ -522,6 +527,21 @@ TEST_P(ProductSearch, ComponentOpensTheProductWindowAndReturnsTheChosenRow)
     EXPECT_EQ(c->xFormPesquisa, nullptr);
     searchtest::quandoAberta<TFMPesquisa_>([](TFMPesquisa_& j) { procura(j, "PORCA"); });
     EXPECT_EQ(c->Executa(), "") << "cancelled";
+}
+
+TEST_P(ProductSearch, FromTheProductRegistrationTheComponentsDefinitionIsPreselected)
+{
+    TFMProduto cadastro;
+    cadastro.show();
+    cadastro.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&cadastro));
+    auto c = componente(tpProduto);
+    c->set_NomePesquisa("TPRODUTO_P_CODI");
+    QString definicao;
+    searchtest::quandoAberta<TFMPesquisa_>(
+        [&definicao](TFMPesquisa_& j) { definicao = j.TBPesquisa.fieldByName("NomePesquisa").asString(); });
+    EXPECT_EQ(c->Executa(), "");
+    EXPECT_EQ(definicao, "TPRODUTO_P_N_ES");
 }
 
 TEST_P(SupplierSearch, ComponentSearchesTheRoleOfItsKind)
