@@ -15,23 +15,35 @@ std::function<QDateTime()>& clockSource()
 // The C library looks the zone file up again for every conversion to local time; a router that
 // stamps every message it handles would spend a file lookup on each. So the offset from UTC is
 // taken once a second: a change of zone or of daylight saving time shows within that second.
-QDateTime systemLocalTime()
+struct UtcAndOffset {
+    qint64 utcMs;
+    int offsetSeconds;
+};
+
+UtcAndOffset systemUtcAndOffset()
 {
     static std::mutex mutex;
     static qint64 offsetValidUntilMs = std::numeric_limits<qint64>::min();
     static int offsetSeconds = 0;
     const qint64 utcMs = QDateTime::currentMSecsSinceEpoch();
-    int offset = 0;
-    {
-        std::lock_guard lock(mutex);
-        // Also when the clock was set back past the last lookup.
-        if (utcMs >= offsetValidUntilMs || utcMs < offsetValidUntilMs - 1000) {
-            offsetSeconds = QDateTime::fromMSecsSinceEpoch(utcMs).offsetFromUtc();
-            offsetValidUntilMs = utcMs + 1000;
-        }
-        offset = offsetSeconds;
+    std::lock_guard lock(mutex);
+    // Also when the clock was set back past the last lookup.
+    if (utcMs >= offsetValidUntilMs || utcMs < offsetValidUntilMs - 1000) {
+        offsetSeconds = QDateTime::fromMSecsSinceEpoch(utcMs).offsetFromUtc();
+        offsetValidUntilMs = utcMs + 1000;
     }
-    return QDateTime::fromMSecsSinceEpoch(utcMs, Qt::OffsetFromUTC, offset);
+    return {utcMs, offsetSeconds};
+}
+
+QDateTime systemLocalTime()
+{
+    const UtcAndOffset t = systemUtcAndOffset();
+    return QDateTime::fromMSecsSinceEpoch(t.utcMs, Qt::OffsetFromUTC, t.offsetSeconds);
+}
+
+qint64 floorDiv(qint64 a, qint64 b)
+{
+    return a / b - (a % b < 0 ? 1 : 0);
 }
 
 }  // namespace
@@ -42,9 +54,29 @@ QDateTime currentDateTime()
     return source ? source() : systemLocalTime();
 }
 
+qint64 currentLocalMSecs()
+{
+    if (const auto& source = clockSource()) {
+        const QDateTime t = source();
+        return t.toMSecsSinceEpoch() + qint64(t.offsetFromUtc()) * 1000;
+    }
+    const UtcAndOffset t = systemUtcAndOffset();
+    return t.utcMs + qint64(t.offsetSeconds) * 1000;
+}
+
 TDateTime now()
 {
-    return fromQDateTime(currentDateTime());
+    if (clockSource())
+        return fromQDateTime(currentDateTime());
+    // Whole days since 30/12/1899 plus the fraction of the day, summed as fromQDateTime sums
+    // them, so both give the same value for the same instant.
+    constexpr qint64 kDaysFrom1899To1970 = 25'569;
+    const qint64 local = currentLocalMSecs();
+    const qint64 days = floorDiv(local, kMillisecondsPerDay);
+    const double fraction =
+        static_cast<double>(local - days * kMillisecondsPerDay) / kMillisecondsPerDay;
+    const double whole = static_cast<double>(days + kDaysFrom1899To1970);
+    return whole < 0 ? whole - fraction : whole + fraction;
 }
 
 TDateTime today()

@@ -10,6 +10,9 @@ namespace platform {
 // The current local time. Tests replace the source to make time-dependent results
 // repeatable; set it before other threads read the clock.
 QDateTime currentDateTime();
+// The same instant as milliseconds since 1970-01-01 00:00 of the local wall clock: what a
+// stamp needs, without building a QDateTime.
+qint64 currentLocalMSecs();
 TDateTime now();
 TDateTime today();
 

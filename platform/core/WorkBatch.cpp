@@ -51,16 +51,23 @@ bool WorkBatch::active()
     return tPending.depth > 0;
 }
 
+bool WorkBatch::registered(const void* owner)
+{
+    for (const auto& registered : tPending.flushes)
+        if (registered.first == owner)
+            return true;
+    return false;
+}
+
 void WorkBatch::atEnd(const void* owner, std::function<void()> flush, Order order)
 {
     if (tPending.depth == 0) {
         run(flush);
         return;
     }
+    if (registered(owner))
+        return;
     auto& flushes = tPending.flushes;
-    for (const auto& registered : flushes)
-        if (registered.first == owner)
-            return;
     if (order == Order::First)
         flushes.emplace(flushes.begin(), owner, std::move(flush));
     else

@@ -19,6 +19,9 @@ public:
     enum class Order { Last, First };
 
     static bool active();  // this thread is inside one
+    // The flush of `owner` is already registered with this thread's batch: a writer that calls
+    // this first spares itself building a flush for every piece it gathers.
+    static bool registered(const void* owner);
     // Registers the flush of `owner` once per batch, after those registered so far or, for
     // what must not wait behind them (the network before the disk), before; outside a batch
     // it runs at once.

@@ -373,7 +373,7 @@ void MqttClient::Private::send(const QByteArray& packet)
         gathered.append(packet);
         if (gathered.size() >= kGatherBytes || gatheredSince.nsecsElapsed() >= kGatherMaxWaitNs) {
             writeGathered();
-        } else if (inBatch) {
+        } else if (inBatch && !WorkBatch::registered(this)) {
             // Right when the batch ends, before what the handlers wrote to disk.
             WorkBatch::atEnd(
                 this,
@@ -382,7 +382,7 @@ void MqttClient::Private::send(const QByteArray& packet)
                         writeGathered();
                 },
                 WorkBatch::Order::First);
-        } else if (!gatheredFlushPosted) {
+        } else if (!inBatch && !gatheredFlushPosted) {
             gatheredFlushPosted = true;
             QMetaObject::invokeMethod(
                 q,
@@ -750,10 +750,16 @@ int MqttClient::Publish(const QString& topic, const QString& payload, int qos, b
 {
     if (qos < 0 || qos > 2 || !IsConnected())
         return -1;
-    const QByteArray topicBytes = topic.toUtf8();
+    return PublishUtf8(topic.toUtf8(), payload.toUtf8(), qos, retain);
+}
+
+int MqttClient::PublishUtf8(QByteArrayView topicBytes, QByteArrayView payloadBytes, int qos,
+                            bool retain)
+{
+    if (qos < 0 || qos > 2 || !IsConnected())
+        return -1;
     if (!mqttTopicNameProblem(topicBytes).isEmpty())
         return -1;
-    const QByteArray payloadBytes = payload.toUtf8();
     if (2 + topicBytes.size() + 2 + payloadBytes.size() > kMqttMaxRemainingLength)
         return -1;
     const quint16 packetId = qos > 0 ? d->nextPacketId() : 0;

@@ -179,10 +179,20 @@ void Tdm::RouterProtocolStatusChanged(platform::MqttClient* pCliente,
 void Tdm::RouterProtocolReciveMessage(platform::MqttClient* pCliente, TProtMsg& pMensagem)
 {
     if (!isExternalBroker(FSettings, pCliente->BrokerHostName) &&
-        pMensagem.Acao != QLatin1String("pesq"))
-        log(QStringLiteral("Mensagem recebida:") + kQuebra + kRecuo + pCliente->BrokerHostName +
-                kQuebra + kRecuo + pMensagem.ToText(),
-            clBlack);
+        pMensagem.Acao != QLatin1String("pesq")) {
+        // Made in one piece: this line is written for every message the router receives.
+        static const QString kCabecalho = QStringLiteral("Mensagem recebida:") + kQuebra + kRecuo;
+        const QString texto = pMensagem.ToText();
+        QString linha;
+        linha.reserve(kCabecalho.size() + pCliente->BrokerHostName.size() + kQuebra.size() +
+                      kRecuo.size() + texto.size());
+        linha += kCabecalho;
+        linha += pCliente->BrokerHostName;
+        linha += kQuebra;
+        linha += kRecuo;
+        linha += texto;
+        log(linha, clBlack);
+    }
     if (pMensagem.Tipo == QLatin1String("versao") && pMensagem.Acao == QLatin1String("get")) {
         TProtMsg resposta;
         resposta.FromText(pMensagem.ToText());

@@ -23,18 +23,33 @@ namespace {
 // A broker drops the client that publishes on a topic MQTT does not allow: wildcards, NUL,
 // control characters, more than 65,535 bytes. Identifiers come from outside, so the topics
 // made of them are checked here.
-bool topicoPublicavel(const QString& topico, QString& motivo)
+bool topicoPublicavel(const QByteArray& bytes, const QString& origem, const QString& destino,
+                      QString& motivo)
 {
-    const QByteArray bytes = topico.toUtf8();
     if (bytes.size() > 65535) {
-        motivo = QStringLiteral("Tópico longo demais para publicação: ") + topico.left(200);
+        motivo = QStringLiteral("Tópico longo demais para publicação: ")
+                 + texto::TopicoMensagem(origem, destino).left(200);
         return false;
     }
     if (!platform::mqttTopicNameProblem(bytes).isEmpty()) {
-        motivo = QStringLiteral("Tópico inválido para publicação: ") + topico.left(200);
+        motivo = QStringLiteral("Tópico inválido para publicação: ")
+                 + texto::TopicoMensagem(origem, destino).left(200);
         return false;
     }
     return true;
+}
+
+// TopicoMensagem in UTF-8, with one conversion and no intermediate texts: every forwarded
+// message needs one.
+QByteArray topicoMensagemUtf8(const QString& origem, const QString& destino)
+{
+    QString topico;
+    topico.reserve(texto::kPrefixoMensagens.size() + origem.size() + 1 + destino.size());
+    topico += texto::kPrefixoMensagens;
+    topico += origem;
+    topico += QChar('/');
+    topico += destino;
+    return topico.toUtf8();
 }
 
 }  // namespace
@@ -236,11 +251,11 @@ void TRouterProtocol::EnviarMensagem(MqttClient* pCliente, const TProtMsg& pMens
         const QString& destino = (pRouterID.isEmpty() || pRouterID == texto::kLocal)
                                      ? pMensagem.IDDestino
                                      : pRouterID;
-        const QString topico = texto::TopicoMensagem(pMensagem.IDOrigem, destino);
+        const QByteArray topico = topicoMensagemUtf8(pMensagem.IDOrigem, destino);
         QString motivo;
-        if (!topicoPublicavel(topico, motivo))
+        if (!topicoPublicavel(topico, pMensagem.IDOrigem, destino, motivo))
             throw std::invalid_argument(motivo.toStdString());
-        pCliente->Publish(topico, pMensagem.ToText(), 0, false);
+        pCliente->PublishUtf8(topico, pMensagem.ToText().toUtf8(), 0, false);
     } catch (const std::exception& error) {
         RegistrarLog(ltError, QStringLiteral("[EnviarMensagem]") + QString::fromUtf8(error.what()));
     }

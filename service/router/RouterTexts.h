@@ -29,14 +29,16 @@ inline const QString kPermanente = QStringLiteral("permanente");
 inline const QString kUpdate = QStringLiteral("update");
 inline const QString kDynamicBackup = QStringLiteral("Dynamic.Backup");
 
+inline const QString kPrefixoMensagens = QStringLiteral("/MSG/");
+
 inline QString TopicoMensagem(const QString& origem, const QString& destino)
 {
-    return QStringLiteral("/MSG/") + origem + QChar('/') + destino;
+    return kPrefixoMensagens + origem + QChar('/') + destino;
 }
 
 inline QString FiltroMensagensPara(const QString& destino)
 {
-    return QStringLiteral("/MSG/+/") + destino;
+    return kPrefixoMensagens + QStringLiteral("+/") + destino;
 }
 
 // A RouterID that names no router: the client is on the connection's own broker.

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 #include "platform/core/Clock.h"
 #include "platform/core/DateTimeFormat.h"
@@ -111,31 +112,58 @@ void TRegisterLog::SetProperties(LogEchoTarget* pCompRichEdit, const QString& pP
 
 namespace {
 
-void appendTwoDigits(QString& out, int value)
+// The wall-clock second a line is stamped with, and the day that chooses its file.
+struct Stamp {
+    QDate date;
+    char text[16];  // "dd/mm HH:nn:ss  "
+};
+
+void putTwoDigits(char* out, int value)
 {
-    out += QChar(u'0' + value / 10);
-    out += QChar(u'0' + value % 10);
+    out[0] = char('0' + value / 10);
+    out[1] = char('0' + value % 10);
 }
 
-// "dd/mm HH:nn:ss  " + the message. Written out by hand: the router logs every message it
-// receives, and the general pattern formatter would be a good part of that line's cost.
-QString stampedLine(const QDateTime& stamp, const QString& message)
+// "dd/mm HH:nn:ss  ", written out by hand: the router logs every message it receives, and
+// building a QDateTime and running the general pattern formatter would be a good part of
+// that line's cost.
+Stamp stampNow()
 {
-    const QDate date = stamp.date();
-    const QTime time = stamp.time();
-    QString line;
-    line.reserve(16 + message.size());
-    appendTwoDigits(line, date.day());
-    line += u'/';
-    appendTwoDigits(line, date.month());
-    line += u' ';
-    appendTwoDigits(line, time.hour());
-    line += u':';
-    appendTwoDigits(line, time.minute());
-    line += u':';
-    appendTwoDigits(line, time.second());
-    line += QLatin1String("  ");
-    line += message;
+    constexpr qint64 kMsPerDay = 86'400'000;
+    constexpr qint64 kJulianDayOf1970 = 2'440'588;
+    const qint64 local = platform::currentLocalMSecs();
+    const qint64 day = local / kMsPerDay - (local % kMsPerDay < 0 ? 1 : 0);
+    const int second = int((local - day * kMsPerDay) / 1000);
+    // Splitting a day number into its parts is the dear part, and it changes once a day.
+    thread_local qint64 cachedDay = std::numeric_limits<qint64>::min();
+    thread_local QDate cachedDate;
+    if (day != cachedDay) {
+        cachedDate = QDate::fromJulianDay(day + kJulianDayOf1970);
+        cachedDay = day;
+    }
+    Stamp stamp{cachedDate, {}};
+    char* out = stamp.text;
+    putTwoDigits(out, cachedDate.day());
+    out[2] = '/';
+    putTwoDigits(out + 3, cachedDate.month());
+    out[5] = ' ';
+    putTwoDigits(out + 6, second / 3600);
+    out[8] = ':';
+    putTwoDigits(out + 9, second / 60 % 60);
+    out[11] = ':';
+    putTwoDigits(out + 12, second % 60);
+    out[14] = ' ';
+    out[15] = ' ';
+    return stamp;
+}
+
+// The stamp, the message in UTF-8 and CR LF. The conversion leaves room behind the text, so
+// the stamp and the line end go into the same array.
+QByteArray fileLine(const Stamp& stamp, const QString& message)
+{
+    QByteArray line = message.toUtf8();
+    line.prepend(stamp.text, qsizetype(sizeof stamp.text));
+    line.append("\r\n", 2);
     return line;
 }
 
@@ -143,13 +171,13 @@ QString stampedLine(const QDateTime& stamp, const QString& message)
 
 void TRegisterLog::Log(const QString& pMessage, TColor pColor)
 {
-    const QDateTime stamp = platform::currentDateTime();
-    const QString line = stampedLine(stamp, pMessage);
+    const Stamp stamp = stampNow();
     const Properties p = currentProperties();
     if (!p.folder.isEmpty()) {
         const bool gather = platform::WorkBatch::active();
-        writeLine(p.folder, p.fileName, p.keptCount, stamp, line.toUtf8() + "\r\n", gather);
-        if (gather) {
+        writeLine(p.folder, p.fileName, p.keptCount, stamp.date, fileLine(stamp, pMessage),
+                  gather);
+        if (gather && !platform::WorkBatch::registered(this)) {
             platform::WorkBatch::atEnd(this, [log = weak_from_this()] {
                 if (const auto self = log.lock())
                     self->flushGathered();
@@ -157,17 +185,17 @@ void TRegisterLog::Log(const QString& pMessage, TColor pColor)
         }
     }
     if (p.echo)
-        echo(line, pColor);
+        echo(QLatin1String(stamp.text, qsizetype(sizeof stamp.text)) + pMessage, pColor);
 }
 
 void TRegisterLog::writeLine(const QString& folder, const QString& fileName, int keptCount,
-                             const QDateTime& stamp, const QByteArray& line, bool gather)
+                             QDate date, const QByteArray& line, bool gather)
 {
     std::lock_guard lock(fileMutex_);
-    if (stamp.date() != pathDay_ || folder != pathFolder_ || fileName != pathFileName_) {
-        const QString day = platform::formatDateTime("yyyymmdd", platform::fromQDateTime(stamp));
+    if (date != pathDay_ || folder != pathFolder_ || fileName != pathFileName_) {
+        const QString day = platform::formatDateTime("yyyymmdd", platform::fromQDate(date));
         dayPath_ = QDir(folder).filePath(fileName + QLatin1Char('_') + day + ".log");
-        pathDay_ = stamp.date();
+        pathDay_ = date;
         pathFolder_ = folder;
         pathFileName_ = fileName;
     }

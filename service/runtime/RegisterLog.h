@@ -72,7 +72,7 @@ private:
     TRegisterLog() = default;
 
     void writeLine(const QString& folder, const QString& fileName, int keptCount,
-                   const QDateTime& stamp, const QByteArray& line, bool gather);
+                   QDate date, const QByteArray& line, bool gather);
     void writeToDayFile(const QString& folder, const QString& fileName, int keptCount,
                         const QString& path, const QByteArray& bytes);
     void writeGatheredLocked();

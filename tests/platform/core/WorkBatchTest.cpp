@@ -15,7 +15,10 @@ TEST(WorkBatch, FlushesRunOnceEachWhenTheOutermostBatchEnds)
         const WorkBatch outer;
         {
             const WorkBatch inner;
+            EXPECT_FALSE(WorkBatch::registered(&a));
             WorkBatch::atEnd(&a, [&] { ran << "a"; });
+            EXPECT_TRUE(WorkBatch::registered(&a));
+            EXPECT_FALSE(WorkBatch::registered(&b));
             WorkBatch::atEnd(&b, [&] { throw std::runtime_error("b failed"); });
             WorkBatch::atEnd(&a, [&] { ran << "a again"; });  // already registered: ignored
             WorkBatch::atEnd(&ran, [&] { ran << "first"; }, WorkBatch::Order::First);
@@ -29,6 +32,7 @@ TEST(WorkBatch, FlushesRunOnceEachWhenTheOutermostBatchEnds)
         });
     }
     EXPECT_FALSE(WorkBatch::active());
+    EXPECT_FALSE(WorkBatch::registered(&a)) << "a new batch starts with nothing registered";
     EXPECT_EQ(ran, (QStringList{"first", "a", "from a flush"}));  // the throwing one did not stop the rest
 
     WorkBatch::atEnd(&a, [&] { ran << "at once"; });

@@ -89,10 +89,15 @@ TEST(RouterConnections, EnviarMensagemTopicsAndPayload)
     r.engine.EnviarMensagem(client, m, "LOCAL");
     r.engine.EnviarMensagem(client, m, "");
     r.engine.EnviarMensagem(client, m, "R");
-    ASSERT_TRUE(capture.waitFor([&] { return capture.received().size() >= 3; }));
-    EXPECT_EQ(topics(capture.received()), (QStringList{"/MSG/A/C", "/MSG/A/C", "/MSG/A/R"}));
-    for (const Publication& p : capture.received())
-        EXPECT_EQ(p.payload, m.ToText());
+    // Identifiers outside ASCII travel in the topic's UTF-8, characters of four bytes too.
+    const TProtMsg accented = message("João", "Ação\U0001F4E8", "chat", "msg.envio", "olá | ação");
+    r.engine.EnviarMensagem(client, accented, "LOCAL");
+    ASSERT_TRUE(capture.waitFor([&] { return capture.received().size() >= 4; }));
+    EXPECT_EQ(topics(capture.received()),
+              (QStringList{"/MSG/A/C", "/MSG/A/C", "/MSG/A/R", "/MSG/João/Ação\U0001F4E8"}));
+    const QList<Publication> received = capture.received();
+    for (qsizetype k = 0; k < received.size(); ++k)
+        EXPECT_EQ(received[k].payload, (k < 3 ? m : accented).ToText());
 }
 
 TEST(RouterConnections, TopicsMqttCannotCarryAreRefusedWithAnErrorLine)

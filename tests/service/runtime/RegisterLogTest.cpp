@@ -101,6 +101,35 @@ TEST_F(RegisterLogTest, FirstLineOfADayCreatesItsFileAndLaterLinesAppend)
     EXPECT_EQ(readAll(dayFile("20260307")).count('\n'), 3);
 }
 
+// Stamps at the edges of a day and of a year, and texts whose UTF-8 is not plain: each line
+// holds the local second and the text as Qt's own UTF-8 conversion writes it, lone surrogates
+// included.
+TEST_F(RegisterLogTest, EachLineHoldsItsLocalSecondAndItsTextInUtf8)
+{
+    struct Case {
+        QDate date;
+        QTime time;
+        QString text;
+        const char* day;
+        QByteArray stamp;
+    };
+    const QString loneHighAtEnd = QStringLiteral("s\u00F3 ") + QChar(0xD800);
+    const QString loneLowFirst = QString(QChar(0xDC00)) + QStringLiteral("x");
+    const std::vector<Case> cases = {
+        {QDate(2026, 12, 31), QTime(23, 59, 59, 999), QStringLiteral("ano-novo \U0001F389"),
+         "20261231", "31/12 23:59:59  "},
+        {QDate(2027, 1, 1), QTime(0, 0, 0), loneHighAtEnd, "20270101", "01/01 00:00:00  "},
+        {QDate(2024, 2, 29), QTime(9, 5, 1, 1), loneLowFirst, "20240229", "29/02 09:05:01  "},
+    };
+    useFolder(logFolder());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.day);
+        setDay(c.date.year(), c.date.month(), c.date.day(), c.time);
+        TRegisterLog::i()->Log(c.text);
+        EXPECT_EQ(readAll(dayFile(c.day)), c.stamp + c.text.toUtf8() + "\r\n");
+    }
+}
+
 TEST_F(RegisterLogTest, NewDayPurgesTheOldestFilesOfItsNameBeyondTheKeptCount)
 {
     const struct {
