@@ -44,9 +44,11 @@ struct TLogFileEntry {
 // running while another thread frees it with myFree(). Log() may be called from any thread.
 //
 // Lines logged inside a platform::WorkBatch (the router handing on a batch of received
-// messages, each of which it logs) are written together when the batch ends, or once the
-// first of them has waited 200 us, instead of one system call each; a line from outside a
-// batch writes them first, so the file keeps the order of the calls.
+// messages, each of which it logs) are written together when the batch ends, instead of one
+// system call each. In the main thread, batches that follow each other within a millisecond
+// (a router under load) keep gathering: their lines go out a millisecond later, or once the
+// first of them has waited 2 ms or 64 KiB are waiting. A line from outside a batch writes
+// them first, so the file keeps the order of the calls.
 class TRegisterLog : public std::enable_shared_from_this<TRegisterLog> {
 public:
     static std::shared_ptr<TRegisterLog> i();
@@ -77,6 +79,8 @@ private:
                         const QString& path, const QByteArray& bytes);
     void writeGatheredLocked();
     void flushGathered();
+    void batchEnded();
+    void scheduledFlush();
     void openDayFile(const QString& folder, const QString& fileName, int keptCount,
                      const QString& path);
     bool openFileIsCurrent(const QString& path);
@@ -98,6 +102,8 @@ private:
     // Lines of the current batch, not written yet, and where they go.
     QByteArray gathered_;
     QElapsedTimer gatheredSince_;
+    QElapsedTimer lastBatchWrite_;  // when the end of a batch or its deferred flush last wrote
+    bool flushScheduled_ = false;
     QString gatheredPath_;
     QString gatheredFolder_;
     QString gatheredFileName_;

@@ -290,6 +290,35 @@ TEST_F(RegisterLogTest, LinesOfABatchKeepTheirOrderAndTheirDay)
     EXPECT_EQ(readAll(dayFile("20260308")), "08/03 00:00:01  amanh\xC3\xA3\r\n08/03 00:00:01  quatro\r\n");
 }
 
+// Batches in quick succession (a router under load) may hold their lines back a moment: they
+// all reach the file, in order, without another call; a line from outside a batch, or the
+// log being freed, writes them at once.
+TEST_F(RegisterLogTest, LinesOfBatchesInABurstAllArriveInOrder)
+{
+    useFolder(logFolder());
+    QByteArray expected;
+    int next = 0;
+    const auto burst = [&](int count) {
+        for (int k = 0; k < count; ++k, ++next) {
+            const platform::WorkBatch batch;
+            TRegisterLog::i()->Log(QString::number(next));
+            expected += "07/03 18:53:07  " + QByteArray::number(next) + "\r\n";
+        }
+    };
+    burst(50);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return readAll(dayFile("20260307")) == expected; }, 5000))
+        << readAll(dayFile("20260307")).count('\n') << " lines";
+
+    burst(10);
+    TRegisterLog::i()->Log("fora");
+    expected += "07/03 18:53:07  fora\r\n";
+    EXPECT_EQ(readAll(dayFile("20260307")), expected);
+
+    burst(10);
+    TRegisterLog::myFree();
+    EXPECT_EQ(readAll(dayFile("20260307")), expected);
+}
+
 TEST_F(RegisterLogTest, LinesOfABatchAreWrittenWhenTheLogIsFreedFirst)
 {
     useFolder(logFolder());
