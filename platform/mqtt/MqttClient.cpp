@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <limits>
@@ -47,6 +48,15 @@ constexpr qsizetype kGatherBytes = 64 * 1024;
 // gathered and written when the batch ends, but the first gathered packet never waits longer
 // than this.
 constexpr qint64 kGatherMaxWaitNs = 200'000;
+// A client that sent at least kBusySends packets in the last kBusyWindowNs is under sustained
+// load (a router forwarding thousands of messages a second, mostly one per batch): what its
+// batches send is held kBusyHold more, so that the following batches join it and one write
+// (and one wake-up of the broker) carries many packets. A packet waits at most
+// kBusyMaxWaitNs then. Below that rate every batch still writes when it ends.
+constexpr qint64 kBusyWindowNs = 1'000'000;
+constexpr int kBusySends = 8;
+constexpr std::chrono::milliseconds kBusyHold{1};
+constexpr qint64 kBusyMaxWaitNs = 2'000'000;
 
 QString refusalText(int returnCode)
 {
@@ -137,6 +147,8 @@ struct MqttClient::Private {
     void reconnectDue();
     void send(const QByteArray& packet);
     void writeGathered();
+    void batchEnded();
+    bool busy(qint64 nowNs);
     void sendIfLinked(quint64 generation, const QByteArray& packet);
     void sendPing(bool askedByOwner);
     void sendPublication(quint16 packetId, const QByteArray& packet);
@@ -170,10 +182,14 @@ struct MqttClient::Private {
     QByteArray gathered;  // a burst's packets, in order, not yet handed to the socket
     QElapsedTimer gatheredSince;
     bool gatheredFlushPosted = false;
+    qint64 busyWindowStartNs = 0;
+    int sendsInWindow = 0;
+    int sendsInPreviousWindow = 0;
     QTimer* connectTimer;
     QTimer* keepAliveTimer;
     QTimer* pingTimer;
     QTimer* reconnectTimer;
+    QTimer* heldFlushTimer;  // writes what busy batches held back
 };
 
 MqttClient::Private::Private(MqttClient* owner)
@@ -181,12 +197,18 @@ MqttClient::Private::Private(MqttClient* owner)
       connectTimer(new QTimer),
       keepAliveTimer(new QTimer),
       pingTimer(new QTimer),
-      reconnectTimer(new QTimer)
+      reconnectTimer(new QTimer),
+      heldFlushTimer(new QTimer)
 {
     // No parent: when the client is destroyed from another thread, they are handed back to
     // their own thread instead of being deleted there.
-    for (QTimer* timer : {connectTimer, keepAliveTimer, pingTimer, reconnectTimer})
+    for (QTimer* timer : {connectTimer, keepAliveTimer, pingTimer, reconnectTimer, heldFlushTimer})
         timer->setSingleShot(true);
+    heldFlushTimer->setTimerType(Qt::PreciseTimer);
+    QObject::connect(heldFlushTimer, &QTimer::timeout, q, [this] {
+        if (socket && !gathered.isEmpty())
+            writeGathered();
+    });
     QObject::connect(connectTimer, &QTimer::timeout, q, [this] {
         linkFailed(tcpConnected ? QStringLiteral("no CONNACK from the broker within %1 ms")
                                       .arg(connectTimer->interval())
@@ -283,6 +305,7 @@ void MqttClient::Private::openLink(quint64 forGeneration)
 
 void MqttClient::Private::closeLink(bool graceful)
 {
+    heldFlushTimer->stop();
     connectTimer->stop();
     keepAliveTimer->stop();
     pingTimer->stop();
@@ -365,21 +388,25 @@ void MqttClient::Private::send(const QByteArray& packet)
     const bool burst =
         inBatch || (sinceLastSend.isValid() && sinceLastSend.nsecsElapsed() < kBurstGapNs);
     sinceLastSend.start();
+    const bool underLoad = busy(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                    std::chrono::steady_clock::now().time_since_epoch())
+                                    .count());
     if (burst || !gathered.isEmpty()) {
         if (gathered.isEmpty()) {
             gathered.reserve(kGatherBytes + packet.size());
             gatheredSince.start();
         }
         gathered.append(packet);
-        if (gathered.size() >= kGatherBytes || gatheredSince.nsecsElapsed() >= kGatherMaxWaitNs) {
+        if (gathered.size() >= kGatherBytes ||
+            gatheredSince.nsecsElapsed() >= (underLoad ? kBusyMaxWaitNs : kGatherMaxWaitNs)) {
             writeGathered();
         } else if (inBatch && !WorkBatch::registered(this)) {
             // Right when the batch ends, before what the handlers wrote to disk.
             WorkBatch::atEnd(
                 this,
                 [this, alive = QPointer<MqttClient>(q)] {
-                    if (alive && socket && !gathered.isEmpty())
-                        writeGathered();
+                    if (alive)
+                        batchEnded();
                 },
                 WorkBatch::Order::First);
         } else if (!inBatch && !gatheredFlushPosted) {
@@ -408,6 +435,31 @@ void MqttClient::Private::send(const QByteArray& packet)
     }
     if (sent < packet.size())
         socket->write(packet.constData() + sent, packet.size() - sent);
+}
+
+bool MqttClient::Private::busy(qint64 nowNs)
+{
+    const qint64 sinceWindowStart = nowNs - busyWindowStartNs;
+    if (sinceWindowStart >= kBusyWindowNs) {
+        sendsInPreviousWindow = sinceWindowStart < 2 * kBusyWindowNs ? sendsInWindow : 0;
+        sendsInWindow = 0;
+        busyWindowStartNs = nowNs;
+    }
+    ++sendsInWindow;
+    return sendsInWindow >= kBusySends || sendsInPreviousWindow >= kBusySends;
+}
+
+void MqttClient::Private::batchEnded()
+{
+    if (!socket || gathered.isEmpty())
+        return;
+    const bool underLoad = sendsInWindow >= kBusySends || sendsInPreviousWindow >= kBusySends;
+    if (underLoad && gatheredSince.nsecsElapsed() < kBusyMaxWaitNs) {
+        if (!heldFlushTimer->isActive())
+            heldFlushTimer->start(kBusyHold);
+        return;
+    }
+    writeGathered();
 }
 
 void MqttClient::Private::writeGathered()
@@ -634,7 +686,8 @@ MqttClient::~MqttClient()
         QMutexLocker lock(&d->mutex);
         ++d->generation;
     }
-    QTimer* timers[] = {d->connectTimer, d->keepAliveTimer, d->pingTimer, d->reconnectTimer};
+    QTimer* timers[] = {d->connectTimer, d->keepAliveTimer, d->pingTimer, d->reconnectTimer,
+                        d->heldFlushTimer};
     if (d->inOwnerThread()) {
         d->closeLink(false);
         for (QTimer* timer : timers) {

@@ -144,8 +144,8 @@ TEST(MqttClientBroker, PublicationsRightBeforeDisconnectStillLeave)
 }
 
 // A router hands on what it reads from one client through another: what it sends while more
-// received packets wait behind is gathered, and must all leave, in order, the last one too,
-// however long each hand-on takes.
+// received packets wait behind is gathered (under such a load even held for the batches that
+// follow), and must all leave, in order, the last one too, however long each hand-on takes.
 TEST(MqttClientBroker, PublicationsMadeWhileHandingOnABatchAllLeaveInOrder)
 {
     MosquittoBroker broker;
