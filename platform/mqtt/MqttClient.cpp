@@ -29,7 +29,7 @@ using namespace std::chrono_literals;
 
 // The decoder gets the socket's bytes in slices of at most this size, which bounds what it
 // holds beyond one unfinished packet.
-constexpr qint64 kReadSlice = 256 * 1024;
+constexpr qint64 kReadSlice = 64 * 1024;
 // After DISCONNECT the socket waits this long for the broker to close its side, so that the
 // broker reads the DISCONNECT before any reset reaches it.
 constexpr auto kGracefulCloseTimeout = 2000ms;
@@ -174,6 +174,9 @@ struct MqttClient::Private {
     bool tcpConnected = false;
     bool acknowledged = false;  // CONNACK accepted on this socket
     MqttPacketDecoder decoder;
+    // Where a read lands while the decoder holds nothing of an earlier one: it decodes the
+    // bytes in place, and copies only the unfinished end of a packet.
+    QByteArray readSlice;
     QSet<quint16> qos2Received;  // QoS 2 publications delivered and not yet released
     QSet<quint16> outgoingInFlight;
     std::deque<std::pair<quint16, QByteArray>> outgoingWaiting;
@@ -300,7 +303,10 @@ void MqttClient::Private::openLink(quint64 forGeneration)
     QObject::connect(socket, &QTcpSocket::disconnected, q, [this] { socketGone(); });
     QObject::connect(socket, &QTcpSocket::errorOccurred, q, [this] { socketGone(); });
     connectTimer->start(clampedMs(session.connectTimeout));
-    socket->connectToHost(address->host, address->port);
+    // Unbuffered: the socket hands each read straight to the descriptor instead of first asking
+    // the kernel how much is waiting and copying it into a buffer of its own.
+    socket->connectToHost(address->host, address->port,
+                          QIODevice::ReadWrite | QIODevice::Unbuffered);
 }
 
 void MqttClient::Private::closeLink(bool graceful)
@@ -538,8 +544,30 @@ void MqttClient::Private::socketReadable()
     MqttIncomingPacket packet;
     // What the handlers write (the router's day log) may go out once for the whole batch.
     const WorkBatch batch;
-    while (socket == current && current->bytesAvailable() > 0) {
-        decoder.feed(current->read(qMin(current->bytesAvailable(), kReadSlice)));
+    for (;;) {
+        // A decoder that keeps the unfinished end of the last slice may still be reading it
+        // in place, so the next read goes elsewhere.
+        const bool slicePending = decoder.bufferedBytes() > 0;
+        QByteArray fresh;
+        if (slicePending)
+            fresh.resize(kReadSlice);
+        else if (readSlice.size() != kReadSlice)
+            readSlice.resize(kReadSlice);
+        char* const target = slicePending ? fresh.data() : readSlice.data();
+        const qint64 n = current->read(target, kReadSlice);
+        if (n < 0) {
+            // Closed or failed while reading: an unbuffered socket says so only here.
+            socketGone();
+            return;
+        }
+        if (n == 0)
+            return;
+        if (slicePending) {
+            fresh.truncate(n);
+            decoder.feed(std::move(fresh));
+        } else {
+            decoder.feed(QByteArray::fromRawData(readSlice.constData(), n));
+        }
         for (;;) {
             const auto result = decoder.next(packet);
             if (result == MqttPacketDecoder::Result::NeedMore)
@@ -553,6 +581,9 @@ void MqttClient::Private::socketReadable()
             if (!alive || socket != current)
                 return;
         }
+        // A short read emptied the socket; a full one may have left more behind.
+        if (n < kReadSlice)
+            return;
     }
 }
 

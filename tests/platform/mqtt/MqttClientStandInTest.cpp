@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include "platform/mqtt/MqttPacket.h"
 #include "tests/platform/mqtt/MqttProbe.h"
 #include "tests/support/TcpStandIn.h"
@@ -178,6 +180,33 @@ TEST(MqttClientStandIn, AcknowledgesQos1AndQos2PublicationsAndDeliversEachOnce)
     EXPECT_EQ(s.probe.publications[0].packetId, 5);
     EXPECT_EQ(s.probe.publications[0].payload, "one");
     EXPECT_EQ(s.probe.publications[1].packetId, 7);
+    EXPECT_TRUE(s.client->IsConnected());
+}
+
+// The broker's bytes arrive however TCP cuts them: a packet split across reads with a pause
+// between the pieces, the next one glued to its end, and one larger than any single read.
+TEST(MqttClientStandIn, PacketsCutAcrossReadsArriveWhole)
+{
+    StandInSession s;
+    s.connect();
+    s.accept();
+    const QByteArray first = mqttPublishPacket("cut/1", "primeira metade e segunda", 0, false, 0);
+    const QByteArray large(300 * 1024 + 7, 'x');
+    const QByteArray second = mqttPublishPacket("cut/2", large, 0, false, 0);
+    const QByteArray third = mqttPublishPacket("cut/3", "depois", 0, false, 0);
+    s.standIn.send(first.left(9));
+    QTest::qWait(50);  // the client reads the first piece on its own
+    s.standIn.send(first.mid(9) + second.left(3));
+    QTest::qWait(50);
+    s.standIn.send(second.mid(3) + third);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.probe.publications.size() >= 3; }, 5000))
+        << s.probe.publications.size();
+    ASSERT_EQ(s.probe.publications.size(), 3u);
+    EXPECT_EQ(s.probe.publications[0].topic, "cut/1");
+    EXPECT_EQ(s.probe.publications[0].payload, "primeira metade e segunda");
+    EXPECT_EQ(s.probe.publications[1].topic, "cut/2");
+    EXPECT_TRUE(s.probe.publications[1].payload == large) << "the large payload differs";
+    EXPECT_EQ(s.probe.publications[2].payload, "depois");
     EXPECT_TRUE(s.client->IsConnected());
 }
 
