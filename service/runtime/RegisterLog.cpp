@@ -66,13 +66,13 @@ QString systemError(int error)
 }
 
 // Gathered lines wait at most this long, or until this many bytes are waiting.
-constexpr qint64 kGatherWaitNs = 2'000'000;
+constexpr qint64 kGatherWaitNs = 10'000'000;
 constexpr qsizetype kGatherBytes = 64 * 1024;
-// Batches that end this soon after the last one that wrote form a burst (a router under load
-// logs every message it receives, often one per batch): their lines wait for the batches that
+// Batches that end this soon after the last one that wrote form a burst (a busy router logs
+// every message it receives, often one per batch): their lines wait for the batches that
 // follow and go out together this much later, instead of costing a write each.
-constexpr qint64 kBurstGapNs = 1'000'000;
-constexpr std::chrono::milliseconds kBurstWait{1};
+constexpr qint64 kBurstGapNs = 5'000'000;
+constexpr std::chrono::milliseconds kBurstWait{5};
 
 [[noreturn]] void fail(const QString& what)
 {

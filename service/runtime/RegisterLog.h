@@ -45,10 +45,10 @@ struct TLogFileEntry {
 //
 // Lines logged inside a platform::WorkBatch (the router handing on a batch of received
 // messages, each of which it logs) are written together when the batch ends, instead of one
-// system call each. In the main thread, batches that follow each other within a millisecond
-// (a router under load) keep gathering: their lines go out a millisecond later, or once the
-// first of them has waited 2 ms or 64 KiB are waiting. A line from outside a batch writes
-// them first, so the file keeps the order of the calls.
+// system call each. In the main thread, batches that follow each other within 5 ms (a busy
+// router) keep gathering: their lines go out 5 ms later, or once the first of them has waited
+// 10 ms or 64 KiB are waiting. A line from outside a batch writes them first, so the file
+// keeps the order of the calls.
 class TRegisterLog : public std::enable_shared_from_this<TRegisterLog> {
 public:
     static std::shared_ptr<TRegisterLog> i();
