@@ -48,15 +48,43 @@ constexpr qsizetype kGatherBytes = 64 * 1024;
 // gathered and written when the batch ends, but the first gathered packet never waits longer
 // than this.
 constexpr qint64 kGatherMaxWaitNs = 200'000;
-// A client that sent at least kBusySends packets in the last kBusyWindowNs is under sustained
-// load (a router forwarding thousands of messages a second, mostly one per batch): what its
-// batches send is held kBusyHold more, so that the following batches join it and one write
-// (and one wake-up of the broker) carries many packets. A packet waits at most
-// kBusyMaxWaitNs then. Below that rate every batch still writes when it ends.
+// A client that sent or received at least kBusyPackets packets in the last kBusyWindowNs is
+// under sustained load (a router forwarding thousands of messages a second). Then each wake-up
+// would carry about one message: instead, reading waits kBusyHold after the socket signals,
+// so that one read and one batch take what arrived meanwhile, and what a batch of few packets
+// sends is held as long, so that the following batches join it and one write (one wake-up of
+// the broker) carries many. A packet waits at most kBusyMaxWaitNs to be written. Below that
+// rate every read and every batch's writing happen at once.
 constexpr qint64 kBusyWindowNs = 1'000'000;
-constexpr int kBusySends = 8;
+constexpr int kBusyPackets = 8;
 constexpr std::chrono::milliseconds kBusyHold{1};
 constexpr qint64 kBusyMaxWaitNs = 2'000'000;
+
+qint64 steadyNowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Packets counted in the current window of kBusyWindowNs and in the one before it.
+struct PacketRate {
+    qint64 windowStartNs = 0;
+    int current = 0;
+    int previous = 0;
+
+    void add(qint64 nowNs, int packets)
+    {
+        const qint64 sinceStart = nowNs - windowStartNs;
+        if (sinceStart >= kBusyWindowNs) {
+            previous = sinceStart < 2 * kBusyWindowNs ? current : 0;
+            current = 0;
+            windowStartNs = nowNs;
+        }
+        current += packets;
+    }
+    bool busy() const { return current >= kBusyPackets || previous >= kBusyPackets; }
+};
 
 QString refusalText(int returnCode)
 {
@@ -148,7 +176,6 @@ struct MqttClient::Private {
     void send(const QByteArray& packet);
     void writeGathered();
     void batchEnded();
-    bool busy(qint64 nowNs);
     void sendIfLinked(quint64 generation, const QByteArray& packet);
     void sendPing(bool askedByOwner);
     void sendPublication(quint16 packetId, const QByteArray& packet);
@@ -156,6 +183,7 @@ struct MqttClient::Private {
     void keepAliveDue();
     void socketConnected();
     void socketReadable();
+    void readAvailable();
     void socketGone();
     void handlePacket(const MqttIncomingPacket& packet);
     void handleConnack(const MqttIncomingPacket& packet);
@@ -185,14 +213,15 @@ struct MqttClient::Private {
     QByteArray gathered;  // a burst's packets, in order, not yet handed to the socket
     QElapsedTimer gatheredSince;
     bool gatheredFlushPosted = false;
-    qint64 busyWindowStartNs = 0;
-    int sendsInWindow = 0;
-    int sendsInPreviousWindow = 0;
+    PacketRate sendRate;
+    PacketRate receiveRate;
+    int gatheredPackets = 0;
     QTimer* connectTimer;
     QTimer* keepAliveTimer;
     QTimer* pingTimer;
     QTimer* reconnectTimer;
     QTimer* heldFlushTimer;  // writes what busy batches held back
+    QTimer* heldReadTimer;   // reads what arrived while a busy client waited
 };
 
 MqttClient::Private::Private(MqttClient* owner)
@@ -201,13 +230,20 @@ MqttClient::Private::Private(MqttClient* owner)
       keepAliveTimer(new QTimer),
       pingTimer(new QTimer),
       reconnectTimer(new QTimer),
-      heldFlushTimer(new QTimer)
+      heldFlushTimer(new QTimer),
+      heldReadTimer(new QTimer)
 {
     // No parent: when the client is destroyed from another thread, they are handed back to
     // their own thread instead of being deleted there.
-    for (QTimer* timer : {connectTimer, keepAliveTimer, pingTimer, reconnectTimer, heldFlushTimer})
+    for (QTimer* timer :
+         {connectTimer, keepAliveTimer, pingTimer, reconnectTimer, heldFlushTimer, heldReadTimer})
         timer->setSingleShot(true);
     heldFlushTimer->setTimerType(Qt::PreciseTimer);
+    heldReadTimer->setTimerType(Qt::PreciseTimer);
+    QObject::connect(heldReadTimer, &QTimer::timeout, q, [this] {
+        if (socket)
+            readAvailable();
+    });
     QObject::connect(heldFlushTimer, &QTimer::timeout, q, [this] {
         if (socket && !gathered.isEmpty())
             writeGathered();
@@ -312,6 +348,7 @@ void MqttClient::Private::openLink(quint64 forGeneration)
 void MqttClient::Private::closeLink(bool graceful)
 {
     heldFlushTimer->stop();
+    heldReadTimer->stop();
     connectTimer->stop();
     keepAliveTimer->stop();
     pingTimer->stop();
@@ -394,15 +431,16 @@ void MqttClient::Private::send(const QByteArray& packet)
     const bool burst =
         inBatch || (sinceLastSend.isValid() && sinceLastSend.nsecsElapsed() < kBurstGapNs);
     sinceLastSend.start();
-    const bool underLoad = busy(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                    std::chrono::steady_clock::now().time_since_epoch())
-                                    .count());
+    sendRate.add(steadyNowNs(), 1);
+    const bool underLoad = sendRate.busy();
     if (burst || !gathered.isEmpty()) {
         if (gathered.isEmpty()) {
             gathered.reserve(kGatherBytes + packet.size());
             gatheredSince.start();
+            gatheredPackets = 0;
         }
         gathered.append(packet);
+        ++gatheredPackets;
         if (gathered.size() >= kGatherBytes ||
             gatheredSince.nsecsElapsed() >= (underLoad ? kBusyMaxWaitNs : kGatherMaxWaitNs)) {
             writeGathered();
@@ -443,24 +481,13 @@ void MqttClient::Private::send(const QByteArray& packet)
         socket->write(packet.constData() + sent, packet.size() - sent);
 }
 
-bool MqttClient::Private::busy(qint64 nowNs)
-{
-    const qint64 sinceWindowStart = nowNs - busyWindowStartNs;
-    if (sinceWindowStart >= kBusyWindowNs) {
-        sendsInPreviousWindow = sinceWindowStart < 2 * kBusyWindowNs ? sendsInWindow : 0;
-        sendsInWindow = 0;
-        busyWindowStartNs = nowNs;
-    }
-    ++sendsInWindow;
-    return sendsInWindow >= kBusySends || sendsInPreviousWindow >= kBusySends;
-}
-
 void MqttClient::Private::batchEnded()
 {
     if (!socket || gathered.isEmpty())
         return;
-    const bool underLoad = sendsInWindow >= kBusySends || sendsInPreviousWindow >= kBusySends;
-    if (underLoad && gatheredSince.nsecsElapsed() < kBusyMaxWaitNs) {
+    // A batch that gathered many packets already carries the load's share of a write.
+    if (sendRate.busy() && gatheredPackets < kBusyPackets &&
+        gatheredSince.nsecsElapsed() < kBusyMaxWaitNs) {
         if (!heldFlushTimer->isActive())
             heldFlushTimer->start(kBusyHold);
         return;
@@ -539,6 +566,21 @@ void MqttClient::Private::socketConnected()
 
 void MqttClient::Private::socketReadable()
 {
+    // Under load the read waits for more to arrive. The socket stays quiet meanwhile: it
+    // signals again only once it has been read.
+    if (heldReadTimer->isActive())
+        return;
+    if (receiveRate.busy()) {
+        heldReadTimer->start(kBusyHold);
+        return;
+    }
+    readAvailable();
+}
+
+void MqttClient::Private::readAvailable()
+{
+    heldReadTimer->stop();
+    const qint64 nowNs = steadyNowNs();
     QPointer<MqttClient> alive(q);
     QTcpSocket* const current = socket;
     MqttIncomingPacket packet;
@@ -576,6 +618,7 @@ void MqttClient::Private::socketReadable()
                 linkFailed(QStringLiteral("protocol error: ") + decoder.error());
                 return;
             }
+            receiveRate.add(nowNs, 1);
             handlePacket(packet);
             // A handler may have disconnected, reconnected or even destroyed the client.
             if (!alive || socket != current)
@@ -595,7 +638,7 @@ void MqttClient::Private::socketGone()
     QTcpSocket* const current = socket;
     if (current->bytesAvailable() > 0) {
         QPointer<MqttClient> alive(q);
-        socketReadable();
+        readAvailable();
         if (!alive || socket != current)
             return;
     }
@@ -718,7 +761,7 @@ MqttClient::~MqttClient()
         ++d->generation;
     }
     QTimer* timers[] = {d->connectTimer, d->keepAliveTimer, d->pingTimer, d->reconnectTimer,
-                        d->heldFlushTimer};
+                        d->heldFlushTimer, d->heldReadTimer};
     if (d->inOwnerThread()) {
         d->closeLink(false);
         for (QTimer* timer : timers) {
