@@ -83,7 +83,16 @@ struct PacketRate {
         }
         current += packets;
     }
-    bool busy() const { return current >= kBusyPackets || previous >= kBusyPackets; }
+    // Windows that have passed since count no more: a load that stopped long ago is no load.
+    bool busy(qint64 nowNs) const
+    {
+        const qint64 sinceStart = nowNs - windowStartNs;
+        if (sinceStart >= 2 * kBusyWindowNs)
+            return false;
+        if (sinceStart >= kBusyWindowNs)
+            return current >= kBusyPackets;
+        return current >= kBusyPackets || previous >= kBusyPackets;
+    }
 };
 
 QString refusalText(int returnCode)
@@ -431,8 +440,9 @@ void MqttClient::Private::send(const QByteArray& packet)
     const bool burst =
         inBatch || (sinceLastSend.isValid() && sinceLastSend.nsecsElapsed() < kBurstGapNs);
     sinceLastSend.start();
-    sendRate.add(steadyNowNs(), 1);
-    const bool underLoad = sendRate.busy();
+    const qint64 nowNs = steadyNowNs();
+    sendRate.add(nowNs, 1);
+    const bool underLoad = sendRate.busy(nowNs);
     if (burst || !gathered.isEmpty()) {
         if (gathered.isEmpty()) {
             gathered.reserve(kGatherBytes + packet.size());
@@ -486,7 +496,7 @@ void MqttClient::Private::batchEnded()
     if (!socket || gathered.isEmpty())
         return;
     // A batch that gathered many packets already carries the load's share of a write.
-    if (sendRate.busy() && gatheredPackets < kBusyPackets &&
+    if (sendRate.busy(steadyNowNs()) && gatheredPackets < kBusyPackets &&
         gatheredSince.nsecsElapsed() < kBusyMaxWaitNs) {
         if (!heldFlushTimer->isActive())
             heldFlushTimer->start(kBusyHold);
@@ -570,7 +580,7 @@ void MqttClient::Private::socketReadable()
     // signals again only once it has been read.
     if (heldReadTimer->isActive())
         return;
-    if (receiveRate.busy()) {
+    if (receiveRate.busy(steadyNowNs())) {
         heldReadTimer->start(kBusyHold);
         return;
     }
