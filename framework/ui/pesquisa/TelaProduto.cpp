@@ -1,6 +1,7 @@
 // The product search of TPesquisaQEP.
 
 #include <QApplication>
+#include <QPointer>
 #include <QPushButton>
 
 #include "framework/data/table/TTB.h"
@@ -23,6 +24,10 @@ bool cadastroDeProdutoAtivo()
 
 QString PesquisaProduto(TPesquisaQEP& componente)
 {
+    // Called again from inside its own modal loop (a user button's handler, say): the open
+    // window belongs to that first call, which alone may show and free it.
+    if (componente.xFormPesquisa && componente.xFormPesquisa->isVisible())
+        return {};
     if (!componente.xFormPesquisa) {
         componente.xFormPesquisa = new TFMPesquisa_();
         TFMPesquisa_& nova = *componente.xFormPesquisa;
@@ -42,7 +47,11 @@ QString PesquisaProduto(TPesquisaQEP& componente)
         janela.DSXTB.setDataSet(tabela);
         janela.Xfiltro2 = componente.xFiltro2;
     }
+    // The component (and with it the window) may go while the window is open.
+    const QPointer<TPesquisaQEP> vivo(&componente);
     janela.exec();
+    if (!vivo || !componente.xFormPesquisa)
+        return {};
     const QString chave = TPesquisa::ChaveEscolhida(janela.XOK, tabela ? *tabela : janela.XTB);
     delete componente.xFormPesquisa;
     return chave;

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -542,6 +543,34 @@ TEST_P(ProductSearch, FromTheProductRegistrationTheComponentsDefinitionIsPresele
         [&definicao](TFMPesquisa_& j) { definicao = j.TBPesquisa.fieldByName("NomePesquisa").asString(); });
     EXPECT_EQ(c->Executa(), "");
     EXPECT_EQ(definicao, "TPRODUTO_P_N_ES");
+}
+
+TEST_P(ProductSearch, ComponentCalledAgainWhileItsWindowIsOpenLeavesThatWindowAlone)
+{
+    // A user button whose handler runs the same search again while its window is open.
+    auto c = componente(tpProduto);
+    QString aninhada = "-";
+    c->setUserCaption1("De novo");
+    c->UserButtom1 = [&aninhada, &c](QObject*, platform::DataSet*) { aninhada = c->Executa(); };
+    bool abertaDepois = false;
+    QTimer::singleShot(0, [&abertaDepois] {
+        (void)QTest::qWaitFor([] {
+            auto* aberta = qobject_cast<TFMPesquisa_*>(QApplication::activeModalWidget());
+            return aberta && aberta->ativada();
+        });
+        QPointer<TFMPesquisa_> j = qobject_cast<TFMPesquisa_*>(QApplication::activeModalWidget());
+        ASSERT_FALSE(j.isNull());
+        j->BtnUserButton1->click();
+        abertaDepois = j && j->isVisible();
+        if (!j)
+            return;
+        procura(*j, "PORCA");
+        j->BitBtn1->click();
+    });
+    EXPECT_EQ(c->Executa(), "1;3");
+    EXPECT_EQ(aninhada, "") << "the nested search finds nothing";
+    EXPECT_TRUE(abertaDepois) << "the open window stays open for the user";
+    EXPECT_EQ(c->xFormPesquisa, nullptr);
 }
 
 TEST_P(SupplierSearch, ComponentSearchesTheRoleOfItsKind)
