@@ -87,7 +87,14 @@ void TdxDBTreeView::reconstroi()
         }
         for (const auto& [no, valorPai] : filhos) {
             QTreeWidgetItem* acima = valorPai.isEmpty() ? nullptr : FNos.value(valorPai);
-            if (acima && acima != no)
+            // Parents that lead back to the row itself (bad rows) would take both out of the
+            // tree and send every walk up it round for ever: such a row goes to the top.
+            for (const QTreeWidgetItem* p = acima; p; p = p->parent())
+                if (p == no) {
+                    acima = nullptr;
+                    break;
+                }
+            if (acima)
                 acima->addChild(no);
             else
                 addTopLevelItem(no);

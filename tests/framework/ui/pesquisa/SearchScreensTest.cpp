@@ -291,6 +291,31 @@ TEST_P(SearchScreens, StandardSearchFromTheChartKeepsItsKindAndExtraCondition)
     EXPECT_EQ(resultado, "ENERGIA|NUMERO_CONTA <> '2.01'|TIPO = 'S'") << "the window's conditions come back";
 }
 
+TEST_P(SearchScreens, AccountsWhoseParentsComeBackToThemStayInTheTree)
+{
+    // Bad rows: 8 under 9 and 9 under 8 (and 10 under itself).
+    for (const char* conta : {"1, 8, 9, '3', 'CICLO A', 'E', 1, 0, '5', 5", "1, 9, 8, '3.01', 'CICLO B', 'E', 1, 0, '5.1', 5",
+                              "1, 10, 10, '3.02', 'PROPRIA', 'E', 1, 0, '5.2', 5"})
+        execute(QStringLiteral("INSERT INTO TTP_MOVI (COD_EMPRESA, CODIGO, CODIGO_PAI, NUMERO_CONTA, NOME, TIPO, "
+                               "LANCAVEL, INATIVO, CODIGO_INTEGRACAO, TIPO_CONTA) VALUES (%1)")
+                    .arg(QLatin1String(conta)));
+    QStringList naArvore;
+    QString atualNaArvore;
+    quandoAberta<TFMPesquisaPlanoContas>([&](TFMPesquisaPlanoContas& j) {
+        QTest::keyClicks(j.edNumeroConta, "3.01");
+        for (const char* chave : {"8", "9", "10"}) {
+            const QTreeWidgetItem* no = j.dxDBTreeView1->NoDaChave(chave);
+            if (no && no->treeWidget() == j.dxDBTreeView1)
+                naArvore << chave;
+        }
+        atualNaArvore = j.dxDBTreeView1->currentItem() ? j.dxDBTreeView1->currentItem()->text(0) : QString();
+        j.btnOk->click();
+    });
+    EXPECT_EQ(componente(tpPlanoContasReceber)->Executa(), "1;9");
+    EXPECT_EQ(naArvore, QStringList({"8", "9", "10"}));
+    EXPECT_EQ(atualNaArvore, "3.01 ;  CICLO B");
+}
+
 TEST_P(SearchScreens, ProductionProcessesOfTheCompanyByTheBeginningOfTheirCode)
 {
     execute("INSERT INTO TOS (COD_EMPRESA, CODIGO, N_OS, TITULO) VALUES (1, 10, '10', 'Estrutura')");
