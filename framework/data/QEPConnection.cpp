@@ -9,6 +9,7 @@
 #include "framework/library/Exception.h"
 #include "framework/library/Messages.h"
 #include "framework/library/Scrambling.h"
+#include "platform/core/ErrorMessage.h"
 #include "platform/dataset/DataSetTypes.h"
 #include "platform/dataset/SqlDriver.h"
 #include "platform/dataset/SqlTransactions.h"
@@ -25,17 +26,6 @@ SecretText senhaClara(const QString& armazenada)
     if (armazenada.isEmpty())
         return {};
     return fromAnsi(DescriptografaSenhaConnection(toAnsi(armazenada)));
-}
-
-QString mensagemDe(const std::exception& erro)
-{
-    if (const auto* e = dynamic_cast<const Exception*>(&erro))
-        return e->message();
-    if (const auto* e = dynamic_cast<const platform::DataSetError*>(&erro))
-        return e->message();
-    if (const auto* e = dynamic_cast<const platform::IniFileError*>(&erro))
-        return QString::fromStdString(e->what());
-    return QString::fromLocal8Bit(erro.what());
 }
 
 }  // namespace
@@ -160,7 +150,7 @@ void TQEPConnection::passoDeConexao()
         MsgInfo(QStringLiteral("Não foi possível abrir o sistema pois ocorreu um problema com a conexão com banco de dados.")
                     + cr + cr + QStringLiteral("Possíveis falhas: ") + cr + QStringLiteral(" - Servidor SQL não iniciado") + cr
                     + QStringLiteral(" - Problema com a rede") + cr + QStringLiteral(" - Bloqueio de Firewall") + cr + cr
-                    + QStringLiteral("Erro: ") + mensagemDe(erro),
+                    + QStringLiteral("Erro: ") + platform::errorMessage(erro),
                 396, 860);
     }
 }

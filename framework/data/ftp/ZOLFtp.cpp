@@ -15,6 +15,7 @@
 #include "framework/library/Messages.h"
 #include "framework/library/Zip.h"
 #include "platform/core/Clock.h"
+#include "platform/core/ErrorMessage.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/dataset/Field.h"
 
@@ -22,15 +23,6 @@ namespace zol {
 namespace {
 
 double velocidade = 0;  // KB/s
-
-QString mensagemDe(const std::exception& erro)
-{
-    if (const auto* ftp = dynamic_cast<const platform::FtpError*>(&erro))
-        return ftp->message();
-    if (const auto* zol = dynamic_cast<const Exception*>(&erro))
-        return zol->message();
-    return QString::fromUtf8(erro.what());
-}
 
 QString classeDe(const std::exception& erro)
 {
@@ -66,7 +58,7 @@ QString TZOL_Ftp::PrefixoChave(const QString& pIndicePrimario)
 
 void TZOL_Ftp::mostraErro(const std::exception& erro) const
 {
-    MsgInfo(classeDe(erro) + QStringLiteral(" error raised, with message : ") + mensagemDe(erro), 396, 860);
+    MsgInfo(classeDe(erro) + QStringLiteral(" error raised, with message : ") + platform::errorMessage(erro), 396, 860);
 }
 
 void TZOL_Ftp::CarregaConfiguracoes()
@@ -148,7 +140,7 @@ bool TZOL_Ftp::Conectar()
             FDiretorio.clear();
             return true;
         } catch (const std::exception& erro) {
-            ultimo = mensagemDe(erro);
+            ultimo = platform::errorMessage(erro);
         }
     }
     throw Exception(QStringLiteral("Erro ao tentar conectar ao FTP: ") + ultimo);
@@ -277,7 +269,7 @@ bool TZOL_Ftp::SubirArquivo(const QString& pLocalDoArquivo, const QString& pNome
                         if (!compactado)
                             ultimo = QStringLiteral("Arquivo não encontrado: ") + pLocalDoArquivo;
                     } catch (const std::exception& erro) {
-                        ultimo = mensagemDe(erro);
+                        ultimo = platform::errorMessage(erro);
                     }
                 }
                 XCompactando = false;
@@ -293,7 +285,7 @@ bool TZOL_Ftp::SubirArquivo(const QString& pLocalDoArquivo, const QString& pNome
                     enviado = true;
                 } catch (const std::exception& erro) {
                     AoTerminarTransferencia();
-                    ultimo = mensagemDe(erro);
+                    ultimo = platform::errorMessage(erro);
                 }
             }
             if (!enviado)
@@ -341,7 +333,7 @@ bool TZOL_Ftp::BaixarArquivo(const QString& pLocalParaSalvarArquivo, const QStri
             }
             baixado = true;
         } catch (const std::exception& erro) {
-            xMsgErro = mensagemDe(erro);
+            xMsgErro = platform::errorMessage(erro);
             Desconectar();
         }
     }

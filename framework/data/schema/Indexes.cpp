@@ -7,6 +7,7 @@
 #include "framework/data/table/TTB.h"
 #include "framework/data/table/TTBSupport.h"
 #include "framework/library/Messages.h"
+#include "platform/core/ErrorMessage.h"
 #include "platform/dataset/Field.h"
 
 namespace zol {
@@ -112,7 +113,7 @@ bool CriaIndicePrimario(TTB& tabela, TConnection& Conexcao, const QString& Tabel
     try {
         estrutura::executaComErro(Conexcao, dialeto::criaChavePrimaria(Conexcao.TipoBanco(), T, K));
     } catch (const std::exception& erro) {
-        pMsgErro = tabela::mensagemDe(erro);
+        pMsgErro = platform::errorMessage(erro);
         return false;
     }
     return true;
@@ -160,7 +161,7 @@ QString CriaIndiceSecundarios(TTB& tabela, TConnection& Conexcao, const QString&
             Conexcao.ExecuteDirect(S);
         } catch (const std::exception& erro) {
             if (Conexcao.TipoBanco() != tbOracle)
-                MsgInfo(tabela::mensagemDe(erro) + QLatin1Char('\r') + S, 396, 860);
+                MsgInfo(platform::errorMessage(erro) + QLatin1Char('\r') + S, 396, 860);
         }
     }
     return R;

@@ -7,6 +7,7 @@
 #include "framework/data/table/TTBSupport.h"
 #include "framework/library/Messages.h"
 #include "framework/library/Processes.h"
+#include "platform/core/ErrorMessage.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Params.h"
 
@@ -165,7 +166,7 @@ void AtualizaLookupFisicoRegistroPosicionado(TTB& tabela)
             if (ProcessoEmExecucao(XProcessoAmbienteDesenvolvimento))
                 MsgInfo(QStringLiteral("Erro ao atualizar o lookup \"") + N +
                             QStringLiteral("\" da tabela \"") + A + QStringLiteral("\"\r\n\r\n") +
-                            tabela::mensagemDe(erro),
+                            platform::errorMessage(erro),
                         396, 860);
         }
     }

@@ -7,6 +7,7 @@
 #include "framework/data/table/TTBSupport.h"
 #include "framework/library/AnsiText.h"
 #include "framework/library/Messages.h"
+#include "platform/core/ErrorMessage.h"
 #include "platform/dataset/Field.h"
 
 namespace zol {
@@ -72,7 +73,7 @@ bool TemRestricaoIntegridade(TTB& tabela, QString& XMensagem, bool xSincronizado
                 continue;
         } catch (const std::exception& erro) {
             MsgInfo(QStringLiteral("Erro na função Tb.TemRestricaoIntegridade ") +
-                        QLatin1Char('\r') + sql + QLatin1Char('\r') + tabela::mensagemDe(erro),
+                        QLatin1Char('\r') + sql + QLatin1Char('\r') + platform::errorMessage(erro),
                     396, 860);
         }
         referentes << A;

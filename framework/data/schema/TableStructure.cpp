@@ -13,6 +13,7 @@
 #include "framework/data/table/TTBSupport.h"
 #include "framework/library/Exception.h"
 #include "framework/library/Messages.h"
+#include "platform/core/ErrorMessage.h"
 #include "platform/dataset/Field.h"
 
 namespace zol {
@@ -131,7 +132,7 @@ bool CriaTabela(TTB& tabela, TConnection& Conexcao, const QString& Nome_tabela, 
         Conexcao.ExecuteDirect(linhas.join(QLatin1Char('\n')));
     } catch (const std::exception& erro) {
         gravaDiagnostico(linhas);
-        MsgInfo(tabela::mensagemDe(erro), 396, 860);
+        MsgInfo(platform::errorMessage(erro), 396, 860);
         MsgInfo(QStringLiteral("Erro ao criar tabela ") + N, 396, 860);
     }
     return false;

@@ -10,6 +10,7 @@
 #include "framework/library/Exception.h"
 #include "framework/library/Globals.h"
 #include "framework/library/Messages.h"
+#include "platform/core/ErrorMessage.h"
 #include "platform/dataset/Field.h"
 
 namespace zol {
@@ -130,7 +131,7 @@ int TTB::IncrementoGenerico(bool pAutoInc)
             DepoisIncremento(codigo);
         return codigo;
     } catch (const std::exception& erro) {
-        throw Exception(QStringLiteral("Error Message: ") + tabela::mensagemDe(erro));
+        throw Exception(QStringLiteral("Error Message: ") + platform::errorMessage(erro));
     }
 }
 
@@ -338,7 +339,7 @@ void TTB::reparaViolacaoDeChave()
                     propria->ExecuteDirect(comando);
                 }
             } catch (const std::exception& erro) {
-                throw Exception(prefixoErro + tabela::mensagemDe(erro));
+                throw Exception(prefixoErro + platform::errorMessage(erro));
             }
         };
         if (!AutoIncremento.trimmed().isEmpty())

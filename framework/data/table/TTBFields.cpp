@@ -14,6 +14,7 @@
 #include "framework/library/RichText.h"
 #include "framework/library/TextRoutines.h"
 #include "platform/core/Clock.h"
+#include "platform/core/ErrorMessage.h"
 #include "platform/dataset/AggregateField.h"
 #include "platform/dataset/DataSetField.h"
 #include "platform/dataset/DateTimeFields.h"
@@ -225,7 +226,7 @@ void TTB::doOnNewRecord()
         try {
             pares = sqltabela::paresMestreDetalhe(FIndexFieldNames, MasterFields);
         } catch (const std::exception& erro) {
-            MsgInfo(tabela::mensagemDe(erro), 396, 860);
+            MsgInfo(platform::errorMessage(erro), 396, 860);
         }
         for (const auto& [detalhe, campoMestre] : pares) {
             try {
@@ -247,7 +248,7 @@ void TTB::doOnNewRecord()
                         campo.setValue(origem.value());
                 }
             } catch (const std::exception& erro) {
-                MsgInfo(tabela::mensagemDe(erro), 396, 860);
+                MsgInfo(platform::errorMessage(erro), 396, 860);
             }
         }
     }

@@ -14,6 +14,7 @@
 #include "framework/library/Globals.h"
 #include "framework/library/Messages.h"
 #include "platform/core/Clock.h"
+#include "platform/core/ErrorMessage.h"
 #include "platform/core/Random.h"
 #include "platform/dataset/DataSetField.h"
 #include "platform/dataset/Field.h"
@@ -186,7 +187,7 @@ void TTB::montaSql()
         if (xSqlDataSet->CommandText().trimmed().isEmpty())
             throw Exception(QStringLiteral("Error Message"));
     } catch (const std::exception& erro) {
-        throw Exception(QStringLiteral("Erro ao Montar SQL Table. Erro: ") + tabela::mensagemDe(erro));
+        throw Exception(QStringLiteral("Erro ao Montar SQL Table. Erro: ") + platform::errorMessage(erro));
     }
 }
 

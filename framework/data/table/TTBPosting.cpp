@@ -11,6 +11,7 @@
 #include "framework/library/Exception.h"
 #include "framework/library/Messages.h"
 #include "framework/library/Numbers.h"
+#include "platform/core/ErrorMessage.h"
 #include "platform/dataset/Field.h"
 
 namespace zol {
@@ -193,7 +194,7 @@ int TTB::applyUpdates(int)
             erros = platform::ClientDataSet::applyUpdates(-1);
             EmTransacao = false;
         } catch (const std::exception& erro) {
-            throw Exception(tabela::mensagemDe(erro));
+            throw Exception(platform::errorMessage(erro));
         }
     }
     const auto& empurra = servicosTabela().AtualizaLookupFisicoRegistroPosicionado;
@@ -203,7 +204,7 @@ int TTB::applyUpdates(int)
             empurra(*this);
         } catch (const std::exception& erro) {
             FechaMensagem();
-            throw Exception(tabela::mensagemDe(erro));
+            throw Exception(platform::errorMessage(erro));
         }
         FechaMensagem();
     }
@@ -225,7 +226,7 @@ void emTransacao(TConnection& conexao, Executa executa)
     } catch (const std::exception& erro) {
         if (conexao.AutoCommit() || iniciada)
             conexao.Rollback();
-        throw Exception(tabela::mensagemDe(erro));
+        throw Exception(platform::errorMessage(erro));
     }
     if (conexao.AutoCommit())
         conexao.Commit();

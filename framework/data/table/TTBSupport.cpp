@@ -1,19 +1,11 @@
 #include "framework/data/table/TTBSupport.h"
 
 #include "framework/library/Exception.h"
+#include "platform/core/ErrorMessage.h"
 #include "platform/dataset/DataSetTypes.h"
 #include "platform/dataset/Field.h"
 
 namespace zol::tabela {
-
-QString mensagemDe(const std::exception& erro)
-{
-    if (const auto* e = dynamic_cast<const Exception*>(&erro))
-        return e->message();
-    if (const auto* e = dynamic_cast<const platform::DataSetError*>(&erro))
-        return e->message();
-    return QString::fromUtf8(erro.what());
-}
 
 QStringList nomesDeCampos(const QString& lista, int maximo)
 {

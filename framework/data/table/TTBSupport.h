@@ -12,10 +12,6 @@ class Field;
 
 namespace zol::tabela {
 
-// The message of any error the table passes on: the framework's, the dataset engine's, or
-// the standard library's text.
-QString mensagemDe(const std::exception& erro);
-
 // Field names of a ";"-separated list, blanks trimmed, empty items and " DESC"/" ASC"
 // suffixes dropped, at most `maximo`.
 QStringList nomesDeCampos(const QString& lista, int maximo = 100);

@@ -4,6 +4,7 @@
 #include "framework/data/ZOLQuery.h"
 #include "framework/library/Exception.h"
 #include "framework/library/database/DatabaseRoutines.h"
+#include "platform/core/ErrorMessage.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 
@@ -141,15 +142,6 @@ private:
     platform::DataSet& dataSet_;
 };
 
-QString mensagemDe(const std::exception& erro)
-{
-    if (const auto* e = dynamic_cast<const Exception*>(&erro))
-        return e->message();
-    if (const auto* e = dynamic_cast<const platform::DataSetError*>(&erro))
-        return e->message();
-    return QString::fromUtf8(erro.what());
-}
-
 QString texto(const platform::DataSet& query, const char* coluna)
 {
     return query.fieldByName(QString::fromLatin1(coluna)).asString();
@@ -230,7 +222,7 @@ TRetornoPadrao passo(TQEPConnection* connection, int codEmpresa, int codOS, plat
         dataSet.first();
     } catch (const std::exception& erro) {
         retorno.Result = false;
-        retorno.msg_retorno = kErroRastreio + mensagemDe(erro);
+        retorno.msg_retorno = kErroRastreio + platform::errorMessage(erro);
     }
     return retorno;
 }

@@ -23,6 +23,7 @@
 #include "framework/ui/QEPComp/QEPcxDBEditors.h"
 #include "framework/ui/QEPComp/QEPcxPageControl.h"
 #include "framework/ui/QEPComp/QEPdxLayoutControl.h"
+#include "platform/core/ErrorMessage.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 
@@ -33,11 +34,6 @@ TEditorRTF& editorRTF()
 {
     static TEditorRTF editor;
     return editor;
-}
-
-QString mensagemDe(const std::exception& erro)
-{
-    return QString::fromUtf8(erro.what());
 }
 
 bool ehTipoCalculo(const QString& tipo)
@@ -97,7 +93,7 @@ TQEPControle::TQEPControle(QWidget* parent) : QGroupBox(parent)
         FInternalDataSource->onStateChange = [this](platform::DataSource&) { ActiveChange(); };
         MostraBorda();
     } catch (const std::exception& erro) {
-        MsgInfo(QStringLiteral("Erro no componente ControleZOL Create: ") + mensagemDe(erro), 396, 860);
+        MsgInfo(QStringLiteral("Erro no componente ControleZOL Create: ") + platform::errorMessage(erro), 396, 860);
     }
 }
 
@@ -126,7 +122,8 @@ void TQEPControle::rodaComMensagem(const QString& etapa, const std::function<voi
     try {
         passo();
     } catch (const std::exception& erro) {
-        mostraErro(QStringLiteral("Erro no componente ControleZOL ") + etapa + QStringLiteral(": ") + mensagemDe(erro));
+        mostraErro(QStringLiteral("Erro no componente ControleZOL ") + etapa + QStringLiteral(": ")
+                   + platform::errorMessage(erro));
     }
 }
 
@@ -147,7 +144,7 @@ void TQEPControle::setDataField(const QString& campo)
     } catch (const std::exception& erro) {
         platform::DataSet* ds = FDataLink.dataSet();
         MsgInfo(QStringLiteral("Erro no componente ControleZOL SetDataField :  - ") + (ds ? ds->name() : QString())
-                    + QStringLiteral("\r\r") + mensagemDe(erro),
+                    + QStringLiteral("\r\r") + platform::errorMessage(erro),
                 396, 860);
     }
 }
@@ -175,13 +172,13 @@ void TQEPControle::setDataSource(platform::DataSource* source)
             try {
                 setDataField(DataField());
             } catch (const std::exception& erro) {
-                MsgInfo(QStringLiteral("SetDataSource -") + mensagemDe(erro), 396, 860);
+                MsgInfo(QStringLiteral("SetDataSource -") + platform::errorMessage(erro), 396, 860);
             }
         }
         MostraBorda();
     } catch (const std::exception& erro) {
         platform::DataSet* ds = source ? source->dataSet() : nullptr;
-        MsgInfo((ds ? ds->name() : QString()) + QStringLiteral("\r\r") + mensagemDe(erro), 396, 860);
+        MsgInfo((ds ? ds->name() : QString()) + QStringLiteral("\r\r") + platform::errorMessage(erro), 396, 860);
     }
 }
 
@@ -276,7 +273,7 @@ void TQEPControle::ActiveChange()
         if (FCapionLabel && campo)
             SetLabelCaptionAndHint(caption, hint);
     } catch (const std::exception& erro) {
-        mostraErro(QStringLiteral("Erro no componente ControleZOL ActiveChange: ") + mensagemDe(erro));
+        mostraErro(QStringLiteral("Erro no componente ControleZOL ActiveChange: ") + platform::errorMessage(erro));
     }
 }
 
@@ -370,7 +367,7 @@ QWidget* TQEPControle::criaEditor(const QString& tipo)
         try {
             return new TQEPcxDBSpinEdit(this);
         } catch (const std::exception& erro) {
-            MsgInfo(mensagemDe(erro), 396, 860);
+            MsgInfo(platform::errorMessage(erro), 396, 860);
             return nullptr;
         }
     }
@@ -388,7 +385,7 @@ QWidget* TQEPControle::criaEditor(const QString& tipo)
             caixa->setImmediatePost(true);
             caixa->setText(captionDoDicionario());
         } catch (const std::exception& erro) {
-            MsgInfo(mensagemDe(erro), 396, 860);
+            MsgInfo(platform::errorMessage(erro), 396, 860);
         }
         return caixa;
     }

@@ -19,17 +19,10 @@
 #include "framework/library/Globals.h"
 #include "framework/library/Messages.h"
 #include "platform/core/DateTime.h"
+#include "platform/core/ErrorMessage.h"
 #include "platform/dataset/Field.h"
 
 namespace zol {
-namespace {
-
-QString mensagemDe(const std::exception& erro)
-{
-    return QString::fromUtf8(erro.what());
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------- TcxDBEditor
 
@@ -106,7 +99,7 @@ void TcxDBEditor::usuarioAlterou()
     } catch (const std::exception& erro) {
         FMostrando = false;
         FLink.reset();
-        MsgInfo(mensagemDe(erro), 396, 860);
+        MsgInfo(platform::errorMessage(erro), 396, 860);
         return;
     }
     FMostrando = false;
@@ -126,7 +119,7 @@ void TcxDBEditor::PostEditValue()
         FLink.updateRecord();
     } catch (const std::exception& erro) {
         FLink.reset();
-        MsgInfo(mensagemDe(erro), 396, 860);
+        MsgInfo(platform::errorMessage(erro), 396, 860);
     }
 }
 
@@ -534,7 +527,7 @@ void TQEPcxDBComboBox::Validate()
         FValidando = false;
     } catch (const std::exception& erro) {
         FValidando = false;
-        MsgInfo(mensagemDe(erro), 396, 860);
+        MsgInfo(platform::errorMessage(erro), 396, 860);
     }
     // What the field holds now is what the editor shows: the owner's check has written the
     // fields it wanted, and the typed text itself is never stored.

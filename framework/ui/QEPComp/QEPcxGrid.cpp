@@ -34,6 +34,7 @@
 #include "framework/ui/QEPComp/QEPcxGrid_p.h"
 #include "framework/ui/tablemodel/DataSetTableModel.h"
 #include "platform/core/Clock.h"
+#include "platform/core/ErrorMessage.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/FieldValue.h"
@@ -56,15 +57,6 @@ bool editando(const platform::DataSet& ds)
     const auto s = ds.state();
     return s == platform::DataSetState::Edit || s == platform::DataSetState::Insert
            || s == platform::DataSetState::SetKey;
-}
-
-QString mensagemDe(const std::exception& e)
-{
-    if (const auto* d = dynamic_cast<const platform::DataSetError*>(&e))
-        return d->message();
-    if (const auto* z = dynamic_cast<const Exception*>(&e))
-        return z->message();
-    return QString::fromUtf8(e.what());
 }
 
 // The read-only flag of an in-place editor, whatever its kind.
@@ -129,7 +121,7 @@ TQEPcxGrid::TQEPcxGrid(QWidget* owner) : QWidget(owner)
         try {
             executaPesquisa();
         } catch (const std::exception& e) {
-            MsgErro(mensagemDe(e), QStringLiteral("Erro!"));
+            MsgErro(platform::errorMessage(e), QStringLiteral("Erro!"));
         }
     });
     set_CamposDisplayAbreviado(QString());
@@ -233,7 +225,7 @@ void TQEPcxGrid::Loaded()
         try {
             WM_Loaded();
         } catch (const std::exception& e) {
-            MsgErro(mensagemDe(e), QStringLiteral("Erro!"));
+            MsgErro(platform::errorMessage(e), QStringLiteral("Erro!"));
         }
     });
 }
@@ -742,7 +734,7 @@ void TQEPcxGrid::teclaView(GridTableView& v, QKeyEvent* key)
             ImprimirGrid();
         }
     } catch (const std::exception& e) {
-        MsgErro(mensagemDe(e), QStringLiteral("Erro!"));
+        MsgErro(platform::errorMessage(e), QStringLiteral("Erro!"));
     }
 }
 
@@ -795,7 +787,7 @@ bool TQEPcxGrid::teclaEdicao(GridTableView& v, QKeyEvent* key)
         return true;
     } catch (const std::exception& e) {
         if (v.onError)
-            v.onError(mensagemDe(e));
+            v.onError(platform::errorMessage(e));
         return true;
     }
     return false;
@@ -854,7 +846,7 @@ void TQEPcxGrid::inicioEdicao(GridTableView& v, GridColumn& c, QWidget* editor)
                     if (alvo && combo)
                         carregaLookup(alvo, combo);
                 } catch (const std::exception& e) {
-                    MsgErro(mensagemDe(e), QStringLiteral("Erro!"));
+                    MsgErro(platform::errorMessage(e), QStringLiteral("Erro!"));
                 }
             });
         }
@@ -992,7 +984,7 @@ QString TQEPcxGrid::validaLookup(GridTableView* v, GridColumn* c, const QString&
     } catch (const platform::SilentAbort&) {
     } catch (const std::exception& e) {
         if (v->onError)
-            v->onError(mensagemDe(e));
+            v->onError(platform::errorMessage(e));
     }
     return texto;
 }

@@ -9,19 +9,11 @@
 #include "framework/library/Globals.h"
 #include "framework/library/Messages.h"
 #include "framework/library/database/SettingsTable.h"
+#include "platform/core/ErrorMessage.h"
 #include "platform/dataset/Field.h"
 
 namespace zol {
 namespace {
-
-QString mensagemDe(const std::exception& erro)
-{
-    if (const auto* e = dynamic_cast<const Exception*>(&erro))
-        return e->message();
-    if (const auto* e = dynamic_cast<const platform::DataSetError*>(&erro))
-        return e->message();
-    return QString::fromUtf8(erro.what());
-}
 
 // A LIKE pattern matching the texts that begin with `prefixo`, "!" escaping.
 QString padraoPrefixo(const QString& prefixo)
@@ -311,7 +303,7 @@ bool TZOLcxFilterControl::AplicaFiltro()
         MsgInfo(erro.isDate() ? QStringLiteral("Verifique as datas informadas no filtro.")
                               : QStringLiteral("Erro ao executar o filtro: \r") + erro.message());
     } catch (const std::exception& erro) {
-        const QString mensagem = mensagemDe(erro);
+        const QString mensagem = platform::errorMessage(erro);
         if (mensagem.contains(kErroDataSqlServer))
             MsgInfo(QStringLiteral("Verifique as datas informadas no filtro."));
         else

@@ -4,6 +4,7 @@
 
 #include "framework/library/Exception.h"
 #include "framework/ui/script/ScriptEngine.h"
+#include "platform/core/ErrorMessage.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
@@ -17,13 +18,6 @@ void erroNoScript(const QObject* objeto, const QString& mensagem)
         engine->throwError(mensagem);
     else
         throw Exception(mensagem);
-}
-
-QString mensagemDe(const std::exception& e)
-{
-    if (const auto* zolErro = dynamic_cast<const Exception*>(&e))
-        return zolErro->message();
-    return QString::fromUtf8(e.what());
 }
 
 }  // namespace
@@ -40,7 +34,7 @@ R TDataSetScript::protege(const std::function<R(platform::DataSet&)>& acao, R pa
     try {
         return acao(*dados);
     } catch (const std::exception& e) {
-        erroNoScript(this, mensagemDe(e));
+        erroNoScript(this, platform::errorMessage(e));
     }
     return padrao;
 }
