@@ -21,6 +21,8 @@ QString substituicoesFoneticas(const QString& texto)
 }
 
 const QString kCaseInsensitiveFirebird = QStringLiteral("upper(cast(:%1 as varchar(255)))");
+// SQL Server's case- and accent-insensitive collation, written after the compared parameter.
+const QString kColacaoSemAcento = QStringLiteral("COLLATE Latin1_General_CI_AI");
 
 }  // namespace
 
@@ -296,21 +298,9 @@ QString registroVizinho(TTipoBanco tipoBanco, const QString& campo, const QStrin
 QString comparaTextoSemCaixa(TTipoBanco tipoBanco, const QString& coluna, const QString& operador,
                              const QString& parametro)
 {
-    switch (tipoBanco) {
-    case tbSQLServer:
-    case tbODBC:
-        return coluna + QLatin1Char(' ') + operador + QStringLiteral(" :") + parametro
-             + QStringLiteral(" COLLATE Latin1_General_CI_AI");
-    case tbInterbase:
-        return QStringLiteral("upper(") + coluna + QStringLiteral(") ") + operador
-             + QStringLiteral(" upper(cast(:") + parametro + QStringLiteral(" as varchar(1000)))");
-    case tbOracle:
-        return QStringLiteral("upper(") + coluna + QStringLiteral(") ") + operador + QStringLiteral(" upper(:")
-             + parametro + QLatin1Char(')');
-    case tbMySQL:
-        break;
-    }
-    return coluna + QLatin1Char(' ') + operador + QStringLiteral(" :") + parametro;
+    const QString comparacao = colunaSemCaixa(tipoBanco, coluna) + QLatin1Char(' ') + operador + QLatin1Char(' ')
+                             + parametroSemCaixa(tipoBanco, parametro);
+    return ehSqlServer(tipoBanco) ? comparacao + QLatin1Char(' ') + kColacaoSemAcento : comparacao;
 }
 
 QString funcaoFonetica(TTipoBanco tipoBanco)
@@ -320,7 +310,7 @@ QString funcaoFonetica(TTipoBanco tipoBanco)
 
 QString colacaoSemAcento(TTipoBanco tipoBanco)
 {
-    return ehSqlServer(tipoBanco) ? QStringLiteral(" COLLATE Latin1_General_CI_AI ") : QString();
+    return ehSqlServer(tipoBanco) ? QLatin1Char(' ') + kColacaoSemAcento + QLatin1Char(' ') : QString();
 }
 
 QString colunaSemCaixa(TTipoBanco tipoBanco, const QString& coluna)
@@ -334,8 +324,9 @@ QString parametroSemCaixa(TTipoBanco tipoBanco, const QString& parametro)
 {
     switch (tipoBanco) {
     case tbInterbase:
-        // Firebird cannot type a parameter inside a function without the cast.
-        return kCaseInsensitiveFirebird.arg(parametro);
+        // Firebird cannot type a parameter inside a function without the cast; the length
+        // holds any text a filter or a search is given.
+        return QStringLiteral("upper(cast(:") + parametro + QStringLiteral(" as varchar(1000)))");
     case tbOracle:
         return QStringLiteral("upper(:") + parametro + QLatin1Char(')');
     case tbMySQL:

@@ -137,10 +137,9 @@ QString camposLookupDaTabela(TTipoBanco tipoBanco);
 QString camposQueCopiam(TTipoBanco tipoBanco);
 
 // The advanced search's comparison of a text column with the parameter `parametro` (its
-// name, without the colon), ignoring letter case and, where the kind can, accents. The
-// system's SQL Server text puts its case- and accent-insensitive collation after the
-// comparison; Firebird and Oracle compare upper-cased texts (accents still count there);
-// MySQL's own collations already ignore both.
+// name, without the colon), ignoring letter case and, where the kind can, accents: the
+// column and the parameter of colunaSemCaixa and parametroSemCaixa, with SQL Server's
+// collation after the comparison.
 QString comparaTextoSemCaixa(TTipoBanco tipoBanco, const QString& coluna, const QString& operador,
                              const QString& parametro);
 // ---- The search windows
@@ -150,11 +149,11 @@ QString comparaTextoSemCaixa(TTipoBanco tipoBanco, const QString& coluna, const 
 // and including "(".
 QString funcaoFonetica(TTipoBanco tipoBanco);
 
-// A text column compared with a parameter without regard to case. SQL Server keeps its
-// text: the plain column and parameter, with its case- and accent-insensitive collation
-// after the parameter (colacaoSemAcento). Firebird and Oracle compare upper-cased texts,
-// whatever the column's character set (accents still count there); MySQL's own collations
-// already ignore case and accents.
+// A text column compared with a parameter without regard to case (the search windows and
+// the advanced search alike). SQL Server keeps its text: the plain column and parameter,
+// with its case- and accent-insensitive collation after the parameter (colacaoSemAcento).
+// Firebird and Oracle compare upper-cased texts, whatever the column's character set
+// (accents still count there); MySQL's own collations already ignore case and accents.
 QString colacaoSemAcento(TTipoBanco tipoBanco);
 QString colunaSemCaixa(TTipoBanco tipoBanco, const QString& coluna);
 QString parametroSemCaixa(TTipoBanco tipoBanco, const QString& parametro);  // the name, without ":"

@@ -119,7 +119,7 @@ TEST(SearchStatement, OtherKindsGetTheirOwnCollationAndPhoneticFunction)
     const QString inicio = QStringLiteral("select COD_EMPRESA, CODIGO, NOME from TCLIENTE Where cod_empresa = :cod_empresa and ");
     TConsultaPesquisa c = clientes(tbInterbase);
     EXPECT_EQ(sqlPesquisa(c),
-              inicio + "upper(NOME) like  upper(cast(:pesquisa as varchar(255)))  order by COD_EMPRESA,NOME");
+              inicio + "upper(NOME) like  upper(cast(:pesquisa as varchar(1000)))  order by COD_EMPRESA,NOME");
     c.tipoBanco = tbOracle;
     EXPECT_EQ(sqlPesquisa(c), inicio + "upper(NOME) like  upper(:pesquisa)  order by COD_EMPRESA,NOME");
     c.tipoBanco = tbMySQL;
