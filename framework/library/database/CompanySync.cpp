@@ -1,11 +1,11 @@
 #include "framework/library/database/CompanySync.h"
 
 #include <QPointer>
-#include <QRegularExpression>
 #include <QStringList>
 #include <memory>
 
 #include "framework/data/Connection.h"
+#include "framework/data/Dialect.h"
 #include "framework/data/ZOLQuery.h"
 #include "framework/data/table/TTB.h"
 #include "framework/library/Exception.h"
@@ -33,16 +33,6 @@ Sincronismo& sincronismo()
 {
     static Sincronismo s;
     return s;
-}
-
-// Table and column names come from the program and the dictionary; one that is not a plain
-// name would change what the statement does.
-const QString& nomeSql(const QString& nome)
-{
-    static const QRegularExpression simples(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*(\\.[A-Za-z_][A-Za-z0-9_$]*)?$"));
-    if (!simples.match(nome.trimmed()).hasMatch())
-        throw Exception(QStringLiteral("Nome inválido para o sincronismo: \"%1\"").arg(nome));
-    return nome;
 }
 
 // A TEMPRESA table of the companies that receive the copies, codigo only.
@@ -119,7 +109,8 @@ void executaComValor(TConnection* conexao, const QString& sql, const QVariant& v
 bool ConfiguradoSincronizacao(TQEPConnection* conexao, const QString& coluna)
 {
     TZOLQuery consulta(conexao);
-    consulta.setSql(QStringLiteral("select ") + nomeSql(coluna) + QStringLiteral(" from tempresa where codigo = 1"));
+    consulta.setSql(QStringLiteral("select ") + dialeto::exigeIdentificador(coluna.trimmed())
+                    + QStringLiteral(" from tempresa where codigo = 1"));
     consulta.open();
     if (consulta.isEmpty())
         return false;
@@ -147,7 +138,7 @@ void SincronizaCadastro(const QString& tabela, int, const QString& coluna, TTB& 
         s.tabela = std::make_unique<TTB>(QStringLiteral("TBSincronismo"));
         s.tabela->_AplicaUpdates = false;
         s.tabela->setConnection(origem.Connection());
-        s.tabela->setTableName(nomeSql(tabela));
+        s.tabela->setTableName(dialeto::exigeIdentificador(tabela.trimmed()));
         s.conexao = origem.Connection();
         s.chaves.clear();
         for (const QString& campo : origem.IndicePrimario().split(QLatin1Char(';'), Qt::SkipEmptyParts))
@@ -190,7 +181,7 @@ void SincronizaCadastroComCodigoString(const QString& tabela, const QString& cod
     TTB destino;
     destino._AplicaUpdates = false;
     destino.setConnection(origem.Connection());
-    destino.setTableName(nomeSql(tabela));
+    destino.setTableName(dialeto::exigeIdentificador(tabela.trimmed()));
 
     for (empresas->first(); !empresas->eof(); empresas->next()) {
         const int empresa = empresas->fieldByName(QStringLiteral("codigo")).asInteger();
@@ -201,12 +192,13 @@ void SincronizaCadastroComCodigoString(const QString& tabela, const QString& cod
         else if (!condicao.isEmpty())
             filtro = QLatin1Char('(') + naEmpresa + QStringLiteral(") and ") + condicao;
         else if (!valor.isEmpty())
-            filtro = naEmpresa + QStringLiteral(" and ") + nomeSql(origem.AutoIncremento) + QStringLiteral(" = ")
-                   + destino.ParametroCondicao(codigo) + QStringLiteral(" and ") + campo + QStringLiteral(" = ")
-                   + valor;
+            filtro = naEmpresa + QStringLiteral(" and ") + dialeto::exigeIdentificador(origem.AutoIncremento.trimmed())
+                   + QStringLiteral(" = ") + destino.ParametroCondicao(codigo) + QStringLiteral(" and ") + campo
+                   + QStringLiteral(" = ") + valor;
         else
-            filtro = QLatin1Char('(') + naEmpresa + QStringLiteral(") and (") + nomeSql(origem.AutoIncremento)
-                   + QStringLiteral(" = ") + destino.ParametroCondicao(codigo.trimmed()) + QLatin1Char(')');
+            filtro = QLatin1Char('(') + naEmpresa + QStringLiteral(") and (")
+                   + dialeto::exigeIdentificador(origem.AutoIncremento.trimmed()) + QStringLiteral(" = ")
+                   + destino.ParametroCondicao(codigo.trimmed()) + QLatin1Char(')');
         gravaCopia(origem, destino, filtro, empresa);
     }
     destino.close();
@@ -222,7 +214,8 @@ void SincronizaExcluir(TTB& origem, const QString& tabela, const QString& campoC
         return;
     if (verificaPrincipal && !ValidaSincronizacao(origem, coluna))
         return;
-    QString sql = QStringLiteral("Delete from ") + nomeSql(tabela) + QStringLiteral(" where ") + nomeSql(campoChave)
+    QString sql = QStringLiteral("Delete from ") + dialeto::exigeIdentificador(tabela.trimmed())
+                + QStringLiteral(" where ") + dialeto::exigeIdentificador(campoChave.trimmed())
                 + QStringLiteral(" = :pVALOR and not(cod_empresa = %1) ").arg(empresa);
     if (!condicaoExtra.isEmpty())
         sql += QStringLiteral(" and ") + condicaoExtra;
@@ -234,7 +227,9 @@ void SincronizaExcluirComCodigoString(TTB& origem, const QString& tabela, const 
     if (!ValidaSincronizacao(origem, coluna))
         return;
     executaComValor(origem.Connection(),
-                    QStringLiteral("Delete from ") + nomeSql(tabela) + QStringLiteral(" Where Codigo = :pVALOR"), codigo);
+                    QStringLiteral("Delete from ") + dialeto::exigeIdentificador(tabela.trimmed())
+                        + QStringLiteral(" Where Codigo = :pVALOR"),
+                    codigo);
 }
 
 void MsgErroSincronizacao(TTB& origem)
