@@ -33,8 +33,9 @@ class DataSetTableModel;
 class GridDelegate;
 class GridRowFilter;
 
-// One column of a grid view: a field, how it is shown and which editor edits it.
-class GridColumn {
+// One column of a grid view: a field, how it is shown and which editor edits it. An object
+// so that it can be the sender of the events a column raises.
+class GridColumn : public QObject {
 public:
     QString Name;       // component name, unique in the view
     QString FieldName;  // empty: bound to no field

@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 
+#include "framework/ui/QEPComp/SearchEvents.h"
+
 class QWidget;
 
 namespace zol {
@@ -57,8 +59,6 @@ inline constexpr int kStandardNavigatorButtons = 16;
 // The grid's events, as the screens hand them in.
 using TOnConEnter = std::function<void(GridTableView& band, GridColumn& item, QWidget* edit, const QString& columnName,
                                        bool& readOnly)>;
-using TAntesInicarPesquisa = std::function<void(GridColumn& sender, const QString& pNomeCampo, QString& pFiltroAdicional)>;
-using TDepoisPesquisa = std::function<void(GridColumn& sender, const QString& pNomeCampo, const QString& pValorRetorno)>;
 using TAntesExportar = std::function<void(TQEPcxGrid& sender, const QString& pNomeArquivo)>;
 using TDepoisExportar = std::function<void(TQEPcxGrid& sender, const QString& pNomeArquivo, bool PExportadoComSucesso)>;
 using TDepoisCarregarVisao = std::function<void(TQEPcxGrid& sender, const QString& pNomeVisao)>;

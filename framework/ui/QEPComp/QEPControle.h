@@ -10,6 +10,7 @@
 
 #include "framework/ui/QEPComp/LookAndFeel.h"
 #include "framework/ui/QEPComp/QEPcxControls.h"
+#include "framework/ui/QEPComp/SearchEvents.h"
 #include "platform/dataset/FieldDataLink.h"
 
 class QFrame;
@@ -29,8 +30,6 @@ struct TSatrib;
 enum TTipoReadOnly { troDefinidoFrameWork, troForcarReadOnlyTrue, troForcarReadOnlyFalse };
 enum TTipoDisplay { tpdCompleto, tpdAbreviado };
 
-using TAntesInicarPesquisa = std::function<void(QObject* Sender, const QString& pNomeCampo, QString& pFiltroAdicional)>;
-using TDepoisPesquisa = std::function<void(QObject* Sender, const QString& pNomeCampo, const QString& pValorRetorno)>;
 using TDepoisCriarControles = std::function<void(QObject* Sender)>;
 using TBotoesAdicionaisClick = std::function<void(QObject* Sender, int ATag)>;
 

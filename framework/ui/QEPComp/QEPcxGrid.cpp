@@ -876,7 +876,7 @@ void TQEPcxGrid::executaPesquisa()
     const QString campo = c->FieldName;
     QString filtro;
     if (OnAntesInicarPesquisa)
-        OnAntesInicarPesquisa(*c, campo, filtro);
+        OnAntesInicarPesquisa(c, campo, filtro);
     auto* tabela = dynamic_cast<TTB*>(v->dataSet());
     if (!tabela)
         return;
@@ -916,7 +916,7 @@ void TQEPcxGrid::executaPesquisa()
         const QVariant valor = pesquisa.fieldByName(campoPesquisa).value();
         tabela->fieldByName(campoGrade).setValue(valor);
         if (OnDepoisPesquisa)
-            OnDepoisPesquisa(*c, campo, valor.toString());
+            OnDepoisPesquisa(c, campo, valor.toString());
     }
 }
 

@@ -119,11 +119,16 @@ TEST_P(GridColumns, ASearchCopiesTheChosenRecordsFieldsIntoTheRow)
     janelas.escolha = escolha.get();
     setJanelasPesquisa(&janelas);
     QStringList antes, depois;
-    grid.OnAntesInicarPesquisa = [&](GridColumn&, const QString& campo, QString& filtro) {
+    QList<QObject*> remetentes;
+    grid.OnAntesInicarPesquisa = [&](QObject* sender, const QString& campo, QString& filtro) {
+        remetentes << sender;
         antes << campo;
         filtro = "UF <> 'XX'";
     };
-    grid.OnDepoisPesquisa = [&](GridColumn&, const QString& campo, const QString& valor) { depois << campo + "=" + valor; };
+    grid.OnDepoisPesquisa = [&](QObject* sender, const QString& campo, const QString& valor) {
+        remetentes << sender;
+        depois << campo + "=" + valor;
+    };
     grid.Loaded();
     EXPECT_EQ(view->columnByField("COD_CIDADE")->Editor, GridEditorKind::ButtonEdit);
     grid.show();
@@ -141,6 +146,9 @@ TEST_P(GridColumns, ASearchCopiesTheChosenRecordsFieldsIntoTheRow)
     EXPECT_EQ(janelas.vistos[0].nomePesquisa, "CIDADES");
     EXPECT_EQ(janelas.vistos[0].filtro2, "UF <> 'XX'");
     EXPECT_EQ(depois, QStringList{"COD_CIDADE=2"});
+    // Both events come from the column that ran the search.
+    QObject* coluna = view->columnByField("COD_CIDADE");
+    EXPECT_EQ(remetentes, (QList<QObject*>{coluna, coluna}));
     EXPECT_EQ(clientes->state(), platform::DataSetState::Edit);
     EXPECT_EQ(clientes->fieldByName("COD_CIDADE").asInteger(), 2);
 }

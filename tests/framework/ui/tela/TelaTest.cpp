@@ -14,6 +14,8 @@
 
 #include "framework/data/Connection.h"
 #include "framework/library/Globals.h"
+// A screen holds grids and field controls side by side: their headers go together.
+#include "framework/ui/QEPComp/QEPControle.h"
 #include "framework/ui/QEPComp/QEPcxGrid.h"
 #include "framework/ui/QEPComp/QEPcxPageControl.h"
 #include "framework/ui/QEPComp/QEPdxLayoutControl.h"
