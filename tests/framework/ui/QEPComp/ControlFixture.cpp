@@ -1,14 +1,12 @@
 #include "tests/framework/ui/QEPComp/ControlFixture.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include "framework/data/table/SearchWindows.h"
 #include "framework/library/Globals.h"
-#include "tests/framework/data/DataTestUtil.h"
-#include "tests/support/DictionaryDatabase.h"
+#include "tests/support/framework/ApplicationDatabase.h"
 
 namespace controltest {
 namespace {
@@ -71,61 +69,22 @@ DictionaryTable tabelaDeControles()
     return t;
 }
 
-struct Banco {
-    std::unique_ptr<datatest::Installation> instalacao;
-    std::unique_ptr<TestDatabase> db;
-    std::unique_ptr<testsupport::DictionaryDatabase> dicionario;
-    std::unique_ptr<zol::TConnection> conexao;
-};
-
-class Ambiente : public ::testing::Environment {
-public:
-    static Banco& banco()
-    {
-        static Ambiente* ambiente = [] {
-            auto* a = new Ambiente();
-            ::testing::AddGlobalTestEnvironment(a);
-            return a;
-        }();
-        if (!ambiente->banco_.conexao)
-            ambiente->cria();
-        return ambiente->banco_;
-    }
-    void TearDown() override { banco_ = {}; }
-
-private:
-    void cria()
-    {
-        Banco& b = banco_;
-        b.instalacao = std::make_unique<datatest::Installation>();
-        b.db = testsupport::createTestDatabase(TestDatabase::Engine::Firebird);
-        b.dicionario = std::make_unique<testsupport::DictionaryDatabase>(*b.db);
-        b.dicionario->addSampleApplication();
-        b.dicionario->addTable(tabelaDeControles());
-        const QString aliasFile = b.instalacao->aliasFile();
-        QFile(aliasFile).open(QIODevice::WriteOnly);
-        zol::TConnection().AdicionaAlias(datatest::aliasFor(testsupport::loginFor(*b.db), QStringLiteral("FB")), false);
-        b.conexao = std::make_unique<zol::TConnection>();
-        b.conexao->setName(QStringLiteral("ConexaoFB"));
-        b.conexao->set_Alias(QStringLiteral("FB"));
-        b.conexao->Open();
-        if (!b.conexao->Connected())
-            throw std::runtime_error("the test connection did not open");
-    }
-
-    Banco banco_;
-};
+testsupport::ApplicationDatabase& banco()
+{
+    return testsupport::applicationDatabase(TestDatabase::Engine::Firebird, QStringLiteral("FB"),
+                                            [](testsupport::DictionaryDatabase& d) { d.addTable(tabelaDeControles()); });
+}
 
 }  // namespace
 
 void ControlTest::SetUp()
 {
-    Banco& b = Ambiente::banco();
-    if (b.conexao->InTransaction())
-        b.conexao->Rollback();
+    testsupport::ApplicationDatabase& b = banco();
+    if (b.connection->InTransaction())
+        b.connection->Rollback();
     for (const char* t : {"TCIDADE", "TCONTROLE", "TGENERAT", "TLOG_SISTEMA"})
         b.db->execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
-    zol::XConexao = b.conexao.get();
+    zol::XConexao = b.connection.get();
     zol::XTBEmpresa = nullptr;
     zol::XCodEmpresa = 1;
     zol::XSkin.clear();
@@ -146,7 +105,7 @@ void ControlTest::TearDown()
 
 zol::TConnection& ControlTest::conexao()
 {
-    return *Ambiente::banco().conexao;
+    return *banco().connection;
 }
 
 std::unique_ptr<zol::TTB> ControlTest::tabela(const QString& nome, const QString& componente)
@@ -168,7 +127,7 @@ void ControlTest::abreControle()
 
 void ControlTest::execute(const QString& sql) const
 {
-    Ambiente::banco().db->execute(sql);
+    banco().db->execute(sql);
 }
 
 zol::TQEPControle* ControlTest::controle(const QString& campo, QWidget* pai)

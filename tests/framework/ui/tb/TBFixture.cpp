@@ -1,15 +1,12 @@
 #include "tests/framework/ui/tb/TBFixture.h"
 
 #include <QDir>
-#include <QFile>
 #include <QWidget>
 
 #include "framework/data/table/SearchWindows.h"
 #include "framework/library/Globals.h"
 #include "framework/ui/tb/TBSupport.h"
-#include "tests/framework/data/DataTestUtil.h"
-#include "tests/support/DictionaryDatabase.h"
-#include "tests/support/TestDatabase.h"
+#include "tests/support/framework/ApplicationDatabase.h"
 
 namespace tbtest {
 namespace {
@@ -63,63 +60,26 @@ QList<DictionaryTable> tabelasDosControles()
     return {produto, familia, grupo, sub, plugin};
 }
 
-struct Banco {
-    std::unique_ptr<datatest::Installation> instalacao;
-    std::unique_ptr<testsupport::TestDatabase> db;
-    std::unique_ptr<testsupport::DictionaryDatabase> dicionario;
-    std::unique_ptr<zol::TConnection> conexao;
-};
-
-class Ambiente : public ::testing::Environment {
-public:
-    static Banco& banco()
-    {
-        static Ambiente* ambiente = [] {
-            auto* a = new Ambiente();
-            ::testing::AddGlobalTestEnvironment(a);
-            return a;
-        }();
-        if (!ambiente->banco_.conexao)
-            ambiente->cria();
-        return ambiente->banco_;
-    }
-    void TearDown() override { banco_ = {}; }
-
-private:
-    void cria()
-    {
-        Banco& b = banco_;
-        b.instalacao = std::make_unique<datatest::Installation>();
-        b.db = testsupport::createTestDatabase(testsupport::TestDatabase::Engine::Firebird);
-        b.dicionario = std::make_unique<testsupport::DictionaryDatabase>(*b.db);
-        b.dicionario->addSampleApplication();
-        for (const DictionaryTable& t : tabelasDosControles())
-            b.dicionario->addTable(t);
-        b.db->execute(QStringLiteral("CREATE TABLE TFAMSUB_AUX (COD_EMPRESA INTEGER NOT NULL, COD_FAMILIA INTEGER NOT NULL, "
-                                     "COD_GRUPO INTEGER NOT NULL, COD_SUBGRUPO_PAI INTEGER NOT NULL, "
-                                     "COD_SUBGRUPO_FILHO INTEGER NOT NULL)"));
-        b.db->execute(QStringLiteral("INSERT INTO TEMPRESA (CODIGO, NOME) VALUES (2, 'Filial')"));
-        const testsupport::DatabaseLogin login = testsupport::loginFor(*b.db);
-        QFile(b.instalacao->aliasFile()).open(QIODevice::WriteOnly);
-        zol::TConnection().AdicionaAlias(datatest::aliasFor(login, QStringLiteral("TB")), false);
-        b.conexao = std::make_unique<zol::TConnection>();
-        b.conexao->setName(QStringLiteral("ConexaoTB"));
-        b.conexao->set_Alias(QStringLiteral("TB"));
-        b.conexao->Open();
-        if (!b.conexao->Connected())
-            throw std::runtime_error("the test connection did not open");
-    }
-
-    Banco banco_;
-};
+testsupport::ApplicationDatabase& banco()
+{
+    return testsupport::applicationDatabase(
+        testsupport::TestDatabase::Engine::Firebird, QStringLiteral("TB"), [](testsupport::DictionaryDatabase& d) {
+            for (const DictionaryTable& t : tabelasDosControles())
+                d.addTable(t);
+            d.database().execute(QStringLiteral("CREATE TABLE TFAMSUB_AUX (COD_EMPRESA INTEGER NOT NULL, "
+                                                "COD_FAMILIA INTEGER NOT NULL, COD_GRUPO INTEGER NOT NULL, "
+                                                "COD_SUBGRUPO_PAI INTEGER NOT NULL, COD_SUBGRUPO_FILHO INTEGER NOT NULL)"));
+            d.database().execute(QStringLiteral("INSERT INTO TEMPRESA (CODIGO, NOME) VALUES (2, 'Filial')"));
+        });
+}
 
 }  // namespace
 
 void TBTest::SetUp()
 {
-    Banco& b = Ambiente::banco();
-    if (b.conexao->InTransaction())
-        b.conexao->Rollback();
+    testsupport::ApplicationDatabase& b = banco();
+    if (b.connection->InTransaction())
+        b.connection->Rollback();
     for (const char* t : {"TCIDADE", "TCLIENTE", "TPEDIDO", "TPEDIDO_ITENS", "TPRODUTO", "TFAMILIA", "TFAMGRP", "TFAMSUB",
                           "TFAMSUB_AUX", "TGENERAT", "TLOG_SISTEMA", "TPLUGIN"})
         b.db->execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
@@ -137,7 +97,7 @@ void TBTest::TearDown()
 
 zol::TConnection& TBTest::conexao()
 {
-    return *Ambiente::banco().conexao;
+    return *banco().connection;
 }
 
 std::unique_ptr<zol::TTB> TBTest::tabela(const QString& nome, const QString& componente)
@@ -151,12 +111,12 @@ std::unique_ptr<zol::TTB> TBTest::tabela(const QString& nome, const QString& com
 
 void TBTest::execute(const QString& sql) const
 {
-    Ambiente::banco().db->execute(sql);
+    banco().db->execute(sql);
 }
 
 QVariant TBTest::scalar(const QString& sql) const
 {
-    return Ambiente::banco().db->scalar(sql);
+    return banco().db->scalar(sql);
 }
 
 void TBTest::insere(const QString& tabela, const QString& colunas, const QStringList& linhas) const
