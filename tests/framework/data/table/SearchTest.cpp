@@ -7,6 +7,7 @@
 #include "framework/library/Exception.h"
 #include "platform/dataset/Field.h"
 #include "tests/framework/data/table/TableFixture.h"
+#include "tests/support/framework/RecordingSearchWindows.h"
 
 using namespace zol;
 using tabletest::coluna;
@@ -57,61 +58,6 @@ INSTANTIATE_ON_TABLE_ENGINES(Aggregates);
 
 // ---------------------------------------------------------------- search
 
-// The standard window as the user interface would show it: the test chooses a record of
-// the window's table (or cancels) while it is "shown".
-class JanelaDeTeste : public TJanelaPesquisa {
-public:
-    JanelaDeTeste(TTB& escolhas, std::function<bool(TTB&)> usuario, const TParametrosPesquisa& p,
-                  QList<TParametrosPesquisa>& vistos)
-        : escolhas_(escolhas), usuario_(std::move(usuario)), parametros_(p)
-    {
-        vistos << p;
-    }
-    void ShowModal() override { ok_ = usuario_(escolhas_); }
-    bool xIgnorarPesquisa() const override { return false; }
-    bool XOK() const override { return ok_; }
-    platform::DataSet* DSXTB() override { return &escolhas_; }
-
-private:
-    TTB& escolhas_;
-    std::function<bool(TTB&)> usuario_;
-    TParametrosPesquisa parametros_;
-    bool ok_ = false;
-};
-
-class JanelaAvancada : public TJanelaPesquisaAvancada {
-public:
-    bool ShowModal() override { return true; }
-    bool FMudouVisao() const override { return true; }
-};
-
-class Janelas : public TJanelasPesquisa {
-public:
-    std::unique_ptr<TJanelaPesquisa> criaPesquisa(TTB&, const TParametrosPesquisa& p) override
-    {
-        return std::make_unique<JanelaDeTeste>(*escolhas, usuario, p, vistos);
-    }
-    std::unique_ptr<TJanelaPesquisaAvancada> criaPesquisaAvancada(TTB&, const QString& visao) override
-    {
-        visoes << visao;
-        return std::make_unique<JanelaAvancada>();
-    }
-    TTB* escolhas = nullptr;
-    std::function<bool(TTB&)> usuario;
-    QList<TParametrosPesquisa> vistos;
-    QStringList visoes;
-};
-
-class ComponenteDePesquisa : public QObject, public TPesquisaComponente {
-public:
-    void setNomePesquisa(const QString& nome) override { nomes << nome; }
-    void set_Connection(TConnection* c) override { conexao = c; }
-    QString Executa() override { return chave; }
-    QStringList nomes;
-    TConnection* conexao = nullptr;
-    QString chave;
-};
-
 class Search : public TableTest {
 protected:
     void SetUp() override
@@ -133,7 +79,7 @@ protected:
         TableTest::TearDown();
     }
 
-    Janelas janelas;
+    testsupport::RecordingSearchWindows janelas;
     std::unique_ptr<TTB> escolhas;
 };
 
@@ -188,7 +134,7 @@ TEST_P(Search, CancelledSearchGoesBackToTheRecordBefore)
 
 TEST_P(Search, ASearchComponentPicksTheKey)
 {
-    ComponenteDePesquisa componente;
+    testsupport::RecordingSearchComponent componente;
     QObject outro;
     auto tb = tabela("TCLIENTE");
     tb->set_Pesquisa(&outro);

@@ -13,37 +13,12 @@
 #include "framework/ui/QEPComp/QEPcxGrid.h"
 #include "framework/ui/tablemodel/DataSetTableModel.h"
 #include "tests/framework/data/table/TableFixture.h"
+#include "tests/support/framework/RecordingSearchWindows.h"
 
 using namespace zol;
 using tabletest::TableTest;
 
 namespace {
-
-// The standard search window: the "user" chooses the record of the choice table that the
-// test positioned.
-class Janela : public TJanelaPesquisa {
-public:
-    explicit Janela(TTB& escolha) : escolha_(escolha) {}
-    void ShowModal() override {}
-    bool xIgnorarPesquisa() const override { return false; }
-    bool XOK() const override { return true; }
-    platform::DataSet* DSXTB() override { return &escolha_; }
-
-private:
-    TTB& escolha_;
-};
-
-class Janelas : public TJanelasPesquisa {
-public:
-    std::unique_ptr<TJanelaPesquisa> criaPesquisa(TTB&, const TParametrosPesquisa& p) override
-    {
-        vistos << p;
-        return std::make_unique<Janela>(*escolha);
-    }
-    std::unique_ptr<TJanelaPesquisaAvancada> criaPesquisaAvancada(TTB&, const QString&) override { return nullptr; }
-    TTB* escolha = nullptr;
-    QList<TParametrosPesquisa> vistos;
-};
 
 class GridColumns : public TableTest {
 protected:
@@ -111,12 +86,12 @@ protected:
 TEST_P(GridColumns, ASearchCopiesTheChosenRecordsFieldsIntoTheRow)
 {
     controle("COD_CIDADE", "Pesquisa", "TCIDADE|COD_CIDADE=CODIGO|CIDADES||UF=NOME");
-    Janelas janelas;
+    testsupport::RecordingSearchWindows janelas;
     auto escolha = tabela("TCIDADE", "TBEscolha");
     escolha->_TabelaVaziaPrimeiraExecucao = false;
     escolha->open();
     ASSERT_TRUE(escolha->locate("NOME", "Natal"));
-    janelas.escolha = escolha.get();
+    janelas.escolhas = escolha.get();
     setJanelasPesquisa(&janelas);
     QStringList antes, depois;
     QList<QObject*> remetentes;

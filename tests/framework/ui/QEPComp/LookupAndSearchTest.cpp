@@ -12,68 +12,12 @@
 #include "framework/ui/QEPComp/QEPcxDBEditors.h"
 #include "platform/dataset/Field.h"
 #include "tests/framework/ui/QEPComp/ControlFixture.h"
+#include "tests/support/framework/RecordingSearchWindows.h"
 
 using namespace zol;
 using controltest::ControlTest;
 
 namespace {
-
-// The standard window as the user interface would show it: the "user" looks at the rows of
-// the table the window searches and picks one (or cancels).
-class Janela : public TJanelaPesquisa {
-public:
-    Janela(TTB& tabela, std::function<bool(TTB&)> usuario) : tabela_(tabela), usuario_(std::move(usuario)) {}
-    void ShowModal() override
-    {
-        tabela_._TabelaVaziaPrimeiraExecucao = false;
-        if (!tabela_.active())
-            tabela_.open();
-        ok_ = usuario_(tabela_);
-    }
-    bool xIgnorarPesquisa() const override { return false; }
-    bool XOK() const override { return ok_; }
-    platform::DataSet* DSXTB() override { return &tabela_; }
-
-private:
-    TTB& tabela_;
-    std::function<bool(TTB&)> usuario_;
-    bool ok_ = false;
-};
-
-class Componente : public QObject, public TPesquisaComponente {
-public:
-    void setNomePesquisa(const QString& nome) override { nomes << nome; }
-    void set_Connection(TConnection* c) override { conexao = c; }
-    QString Executa() override { return chave; }
-    QStringList nomes;
-    TConnection* conexao = nullptr;
-    QString chave;
-};
-
-class Janelas : public TJanelasPesquisa {
-public:
-    std::unique_ptr<TJanelaPesquisa> criaPesquisa(TTB& tabela, const TParametrosPesquisa& p) override
-    {
-        vistos << p;
-        filtros << tabela.Filter();
-        return std::make_unique<Janela>(tabela, usuario);
-    }
-    std::unique_ptr<TJanelaPesquisaAvancada> criaPesquisaAvancada(TTB&, const QString&) override { return nullptr; }
-    std::unique_ptr<QObject> criaPesquisaTela(int tipoTela, TConnection* conexao, TTB* empresa) override
-    {
-        telas << tipoTela;
-        EXPECT_EQ(conexao, XConexao);
-        EXPECT_EQ(empresa, XTBEmpresa);
-        auto c = std::make_unique<Componente>();
-        c->chave = chaveDaTela;
-        return c;
-    }
-    std::function<bool(TTB&)> usuario;
-    QList<TParametrosPesquisa> vistos;
-    QStringList filtros;
-    QList<int> telas;
-    QString chaveDaTela;
-};
 
 class LookupTest : public ControlTest {
 protected:
@@ -95,7 +39,7 @@ protected:
     int valor(const char* campo) const { return tb->fieldByName(campo).asInteger(); }
     QString texto(const char* campo) const { return tb->fieldByName(campo).asString(); }
 
-    Janelas janelas;
+    testsupport::RecordingSearchWindows janelas;
 };
 
 TEST_F(LookupTest, TheListComesFromItsQueryWithTheRecordsValues)
@@ -243,7 +187,10 @@ TEST_F(LookupTest, ASpecialisedScreenNeedsTheLibrarysConnectionAndCompany)
     XTBEmpresa = empresas.get();
     janelas.chaveDaTela = "3";
     combo.ClickButton(0);
-    EXPECT_EQ(janelas.telas, QList<int>({5})) << "tpFornecedor";
+    ASSERT_EQ(janelas.telas.size(), 1);
+    EXPECT_EQ(janelas.telas[0].tipo, 5) << "tpFornecedor";
+    EXPECT_EQ(janelas.telas[0].conexao, XConexao);
+    EXPECT_EQ(janelas.telas[0].empresa, XTBEmpresa);
     EXPECT_TRUE(janelas.vistos.isEmpty()) << "the screen's component searched, not the standard window";
     EXPECT_EQ(valor("COD_CIDADE"), 3);
 
