@@ -1,27 +1,18 @@
 #include "tests/framework/data/table/TableFixture.h"
 
-#include <QFile>
-#include <map>
 #include <vector>
 
 #include "framework/data/table/DecimalPrecision.h"
 #include "framework/data/table/SearchWindows.h"
 #include "framework/data/table/TableServices.h"
 #include "framework/library/Globals.h"
-#include "tests/framework/data/DataTestUtil.h"
+#include "tests/support/framework/ApplicationDatabase.h"
 
 namespace tabletest {
 namespace {
 
 using testsupport::DictionaryField;
 using testsupport::DictionaryTable;
-
-struct Banco {
-    std::unique_ptr<TestDatabase> db;
-    std::unique_ptr<testsupport::DictionaryDatabase> dicionario;
-    std::unique_ptr<zol::TConnection> conexao;
-    QString alias;
-};
 
 // The company's service settings, a table the fixture makes itself, in the dictionary.
 DictionaryTable configuracao()
@@ -73,74 +64,23 @@ std::vector<std::function<void(testsupport::DictionaryDatabase&)>>& tabelasAdici
     return lista;
 }
 
-Banco criaBanco(TestDatabase::Engine engine, const QString& alias, const QString& aliasFile)
+// The tables these tests need besides the sample application, then those of the binary.
+void preparaBanco(testsupport::DictionaryDatabase& d)
 {
-    Banco b;
-    b.db = testsupport::createTestDatabase(engine);
-    b.dicionario = std::make_unique<testsupport::DictionaryDatabase>(*b.db);
-    b.dicionario->addSampleApplication();
-    b.dicionario->addTable(configuracao(), false);
-    b.dicionario->addTable(produtos());
-    b.dicionario->addTable(contatos(), false);
-    b.db->execute(QStringLiteral("CREATE TABLE TCONTATO (COD_EMPRESA INTEGER NOT NULL, NOME VARCHAR(40) NOT NULL, "
-                                 "NOME_CIDADE VARCHAR(60), COD_CIDADE INTEGER, IDENT VARCHAR(15), "
-                                 "FONE VARCHAR(20) NOT NULL, PRIMARY KEY (COD_EMPRESA, NOME))"));
+    d.addTable(configuracao(), false);
+    d.addTable(produtos());
+    d.addTable(contatos(), false);
+    d.database().execute(QStringLiteral("CREATE TABLE TCONTATO (COD_EMPRESA INTEGER NOT NULL, NOME VARCHAR(40) NOT NULL, "
+                                        "NOME_CIDADE VARCHAR(60), COD_CIDADE INTEGER, IDENT VARCHAR(15), "
+                                        "FONE VARCHAR(20) NOT NULL, PRIMARY KEY (COD_EMPRESA, NOME))"));
     for (const auto& criar : tabelasAdicionais())
-        criar(*b.dicionario);
-    b.alias = alias;
-    const testsupport::DatabaseLogin login = testsupport::loginFor(*b.db);
-    if (!QFile::exists(aliasFile))
-        QFile(aliasFile).open(QIODevice::WriteOnly);
-    zol::TConnection().AdicionaAlias(datatest::aliasFor(login, alias), false);
-    b.conexao = std::make_unique<zol::TConnection>();
-    b.conexao->setName(QStringLiteral("Conexao") + alias);
-    b.conexao->set_Alias(alias);
-    b.conexao->Open();
-    if (!b.conexao->Connected())
-        throw std::runtime_error("the test connection did not open");
-    return b;
+        criar(d);
 }
 
-// Everything lives from the first test that needs it to the end of the binary.
-class Ambiente : public ::testing::Environment {
-public:
-    static Ambiente& instancia()
-    {
-        static Ambiente* ambiente = [] {
-            auto* a = new Ambiente();
-            ::testing::AddGlobalTestEnvironment(a);
-            return a;
-        }();
-        return *ambiente;
-    }
-
-    Banco& banco(TestDatabase::Engine engine)
-    {
-        auto achado = bancos_.find(engine);
-        if (achado != bancos_.end())
-            return achado->second;
-        if (!instalacao_)
-            instalacao_ = std::make_unique<datatest::Installation>();
-        const QString alias = engine == TestDatabase::Engine::Firebird ? QStringLiteral("FB") : QStringLiteral("MY");
-        // The dictionary is one for the process: both databases hold the same one.
-        zol::XTabelasSistema.clear();
-        return bancos_.emplace(engine, criaBanco(engine, alias, instalacao_->aliasFile())).first->second;
-    }
-
-    void TearDown() override
-    {
-        bancos_.clear();
-        instalacao_.reset();
-    }
-
-private:
-    std::map<TestDatabase::Engine, Banco> bancos_;
-    std::unique_ptr<datatest::Installation> instalacao_;
-};
-
-Banco& bancoAtual(TestDatabase::Engine engine)
+testsupport::ApplicationDatabase& bancoAtual(TestDatabase::Engine engine)
 {
-    return Ambiente::instancia().banco(engine);
+    const QString alias = engine == TestDatabase::Engine::Firebird ? QStringLiteral("FB") : QStringLiteral("MY");
+    return testsupport::applicationDatabase(engine, alias, preparaBanco);
 }
 
 }  // namespace
@@ -166,9 +106,9 @@ QStringList coluna(zol::TTB& tabela, const QString& campo)
 
 void TableTest::SetUp()
 {
-    Banco& b = bancoAtual(GetParam());
-    if (b.conexao->InTransaction())
-        b.conexao->Rollback();
+    testsupport::ApplicationDatabase& b = bancoAtual(GetParam());
+    if (b.connection->InTransaction())
+        b.connection->Rollback();
     for (const char* t : {"TCIDADE", "TCLIENTE", "TPEDIDO", "TPEDIDO_ITENS", "TCFG_SER", "TPRO_PRO", "TCONTATO",
                           "TGENERAT", "TLOG_SISTEMA", "TSOL_MAX_OS"})
         b.db->execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
@@ -187,12 +127,12 @@ void TableTest::TearDown()
 
 zol::TConnection& TableTest::conexao()
 {
-    return *bancoAtual(GetParam()).conexao;
+    return *bancoAtual(GetParam()).connection;
 }
 
 testsupport::DictionaryDatabase& TableTest::dicionario()
 {
-    return *bancoAtual(GetParam()).dicionario;
+    return *bancoAtual(GetParam()).dictionary;
 }
 
 QString TableTest::alias() const
