@@ -4,20 +4,12 @@
 
 #include "framework/ui/script/DataSetScript.h"
 #include "framework/ui/script/ScriptEngine.h"
+#include "tests/framework/ui/script/ScriptTestUtil.h"
 #include "tests/platform/dataset/DataSetTestUtil.h"
 
 using namespace zol;
 
-namespace {
-
-QVariant executa(ScriptEngine& engine, const QString& corpo)
-{
-    engine.SetSourceCode(QStringLiteral("function f() { ") + corpo + QStringLiteral(" }"));
-    engine.Execute();
-    return engine.CallFunction(QStringLiteral("f"));
-}
-
-}  // namespace
+using scripttest::executa;
 
 TEST(DataSetScript, ScriptsWalkReadAndEditATable)
 {

@@ -1,5 +1,6 @@
 #include "framework/ui/script/ScriptLibraries.h"
 #include "tests/framework/ui/QEPComp/GridFixture.h"
+#include "tests/framework/ui/script/ScriptTestUtil.h"
 
 using namespace zol;
 
@@ -7,12 +8,7 @@ namespace {
 
 class GridLibraryTest : public gridtest::GridTest {
 protected:
-    QVariant executa(const QString& corpo)
-    {
-        engine.SetSourceCode(QStringLiteral("function f() { ") + corpo + QStringLiteral(" }"));
-        engine.Execute();
-        return engine.CallFunction(QStringLiteral("f"));
-    }
+    QVariant executa(const QString& corpo) { return scripttest::executa(engine, corpo); }
     ScriptEngine engine;
 };
 

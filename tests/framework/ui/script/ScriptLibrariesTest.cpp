@@ -4,20 +4,10 @@
 
 #include "framework/library/Globals.h"
 #include "framework/ui/script/ScriptLibraries.h"
+#include "tests/framework/ui/script/ScriptTestUtil.h"
 #include "tests/support/RecordingPresenter.h"
 
 using namespace zol;
-
-namespace {
-
-QVariant avalia(ScriptEngine& engine, const QString& corpo)
-{
-    engine.SetSourceCode(QStringLiteral("function f() { ") + corpo + QStringLiteral(" }"));
-    engine.Execute();
-    return engine.CallFunction(QStringLiteral("f"));
-}
-
-}  // namespace
 
 TEST(ScriptLibraries, AddsTheRegisteredOnesInTheirOrderAndSaysWhichAreMissing)
 {
@@ -38,7 +28,7 @@ TEST(ScriptLibraries, AddsTheRegisteredOnesInTheirOrderAndSaysWhichAreMissing)
     EXPECT_EQ(ausentes.size(), 55);
     EXPECT_FALSE(ausentes.contains("TatTBGridLibrary"));
     EXPECT_TRUE(ausentes.contains("TatTBEditLibrary"));
-    EXPECT_EQ(avalia(engine, "return nbNavegacao;").toInt(), 0);
+    EXPECT_EQ(scripttest::executa(engine, "return nbNavegacao;").toInt(), 0);
 
     // Adding them again leaves each library once.
     RegistraBibliotecasScript(engine);
@@ -55,7 +45,7 @@ TEST(ScriptLibraries, TheCompanyModulesComponentsArePrefixed)
     ScriptEngine engine;
     RegistraBibliotecasScript(engine);
     dmEmpresa = nullptr;
-    EXPECT_EQ(avalia(engine, "return dmEmpresa_TBEmpresa.objectName;").toString(), "TBEmpresa");
+    EXPECT_EQ(scripttest::executa(engine, "return dmEmpresa_TBEmpresa.objectName;").toString(), "TBEmpresa");
     EXPECT_FALSE(engine.HasGlobal("TBEmpresa"));
 }
 
@@ -68,25 +58,25 @@ TEST(ScriptLibraries, TheFunctionLibrarysRoutinesAndGlobals)
     const QString anterior = cTexto;
 
     EXPECT_EQ(
-        avalia(engine,
+        scripttest::executa(engine,
                "return Left('Vardeck', 3) + StrZero(7, 4, 0) + IIF(VCPF('11144477735'), 'S', 'N');")
             .toString(),
         "Var0007S");
-    EXPECT_EQ(avalia(engine, "return RetornaMascaraCasasDecimais(3);").toString(), "#,##0.000");
-    EXPECT_EQ(avalia(engine, "return MsgConfirmacao('Excluir o registro?');").toBool(), true);
+    EXPECT_EQ(scripttest::executa(engine, "return RetornaMascaraCasasDecimais(3);").toString(), "#,##0.000");
+    EXPECT_EQ(scripttest::executa(engine, "return MsgConfirmacao('Excluir o registro?');").toBool(), true);
     ASSERT_EQ(presenter.shown.size(), 1);
     EXPECT_EQ(presenter.shown[0].dialogo.pTexto, "Excluir o registro?");
     EXPECT_EQ(presenter.shown[0].dialogo.pHeight, 396);
     EXPECT_EQ(presenter.shown[0].dialogo.pWidth, 860);
 
-    avalia(engine, "cTexto = 'um mil'; XTipoBanco = tbMySQL;");
+    scripttest::executa(engine, "cTexto = 'um mil'; XTipoBanco = tbMySQL;");
     EXPECT_EQ(cTexto, "um mil");
     EXPECT_EQ(XTipoBanco, tbMySQL);
-    EXPECT_THROW(avalia(engine, "XTipoBanco = 9;"), ScriptError);
+    EXPECT_THROW(scripttest::executa(engine, "XTipoBanco = 9;"), ScriptError);
     EXPECT_EQ(XTipoBanco, tbMySQL);
-    EXPECT_EQ(avalia(engine, "return xVersaoQEP;").toString(), xVersaoQEP);
-    EXPECT_THROW(avalia(engine, "xVersaoQEP = '1';"), ScriptError);
-    EXPECT_THROW(avalia(engine, "clCorFundo = 1;"), ScriptError);
+    EXPECT_EQ(scripttest::executa(engine, "return xVersaoQEP;").toString(), xVersaoQEP);
+    EXPECT_THROW(scripttest::executa(engine, "xVersaoQEP = '1';"), ScriptError);
+    EXPECT_THROW(scripttest::executa(engine, "clCorFundo = 1;"), ScriptError);
     cTexto = anterior;
     XTipoBanco = tbInterbase;
 }
