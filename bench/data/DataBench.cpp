@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 
+#include "bench/support/RatioReporter.h"
 #include "framework/data/Connection.h"
 #include "framework/data/DictionaryIndex.h"
 #include "framework/library/Globals.h"
@@ -176,46 +177,18 @@ void BM_ScanPosCampo(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.iterations <= 0 || run.run_type != Run::RT_Iteration)
-                continue;
-            std::string key = run.run_name.function_name;
-            if (!run.run_name.args.empty())
-                key += "/" + run.run_name.args;
-            seconds_[key] = run.real_accumulated_time / double(run.iterations);
-        }
-    }
-
-    void printRatios() const
-    {
-        std::printf("\nRatios:\n");
-        for (const char* engine : {"Firebird", "MariaDB"})
-            ratio(std::string("BM_LoadFromDatabase/") + engine, std::string("BM_LoadFromCache/") + engine,
-                  "database load / cache load");
-        ratio("BM_PosCampo/20000", "BM_PosCampo/100", "PosCampo 20,000 / 100 tables");
-        ratio("BM_ScanPosCampo/2000", "BM_PosCampo/2000", "scan / hashed, 2,000 tables");
-        const auto p = seconds_.find("BM_PosCampo/2000");
-        if (p != seconds_.end() && p->second > 0)
-            std::printf("  PosCampo on 2,000 tables: %.1f million look-ups per second\n", 1e-6 / p->second);
-    }
-
-private:
-    void ratio(const std::string& a, const std::string& b, const char* what) const
-    {
-        const auto x = seconds_.find(a);
-        const auto y = seconds_.find(b);
-        if (x == seconds_.end() || y == seconds_.end() || y->second <= 0)
-            return;
-        std::printf("  %-32s %-30s %.2fx\n", a.c_str(), what, x->second / y->second);
-    }
-
-    std::map<std::string, double> seconds_;
-};
+void printRatios(const benchsupport::RatioReporter& r)
+{
+    std::printf("\nRatios:\n");
+    for (const char* engine : {"Firebird", "MariaDB"})
+        r.ratio(std::string("BM_LoadFromDatabase/") + engine, std::string("BM_LoadFromCache/") + engine,
+                "database load / cache load");
+    r.ratio("BM_PosCampo/20000", "BM_PosCampo/100", "PosCampo 20,000 / 100 tables");
+    r.ratio("BM_ScanPosCampo/2000", "BM_PosCampo/2000", "scan / hashed, 2,000 tables");
+    const double p = r.seconds("BM_PosCampo/2000");
+    if (p > 0)
+        std::printf("  PosCampo on 2,000 tables: %.1f million look-ups per second\n", 1e-6 / p);
+}
 
 }  // namespace
 
@@ -233,9 +206,9 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("BM_PosCampo", BM_PosCampo)->Arg(100)->Arg(2000)->Arg(20000);
     benchmark::RegisterBenchmark("BM_ScanPosCampo", BM_ScanPosCampo)->Arg(2000);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    benchsupport::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
+    printRatios(reporter);
     benchmark::Shutdown();
     installations().clear();  // while the application object still exists
     platform::setExecutableFolderForTesting(QString());

@@ -16,6 +16,7 @@
 #include <memory>
 #include <random>
 
+#include "bench/support/RatioReporter.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetProvider.h"
 #include "platform/dataset/Field.h"
@@ -192,47 +193,19 @@ void BM_ApplyUpdates(benchmark::State& state, TestDatabase::Engine engine)
     }
 }
 
-// Prints every result and, after the run, each dataset figure against its peer.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.iterations <= 0 || run.run_type != Run::RT_Iteration)
-                continue;
-            std::string key = run.run_name.function_name;
-            if (!run.run_name.args.empty())
-                key += "/" + run.run_name.args;
-            seconds_[key] = run.real_accumulated_time / double(run.iterations);
-        }
+// Each dataset figure against its peer.
+void printRatios(const benchsupport::RatioReporter& r)
+{
+    std::printf("\nRatios (dataset time / peer time):\n");
+    for (const char* engine : {"Firebird", "MariaDB", "SQLite"}) {
+        r.ratio(std::string("BM_ClientDataSetOpen/") + engine, std::string("BM_QSqlQueryLoop/") + engine,
+                "open-and-fetch 100000 rows");
+        r.ratio(std::string("BM_ApplyUpdates/") + engine, std::string("BM_PreparedUpdateLoop/") + engine,
+                "apply 10000 modified rows");
     }
-
-    void printRatios() const
-    {
-        std::printf("\nRatios (dataset time / peer time):\n");
-        for (const char* engine : {"Firebird", "MariaDB", "SQLite"}) {
-            ratio(std::string("BM_ClientDataSetOpen/") + engine, std::string("BM_QSqlQueryLoop/") + engine,
-                  "open-and-fetch 100000 rows");
-            ratio(std::string("BM_ApplyUpdates/") + engine, std::string("BM_PreparedUpdateLoop/") + engine,
-                  "apply 10000 modified rows");
-        }
-        for (const char* name : {"BM_LocateIndexed", "BM_FindKey"})
-            ratio(std::string(name) + "/1000000", std::string(name) + "/10000", "1,000,000 vs 10,000 rows");
-    }
-
-private:
-    void ratio(const std::string& mine, const std::string& peer, const char* what) const
-    {
-        const auto a = seconds_.find(mine);
-        const auto b = seconds_.find(peer);
-        if (a == seconds_.end() || b == seconds_.end() || b->second <= 0)
-            return;
-        std::printf("  %-36s %-28s %.2fx\n", mine.c_str(), what, a->second / b->second);
-    }
-
-    std::map<std::string, double> seconds_;
-};
+    for (const char* name : {"BM_LocateIndexed", "BM_FindKey"})
+        r.ratio(std::string(name) + "/1000000", std::string(name) + "/10000", "1,000,000 vs 10,000 rows");
+}
 
 }  // namespace
 
@@ -253,9 +226,9 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("BM_LocateIndexed", BM_LocateIndexed)->Arg(10'000)->Arg(100'000)->Arg(1'000'000);
     benchmark::RegisterBenchmark("BM_FindKey", BM_FindKey)->Arg(10'000)->Arg(100'000)->Arg(1'000'000);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    benchsupport::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
+    printRatios(reporter);
     benchmark::Shutdown();
     databases().clear();  // while the application object still exists
     return 0;
