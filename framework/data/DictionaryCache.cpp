@@ -49,74 +49,18 @@ public:
             dados_.append(b, 2);
         }
     }
+    template <class Lista, class Item>
+    void lista(const Lista& itens, qsizetype, Item item)
+    {
+        u32(quint32(itens.size()));
+        for (const auto& i : itens)
+            item(i);
+    }
     QByteArray& dados() { return dados_; }
 
 private:
     QByteArray dados_;
 };
-
-void escreve(Escrita& e, const TSatrib& c)
-{
-    e.texto(c.Campo);
-    e.texto(c.Descricao);
-    e.texto(c.Tipo);
-    e.i32(c.Tamanho);
-    e.logico(c.Chave);
-    e.texto(c.Mascara);
-    e.logico(c.VisivelNaPesquisa);
-    e.texto(c.TipoControle);
-    e.texto(c.PropriedadeControle);
-    e.u32(quint32(c.ValoresLista.size()));
-    for (const TSListaLookup& v : c.ValoresLista) {
-        e.texto(v.Texto);
-        e.texto(v.Valor);
-    }
-    e.i32(c.Incremento);
-    e.texto(c.ValorPadrao);
-    e.logico(c.SomenteLeitura);
-    e.logico(c.Obrigatorio);
-    e.logico(c.Visivel);
-    e.texto(c.TabelaLookup);
-    e.texto(c.RetornoCampoLookup);
-    e.i32(c.SequenciaPesquisa);
-    e.logico(c.LookupRecebeAtualizacao);
-    e.texto(c.referencia1);
-    e.texto(c.referencia2);
-    e.texto(c.hint);
-    e.i32(c.Precisao_decimal);
-    e.u32(quint32(c.CamposLookup.size()));
-    for (const TSLookupSAtrib& l : c.CamposLookup) {
-        e.texto(l.CampoPai);
-        e.texto(l.CampoFilho);
-    }
-    e.logico(c.NaoSincronizar);
-    e.logico(c.CampoDescritivo);
-    e.logico(c.BloquearDuplicacao);
-    e.texto(c.DisplayAbreviado);
-}
-
-void escreve(Escrita& e, const TSTabela& t)
-{
-    e.texto(t.NomeTabela);
-    e.i32(t.Versao);
-    e.logico(t.PesquisaAvancada);
-    e.texto(t.TabelaPai);
-    e.logico(t.Descricao);
-    e.u32(quint32(t.Campos.size()));
-    for (const TSatrib& c : t.Campos)
-        escreve(e, c);
-    e.texto(t.IndicePrimario);
-    e.u32(quint32(t.RelacionamentoTabelaPai.size()));
-    for (const TSRelacionaTabelaPai& r : t.RelacionamentoTabelaPai) {
-        e.texto(r.CampoPai);
-        e.texto(r.CampoFilho);
-    }
-    e.logico(t.Sincronizar);
-    e.texto(t.CampoConfigSincronismo);
-    e.logico(t.PermiteAgendamento);
-    e.texto(t.COD_MODULO);
-    e.texto(t.Descricao_Tabela);
-}
 
 // ---------------------------------------------------------------- reading
 
@@ -184,6 +128,21 @@ public:
         }
         return n;
     }
+    // The same reads into the fields the shared field order names.
+    void i32(qint32& v) { v = i32(); }
+    void logico(bool& v) { v = logico(); }
+    void texto(QString& t) { t = texto(); }
+    // Items that take at least `minimo` bytes each; a failed read stops the list.
+    template <class Lista, class Item>
+    void lista(Lista& itens, qsizetype minimo, Item item)
+    {
+        itens.resize(contagem(minimo));
+        for (auto& i : itens) {
+            item(i);
+            if (falhou_)
+                return;
+        }
+    }
 
 private:
     bool tem(qsizetype n)
@@ -200,70 +159,68 @@ private:
     bool falhou_ = false;
 };
 
-void le(Leitura& l, TSatrib& c)
+// ---------------------------------------------------------------- the file's field order
+
+// Writing (Escrita, const records) and reading (Leitura) go through the one order below,
+// so that the reader always takes the fields in the order the writer put them.
+template <class Arquivo, class Atrib>
+void campos(Arquivo& a, Atrib& c)
 {
-    c.Campo = l.texto();
-    c.Descricao = l.texto();
-    c.Tipo = l.texto();
-    c.Tamanho = l.i32();
-    c.Chave = l.logico();
-    c.Mascara = l.texto();
-    c.VisivelNaPesquisa = l.logico();
-    c.TipoControle = l.texto();
-    c.PropriedadeControle = l.texto();
-    c.ValoresLista.resize(l.contagem(8));
-    for (TSListaLookup& v : c.ValoresLista) {
-        v.Texto = l.texto();
-        v.Valor = l.texto();
-    }
-    c.Incremento = l.i32();
-    c.ValorPadrao = l.texto();
-    c.SomenteLeitura = l.logico();
-    c.Obrigatorio = l.logico();
-    c.Visivel = l.logico();
-    c.TabelaLookup = l.texto();
-    c.RetornoCampoLookup = l.texto();
-    c.SequenciaPesquisa = l.i32();
-    c.LookupRecebeAtualizacao = l.logico();
-    c.referencia1 = l.texto();
-    c.referencia2 = l.texto();
-    c.hint = l.texto();
-    c.Precisao_decimal = l.i32();
-    c.CamposLookup.resize(l.contagem(8));
-    for (TSLookupSAtrib& k : c.CamposLookup) {
-        k.CampoPai = l.texto();
-        k.CampoFilho = l.texto();
-    }
-    c.NaoSincronizar = l.logico();
-    c.CampoDescritivo = l.logico();
-    c.BloquearDuplicacao = l.logico();
-    c.DisplayAbreviado = l.texto();
+    a.texto(c.Campo);
+    a.texto(c.Descricao);
+    a.texto(c.Tipo);
+    a.i32(c.Tamanho);
+    a.logico(c.Chave);
+    a.texto(c.Mascara);
+    a.logico(c.VisivelNaPesquisa);
+    a.texto(c.TipoControle);
+    a.texto(c.PropriedadeControle);
+    a.lista(c.ValoresLista, 8, [&](auto& v) {
+        a.texto(v.Texto);
+        a.texto(v.Valor);
+    });
+    a.i32(c.Incremento);
+    a.texto(c.ValorPadrao);
+    a.logico(c.SomenteLeitura);
+    a.logico(c.Obrigatorio);
+    a.logico(c.Visivel);
+    a.texto(c.TabelaLookup);
+    a.texto(c.RetornoCampoLookup);
+    a.i32(c.SequenciaPesquisa);
+    a.logico(c.LookupRecebeAtualizacao);
+    a.texto(c.referencia1);
+    a.texto(c.referencia2);
+    a.texto(c.hint);
+    a.i32(c.Precisao_decimal);
+    a.lista(c.CamposLookup, 8, [&](auto& k) {
+        a.texto(k.CampoPai);
+        a.texto(k.CampoFilho);
+    });
+    a.logico(c.NaoSincronizar);
+    a.logico(c.CampoDescritivo);
+    a.logico(c.BloquearDuplicacao);
+    a.texto(c.DisplayAbreviado);
 }
 
-void le(Leitura& l, TSTabela& t)
+template <class Arquivo, class Tabela>
+void dadosTabela(Arquivo& a, Tabela& t)
 {
-    t.NomeTabela = l.texto();
-    t.Versao = l.i32();
-    t.PesquisaAvancada = l.logico();
-    t.TabelaPai = l.texto();
-    t.Descricao = l.logico();
-    t.Campos.resize(l.contagem(60));
-    for (TSatrib& c : t.Campos) {
-        le(l, c);
-        if (l.falhou())
-            return;
-    }
-    t.IndicePrimario = l.texto();
-    t.RelacionamentoTabelaPai.resize(l.contagem(8));
-    for (TSRelacionaTabelaPai& r : t.RelacionamentoTabelaPai) {
-        r.CampoPai = l.texto();
-        r.CampoFilho = l.texto();
-    }
-    t.Sincronizar = l.logico();
-    t.CampoConfigSincronismo = l.texto();
-    t.PermiteAgendamento = l.logico();
-    t.COD_MODULO = l.texto();
-    t.Descricao_Tabela = l.texto();
+    a.texto(t.NomeTabela);
+    a.i32(t.Versao);
+    a.logico(t.PesquisaAvancada);
+    a.texto(t.TabelaPai);
+    a.logico(t.Descricao);
+    a.lista(t.Campos, 60, [&](auto& c) { campos(a, c); });
+    a.texto(t.IndicePrimario);
+    a.lista(t.RelacionamentoTabelaPai, 8, [&](auto& r) {
+        a.texto(r.CampoPai);
+        a.texto(r.CampoFilho);
+    });
+    a.logico(t.Sincronizar);
+    a.texto(t.CampoConfigSincronismo);
+    a.logico(t.PermiteAgendamento);
+    a.texto(t.COD_MODULO);
+    a.texto(t.Descricao_Tabela);
 }
 
 bool pastaGravavel(const QString& pasta)
@@ -304,7 +261,7 @@ void gravaCacheDicionario(const QString& arquivo, const QString& identidade, con
     Escrita conteudo;
     conteudo.u32(quint32(tabelas.size()));
     for (const TSTabela& t : tabelas)
-        escreve(conteudo, t);
+        dadosTabela(conteudo, t);
 
     Escrita e;
     e.dados() = kMarca;
@@ -340,7 +297,7 @@ std::optional<TArrayOfTabela> leCacheDicionario(const QString& arquivo, const QS
         return std::nullopt;
     TArrayOfTabela tabelas(l.contagem(40));
     for (TSTabela& t : tabelas) {
-        le(l, t);
+        dadosTabela(l, t);
         if (l.falhou())
             return std::nullopt;
     }
