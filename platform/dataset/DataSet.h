@@ -263,6 +263,9 @@ private:
     void internalFirst();
     void internalLast();
     int moveCursor(int distance);
+    // A new record in the edit buffer: before the current one, or after the last once every
+    // row is fetched.
+    void startInsert(bool atEnd);
     void postEdit();
     void assignDataFields(const QVariantList& values);
     void postInsert();

@@ -69,40 +69,15 @@ void DataSet::edit()
 
 void DataSet::insert()
 {
-    requireActive();
-    checkBrowseMode();
-    if (!canModify())
-        throw DataSetError(QStringLiteral("Cannot modify a read-only dataset '%1'").arg(name_));
-    if (isNestedDetail() && !store_) {
-        nestedMasterChanged();
-        if (!store_)
-            throw DataSetError(QStringLiteral("Nested dataset '%1' has no master record").arg(name_));
-    }
-    doBeforeInsert();
-    doBeforeScroll();
-    buffer_ = store_->makeRow();
-    editedRow_ = nullptr;
-    Row* current = currentRow();
-    insertBefore_ = current;
-    insertIndex_ = std::max(cursor_, 0);
-    setState(DataSetState::Insert);
-    try {
-        doOnNewRecord();
-    } catch (...) {
-        buffer_.reset();
-        setState(DataSetState::Browse);
-        setCurrentIndex(cursor_);
-        dataEvent(DataEvent::DataSetChange, nullptr);
-        throw;
-    }
-    modified_ = false;
-    recalculate();
-    dataEvent(DataEvent::DataSetChange, nullptr);
-    doAfterInsert();
-    doAfterScroll();
+    startInsert(false);
 }
 
 void DataSet::append()
+{
+    startInsert(true);
+}
+
+void DataSet::startInsert(bool atEnd)
 {
     requireActive();
     checkBrowseMode();
@@ -115,11 +90,12 @@ void DataSet::append()
     }
     doBeforeInsert();
     doBeforeScroll();
-    fetchAllRows();
+    if (atEnd)
+        fetchAllRows();
     buffer_ = store_->makeRow();
     editedRow_ = nullptr;
-    insertBefore_ = nullptr;
-    insertIndex_ = view_.count();
+    insertBefore_ = atEnd ? nullptr : currentRow();
+    insertIndex_ = atEnd ? view_.count() : std::max(cursor_, 0);
     setState(DataSetState::Insert);
     try {
         doOnNewRecord();
