@@ -28,6 +28,23 @@ SecretText senhaClara(const QString& armazenada)
     return fromAnsi(DescriptografaSenhaConnection(toAnsi(armazenada)));
 }
 
+// The alias a section of an alias file describes, its password in clear.
+TAlias aliasDaSecao(const platform::IniFile& ini, const QString& secao)
+{
+    TAlias a;
+    a.Alias = secao;
+    a.TipoBanco = StrToTipoBanco(ini.ReadString(secao, QStringLiteral("TipoBanco"), QString()));
+    a.HostName = ini.ReadString(secao, QStringLiteral("Hostname"), QString());
+    a.Path = ini.ReadString(secao, QStringLiteral("Path"), QString());
+    a.CharSet = ini.ReadString(secao, QStringLiteral("CharSet"), QString());
+    a.DataBase = ini.ReadString(secao, QStringLiteral("DataBase"), QString());
+    a.UserName = ini.ReadString(secao, QStringLiteral("User_Name"), QString());
+    a.Password = senhaClara(ini.ReadString(secao, QStringLiteral("Password"), QString()));
+    a.TipoAutenticacao =
+        StrToTipoAutenticacao(a.TipoBanco, ini.ReadString(secao, QStringLiteral("TipoAutenticacao"), QStringLiteral("0")));
+    return a;
+}
+
 }  // namespace
 
 TQEPConnection::TQEPConnection(QObject* owner)
@@ -68,18 +85,7 @@ void TQEPConnection::set_Alias(const QString& alias)
 
 TAlias TQEPConnection::aliasAtual()
 {
-    platform::IniFile ini(GetIniPath());
-    TAlias a;
-    a.Alias = XAlias;
-    a.TipoBanco = StrToTipoBanco(ini.ReadString(XAlias, QStringLiteral("TipoBanco"), QString()));
-    a.HostName = ini.ReadString(XAlias, QStringLiteral("Hostname"), QString());
-    a.Path = ini.ReadString(XAlias, QStringLiteral("Path"), QString());
-    a.CharSet = ini.ReadString(XAlias, QStringLiteral("CharSet"), QString());
-    a.DataBase = ini.ReadString(XAlias, QStringLiteral("DataBase"), QString());
-    a.UserName = ini.ReadString(XAlias, QStringLiteral("User_Name"), QString());
-    a.Password = senhaClara(ini.ReadString(XAlias, QStringLiteral("Password"), QString()));
-    a.TipoAutenticacao = StrToTipoAutenticacao(a.TipoBanco, ini.ReadString(XAlias, QStringLiteral("TipoAutenticacao"), QStringLiteral("0")));
-    return a;
+    return aliasDaSecao(platform::IniFile(GetIniPath()), XAlias);
 }
 
 QString TQEPConnection::identidadeBanco()
@@ -269,19 +275,7 @@ TAlias TQEPConnection::CarregaAlias(const QString& NomeAlias, const QString& Cam
 {
     const bool porCaminho = !CaminhoCompleto.trimmed().isEmpty();
     const QString secao = porCaminho ? QStringLiteral("QEP") : NomeAlias;
-    platform::IniFile ini(arquivoOuAlias(CaminhoCompleto));
-    TAlias a;
-    a.Alias = secao;
-    a.TipoBanco = StrToTipoBanco(ini.ReadString(secao, QStringLiteral("TipoBanco"), QString()));
-    a.HostName = ini.ReadString(secao, QStringLiteral("Hostname"), QString());
-    a.Path = ini.ReadString(secao, QStringLiteral("Path"), QString());
-    a.CharSet = ini.ReadString(secao, QStringLiteral("CharSet"), QString());
-    a.DataBase = ini.ReadString(secao, QStringLiteral("DataBase"), QString());
-    a.UserName = ini.ReadString(secao, QStringLiteral("User_Name"), QString());
-    a.Password = senhaClara(ini.ReadString(secao, QStringLiteral("Password"), QString()));
-    a.TipoAutenticacao =
-        StrToTipoAutenticacao(a.TipoBanco, ini.ReadString(secao, QStringLiteral("TipoAutenticacao"), QStringLiteral("0")));
-    return a;
+    return aliasDaSecao(platform::IniFile(arquivoOuAlias(CaminhoCompleto)), secao);
 }
 
 bool TQEPConnection::RetornaDadosConexao(QString& HostName, QString& Path, QString& DataBase)
