@@ -11,18 +11,12 @@
 #include "framework/library/Exception.h"
 #include "framework/library/Files.h"
 #include "framework/library/MachineFacts.h"
+#include "tests/support/Files.h"
 #include "tests/support/RecordingPresenter.h"
 
 using namespace zol;
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
 
 void setModified(const QString& path, const QDateTime& moment)
 {
@@ -54,9 +48,9 @@ TEST(Files, SystemFolderPlaceholdersSaySo)
 TEST(Files, SizeOfTheFirstMatchingEntry)
 {
     QTemporaryDir dir;
-    writeFile(dir.filePath("b.xml"), "12345");
-    writeFile(dir.filePath("a.xml"), "123");
-    writeFile(dir.filePath(".oculto"), "1234567");
+    testsupport::writeFile(dir.filePath("b.xml"), "12345");
+    testsupport::writeFile(dir.filePath("a.xml"), "123");
+    testsupport::writeFile(dir.filePath(".oculto"), "1234567");
     const QString grande = dir.filePath("grande.bin");
     {
         QFile file(grande);
@@ -80,7 +74,7 @@ TEST(Files, DirectoryTimeIsTheTimeOfDayOfTheFirstMatchingFolder)
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkpath("pedidos"));
     ASSERT_TRUE(QDir(dir.path()).mkpath("notas"));
-    writeFile(dir.filePath("nfe.txt"), "x");
+    testsupport::writeFile(dir.filePath("nfe.txt"), "x");
     setModified(dir.filePath("pedidos"), QDateTime(QDate(2024, 5, 6), QTime(8, 9, 10)));
     setModified(dir.filePath("notas"), QDateTime(QDate(2024, 5, 6), QTime(17, 45, 1)));
     EXPECT_EQ(DirectoryTime(dir.filePath("pedidos")), "08:09:10");
@@ -93,7 +87,7 @@ TEST(Files, ReadOnlyAttributeTakesAndGivesBackWriting)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("config.ini");
-    writeFile(path, "a");
+    testsupport::writeFile(path, "a");
     EXPECT_EQ(Attrib(path, faReadOnly | faArchive), 0);
     struct stat info {};
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
@@ -119,7 +113,7 @@ TEST(Files, Md5OfFilesAndTexts)
     };
     for (const auto& caso : casos) {
         const QString path = dir.filePath("arquivo.bin");
-        writeFile(path, caso.conteudo);
+        testsupport::writeFile(path, caso.conteudo);
         EXPECT_EQ(md5Arquivo(path), caso.md5) << caso.conteudo.constData();
         EXPECT_EQ(md5Texto(QString::fromLatin1(caso.conteudo)), QString(caso.md5).toUpper());
     }

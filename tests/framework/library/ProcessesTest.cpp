@@ -8,24 +8,15 @@
 #include <QTest>
 
 #include "framework/library/Processes.h"
+#include "tests/support/Files.h"
 
 using namespace zol;
 
 namespace {
 
-QString readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
 void writeScript(const QString& path, const QByteArray& body)
 {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("#!/bin/sh\n" + body);
-    file.close();
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    testsupport::writeExecutable(path, "#!/bin/sh\n" + body);
 }
 
 }  // namespace
@@ -69,7 +60,7 @@ TEST(Processes, ExecAndWaitRunsFromTheProgramsFolderAndWaits)
     const QString programa = dir.filePath("pasta do programa/gera.sh");
     writeScript(programa, "sleep 0.2\npwd > saida.txt\nprintf '%s\\n' \"$@\" >> saida.txt\n");
     ExecAndWait(programa, " um \"dois tres\"");
-    EXPECT_EQ(readFile(dir.filePath("pasta do programa/saida.txt")),
+    EXPECT_EQ(testsupport::readText(dir.filePath("pasta do programa/saida.txt")),
               QDir(dir.filePath("pasta do programa")).canonicalPath() + "\num\ndois tres\n");
 
     ExecAndWait(dir.filePath("nao-existe.sh"), "");  // returns at once, silently

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ftp/FtpClient.h"
+#include "tests/support/Files.h"
 #include "tests/support/FtpServer.h"
 
 using platform::FtpClient;
@@ -27,25 +28,12 @@ FtpSettings settingsFor(const FtpServer& server)
     return s;
 }
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
 TEST(FtpClient, FoldersFilesAndListingsOverOneLogin)
 {
     FtpServer server;
     QTemporaryDir local;
     const QByteArray conteudo(300 * 1024, 'x');
-    writeFile(local.filePath("a.bin"), conteudo);
+    testsupport::writeFile(local.filePath("a.bin"), conteudo);
 
     FtpClient client(settingsFor(server));
     client.connect();
@@ -62,7 +50,7 @@ TEST(FtpClient, FoldersFilesAndListingsOverOneLogin)
     };
     client.upload(local.filePath("a.bin"), "TCLIENTE/a.bin");
     EXPECT_EQ(ultimo, conteudo.size());
-    EXPECT_EQ(readAll(server.root() + "/TCLIENTE/a.bin"), conteudo);
+    EXPECT_EQ(testsupport::readFile(server.root() + "/TCLIENTE/a.bin"), conteudo);
 
     client.onProgress = {};
     EXPECT_EQ(client.list("TCLIENTE", true), QStringList{"a.bin"});
@@ -71,7 +59,7 @@ TEST(FtpClient, FoldersFilesAndListingsOverOneLogin)
     EXPECT_TRUE(detalhes[0].startsWith('d') && detalhes[0].endsWith(" TCLIENTE")) << detalhes[0].toStdString();
 
     client.download("TCLIENTE/a.bin", local.filePath("b.bin"));
-    EXPECT_EQ(readAll(local.filePath("b.bin")), conteudo);
+    EXPECT_EQ(testsupport::readFile(local.filePath("b.bin")), conteudo);
     client.removeFile("TCLIENTE/a.bin");
     EXPECT_FALSE(QFile::exists(server.root() + "/TCLIENTE/a.bin"));
     client.disconnect();
@@ -82,7 +70,7 @@ TEST(FtpClient, AFailedDownloadLeavesTheLocalFileAsItWas)
 {
     FtpServer server;
     QTemporaryDir local;
-    writeFile(local.filePath("antigo.zip"), "antes");
+    testsupport::writeFile(local.filePath("antigo.zip"), "antes");
     FtpClient client(settingsFor(server));
     try {
         client.download("nada.zip", local.filePath("antigo.zip"));
@@ -90,7 +78,7 @@ TEST(FtpClient, AFailedDownloadLeavesTheLocalFileAsItWas)
     } catch (const FtpError& erro) {
         EXPECT_TRUE(erro.message().startsWith("Arquivo não encontrado no FTP.")) << erro.message().toStdString();
     }
-    EXPECT_EQ(readAll(local.filePath("antigo.zip")), "antes");
+    EXPECT_EQ(testsupport::readFile(local.filePath("antigo.zip")), "antes");
     EXPECT_FALSE(client.connected()) << "a call made while disconnected leaves no connection behind";
 }
 
@@ -98,7 +86,7 @@ TEST(FtpClient, AnAbortedTransferFails)
 {
     FtpServer server;
     QTemporaryDir local;
-    writeFile(local.filePath("a.bin"), QByteArray(200 * 1024, 'y'));
+    testsupport::writeFile(local.filePath("a.bin"), QByteArray(200 * 1024, 'y'));
     FtpClient client(settingsFor(server));
     client.onProgress = [](bool, qint64, qint64 done) { return done == 0; };
     EXPECT_THROW(client.upload(local.filePath("a.bin"), "a.bin"), FtpError);
@@ -173,7 +161,7 @@ TEST(FtpClient, ActiveModeNeverCarriesDataInClearAfterTls)
     s.extraCertificateAuthorities = server.certificateFile();
     s.passive = false;
     QTemporaryDir local;
-    writeFile(local.filePath("a.txt"), "segredo");
+    testsupport::writeFile(local.filePath("a.txt"), "segredo");
     try {
         FtpClient(s).upload(local.filePath("a.txt"), "a.txt");
     } catch (const FtpError&) {
@@ -181,7 +169,7 @@ TEST(FtpClient, ActiveModeNeverCarriesDataInClearAfterTls)
     }
     const QString log = server.log();
     EXPECT_EQ(log.contains("<- EPRT") || log.contains("<- PORT"), FtpClient::activeModeUsed(s));
-    EXPECT_NE(readAll(server.root() + "/a.txt"), "segredo");
+    EXPECT_NE(testsupport::readFile(server.root() + "/a.txt"), "segredo");
 
     // Plain FTP, asked for, keeps active mode.
     FtpServer plain;
@@ -190,7 +178,7 @@ TEST(FtpClient, ActiveModeNeverCarriesDataInClearAfterTls)
     p.passive = false;
     ASSERT_TRUE(FtpClient::activeModeUsed(p));
     FtpClient(p).upload(local.filePath("a.txt"), "a.txt");
-    EXPECT_EQ(readAll(plain.root() + "/a.txt"), "segredo");
+    EXPECT_EQ(testsupport::readFile(plain.root() + "/a.txt"), "segredo");
     EXPECT_TRUE(plain.log().contains("<- EPRT") || plain.log().contains("<- PORT"));
 }
 

@@ -9,18 +9,13 @@
 #include <csignal>
 
 #include "platform/service/ServiceApplication.h"
+#include "tests/support/Files.h"
 
 using namespace platform;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 ServiceDefinition vardeck(const QString& executable = "/opt/zol/vardeck")
 {
@@ -55,7 +50,7 @@ protected:
     {
         if (!QFile::exists(callsFile()))
             return {};
-        return QString::fromUtf8(readAll(callsFile())).split('\n', Qt::SkipEmptyParts);
+        return QString::fromUtf8(testsupport::readFile(callsFile())).split('\n', Qt::SkipEmptyParts);
     }
     QString unit(const char* name) const { return dir.filePath("units/") + name; }
 
@@ -67,7 +62,7 @@ TEST_F(ServiceInstallTest, InstallWritesTheUnitsAndEnablesThem)
 {
     installService(vardeck(), manager);
 
-    EXPECT_EQ(readAll(unit("ZOLVardeck.service")),
+    EXPECT_EQ(testsupport::readFile(unit("ZOLVardeck.service")),
               "[Unit]\n"
               "Description=ZOL Vardeck\n"
               "PartOf=zol.target\n"
@@ -81,7 +76,7 @@ TEST_F(ServiceInstallTest, InstallWritesTheUnitsAndEnablesThem)
               "\n"
               "[Install]\n"
               "WantedBy=zol.target\n");
-    EXPECT_EQ(readAll(unit("zol.target")),
+    EXPECT_EQ(testsupport::readFile(unit("zol.target")),
               "[Unit]\nDescription=ZOL\n\n[Install]\nWantedBy=multi-user.target\n");
     EXPECT_THAT(calls(), ElementsAre("daemon-reload", "enable zol.target ZOLVardeck.service"));
 }
@@ -104,7 +99,7 @@ TEST_F(ServiceInstallTest, ExistingGroupTargetIsLeftAsItIs)
     target.write("# another service's target\n");
     target.close();
     installService(vardeck(), manager);
-    EXPECT_EQ(readAll(unit("zol.target")), "# another service's target\n");
+    EXPECT_EQ(testsupport::readFile(unit("zol.target")), "# another service's target\n");
 }
 
 TEST_F(ServiceInstallTest, UninstallDisablesAndRemovesTheUnit)

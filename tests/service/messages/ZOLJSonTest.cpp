@@ -7,25 +7,9 @@
 #include "service/messages/ConversionError.h"
 #include "service/messages/ZOLJSon.h"
 #include "tests/service/QtPrinters.h"
+#include "tests/support/Files.h"
 
 using namespace vardeck;
-
-namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-}  // namespace
 
 TEST(TZOLJSon, ObjectsAndArraysFromText)
 {
@@ -56,29 +40,29 @@ TEST(TZOLJSon, FileJsonRoundTrip)
     QTemporaryDir dir;
     const QString source = dir.filePath("origem.bin");
     QByteArray bytes("hi");
-    writeFile(source, bytes);
+    testsupport::writeFile(source, bytes);
     const QJsonArray json = TZOLJSon::FileToJSonFile(source);
     EXPECT_EQ(TZOLJSon::JSonArrayToString(json), R"(["104, 105",2,"origem.bin"])");
 
     QByteArray all;
     for (int b = 0; b < 256; ++b)
         all += static_cast<char>(b);
-    writeFile(source, all);
+    testsupport::writeFile(source, all);
     TZOLJSon::JSonFileToFile(TZOLJSon::FileToJSonFile(source), dir.filePath("a/b/c"), "");
-    EXPECT_EQ(readFile(dir.filePath("a/b/c/origem.bin")), all);
+    EXPECT_EQ(testsupport::readFile(dir.filePath("a/b/c/origem.bin")), all);
     TZOLJSon::JSonFileToFile(TZOLJSon::FileToJSonFile(source), dir.filePath("d"), "outro.bin");
-    EXPECT_EQ(readFile(dir.filePath("d/outro.bin")), all);
+    EXPECT_EQ(testsupport::readFile(dir.filePath("d/outro.bin")), all);
 }
 
 TEST(TZOLJSon, EmptyFileGivesEmptyListAndCountZero)
 {
     QTemporaryDir dir;
-    writeFile(dir.filePath("vazio.txt"), {});
+    testsupport::writeFile(dir.filePath("vazio.txt"), {});
     const QJsonArray json = TZOLJSon::FileToJSonFile(dir.filePath("vazio.txt"));
     EXPECT_EQ(TZOLJSon::JSonArrayToString(json), R"(["",0,"vazio.txt"])");
     TZOLJSon::JSonFileToFile(json, dir.filePath("out"), "");
     EXPECT_TRUE(QFile::exists(dir.filePath("out/vazio.txt")));
-    EXPECT_EQ(readFile(dir.filePath("out/vazio.txt")), QByteArray());
+    EXPECT_EQ(testsupport::readFile(dir.filePath("out/vazio.txt")), QByteArray());
 }
 
 TEST(TZOLJSon, StoredNamesNeverLeaveTheDestination)

@@ -9,16 +9,11 @@
 #include "service/runtime/PingFile.h"
 #include "service/runtime/ProcessMemory.h"
 #include "service/runtime/RegisterLog.h"
+#include "tests/support/Files.h"
 
 using namespace vardeck;
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 TEST(PingFile, DayFileGetsOneLinePerStatusLine)
 {
@@ -31,9 +26,9 @@ TEST(PingFile, DayFileGetsOneLinePerStatusLine)
     appendPingLine(folder, "08/03/2026 00:00:01.000 PING");
     platform::setClockForTesting({});
 
-    EXPECT_EQ(readAll(folder + "/20260307RouterPING.txt"),
+    EXPECT_EQ(testsupport::readFile(folder + "/20260307RouterPING.txt"),
               "07/03/2026 23:59:59.100 PING\r\n07/03/2026 23:59:59.300 PING - Response\r\n");
-    EXPECT_EQ(readAll(folder + "/20260308RouterPING.txt"), "08/03/2026 00:00:01.000 PING\r\n");
+    EXPECT_EQ(testsupport::readFile(folder + "/20260308RouterPING.txt"), "08/03/2026 00:00:01.000 PING\r\n");
 }
 
 TEST(PingFile, UnwritableFolderReachesTheCaller)

@@ -16,17 +16,12 @@
 #include "platform/core/Clock.h"
 #include "platform/core/WorkBatch.h"
 #include "service/runtime/RegisterLog.h"
+#include "tests/support/Files.h"
 
 using namespace vardeck;
 using ::testing::ElementsAre;
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void touch(const QString& path, qint64 secondsSinceEpoch)
 {
@@ -89,7 +84,7 @@ TEST_F(RegisterLogTest, FirstLineOfADayCreatesItsFileAndLaterLinesAppend)
     setDay(2026, 3, 7, QTime(18, 53, 8));
     TRegisterLog::i()->Log("Mudança de status:\r\n" + QString(45, ' ') + "csConnected", clBlue);
 
-    EXPECT_EQ(readAll(dayFile("20260307")),
+    EXPECT_EQ(testsupport::readFile(dayFile("20260307")),
               QByteArray("07/03 18:53:07  Iniciando servi\xC3\xA7o...\r\n"
                          "07/03 18:53:08  Mudan\xC3\xA7"
                          "a de status:\r\n") +
@@ -97,8 +92,8 @@ TEST_F(RegisterLogTest, FirstLineOfADayCreatesItsFileAndLaterLinesAppend)
 
     setDay(2026, 3, 8, QTime(0, 0, 1));
     TRegisterLog::i()->Log("outro dia");
-    EXPECT_EQ(readAll(dayFile("20260308")), "08/03 00:00:01  outro dia\r\n");
-    EXPECT_EQ(readAll(dayFile("20260307")).count('\n'), 3);
+    EXPECT_EQ(testsupport::readFile(dayFile("20260308")), "08/03 00:00:01  outro dia\r\n");
+    EXPECT_EQ(testsupport::readFile(dayFile("20260307")).count('\n'), 3);
 }
 
 // Stamps at the edges of a day and of a year, and texts whose UTF-8 is not plain: each line
@@ -126,7 +121,7 @@ TEST_F(RegisterLogTest, EachLineHoldsItsLocalSecondAndItsTextInUtf8)
         SCOPED_TRACE(c.day);
         setDay(c.date.year(), c.date.month(), c.date.day(), c.time);
         TRegisterLog::i()->Log(c.text);
-        EXPECT_EQ(readAll(dayFile(c.day)), c.stamp + c.text.toUtf8() + "\r\n");
+        EXPECT_EQ(testsupport::readFile(dayFile(c.day)), c.stamp + c.text.toUtf8() + "\r\n");
     }
 }
 
@@ -193,7 +188,7 @@ TEST_F(RegisterLogTest, ThreadsLoggingAtOnceWriteWholeLines)
     for (auto& thread : threads)
         thread.join();
 
-    const QList<QByteArray> lines = readAll(dayFile("20260307")).split('\n');
+    const QList<QByteArray> lines = testsupport::readFile(dayFile("20260307")).split('\n');
     ASSERT_EQ(lines.size(), kThreads * kLines + 1);  // the last split is after the final LF
     const QRegularExpression whole(R"(^07/03 18:53:07  thread (\d) line \d+ ([a-h])\2{199}\r$)");
     std::vector<int> perThread(kThreads);
@@ -231,7 +226,7 @@ TEST_F(RegisterLogTest, WriteErrorsReachTheCallerAndDoNotBlockLaterLines)
     // The lock was released: another thread writes once the obstacle is gone.
     ASSERT_TRUE(QDir().rmdir(dayFile("20260307")));
     std::thread([] { TRegisterLog::i()->Log("depois"); }).join();
-    EXPECT_EQ(readAll(dayFile("20260307")), "07/03 18:53:07  depois\r\n");
+    EXPECT_EQ(testsupport::readFile(dayFile("20260307")), "07/03 18:53:07  depois\r\n");
 }
 
 TEST_F(RegisterLogTest, WriteToAFullDeviceReachesTheCaller)
@@ -253,7 +248,7 @@ TEST_F(RegisterLogTest, FileRemovedWhileOpenIsMadeAgain)
     TRegisterLog::i()->Log("dois");
     ASSERT_TRUE(QDir(logFolder()).removeRecursively());
     TRegisterLog::i()->Log("três");
-    EXPECT_EQ(readAll(dayFile("20260307")), "07/03 18:53:07  tr\xC3\xAAs\r\n");
+    EXPECT_EQ(testsupport::readFile(dayFile("20260307")), "07/03 18:53:07  tr\xC3\xAAs\r\n");
 }
 
 // Looking the path up costs a walk of it, so a move is noticed within a second, not per line.
@@ -265,8 +260,8 @@ TEST_F(RegisterLogTest, FileMovedAwayWhileOpenIsMadeAgainWithinASecond)
     ASSERT_TRUE(QFile::rename(dayFile("20260307"), moved));
     QTest::qWait(1100);
     TRegisterLog::i()->Log("dois");
-    EXPECT_EQ(readAll(moved), "07/03 18:53:07  um\r\n");
-    EXPECT_EQ(readAll(dayFile("20260307")), "07/03 18:53:07  dois\r\n");
+    EXPECT_EQ(testsupport::readFile(moved), "07/03 18:53:07  um\r\n");
+    EXPECT_EQ(testsupport::readFile(dayFile("20260307")), "07/03 18:53:07  dois\r\n");
 }
 
 // The router logs every message of a received batch; the lines may go out together, but the
@@ -284,10 +279,10 @@ TEST_F(RegisterLogTest, LinesOfABatchKeepTheirOrderAndTheirDay)
         TRegisterLog::i()->Log("amanhã");
         TRegisterLog::i()->Log("quatro");
     }
-    EXPECT_EQ(readAll(dayFile("20260307")),
+    EXPECT_EQ(testsupport::readFile(dayFile("20260307")),
               "07/03 18:53:07  um\r\n07/03 18:53:07  dois\r\n07/03 18:53:07  de outra thread\r\n"
               "07/03 18:53:07  tr\xC3\xAAs\r\n");
-    EXPECT_EQ(readAll(dayFile("20260308")), "08/03 00:00:01  amanh\xC3\xA3\r\n08/03 00:00:01  quatro\r\n");
+    EXPECT_EQ(testsupport::readFile(dayFile("20260308")), "08/03 00:00:01  amanh\xC3\xA3\r\n08/03 00:00:01  quatro\r\n");
 }
 
 // Batches in quick succession (a router under load) may hold their lines back a moment: they
@@ -306,17 +301,17 @@ TEST_F(RegisterLogTest, LinesOfBatchesInABurstAllArriveInOrder)
         }
     };
     burst(50);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return readAll(dayFile("20260307")) == expected; }, 5000))
-        << readAll(dayFile("20260307")).count('\n') << " lines";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return testsupport::readFile(dayFile("20260307")) == expected; }, 5000))
+        << testsupport::readFile(dayFile("20260307")).count('\n') << " lines";
 
     burst(10);
     TRegisterLog::i()->Log("fora");
     expected += "07/03 18:53:07  fora\r\n";
-    EXPECT_EQ(readAll(dayFile("20260307")), expected);
+    EXPECT_EQ(testsupport::readFile(dayFile("20260307")), expected);
 
     burst(10);
     TRegisterLog::myFree();
-    EXPECT_EQ(readAll(dayFile("20260307")), expected);
+    EXPECT_EQ(testsupport::readFile(dayFile("20260307")), expected);
 }
 
 TEST_F(RegisterLogTest, LinesOfABatchAreWrittenWhenTheLogIsFreedFirst)
@@ -327,7 +322,7 @@ TEST_F(RegisterLogTest, LinesOfABatchAreWrittenWhenTheLogIsFreedFirst)
         TRegisterLog::i()->Log("último");
         TRegisterLog::myFree();
     }
-    EXPECT_EQ(readAll(dayFile("20260307")), "07/03 18:53:07  \xC3\xBAltimo\r\n");
+    EXPECT_EQ(testsupport::readFile(dayFile("20260307")), "07/03 18:53:07  \xC3\xBAltimo\r\n");
 }
 
 TEST_F(RegisterLogTest, EchoRunsInTheMainThreadWhoeverLogs)
@@ -348,7 +343,7 @@ TEST_F(RegisterLogTest, EchoRunsInTheMainThreadWhoeverLogs)
                 ElementsAre("07/03 18:53:07  principal", "07/03 18:53:07  trabalhador"));
     EXPECT_THAT(echo.colors, ElementsAre(clBlue, clYellow));
     EXPECT_THAT(echo.threads, ::testing::Each(QCoreApplication::instance()->thread()));
-    EXPECT_EQ(readAll(dayFile("20260307")).count('\n'), 2);
+    EXPECT_EQ(testsupport::readFile(dayFile("20260307")).count('\n'), 2);
 }
 
 TEST_F(RegisterLogTest, FreedInstanceStaysUsableByItsHolderAndPropertiesSurvive)
@@ -361,7 +356,7 @@ TEST_F(RegisterLogTest, FreedInstanceStaysUsableByItsHolderAndPropertiesSurvive)
 
     held->Log("antiga");
     fresh->Log("nova");
-    EXPECT_EQ(readAll(dayFile("20260307")), "07/03 18:53:07  antiga\r\n07/03 18:53:07  nova\r\n");
+    EXPECT_EQ(testsupport::readFile(dayFile("20260307")), "07/03 18:53:07  antiga\r\n07/03 18:53:07  nova\r\n");
 }
 
 TEST_F(RegisterLogTest, LoadDirectorySortedListsMatchingFilesOldestFirst)

@@ -9,26 +9,13 @@
 
 #include "service/window/InstallerScripts.h"
 #include "tests/service/window/WindowFixture.h"
+#include "tests/support/Files.h"
 
 using namespace vardeck;
 using namespace vardeck::testing;
 using ::testing::ElementsAre;
 
 namespace {
-
-QString readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-void writeExecutable(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
 
 // Runs the script as the shell launch would: /bin/sh in its folder.
 void runLikeTheShell(const RecordingShell::Start& start)
@@ -55,7 +42,7 @@ TEST_F(WindowTest, InstallWritesTheScriptAndRunsItInTheUsersOwnFolder)
 {
     // The "executable" notes its arguments, so the script's run can be seen.
     const QString exePath = exe();
-    writeExecutable(exePath, "#!/bin/sh\necho \"$@\" >> \"$(dirname \"$0\")/calls.txt\"\n");
+    testsupport::writeExecutable(exePath, "#!/bin/sh\necho \"$@\" >> \"$(dirname \"$0\")/calls.txt\"\n");
     const auto window = open();
 
     auto* install = window->findChild<QPushButton*>("btnInstalar");
@@ -78,12 +65,12 @@ TEST_F(WindowTest, InstallWritesTheScriptAndRunsItInTheUsersOwnFolder)
     EXPECT_THAT(shell.Started[0].Arguments, ElementsAre(installScript));
     EXPECT_EQ(shell.Started[0].WorkingFolder, folder);
     EXPECT_THAT(shell.Started[1].Arguments, ElementsAre(uninstallScript));
-    EXPECT_EQ(readFile(installScript), ScriptInstalacao(exePath, installScript));
-    EXPECT_EQ(readFile(uninstallScript), ScriptDesinstalacao(exePath));
+    EXPECT_EQ(testsupport::readText(installScript), ScriptInstalacao(exePath, installScript));
+    EXPECT_EQ(testsupport::readText(uninstallScript), ScriptDesinstalacao(exePath));
 
     runLikeTheShell(shell.Started[0]);
     runLikeTheShell(shell.Started[1]);
-    EXPECT_EQ(readFile(dir.filePath("calls.txt")), "/install\n/uninstall\n");
+    EXPECT_EQ(testsupport::readText(dir.filePath("calls.txt")), "/install\n/uninstall\n");
     EXPECT_FALSE(QFile::exists(installScript)) << "the script deletes itself";
     EXPECT_FALSE(QFile::exists(uninstallScript));
 }
