@@ -1,12 +1,30 @@
 // Changing records: edit, insert, post, cancel, delete, and the change log kept on them.
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/FieldValue.h"
 
 namespace platform {
+
+namespace {
+
+// Fills the record just opened and posts it; a failure cancels the record before it goes on.
+void postNewRecord(DataSet& dataSet, const std::function<void()>& fill)
+{
+    try {
+        fill();
+        dataSet.post();
+    } catch (...) {
+        if (dataSet.state() == DataSetState::Insert)
+            dataSet.cancel();
+        throw;
+    }
+}
+
+}  // namespace
 
 bool DataSet::canModify() const
 {
@@ -130,27 +148,13 @@ void DataSet::assignDataFields(const QVariantList& values)
 void DataSet::appendRecord(const QVariantList& values)
 {
     append();
-    try {
-        assignDataFields(values);
-        post();
-    } catch (...) {
-        if (state_ == DataSetState::Insert)
-            cancel();
-        throw;
-    }
+    postNewRecord(*this, [&] { assignDataFields(values); });
 }
 
 void DataSet::insertRecord(const QVariantList& values)
 {
     insert();
-    try {
-        assignDataFields(values);
-        post();
-    } catch (...) {
-        if (state_ == DataSetState::Insert)
-            cancel();
-        throw;
-    }
+    postNewRecord(*this, [&] { assignDataFields(values); });
 }
 
 void DataSet::checkRequiredFields()
