@@ -24,6 +24,7 @@
 #include "framework/library/Library.h"
 #include "platform/core/AppPaths.h"
 #include "tests/support/DictionaryDatabase.h"
+#include "tests/support/framework/TestAlias.h"
 
 using testsupport::TestDatabase;
 
@@ -66,18 +67,9 @@ zol::TConnection& connection(TestDatabase::Engine engine)
         testsupport::DictionaryDatabase dictionary(*inst.db);
         dictionary.setVersion(1);
         dictionary.addGeneratedTables(kTables, kFields);
-        const testsupport::DatabaseLogin login = testsupport::loginFor(*inst.db);
-        zol::TAlias alias;
-        alias.Alias = QStringLiteral("ERP");
-        alias.TipoBanco = zol::StrToTipoBanco(login.kind);
-        alias.HostName = login.hostName;
-        alias.Path = login.path;
-        alias.DataBase = login.database;
-        alias.UserName = login.user;
-        alias.Password = login.password;
         QFile(exeFolder(engine) + QStringLiteral("/ZOL.ini")).open(QIODevice::WriteOnly);
         inst.connection = std::make_unique<zol::TConnection>();
-        inst.connection->AdicionaAlias(alias, false);
+        inst.connection->AdicionaAlias(testsupport::aliasFor(testsupport::loginFor(*inst.db), QStringLiteral("ERP")), false);
         inst.connection->set_CarregarTabelasSistema(false);
         inst.connection->set_Alias(QStringLiteral("ERP"));
         inst.connection->Open();

@@ -12,6 +12,7 @@
 #include "framework/library/Globals.h"
 #include "platform/core/AppPaths.h"
 #include "tests/support/DictionaryDatabase.h"
+#include "tests/support/framework/TestAlias.h"
 
 namespace datatest {
 
@@ -79,18 +80,6 @@ private:
     QByteArray savedConfig_, savedCache_;
 };
 
-// An alias of the given name that reaches the test database, written to the alias file.
-inline zol::TAlias aliasFor(const testsupport::DatabaseLogin& login, const QString& name)
-{
-    zol::TAlias alias;
-    alias.Alias = name;
-    alias.TipoBanco = zol::StrToTipoBanco(login.kind);
-    alias.HostName = login.hostName;
-    alias.Path = login.path;
-    alias.DataBase = login.database;
-    alias.UserName = login.user;
-    alias.Password = login.password;
-    return alias;
-}
+using testsupport::aliasFor;
 
 }  // namespace datatest

@@ -7,6 +7,7 @@
 
 #include "framework/library/Globals.h"
 #include "tests/framework/data/DataTestUtil.h"
+#include "tests/support/framework/TestAlias.h"
 
 namespace testsupport {
 namespace {
@@ -58,7 +59,7 @@ private:
         const QString aliasFile = installation_->aliasFile();
         if (!QFile::exists(aliasFile))
             QFile(aliasFile).open(QIODevice::WriteOnly);
-        zol::TConnection().AdicionaAlias(datatest::aliasFor(loginFor(*d.db), alias), false);
+        zol::TConnection().AdicionaAlias(aliasFor(loginFor(*d.db), alias), false);
         d.connection = std::make_unique<zol::TConnection>();
         d.connection->setName(QStringLiteral("Conexao") + alias);
         d.connection->set_Alias(alias);
