@@ -28,20 +28,10 @@
 
 using namespace zol;
 using tbtest::TBTest;
+using tbtest::entra;
+using tbtest::sai;
 
 namespace {
-
-void entra(QWidget& w)
-{
-    QFocusEvent e(QEvent::FocusIn, Qt::TabFocusReason);
-    QApplication::sendEvent(&w, &e);
-}
-
-void sai(QWidget& w)
-{
-    QFocusEvent e(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(&w, &e);
-}
 
 QColor fundo(const QWidget& w)
 {

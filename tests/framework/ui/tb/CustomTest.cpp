@@ -17,20 +17,10 @@
 
 using namespace zol;
 using tbtest::TBTest;
+using tbtest::entra;
+using tbtest::sai;
 
 namespace {
-
-void sai(QWidget& w)
-{
-    QFocusEvent e(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(&w, &e);
-}
-
-void entra(QWidget& w)
-{
-    QFocusEvent e(QEvent::FocusIn, Qt::TabFocusReason);
-    QApplication::sendEvent(&w, &e);
-}
 
 // A search component as the interface's would be: the test says what the user picks.
 class PesquisaDeTeste : public QObject, public TPesquisaComponente {

@@ -14,14 +14,9 @@
 
 using namespace zol;
 using tbtest::TBTest;
+using tbtest::entra;
 
 namespace {
-
-void entra(QWidget& w)
-{
-    QFocusEvent e(QEvent::FocusIn, Qt::TabFocusReason);
-    QApplication::sendEvent(&w, &e);
-}
 
 QStringList lista(const TTBLookupCombo& c)
 {

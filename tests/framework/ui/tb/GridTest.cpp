@@ -172,8 +172,7 @@ TEST_F(Grid, EntryGivesTheDataSourceTheGridsAutomaticEditing)
     EXPECT_EQ(produtos->state(), platform::DataSetState::Browse);
 
     grid._AutoEdit = true;
-    QFocusEvent e(QEvent::FocusIn, Qt::TabFocusReason);
-    QApplication::sendEvent(&grid, &e);
+    tbtest::entra(grid);
     EXPECT_TRUE(ds.autoEdit());
     EXPECT_TRUE(editavel("DESCRICAO"));
     QTest::keyClick(&grid, Qt::Key_Down);

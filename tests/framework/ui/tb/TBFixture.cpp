@@ -1,6 +1,8 @@
 #include "tests/framework/ui/tb/TBFixture.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFocusEvent>
 #include <QWidget>
 
 #include "framework/data/table/SearchWindows.h"
@@ -132,6 +134,18 @@ QStringList TBTest::mensagens() const
     for (const auto& m : presenter.shown)
         textos << m.dialogo.pTexto;
     return textos;
+}
+
+void entra(QWidget& controle)
+{
+    QFocusEvent e(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(&controle, &e);
+}
+
+void sai(QWidget& controle)
+{
+    QFocusEvent e(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(&controle, &e);
 }
 
 QString pastaDeImagens()

@@ -37,6 +37,10 @@ protected:
     testsupport::RecordingPresenter presenter;
 };
 
+// Focus arriving at and leaving a control, as the Tab key moves it.
+void entra(QWidget& controle);
+void sai(QWidget& controle);
+
 // Where the screenshots of the controls go.
 QString pastaDeImagens();
 void salvaImagem(QWidget& janela, const QString& nome);
