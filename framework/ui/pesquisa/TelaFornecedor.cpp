@@ -2,8 +2,8 @@
 
 #include <QPushButton>
 
-#include "framework/data/table/TTB.h"
 #include "framework/ui/pesquisa/PesquisaQEP.h"
+#include "framework/ui/pesquisa/TelaSupport.h"
 #include "framework/ui/pesquisa/TelasPesquisa.h"
 #include "framework/ui/search/UPesquisaFornecedor.h"
 #include "framework/ui/tb/TBCustom.h"
@@ -34,17 +34,10 @@ QString PesquisaFornecedor(TPesquisaQEP& componente)
     janela.XNomePesquisa = componente._NomePesquisa();
     componente.LigaBotoesUsuario(*janela.BtnUserButton1, *janela.BtnUserButton2);
     janela.xFiltrado = componente._TrazerFiltrado();
-    TTB* tabela = componente._TTBPesquisa();
-    if (tabela) {
-        tabela->close();
-        tabela->setFiltered(false);
-        tabela->TabelaVazia();
-        janela.DSXTB.setDataSet(tabela);
-        janela.Xfiltro2 = componente.xFiltro2;
-    }
+    EntregaTabelaDoChamador(componente, janela, true);
     janela.exec();
     janela.TBCCodProduto->set_Pesquisa(nullptr);
-    return TPesquisa::ChaveEscolhida(janela.XOK, tabela ? *tabela : janela.XTB);
+    return ChaveDaPesquisa(janela);
 }
 
 }  // namespace zol

@@ -2,8 +2,8 @@
 
 #include <QPushButton>
 
-#include "framework/data/table/TTB.h"
 #include "framework/ui/pesquisa/PesquisaQEP.h"
+#include "framework/ui/pesquisa/TelaSupport.h"
 #include "framework/ui/pesquisa/TelasPesquisa.h"
 #include "framework/ui/search/UPesquisaNotaFiscal.h"
 
@@ -20,15 +20,9 @@ QString PesquisaNotaFiscal(TPesquisaQEP& componente)
     janela.TbCFG_NF_Parametro.open();
     janela.xFiltrado = componente._TrazerFiltrado();
     janela.XCodEmpresa = componente.Empresa();
-    TTB* tabela = componente._TTBPesquisa();
-    if (tabela) {
-        tabela->setPacketRecords(0);
-        tabela->setFiltered(false);
-        janela.DSXTB.setDataSet(tabela);
-        janela.Xfiltro2 = componente.xFiltro2;
-    }
+    EntregaTabelaDoChamador(componente, janela, false);
     janela.exec();
-    return TPesquisa::ChaveEscolhida(janela.XOK, tabela ? *tabela : janela.XTB);
+    return ChaveDaPesquisa(janela);
 }
 
 }  // namespace zol

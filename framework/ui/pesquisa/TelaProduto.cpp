@@ -4,8 +4,8 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "framework/data/table/TTB.h"
 #include "framework/ui/pesquisa/PesquisaQEP.h"
+#include "framework/ui/pesquisa/TelaSupport.h"
 #include "framework/ui/pesquisa/TelasPesquisa.h"
 #include "framework/ui/search/UPesquisaProduto_.h"
 
@@ -40,19 +40,13 @@ QString PesquisaProduto(TPesquisaQEP& componente)
     // Outside the product registration the window starts from the user's own choice.
     janela.XNomePesquisa = cadastroDeProdutoAtivo() ? componente._NomePesquisa() : QString();
     janela.XCodEmpresa = componente.Empresa();
-    TTB* tabela = componente._TTBPesquisa();
-    if (tabela) {
-        tabela->setPacketRecords(0);
-        tabela->setFiltered(false);
-        janela.DSXTB.setDataSet(tabela);
-        janela.Xfiltro2 = componente.xFiltro2;
-    }
+    EntregaTabelaDoChamador(componente, janela, false);
     // The component (and with it the window) may go while the window is open.
     const QPointer<TPesquisaQEP> vivo(&componente);
     janela.exec();
     if (!vivo || !componente.xFormPesquisa)
         return {};
-    const QString chave = TPesquisa::ChaveEscolhida(janela.XOK, tabela ? *tabela : janela.XTB);
+    const QString chave = ChaveDaPesquisa(janela);
     delete componente.xFormPesquisa;
     return chave;
 }

@@ -3,6 +3,8 @@
 #include <QLabel>
 
 #include "framework/data/table/TTB.h"
+#include "framework/ui/pesquisa/PesquisaQEP.h"
+#include "framework/ui/search/UPesquisa.h"
 
 namespace zol {
 
@@ -24,6 +26,28 @@ QLabel* CriaTitulo(const QString& texto, QWidget* tela)
     negrito.setPointSize(10);
     titulo->setFont(negrito);
     return titulo;
+}
+
+void EntregaTabelaDoChamador(TPesquisaQEP& componente, TFMPesquisa& janela, bool vazia)
+{
+    TTB* tabela = componente._TTBPesquisa();
+    if (!tabela)
+        return;
+    if (vazia) {
+        tabela->close();
+        tabela->setFiltered(false);
+        tabela->TabelaVazia();
+    } else {
+        tabela->setPacketRecords(0);
+        tabela->setFiltered(false);
+    }
+    janela.DSXTB.setDataSet(tabela);
+    janela.Xfiltro2 = componente.xFiltro2;
+}
+
+QString ChaveDaPesquisa(TFMPesquisa& janela)
+{
+    return TPesquisa::ChaveEscolhida(janela.XOK, *janela.tabelaPesquisada());
 }
 
 }  // namespace zol

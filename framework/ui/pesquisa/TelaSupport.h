@@ -11,6 +11,8 @@ class DataSource;
 
 namespace zol {
 
+class TFMPesquisa;
+class TPesquisaQEP;
 class TTB;
 
 // What the search components' screens share when they build themselves.
@@ -22,5 +24,13 @@ void PreparaTabela(TTB& tabela, const QString& nome, const QString& tabelaFisica
 
 // The bold heading at the top of a screen.
 QLabel* CriaTitulo(const QString& texto, QWidget* tela);
+
+// A search window searches the component's _TTBPesquisa when the caller gave one, with the
+// component's extra condition; the table is opened empty (vazia) or left to fetch no rows
+// until the search runs.
+void EntregaTabelaDoChamador(TPesquisaQEP& componente, TFMPesquisa& janela, bool vazia);
+
+// The chosen record's key, from the table the window searched (the caller's or its own).
+QString ChaveDaPesquisa(TFMPesquisa& janela);
 
 }  // namespace zol
