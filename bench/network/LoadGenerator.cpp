@@ -139,7 +139,9 @@ void publisherMain(const LoadOptions& options, size_t pair, Control& control, Pu
 
     if (control.phase == Running) {
         const double perPairRate = options.rate / double(options.pairs.size());
-        const qint64 startNs = control.startNs;
+        // The pairs take turns, so that the path sees one message every 1/rate seconds, as
+        // from independent senders, and not all pairs' messages at the same instants.
+        const qint64 startNs = control.startNs + qint64(double(pair) * 1e9 / options.rate);
         const qint64 durationNs = std::chrono::nanoseconds(options.duration).count();
         while (nowNs() < startNs)
             std::this_thread::sleep_for(100us);
