@@ -12,6 +12,7 @@
 #include "platform/core/ErrorMessage.h"
 #include "platform/dataset/DataSetTypes.h"
 #include "platform/dataset/SqlDriver.h"
+#include "platform/dataset/SqlReconnect.h"
 #include "platform/dataset/SqlTransactions.h"
 #include "platform/ini/IniFile.h"
 
@@ -52,10 +53,14 @@ TQEPConnection::TQEPConnection(QObject* owner)
       FRegistro(std::make_unique<TRegistro>()),
       FConnectionName(QStringLiteral("zol_conexao_%1").arg(proximaConexao++))
 {
+    // A connection the server dropped is opened again by the next statement outside a
+    // transaction, which then runs the restored step.
+    platform::sqlreconnect::enable(FConnectionName, [this] { passoRestaurado(); });
 }
 
 TQEPConnection::~TQEPConnection()
 {
+    platform::sqlreconnect::disable(FConnectionName);
     Close();
     if (QSqlDatabase::contains(FConnectionName))
         QSqlDatabase::removeDatabase(FConnectionName);
@@ -167,6 +172,11 @@ void TQEPConnection::Restore()
     QSqlDatabase db = QSqlDatabase::database(FConnectionName, false);
     if (!db.isValid() || !db.open())
         throw Exception(db.isValid() ? platform::sqldriver::messageOf(db.lastError()) : mensagemSemDriver(FAlias.TipoBanco));
+    passoRestaurado();
+}
+
+void TQEPConnection::passoRestaurado()
+{
     if (OnRestored)
         OnRestored(*this);
     const QString formato = dialeto::formatoData(TipoBanco());

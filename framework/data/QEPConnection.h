@@ -68,7 +68,8 @@ public:
     bool AutoCommit() const { return FAutoCommit; }
     void setAutoCommit(bool on) { FAutoCommit = on; }
     // After the connection was lost: opens it again and runs the restored step
-    // (OnRestored, then the kind's date format statement).
+    // (OnRestored, then the kind's date format statement). A statement outside a transaction
+    // that finds the connection lost does the same on its own, then runs again.
     void Restore();
     std::function<void(TQEPConnection&)> OnRestored;
 
@@ -139,6 +140,7 @@ public:
 private:
     TAlias aliasAtual();  // the current alias's section, password in clear
     void passoDeConexao();
+    void passoRestaurado();  // OnRestored, then the kind's date format statement
     void carregaDicionario();
     void executaDireto(platform::Query& query, const QString& texto);
     QString arquivoOuAlias(const QString& arquivo);

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QSqlQuery>
 #include <QTime>
 
 #include "platform/dataset/Field.h"
@@ -312,6 +313,17 @@ ParsedStatement parseStatement(const QString& sql)
         }
     }
     return result;
+}
+
+bool prepareBound(QSqlQuery& query, const ParsedStatement& statement, const Params& params)
+{
+    if (!query.prepare(statement.sql))
+        return false;
+    for (int i = 0; i < statement.names.size(); ++i) {
+        const Param* p = params.find(statement.names.at(i));
+        query.bindValue(i, p ? p->boundValue() : QVariant(QMetaType::fromType<QString>()));
+    }
+    return true;
 }
 
 }  // namespace platform

@@ -9,6 +9,8 @@
 #include "platform/core/DateTime.h"
 #include "platform/dataset/DataSetTypes.h"
 
+class QSqlQuery;
+
 namespace platform {
 
 class Field;
@@ -91,5 +93,9 @@ struct ParsedStatement {
 };
 
 ParsedStatement parseStatement(const QString& sql);
+
+// Prepares the statement on `query` and binds each "?" to the parameter of its name (a null
+// text when there is none); false when the database refuses the statement.
+bool prepareBound(QSqlQuery& query, const ParsedStatement& statement, const Params& params);
 
 }  // namespace platform

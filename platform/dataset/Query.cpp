@@ -7,6 +7,7 @@
 #include "platform/dataset/RowStore.h"
 #include "platform/dataset/SqlCursor.h"
 #include "platform/dataset/SqlDriver.h"
+#include "platform/dataset/SqlReconnect.h"
 
 namespace platform {
 
@@ -158,25 +159,19 @@ int Query::execSql()
         close();
     fillMasterParams();
     doBeforeExecute();
-    QSqlDatabase db = sqldriver::openDatabase(connectionName_);
     const ParsedStatement parsed = parseStatement(sql_);
-    QSqlQuery query(db);
+    QSqlQuery query(sqldriver::openDatabase(connectionName_));
     // A statement without parameters is sent as it is: some statements (MySQL's CREATE
     // FUNCTION among them) cannot be prepared.
-    bool ok;
-    if (parsed.names.isEmpty()) {
-        ok = query.exec(parsed.sql);
-    } else {
-        if (!query.prepare(parsed.sql))
-            throw DataSetError(QStringLiteral("%1\n%2").arg(sqldriver::messageOf(query.lastError()), sql_));
-        for (int i = 0; i < parsed.names.size(); ++i) {
-            const Param* p = params_.find(parsed.names.at(i));
-            query.bindValue(i, p ? p->boundValue() : QVariant(QMetaType::fromType<QString>()));
-        }
-        ok = query.exec();
+    const bool ok = parsed.names.isEmpty() ? query.exec(parsed.sql)
+                                           : prepareBound(query, parsed, params_) && query.exec();
+    if (!ok) {
+        // Whether the server ran the statement before the connection went is unknown: a lost
+        // connection is opened again for what follows, but the statement is not sent twice.
+        const QSqlError error = query.lastError();
+        sqlreconnect::restoreAfter(connectionName_, error);
+        throw DataSetError(QStringLiteral("%1\n%2").arg(sqldriver::messageOf(error), sql_));
     }
-    if (!ok)
-        throw DataSetError(QStringLiteral("%1\n%2").arg(sqldriver::messageOf(query.lastError()), sql_));
     rowsAffected_ = query.numRowsAffected();
     return rowsAffected_;
 }

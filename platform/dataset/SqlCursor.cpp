@@ -9,6 +9,7 @@
 #include "platform/dataset/FieldValue.h"
 #include "platform/dataset/RowStore.h"
 #include "platform/dataset/SqlDriver.h"
+#include "platform/dataset/SqlReconnect.h"
 
 namespace platform {
 
@@ -89,17 +90,13 @@ SqlCursor::~SqlCursor()
 void SqlCursor::open(const Params& params)
 {
     close();
-    QSqlDatabase db = sqldriver::openDatabase(connectionName_);
     const ParsedStatement parsed = parseStatement(sql_);
-    query_ = QSqlQuery(db);
-    query_.setForwardOnly(true);
-    if (!query_.prepare(parsed.sql))
-        throw DataSetError(QStringLiteral("%1\n%2").arg(sqldriver::messageOf(query_.lastError()), sql_));
-    for (int i = 0; i < parsed.names.size(); ++i) {
-        const Param* p = params.find(parsed.names.at(i));
-        query_.bindValue(i, p ? p->boundValue() : QVariant(QMetaType::fromType<QString>()));
-    }
-    if (!query_.exec())
+    const auto run = [&] {
+        query_ = QSqlQuery(sqldriver::openDatabase(connectionName_));
+        query_.setForwardOnly(true);
+        return prepareBound(query_, parsed, params) && query_.exec();
+    };
+    if (!run() && !(sqlreconnect::restoreAfter(connectionName_, query_.lastError()) && run()))
         throw DataSetError(QStringLiteral("%1\n%2").arg(sqldriver::messageOf(query_.lastError()), sql_));
     tableName_ = tableOfSelect(sql_);
     open_ = true;

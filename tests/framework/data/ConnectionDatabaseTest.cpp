@@ -1,6 +1,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
+#include <utility>
 
 #include "framework/data/Dialect.h"
 #include "framework/data/ZOLQuery.h"
@@ -370,5 +372,87 @@ TEST_P(Statements, PhoneticFunctionInTheEnginesOwnSql)
 }
 
 INSTANTIATE_ON_REAL_ENGINES(Statements);
+
+// ---------------------------------------------------------------- automatic reconnection
+
+class Reconnecting : public DatabaseTest {
+protected:
+    // Ends the connection's session from the server's side, as a restarted server or a
+    // network fault would.
+    void endSession(TConnection& c)
+    {
+        const QString id = c.valorUnico(isFirebird() ? QStringLiteral("select current_connection from rdb$database")
+                                                     : QStringLiteral("select connection_id()"))
+                               .toString();
+        ASSERT_FALSE(id.isEmpty());
+        execute(isFirebird() ? QStringLiteral("delete from mon$attachments where mon$attachment_id = ") + id
+                             : QStringLiteral("kill ") + id);
+    }
+    static std::unique_ptr<platform::Query> query(TConnection& c, const QString& sql)
+    {
+        auto q = std::make_unique<platform::Query>();
+        q->setConnectionName(c.connectionName());
+        q->setSql(sql);
+        return q;
+    }
+};
+
+TEST_P(Reconnecting, StatementOutsideATransactionOpensTheConnectionAgain)
+{
+    TConnection& c = connect(false);
+    c.set_ExibeMsgErroExecuteDirect(true);
+    int restored = 0;
+    c.OnRestored = [&](TQEPConnection&) { ++restored; };
+    const std::pair<const char*, std::function<void()>> statements[] = {
+        {"a query opened", [&] {
+             const auto q = query(c, QStringLiteral("select count(*) from TCLIENTE"));
+             q->open();
+             EXPECT_EQ(q->fields().at(0)->asInteger(), count("TCLIENTE"));
+         }},
+        {"ExecuteDirect", [&] { c.ExecuteDirect(QStringLiteral("update TCLIENTE set NOME = NOME where 1 = 0")); }},
+    };
+    for (const auto& [what, run] : statements) {
+        SCOPED_TRACE(what);
+        const int before = restored;
+        endSession(c);
+        EXPECT_NO_THROW(run());
+        EXPECT_EQ(restored, before + 1);
+        EXPECT_TRUE(c.Connected());
+    }
+    // A statement the server refuses is no lost connection.
+    EXPECT_THROW(query(c, QStringLiteral("select x from NO_SUCH_TABLE"))->open(), platform::DataSetError);
+    EXPECT_EQ(restored, 2);
+}
+
+TEST_P(Reconnecting, ChangeWhoseFateIsUnknownIsNotSentTwice)
+{
+    TConnection& c = connect(false);
+    int restored = 0;
+    c.OnRestored = [&](TQEPConnection&) { ++restored; };
+    execute(QStringLiteral("create table TRECONEXAO (NOME varchar(10))"));
+    endSession(c);
+    EXPECT_THROW(query(c, QStringLiteral("insert into TRECONEXAO (NOME) values ('x')"))->execSql(),
+                 platform::DataSetError);
+    EXPECT_EQ(restored, 1);
+    EXPECT_EQ(count("TRECONEXAO"), 0);
+    query(c, QStringLiteral("insert into TRECONEXAO (NOME) values ('x')"))->execSql();
+    EXPECT_EQ(count("TRECONEXAO"), 1);
+}
+
+TEST_P(Reconnecting, InsideATransactionTheLossGoesUpAndTheNextStatementReconnects)
+{
+    TConnection& c = connect(false);
+    int restored = 0;
+    c.OnRestored = [&](TQEPConnection&) { ++restored; };
+    c.StartTransaction();
+    endSession(c);
+    EXPECT_THROW(query(c, QStringLiteral("update TCLIENTE set NOME = NOME where 1 = 0"))->execSql(), platform::DataSetError);
+    EXPECT_EQ(restored, 0);
+    c.Rollback();
+    EXPECT_NO_THROW(query(c, QStringLiteral("select count(*) from TCLIENTE"))->open());
+    EXPECT_EQ(restored, 1);
+}
+
+INSTANTIATE_ON_REAL_ENGINES(Reconnecting);
 
 }  // namespace
