@@ -182,6 +182,9 @@ void TQEPConnection::passoRestaurado()
     const QString formato = dialeto::formatoData(TipoBanco());
     if (!formato.isEmpty())
         ExecuteDirect(formato);
+    // Reached with no transaction open: one left now (AutoCommit off) is the step's own.
+    if (InTransaction())
+        Commit();
 }
 
 // ---------------------------------------------------------------- alias file

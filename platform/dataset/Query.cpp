@@ -169,7 +169,7 @@ int Query::execSql()
         // Whether the server ran the statement before the connection went is unknown: a lost
         // connection is opened again for what follows, but the statement is not sent twice.
         const QSqlError error = query.lastError();
-        sqlreconnect::restoreAfter(connectionName_, error);
+        sqlreconnect::restoreForLater(connectionName_, error);
         throw DataSetError(QStringLiteral("%1\n%2").arg(sqldriver::messageOf(error), sql_));
     }
     rowsAffected_ = query.numRowsAffected();

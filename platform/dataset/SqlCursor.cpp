@@ -13,6 +13,20 @@
 
 namespace platform {
 
+namespace {
+
+// A SELECT or WITH statement without "returning" or a procedure call: safe to send again.
+bool readsOnly(const QString& sql)
+{
+    static const QRegularExpression reading(QStringLiteral(R"(^\s*(select|with)\b)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression changing(QStringLiteral(R"(\b(returning|execute|call|gen_id|next\s+value)\b)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    return reading.match(sql).hasMatch() && !changing.match(sql).hasMatch();
+}
+
+}  // namespace
+
 QString tableOfSelect(const QString& sql)
 {
     // Comments and quoted texts out of the way first, so their words do not count.
@@ -96,8 +110,17 @@ void SqlCursor::open(const Params& params)
         query_.setForwardOnly(true);
         return prepareBound(query_, parsed, params) && query_.exec();
     };
-    if (!run() && !(sqlreconnect::restoreAfter(connectionName_, query_.lastError()) && run()))
-        throw DataSetError(QStringLiteral("%1\n%2").arg(sqldriver::messageOf(query_.lastError()), sql_));
+    if (!run()) {
+        const QSqlError error = query_.lastError();
+        // Only a statement that just reads runs again: one that changes something (a
+        // procedure, "... returning") may have run before the connection went.
+        if (!readsOnly(parsed.sql)) {
+            sqlreconnect::restoreForLater(connectionName_, error);
+            throw DataSetError(QStringLiteral("%1\n%2").arg(sqldriver::messageOf(error), sql_));
+        }
+        if (!(sqlreconnect::restoreAfter(connectionName_, error) && run()))
+            throw DataSetError(QStringLiteral("%1\n%2").arg(sqldriver::messageOf(query_.lastError()), sql_));
+    }
     tableName_ = tableOfSelect(sql_);
     open_ = true;
     atEnd_ = !query_.isSelect();

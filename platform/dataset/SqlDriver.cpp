@@ -1,6 +1,7 @@
 #include "platform/dataset/SqlDriver.h"
 
 #include "platform/dataset/DataSetTypes.h"
+#include "platform/dataset/SqlReconnect.h"
 
 namespace platform::sqldriver {
 
@@ -79,9 +80,12 @@ QSqlDatabase openDatabase(const QString& connectionName)
     if (!QSqlDatabase::contains(connectionName))
         throw DataSetError(QStringLiteral("No database connection named '%1'").arg(connectionName));
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
-    if (!db.isOpen() && !db.open())
-        throw DataSetError(QStringLiteral("Cannot open the database of connection '%1': %2")
-                               .arg(connectionName, messageOf(db.lastError())));
+    if (!db.isOpen()) {
+        if (!db.open())
+            throw DataSetError(QStringLiteral("Cannot open the database of connection '%1': %2")
+                                   .arg(connectionName, messageOf(db.lastError())));
+        sqlreconnect::opened(connectionName);
+    }
     return db;
 }
 

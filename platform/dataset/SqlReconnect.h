@@ -19,4 +19,13 @@ void disable(const QString& connectionName);
 // is on for it and it has been opened again, so the caller may run the statement once more.
 bool restoreAfter(const QString& connectionName, const QSqlError& error);
 
+// For a statement that must not run again: restores a lost connection for the statements
+// that follow. Never throws, so that the caller reports its own error; a restored step that
+// fails is met again by the next statement.
+void restoreForLater(const QString& connectionName, const QSqlError& error);
+
+// The connection was opened after being closed: when a loss found the server away and the
+// connection could not be opened again then, the restored step runs now.
+void opened(const QString& connectionName);
+
 }  // namespace platform::sqlreconnect

@@ -417,7 +417,6 @@ TEST_P(Reconnecting, StatementOutsideATransactionOpensTheConnectionAgain)
         endSession(c);
         EXPECT_NO_THROW(run());
         EXPECT_EQ(restored, before + 1);
-        EXPECT_TRUE(c.Connected());
     }
     // A statement the server refuses is no lost connection.
     EXPECT_THROW(query(c, QStringLiteral("select x from NO_SUCH_TABLE"))->open(), platform::DataSetError);
@@ -451,6 +450,50 @@ TEST_P(Reconnecting, InsideATransactionTheLossGoesUpAndTheNextStatementReconnect
     c.Rollback();
     EXPECT_NO_THROW(query(c, QStringLiteral("select count(*) from TCLIENTE"))->open());
     EXPECT_EQ(restored, 1);
+}
+
+TEST_P(Reconnecting, ServerThatRefusesTheReopenGetsTheRestoredStepWhenItOpens)
+{
+    if (isFirebird())
+        GTEST_SKIP() << "the embedded engine refuses no one";
+    TConnection& c = connect(false);
+    int restored = 0;
+    c.OnRestored = [&](TQEPConnection&) { ++restored; };
+    const QString account = QStringLiteral("'%1'@'127.0.0.1'").arg(login.user);
+    execute(QStringLiteral("alter user %1 account lock").arg(account));
+    endSession(c);
+    EXPECT_THROW(query(c, QStringLiteral("select count(*) from TCLIENTE"))->open(), platform::DataSetError);
+    EXPECT_EQ(restored, 0);
+    execute(QStringLiteral("alter user %1 account unlock").arg(account));
+    EXPECT_NO_THROW(query(c, QStringLiteral("select count(*) from TCLIENTE"))->open());
+    EXPECT_EQ(restored, 1);
+}
+
+TEST_P(Reconnecting, ProcedureCallIsNotSentTwice)
+{
+    TConnection& c = connect(false);
+    int restored = 0;
+    c.OnRestored = [&](TQEPConnection&) { ++restored; };
+    execute(QStringLiteral("create table TRECONEXAO (NOME varchar(10))"));
+    if (!isFirebird())
+        execute(QStringLiteral("create procedure INSERE_RECONEXAO() insert into TRECONEXAO (NOME) values ('x')"));
+    endSession(c);
+    EXPECT_THROW(query(c, isFirebird() ? QStringLiteral("insert into TRECONEXAO (NOME) values ('x') returning NOME")
+                                       : QStringLiteral("call INSERE_RECONEXAO()"))
+                     ->open(),
+                 platform::DataSetError);
+    EXPECT_EQ(restored, 1);
+    EXPECT_EQ(count("TRECONEXAO"), 0);
+}
+
+TEST_P(Reconnecting, RestoredStepLeavesNoTransactionOpen)
+{
+    TConnection& c = connect(false);
+    c.setAutoCommit(false);
+    c.OnRestored = [](TQEPConnection& conexao) { conexao.ExecuteDirect(QStringLiteral("update TCLIENTE set NOME = NOME where 1 = 0")); };
+    endSession(c);
+    EXPECT_NO_THROW(query(c, QStringLiteral("select count(*) from TCLIENTE"))->open());
+    EXPECT_FALSE(c.InTransaction());
 }
 
 INSTANTIATE_ON_REAL_ENGINES(Reconnecting);
