@@ -388,6 +388,15 @@ protected:
         execute(isFirebird() ? QStringLiteral("delete from mon$attachments where mon$attachment_id = ") + id
                              : QStringLiteral("kill ") + id);
     }
+    // A connection on the alias that counts its restored steps in `restored`.
+    TConnection& connectCounting()
+    {
+        TConnection& c = connect(false);
+        c.OnRestored = [this](TQEPConnection&) { ++restored; };
+        return c;
+    }
+    int restored = 0;
+
     static std::unique_ptr<platform::Query> query(TConnection& c, const QString& sql)
     {
         auto q = std::make_unique<platform::Query>();
@@ -399,10 +408,8 @@ protected:
 
 TEST_P(Reconnecting, StatementOutsideATransactionOpensTheConnectionAgain)
 {
-    TConnection& c = connect(false);
+    TConnection& c = connectCounting();
     c.set_ExibeMsgErroExecuteDirect(true);
-    int restored = 0;
-    c.OnRestored = [&](TQEPConnection&) { ++restored; };
     const std::pair<const char*, std::function<void()>> statements[] = {
         {"a query opened", [&] {
              const auto q = query(c, QStringLiteral("select count(*) from TCLIENTE"));
@@ -425,9 +432,7 @@ TEST_P(Reconnecting, StatementOutsideATransactionOpensTheConnectionAgain)
 
 TEST_P(Reconnecting, ChangeWhoseFateIsUnknownIsNotSentTwice)
 {
-    TConnection& c = connect(false);
-    int restored = 0;
-    c.OnRestored = [&](TQEPConnection&) { ++restored; };
+    TConnection& c = connectCounting();
     execute(QStringLiteral("create table TRECONEXAO (NOME varchar(10))"));
     endSession(c);
     EXPECT_THROW(query(c, QStringLiteral("insert into TRECONEXAO (NOME) values ('x')"))->execSql(),
@@ -440,9 +445,7 @@ TEST_P(Reconnecting, ChangeWhoseFateIsUnknownIsNotSentTwice)
 
 TEST_P(Reconnecting, InsideATransactionTheLossGoesUpAndTheNextStatementReconnects)
 {
-    TConnection& c = connect(false);
-    int restored = 0;
-    c.OnRestored = [&](TQEPConnection&) { ++restored; };
+    TConnection& c = connectCounting();
     c.StartTransaction();
     endSession(c);
     EXPECT_THROW(query(c, QStringLiteral("update TCLIENTE set NOME = NOME where 1 = 0"))->execSql(), platform::DataSetError);
@@ -456,9 +459,7 @@ TEST_P(Reconnecting, ServerThatRefusesTheReopenGetsTheRestoredStepWhenItOpens)
 {
     if (isFirebird())
         GTEST_SKIP() << "the embedded engine refuses no one";
-    TConnection& c = connect(false);
-    int restored = 0;
-    c.OnRestored = [&](TQEPConnection&) { ++restored; };
+    TConnection& c = connectCounting();
     const QString account = QStringLiteral("'%1'@'127.0.0.1'").arg(login.user);
     execute(QStringLiteral("alter user %1 account lock").arg(account));
     endSession(c);
@@ -471,9 +472,7 @@ TEST_P(Reconnecting, ServerThatRefusesTheReopenGetsTheRestoredStepWhenItOpens)
 
 TEST_P(Reconnecting, ProcedureCallIsNotSentTwice)
 {
-    TConnection& c = connect(false);
-    int restored = 0;
-    c.OnRestored = [&](TQEPConnection&) { ++restored; };
+    TConnection& c = connectCounting();
     execute(QStringLiteral("create table TRECONEXAO (NOME varchar(10))"));
     if (!isFirebird())
         execute(QStringLiteral("create procedure INSERE_RECONEXAO() insert into TRECONEXAO (NOME) values ('x')"));
