@@ -170,7 +170,7 @@ int Query::execSql()
         // connection is opened again for what follows, but the statement is not sent twice.
         const QSqlError error = query.lastError();
         sqlreconnect::restoreForLater(connectionName_, error);
-        throw DataSetError(QStringLiteral("%1\n%2").arg(sqldriver::messageOf(error), sql_));
+        throw sqldriver::statementError(error, sql_);
     }
     rowsAffected_ = query.numRowsAffected();
     return rowsAffected_;

@@ -116,10 +116,10 @@ void SqlCursor::open(const Params& params)
         // procedure, "... returning") may have run before the connection went.
         if (!readsOnly(parsed.sql)) {
             sqlreconnect::restoreForLater(connectionName_, error);
-            throw DataSetError(QStringLiteral("%1\n%2").arg(sqldriver::messageOf(error), sql_));
+            throw sqldriver::statementError(error, sql_);
         }
         if (!(sqlreconnect::restoreAfter(connectionName_, error) && run()))
-            throw DataSetError(QStringLiteral("%1\n%2").arg(sqldriver::messageOf(query_.lastError()), sql_));
+            throw sqldriver::statementError(query_.lastError(), sql_);
     }
     tableName_ = tableOfSelect(sql_);
     open_ = true;
@@ -179,7 +179,7 @@ int SqlCursor::fetch(RowStore& store, const std::vector<int>& slotOfColumn, cons
         if (!query_.next()) {
             atEnd_ = true;
             if (query_.lastError().isValid())
-                throw DataSetError(QStringLiteral("%1\n%2").arg(sqldriver::messageOf(query_.lastError()), sql_));
+                throw sqldriver::statementError(query_.lastError(), sql_);
             break;
         }
         std::vector<QVariant> values(width);

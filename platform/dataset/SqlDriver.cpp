@@ -75,6 +75,11 @@ QString messageOf(const QSqlError& error)
     return database.isEmpty() ? error.driverText().trimmed() : database;
 }
 
+DataSetError statementError(const QSqlError& error, const QString& sql)
+{
+    return DataSetError(QStringLiteral("%1\n%2").arg(messageOf(error), sql));
+}
+
 QSqlDatabase openDatabase(const QString& connectionName)
 {
     if (!QSqlDatabase::contains(connectionName))

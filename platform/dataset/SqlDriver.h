@@ -4,6 +4,8 @@
 #include <QSqlError>
 #include <QString>
 
+#include "platform/dataset/DataSetTypes.h"
+
 namespace platform::sqldriver {
 
 // What the dataset layer must know of each database engine, kept here and nowhere else.
@@ -23,6 +25,9 @@ bool isConnectionLost(Engine engine, const QSqlError& error);
 
 // The database's own message when it gave one, else the driver's.
 QString messageOf(const QSqlError& error);
+
+// The error a failed statement raises: that message, then the statement.
+DataSetError statementError(const QSqlError& error, const QString& sql);
 
 // The database behind a connection name; throws DataSetError when there is none or it
 // cannot be opened.

@@ -384,11 +384,11 @@ bool SqlResolver::refresh(const ResolveLevel& level, Row& row)
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        throw DataSetError(QStringLiteral("%1\n%2").arg(sqldriver::messageOf(query.lastError()), sql));
+        throw sqldriver::statementError(query.lastError(), sql);
     for (int i = 0; i < values.size(); ++i)
         query.bindValue(i, values.at(i));
     if (!query.exec())
-        throw DataSetError(QStringLiteral("%1\n%2").arg(sqldriver::messageOf(query.lastError()), sql));
+        throw sqldriver::statementError(query.lastError(), sql);
     if (!query.next())
         return false;
     for (size_t i = 0; i < read.size(); ++i)
