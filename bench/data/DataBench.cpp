@@ -69,12 +69,14 @@ zol::TConnection& connection(TestDatabase::Engine engine)
         dictionary.addGeneratedTables(kTables, kFields);
         QFile(exeFolder(engine) + QStringLiteral("/ZOL.ini")).open(QIODevice::WriteOnly);
         inst.connection = std::make_unique<zol::TConnection>();
-        inst.connection->AdicionaAlias(testsupport::aliasFor(testsupport::loginFor(*inst.db), QStringLiteral("ERP")), false);
+        inst.connection->AdicionaAlias(
+            testsupport::aliasFor(testsupport::loginFor(*inst.db), QStringLiteral("ERP")), false);
         inst.connection->set_CarregarTabelasSistema(false);
         inst.connection->set_Alias(QStringLiteral("ERP"));
         inst.connection->Open();
         if (!inst.connection->Connected())
-            qFatal("no connection to the %s dictionary", qPrintable(testsupport::engineName(engine)));
+            qFatal("no connection to the %s dictionary",
+                   qPrintable(testsupport::engineName(engine)));
     }
     return *inst.connection;
 }
@@ -117,7 +119,8 @@ std::vector<std::pair<QString, QString>> dictionaryOf(int tables)
         array[size_t(t)].NomeTabela = QStringLiteral("TGERADA_%1").arg(t, 5, 10, QLatin1Char('0'));
         array[size_t(t)].Campos.resize(kFields);
         for (int f = 0; f < kFields; ++f)
-            array[size_t(t)].Campos[size_t(f)].Campo = QStringLiteral("CAMPO_%1").arg(f, 3, 10, QLatin1Char('0'));
+            array[size_t(t)].Campos[size_t(f)].Campo =
+                QStringLiteral("CAMPO_%1").arg(f, 3, 10, QLatin1Char('0'));
     }
     zol::XTabelasSistema = std::move(array);
     zol::ReindexaDicionario();
@@ -173,8 +176,8 @@ void printRatios(const benchsupport::RatioReporter& r)
 {
     std::printf("\nRatios:\n");
     for (const char* engine : {"Firebird", "MariaDB"})
-        r.ratio(std::string("BM_LoadFromDatabase/") + engine, std::string("BM_LoadFromCache/") + engine,
-                "database load / cache load");
+        r.ratio(std::string("BM_LoadFromDatabase/") + engine,
+                std::string("BM_LoadFromCache/") + engine, "database load / cache load");
     r.ratio("BM_PosCampo/20000", "BM_PosCampo/100", "PosCampo 20,000 / 100 tables");
     r.ratio("BM_ScanPosCampo/2000", "BM_PosCampo/2000", "scan / hashed, 2,000 tables");
     const double p = r.seconds("BM_PosCampo/2000");
@@ -190,10 +193,13 @@ int main(int argc, char** argv)
     zol::LibraryScope library;
     for (auto engine : {TestDatabase::Engine::Firebird, TestDatabase::Engine::MariaDb}) {
         const std::string name = testsupport::engineName(engine).toStdString();
-        benchmark::RegisterBenchmark(("BM_LoadFromDatabase/" + name).c_str(), BM_LoadFromDatabase, engine)
-            ->Unit(benchmark::kMillisecond)->Iterations(3);
+        benchmark::RegisterBenchmark(("BM_LoadFromDatabase/" + name).c_str(), BM_LoadFromDatabase,
+                                     engine)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
         benchmark::RegisterBenchmark(("BM_LoadFromCache/" + name).c_str(), BM_LoadFromCache, engine)
-            ->Unit(benchmark::kMillisecond)->MinTime(2.0);
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(2.0);
     }
     benchmark::RegisterBenchmark("BM_PosCampo", BM_PosCampo)->Arg(100)->Arg(2000)->Arg(20000);
     benchmark::RegisterBenchmark("BM_ScanPosCampo", BM_ScanPosCampo)->Arg(2000);

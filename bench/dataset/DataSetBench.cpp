@@ -45,9 +45,11 @@ TestDatabase& database(TestDatabase::Engine engine)
     if (!db) {
         db = testsupport::createTestDatabase(engine);
         const QString ts = engine == TestDatabase::Engine::MariaDb ? "DATETIME" : "TIMESTAMP";
-        db->execute(QStringLiteral("CREATE TABLE ITENS (CODIGO INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(40), "
-                                   "VALOR NUMERIC(15,2), DATA DATE, ALTERADO %1, QTD INTEGER)")
-                        .arg(ts));
+        db->execute(
+            QStringLiteral(
+                "CREATE TABLE ITENS (CODIGO INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(40), "
+                "VALOR NUMERIC(15,2), DATA DATE, ALTERADO %1, QTD INTEGER)")
+                .arg(ts));
         QSqlDatabase conn = db->database();
         conn.transaction();
         QSqlQuery insert(conn);
@@ -184,7 +186,8 @@ void BM_ApplyUpdates(benchmark::State& state, TestDatabase::Engine engine)
         ++round;
         for (ds.first(); !ds.eof(); ds.next()) {
             ds.edit();
-            ds.fieldByName("NOME").setAsString(QStringLiteral("Apply %1 %2").arg(round).arg(ds.recNo()));
+            ds.fieldByName("NOME").setAsString(
+                QStringLiteral("Apply %1 %2").arg(round).arg(ds.recNo()));
             ds.post();
         }
         state.ResumeTiming();
@@ -198,13 +201,14 @@ void printRatios(const benchsupport::RatioReporter& r)
 {
     std::printf("\nRatios (dataset time / peer time):\n");
     for (const char* engine : {"Firebird", "MariaDB", "SQLite"}) {
-        r.ratio(std::string("BM_ClientDataSetOpen/") + engine, std::string("BM_QSqlQueryLoop/") + engine,
-                "open-and-fetch 100000 rows");
-        r.ratio(std::string("BM_ApplyUpdates/") + engine, std::string("BM_PreparedUpdateLoop/") + engine,
-                "apply 10000 modified rows");
+        r.ratio(std::string("BM_ClientDataSetOpen/") + engine,
+                std::string("BM_QSqlQueryLoop/") + engine, "open-and-fetch 100000 rows");
+        r.ratio(std::string("BM_ApplyUpdates/") + engine,
+                std::string("BM_PreparedUpdateLoop/") + engine, "apply 10000 modified rows");
     }
     for (const char* name : {"BM_LocateIndexed", "BM_FindKey"})
-        r.ratio(std::string(name) + "/1000000", std::string(name) + "/10000", "1,000,000 vs 10,000 rows");
+        r.ratio(std::string(name) + "/1000000", std::string(name) + "/10000",
+                "1,000,000 vs 10,000 rows");
 }
 
 }  // namespace
@@ -212,19 +216,32 @@ void printRatios(const benchsupport::RatioReporter& r)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    for (auto engine : {TestDatabase::Engine::Firebird, TestDatabase::Engine::MariaDb, TestDatabase::Engine::Sqlite}) {
+    for (auto engine : {TestDatabase::Engine::Firebird, TestDatabase::Engine::MariaDb,
+                        TestDatabase::Engine::Sqlite}) {
         const std::string name = testsupport::engineName(engine).toStdString();
         benchmark::RegisterBenchmark(("BM_QSqlQueryLoop/" + name).c_str(), BM_QSqlQueryLoop, engine)
-            ->Unit(benchmark::kMillisecond)->MinTime(2.0);
-        benchmark::RegisterBenchmark(("BM_ClientDataSetOpen/" + name).c_str(), BM_ClientDataSetOpen, engine)
-            ->Unit(benchmark::kMillisecond)->MinTime(2.0);
-        benchmark::RegisterBenchmark(("BM_PreparedUpdateLoop/" + name).c_str(), BM_PreparedUpdateLoop, engine)
-            ->Unit(benchmark::kMillisecond)->Iterations(5);
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(2.0);
+        benchmark::RegisterBenchmark(("BM_ClientDataSetOpen/" + name).c_str(), BM_ClientDataSetOpen,
+                                     engine)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(2.0);
+        benchmark::RegisterBenchmark(("BM_PreparedUpdateLoop/" + name).c_str(),
+                                     BM_PreparedUpdateLoop, engine)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(5);
         benchmark::RegisterBenchmark(("BM_ApplyUpdates/" + name).c_str(), BM_ApplyUpdates, engine)
-            ->Unit(benchmark::kMillisecond)->Iterations(5);
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(5);
     }
-    benchmark::RegisterBenchmark("BM_LocateIndexed", BM_LocateIndexed)->Arg(10'000)->Arg(100'000)->Arg(1'000'000);
-    benchmark::RegisterBenchmark("BM_FindKey", BM_FindKey)->Arg(10'000)->Arg(100'000)->Arg(1'000'000);
+    benchmark::RegisterBenchmark("BM_LocateIndexed", BM_LocateIndexed)
+        ->Arg(10'000)
+        ->Arg(100'000)
+        ->Arg(1'000'000);
+    benchmark::RegisterBenchmark("BM_FindKey", BM_FindKey)
+        ->Arg(10'000)
+        ->Arg(100'000)
+        ->Arg(1'000'000);
     benchmark::Initialize(&argc, argv);
     benchsupport::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

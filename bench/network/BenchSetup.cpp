@@ -1,5 +1,7 @@
 #include "bench/network/BenchSetup.h"
 
+#include <sys/prctl.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,7 +14,6 @@
 #include <csignal>
 #include <cstdio>
 #include <stdexcept>
-#include <sys/prctl.h>
 
 #include "bench/network/ProcessStats.h"
 #include "service/messages/Identifiers.h"
@@ -72,9 +73,10 @@ Endpoint endpointOf(const MosquittoBroker& broker, const QString& password)
 
 QString bridgeConfig(const MosquittoBroker& master, const QString& password)
 {
-    return QStringLiteral("connection ponte\naddress %1\nremote_username %2\nremote_password %3\n"
-                          "remote_clientid bench-ponte\ntopic /MSG/# out 0\ncleansession true\n"
-                          "bridge_protocol_version mqttv311\nnotifications false\n")
+    return QStringLiteral(
+               "connection ponte\naddress %1\nremote_username %2\nremote_password %3\n"
+               "remote_clientid bench-ponte\ntopic /MSG/# out 0\ncleansession true\n"
+               "bridge_protocol_version mqttv311\nnotifications false\n")
         .arg(master.hostAndPort(), kUser, password);
 }
 
@@ -83,15 +85,17 @@ MainClient::MainClient(const Endpoint& endpoint, const QString& id)
     client_.ClientID = id;
     client_.BrokerHostName = endpoint.host;
     client_.Credentials = {endpoint.user, endpoint.password};
-    QObject::connect(&client_, &platform::MqttClient::OnPublishReceived, &client_,
-                     [this](platform::MqttClient*, quint16, const QString& topic, const QByteArray& payload) {
-                         received_.push_back({topic, QString::fromUtf8(payload)});
-                     });
+    QObject::connect(
+        &client_, &platform::MqttClient::OnPublishReceived, &client_,
+        [this](platform::MqttClient*, quint16, const QString& topic, const QByteArray& payload) {
+            received_.push_back({topic, QString::fromUtf8(payload)});
+        });
     QObject::connect(&client_, &platform::MqttClient::OnSubscribed, &client_,
                      [this](platform::MqttClient*, quint16, int) { ++subscribed_; });
     client_.Connect(true);
     if (!waitEvents([this] { return client_.IsConnected(); }, 10s))
-        throw std::runtime_error("bench client could not connect: " + client_.LastError().toStdString());
+        throw std::runtime_error("bench client could not connect: " +
+                                 client_.LastError().toStdString());
 }
 
 void MainClient::subscribe(const QString& filter)
@@ -102,7 +106,8 @@ void MainClient::subscribe(const QString& filter)
         throw std::runtime_error("no SUBACK for " + filter.toStdString());
 }
 
-RouterProcess::RouterProcess(const QString& executable, const Endpoint& slave, const Endpoint& master)
+RouterProcess::RouterProcess(const QString& executable, const Endpoint& slave,
+                             const Endpoint& master)
 {
     if (!dir_.isValid())
         throw std::runtime_error("no temporary folder for the router");
@@ -117,9 +122,10 @@ RouterProcess::RouterProcess(const QString& executable, const Endpoint& slave, c
         throw std::runtime_error("cannot write the router's settings");
     QTextStream out(&ini);
     out << "[Mensageria]\r\n"
-        << "cSHost=" << slave.host << "\r\ncSUser=" << slave.user << "\r\ncSPassword=" << slave.password << "\r\n"
-        << "cMHost=" << master.host << "\r\ncMUser=" << master.user << "\r\ncMPassword=" << master.password
-        << "\r\n";
+        << "cSHost=" << slave.host << "\r\ncSUser=" << slave.user
+        << "\r\ncSPassword=" << slave.password << "\r\n"
+        << "cMHost=" << master.host << "\r\ncMUser=" << master.user
+        << "\r\ncMPassword=" << master.password << "\r\n";
 }
 
 RouterProcess::~RouterProcess()
@@ -198,7 +204,8 @@ QString startRouterAndLearnId(RouterProcess& router, const Endpoint& slave)
     MainClient listener(slave, QStringLiteral("bench-credencial-") + vardeck::GerarIDAgora());
     listener.subscribe(QStringLiteral("/CREDENCIAL"));
     router.start();
-    if (!waitEvents([&] { return !listener.received().empty() || !router.running(); }, 20s) || !router.running())
+    if (!waitEvents([&] { return !listener.received().empty() || !router.running(); }, 20s) ||
+        !router.running())
         throw std::runtime_error("the router sent no credential request on its local broker");
     vardeck::TProtMsg request;
     request.FromText(listener.received().front().second);
@@ -212,7 +219,8 @@ std::vector<PairAddress> pairAddresses(int pairs, const QString& routerId)
         PairAddress a;
         a.origem = QStringLiteral("PUB%1").arg(i, 12, 10, QChar('0'));
         a.destino = QStringLiteral("SUB%1").arg(i, 12, 10, QChar('0'));
-        a.publishTopic = QStringLiteral("/MSG/%1/%2").arg(a.origem, routerId.isEmpty() ? a.destino : routerId);
+        a.publishTopic =
+            QStringLiteral("/MSG/%1/%2").arg(a.origem, routerId.isEmpty() ? a.destino : routerId);
         a.subscribeFilter = QStringLiteral("/MSG/+/") + a.destino;
         result.push_back(a);
     }

@@ -30,12 +30,13 @@ struct Options {
                                  30000, 35000, 40000, 45000, 50000, 60000, 80000};
     int routes = 100'000;
     int payload = 256;
-    int sweepRounds = 3;    // runs per rate and topology, the topologies taking turns
-    int rounds = 7;         // latency rounds at 1,000 and 10,000 msg/s, likewise
+    int sweepRounds = 3;  // runs per rate and topology, the topologies taking turns
+    int rounds = 7;       // latency rounds at 1,000 and 10,000 msg/s, likewise
     int roundSeconds = 4;
     bool sweep = true;
     bool routesPhase = true;
-    QStringList topologies = {QStringLiteral("direct"), QStringLiteral("bridge"), QStringLiteral("router")};
+    QStringList topologies = {QStringLiteral("direct"), QStringLiteral("bridge"),
+                              QStringLiteral("router")};
 };
 
 QString randomSecret();
@@ -44,7 +45,8 @@ void say(const QString& line);  // a progress line on standard error
 bool waitEvents(const std::function<bool()>& done, std::chrono::milliseconds limit);
 
 // The same mosquitto for every topology: a user and password, no Nagle delay.
-std::unique_ptr<testsupport::MosquittoBroker> makeBroker(const QString& password, const QString& extra = {});
+std::unique_ptr<testsupport::MosquittoBroker> makeBroker(const QString& password,
+                                                         const QString& extra = {});
 Endpoint endpointOf(const testsupport::MosquittoBroker& broker, const QString& password);
 // The bridge from a broker to `master`, as a user would write it.
 QString bridgeConfig(const testsupport::MosquittoBroker& master, const QString& password);

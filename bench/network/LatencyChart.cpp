@@ -32,15 +32,16 @@ std::map<QString, std::vector<Point>> readCsv(const QString& path)
     QTextStream in(&file);
     const QStringList header = in.readLine().split(',');
     const auto column = [&](const char* name) { return header.indexOf(QString::fromLatin1(name)); };
-    const int topology = column("topology"), rate = column("rate"), lost = column("lost"), p50 = column("p50_us"),
-              p99 = column("p99_us");
+    const int topology = column("topology"), rate = column("rate"), lost = column("lost"),
+              p50 = column("p50_us"), p99 = column("p99_us");
     if (topology < 0 || rate < 0 || lost < 0 || p50 < 0 || p99 < 0)
         return series;
     while (!in.atEnd()) {
         const QStringList f = in.readLine().split(',');
         if (f.size() != header.size())
             continue;
-        Point p{f[rate].toDouble(), f[p50].toDouble(), f[p99].toDouble(), f[lost].toLongLong() != 0};
+        Point p{f[rate].toDouble(), f[p50].toDouble(), f[p99].toDouble(),
+                f[lost].toLongLong() != 0};
         if (p.rate > 0 && p.p50 > 0 && p.p99 > 0)
             series[f[topology]].push_back(p);
     }
@@ -85,8 +86,12 @@ int main(int argc, char** argv)
     font.setPixelSize(15);
     painter.setFont(font);
 
-    const auto px = [&](double rate) { return plot.left() + (std::log10(rate) - x0) / (x1 - x0) * plot.width(); };
-    const auto py = [&](double us) { return plot.bottom() - (std::log10(us) - y0) / (y1 - y0) * plot.height(); };
+    const auto px = [&](double rate) {
+        return plot.left() + (std::log10(rate) - x0) / (x1 - x0) * plot.width();
+    };
+    const auto py = [&](double us) {
+        return plot.bottom() - (std::log10(us) - y0) / (y1 - y0) * plot.height();
+    };
 
     // Grid: decades and their 2 and 5 steps.
     painter.setPen(QPen(QColor(225, 225, 225), 1));
@@ -109,23 +114,29 @@ int main(int argc, char** argv)
             const double v = m * std::pow(10, e);
             if (std::log10(v) > x1)
                 continue;
-            const QString label = v >= 1000 ? QStringLiteral("%1k").arg(v / 1000) : QString::number(v);
-            painter.drawText(QRectF(px(v) - 40, plot.bottom() + 6, 80, 20), Qt::AlignHCenter, label);
+            const QString label =
+                v >= 1000 ? QStringLiteral("%1k").arg(v / 1000) : QString::number(v);
+            painter.drawText(QRectF(px(v) - 40, plot.bottom() + 6, 80, 20), Qt::AlignHCenter,
+                             label);
         }
     for (double e = y0; e <= y1; ++e)
         for (double m : {1.0, 2.0, 5.0}) {
             const double v = m * std::pow(10, e);
             if (std::log10(v) > y1)
                 continue;
-            const QString label = v >= 1000 ? QStringLiteral("%1 ms").arg(v / 1000) : QStringLiteral("%1 us").arg(v);
-            painter.drawText(QRectF(0, py(v) - 10, plot.left() - 8, 20), Qt::AlignRight | Qt::AlignVCenter, label);
+            const QString label =
+                v >= 1000 ? QStringLiteral("%1 ms").arg(v / 1000) : QStringLiteral("%1 us").arg(v);
+            painter.drawText(QRectF(0, py(v) - 10, plot.left() - 8, 20),
+                             Qt::AlignRight | Qt::AlignVCenter, label);
         }
     painter.drawText(QRectF(plot.left(), plot.bottom() + 30, plot.width(), 20), Qt::AlignHCenter,
                      QStringLiteral("offered rate, messages per second (all pairs)"));
     font.setPixelSize(18);
     painter.setFont(font);
-    painter.drawText(QRectF(0, 15, size.width(), 30), Qt::AlignHCenter,
-                     QStringLiteral("Publish-to-receive latency against rate (p50 dashed, p99 solid; x: messages lost)"));
+    painter.drawText(
+        QRectF(0, 15, size.width(), 30), Qt::AlignHCenter,
+        QStringLiteral(
+            "Publish-to-receive latency against rate (p50 dashed, p99 solid; x: messages lost)"));
     font.setPixelSize(15);
     painter.setFont(font);
 
@@ -133,7 +144,8 @@ int main(int argc, char** argv)
     if (std::log10(100'000.0) <= y1) {
         painter.setPen(QPen(QColor(150, 150, 150), 1.2, Qt::DotLine));
         painter.drawLine(QPointF(plot.left(), py(100'000)), QPointF(plot.right(), py(100'000)));
-        painter.drawText(QRectF(plot.left() + 8, py(100'000) - 22, 400, 20), Qt::AlignLeft | Qt::AlignVCenter,
+        painter.drawText(QRectF(plot.left() + 8, py(100'000) - 22, 400, 20),
+                         Qt::AlignLeft | Qt::AlignVCenter,
                          QStringLiteral("p99 100 ms: above it a rate counts as not carried"));
     }
 
@@ -170,9 +182,11 @@ int main(int argc, char** argv)
             }
         }
         painter.setPen(QPen(colour, 3));
-        painter.drawLine(QPointF(plot.right() + 20, legendY + 10), QPointF(plot.right() + 55, legendY + 10));
+        painter.drawLine(QPointF(plot.right() + 20, legendY + 10),
+                         QPointF(plot.right() + 55, legendY + 10));
         painter.setPen(Qt::black);
-        painter.drawText(QRectF(plot.right() + 62, legendY, 140, 20), Qt::AlignLeft | Qt::AlignVCenter, name);
+        painter.drawText(QRectF(plot.right() + 62, legendY, 140, 20),
+                         Qt::AlignLeft | Qt::AlignVCenter, name);
         legendY += 28;
     }
     painter.end();

@@ -69,7 +69,10 @@ void configure(platform::MqttClient& client, const Endpoint& endpoint, const QSt
 
 QString clientId(const char* role, size_t pair)
 {
-    return QStringLiteral("bench-%1-%2-%3").arg(QLatin1String(role)).arg(pair).arg(vardeck::GerarIDAgora());
+    return QStringLiteral("bench-%1-%2-%3")
+        .arg(QLatin1String(role))
+        .arg(pair)
+        .arg(vardeck::GerarIDAgora());
 }
 
 // Fields 8 and 9 of the pipe text (Parametro1, Parametro2), without decoding the rest.
@@ -123,7 +126,8 @@ void publisherMain(const LoadOptions& options, size_t pair, Control& control, Pu
     const QString sentence = QStringLiteral("Bom dia! Segue o pedido conferido, aguardo a nota. ");
     while (message.ToText().toUtf8().size() < options.payloadBytes)
         message.Mensagem += sentence;
-    message.Mensagem.chop(std::max<qsizetype>(0, message.ToText().toUtf8().size() - options.payloadBytes));
+    message.Mensagem.chop(
+        std::max<qsizetype>(0, message.ToText().toUtf8().size() - options.payloadBytes));
 
     QElapsedTimer sinceWarmUp;
     while (control.phase == WarmingUp || control.phase == Connecting) {
@@ -166,7 +170,9 @@ void publisherMain(const LoadOptions& options, size_t pair, Control& control, Pu
         state.lastNs = nowNs();
         state.sent = sent;
         if (!client.IsConnected())
-            state.problem = QStringLiteral("publisher %1 lost its connection: %2").arg(pair).arg(client.LastError());
+            state.problem = QStringLiteral("publisher %1 lost its connection: %2")
+                                .arg(pair)
+                                .arg(client.LastError());
     }
     state.finished = true;
     // Stays connected until the run is over, so that nothing it queued is cut off.
@@ -198,33 +204,34 @@ void subscriberMain(const LoadOptions& options, size_t pair, Control& control,
                          else
                              state.subscribed = true;
                      });
-    QObject::connect(&client, &platform::MqttClient::OnPublishReceived, &client,
-                     [&](platform::MqttClient*, quint16, const QString&, const QByteArray& payload) {
-                         const qint64 arrival = nowNs();
-                         bool warmUp = false;
-                         qint64 sequence = 0, sentNs = 0;
-                         if (!readStamp(payload, warmUp, sequence, sentNs))
-                             return;
-                         if (warmUp) {
-                             state.warmedUp = true;
-                             return;
-                         }
-                         if (sequence < 0)
-                             return;
-                         if (size_t(sequence) >= seen.size())
-                             seen.resize(size_t(sequence) + 1);
-                         if (seen[size_t(sequence)]) {
-                             ++state.duplicates;
-                             return;
-                         }
-                         seen[size_t(sequence)] = true;
-                         if (sequence < highest)
-                             ++state.reordered;
-                         highest = std::max(highest, sequence);
-                         state.latencies.push_back(arrival - sentNs);
-                         state.lastArrivalNs = arrival;
-                         ++state.received;
-                     });
+    QObject::connect(
+        &client, &platform::MqttClient::OnPublishReceived, &client,
+        [&](platform::MqttClient*, quint16, const QString&, const QByteArray& payload) {
+            const qint64 arrival = nowNs();
+            bool warmUp = false;
+            qint64 sequence = 0, sentNs = 0;
+            if (!readStamp(payload, warmUp, sequence, sentNs))
+                return;
+            if (warmUp) {
+                state.warmedUp = true;
+                return;
+            }
+            if (sequence < 0)
+                return;
+            if (size_t(sequence) >= seen.size())
+                seen.resize(size_t(sequence) + 1);
+            if (seen[size_t(sequence)]) {
+                ++state.duplicates;
+                return;
+            }
+            seen[size_t(sequence)] = true;
+            if (sequence < highest)
+                ++state.reordered;
+            highest = std::max(highest, sequence);
+            state.latencies.push_back(arrival - sentNs);
+            state.lastArrivalNs = arrival;
+            ++state.received;
+        });
     client.Connect(true);
     QEventLoop loop;
     QTimer tick;
@@ -264,7 +271,8 @@ LoadResult runLoad(const LoadOptions& options)
     result.targetRate = options.rate;
     const size_t n = options.pairs.size();
     const qint64 expectedPerPair =
-        qint64(options.rate / double(n) * std::chrono::duration<double>(options.duration).count()) + 16;
+        qint64(options.rate / double(n) * std::chrono::duration<double>(options.duration).count()) +
+        16;
 
     Control control;
     std::vector<std::unique_ptr<PublisherState>> publishers;
@@ -275,9 +283,11 @@ LoadResult runLoad(const LoadOptions& options)
         subscribers.push_back(std::make_unique<SubscriberState>());
         PublisherState& pub = *publishers.back();
         SubscriberState& sub = *subscribers.back();
+        threads.emplace_back(QThread::create([&options, i, &control, &sub, expectedPerPair] {
+            subscriberMain(options, i, control, sub, expectedPerPair);
+        }));
         threads.emplace_back(QThread::create(
-            [&options, i, &control, &sub, expectedPerPair] { subscriberMain(options, i, control, sub, expectedPerPair); }));
-        threads.emplace_back(QThread::create([&options, i, &control, &pub] { publisherMain(options, i, control, pub); }));
+            [&options, i, &control, &pub] { publisherMain(options, i, control, pub); }));
     }
     for (auto& thread : threads)
         thread->start();
@@ -320,9 +330,12 @@ LoadResult runLoad(const LoadOptions& options)
     control.startNs = nowNs() + std::chrono::nanoseconds(20ms).count();
     control.phase = Running;
 
-    waitFor([&] {
-        return std::all_of(publishers.begin(), publishers.end(), [](const auto& p) { return p->finished.load(); });
-    }, options.duration + 30s);
+    waitFor(
+        [&] {
+            return std::all_of(publishers.begin(), publishers.end(),
+                               [](const auto& p) { return p->finished.load(); });
+        },
+        options.duration + 30s);
 
     const auto totalSent = [&] {
         qint64 total = 0;
@@ -373,7 +386,10 @@ LoadResult runLoad(const LoadOptions& options)
     }
     result.lost = result.sent - result.received;
     result.sendSeconds = lastNs > firstNs ? double(lastNs - firstNs) / 1e9 : 0;
-    result.achievedRate = result.sendSeconds > 0 ? double(result.sent) / std::chrono::duration<double>(options.duration).count() : 0;
+    result.achievedRate =
+        result.sendSeconds > 0
+            ? double(result.sent) / std::chrono::duration<double>(options.duration).count()
+            : 0;
     result.p50Us = percentile(latencies, 0.50) / 1e3;
     result.p99Us = percentile(latencies, 0.99) / 1e3;
     result.p999Us = percentile(latencies, 0.999) / 1e3;

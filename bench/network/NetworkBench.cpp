@@ -88,11 +88,14 @@ Options parseOptions(const QStringList& args)
         } else
             throw std::runtime_error("unknown option " + a.toStdString());
     }
-    const bool needsRouter = o.routesPhase || (o.sweep && o.topologies.contains(QStringLiteral("router")));
+    const bool needsRouter =
+        o.routesPhase || (o.sweep && o.topologies.contains(QStringLiteral("router")));
     if (needsRouter && (o.vardeck.isEmpty() || !QFile::exists(o.vardeck)))
         throw std::runtime_error("--vardeck PATH: the router executable is needed");
-    if (o.pairs < 1 || o.seconds < 1 || o.sweepRounds < 1 || o.rounds < 1 || o.roundSeconds < 1 || o.routes < 1000)
-        throw std::runtime_error("--pairs, --seconds and the rounds must be positive, --routes at least 1000");
+    if (o.pairs < 1 || o.seconds < 1 || o.sweepRounds < 1 || o.rounds < 1 || o.roundSeconds < 1 ||
+        o.routes < 1000)
+        throw std::runtime_error(
+            "--pairs, --seconds and the rounds must be positive, --routes at least 1000");
     return o;
 }
 
@@ -103,7 +106,8 @@ QString machineLine()
     QProcess version;
     version.start(QStringLiteral("mosquitto"), {QStringLiteral("-h")});
     version.waitForFinished(5000);
-    const QString mosquitto = QString::fromUtf8(version.readAllStandardOutput()).section('\n', 0, 0).trimmed();
+    const QString mosquitto =
+        QString::fromUtf8(version.readAllStandardOutput()).section('\n', 0, 0).trimmed();
     return QStringLiteral("%1; %2 CPUs; load average %3")
         .arg(mosquitto)
         .arg(QThread::idealThreadCount())
@@ -145,7 +149,8 @@ Row combine(const Topology& t, const std::vector<Measured>& runs)
         p999.push_back(m.load.p999Us);
         achieved.push_back(m.load.achievedRate);
         path.push_back(m.cpuTotalUs);
-        main.push_back(m.cpuUsPerMessage.count(t.mainProcess) ? m.cpuUsPerMessage.at(t.mainProcess) : 0);
+        main.push_back(m.cpuUsPerMessage.count(t.mainProcess) ? m.cpuUsPerMessage.at(t.mainProcess)
+                                                              : 0);
         for (const auto& [name, value] : m.cpuUsPerMessage)
             row.m.cpuUsPerMessage[name] += value / double(runs.size());
     }
@@ -170,14 +175,15 @@ int main(int argc, char** argv)
     try {
         const Options options = parseOptions(app.arguments());
         const QString password = randomSecret();
-        const QString header =
-            QStringLiteral("Router network against mosquitto's bridge, on loopback: %1 pairs, %2 runs of %3 s per rate, "
-                           "%4-byte message texts, QoS 0\n%5")
-                .arg(options.pairs)
-                .arg(options.sweepRounds)
-                .arg(options.seconds)
-                .arg(options.payload)
-                .arg(machineLine());
+        const QString header = QStringLiteral(
+                                   "Router network against mosquitto's bridge, on loopback: %1 "
+                                   "pairs, %2 runs of %3 s per rate, "
+                                   "%4-byte message texts, QoS 0\n%5")
+                                   .arg(options.pairs)
+                                   .arg(options.sweepRounds)
+                                   .arg(options.seconds)
+                                   .arg(options.payload)
+                                   .arg(machineLine());
         say(header);
 
         std::vector<Row> rows;
@@ -191,20 +197,34 @@ int main(int argc, char** argv)
             std::unique_ptr<RouterProcess> router;
             std::vector<Topology> topologies;
             if (options.topologies.contains(QStringLiteral("direct")))
-                topologies.push_back({QStringLiteral("direct"), endpointOf(*d, password), endpointOf(*d, password), {},
-                                      {{QStringLiteral("D"), d->pid()}}, QStringLiteral("D")});
+                topologies.push_back({QStringLiteral("direct"),
+                                      endpointOf(*d, password),
+                                      endpointOf(*d, password),
+                                      {},
+                                      {{QStringLiteral("D"), d->pid()}},
+                                      QStringLiteral("D")});
             if (options.topologies.contains(QStringLiteral("bridge")))
-                topologies.push_back({QStringLiteral("bridge"), endpointOf(*lb, password), endpointOf(*mb, password), {},
-                                      {{QStringLiteral("L (bridge)"), lb->pid()}, {QStringLiteral("M"), mb->pid()}},
-                                      QStringLiteral("L (bridge)")});
+                topologies.push_back(
+                    {QStringLiteral("bridge"),
+                     endpointOf(*lb, password),
+                     endpointOf(*mb, password),
+                     {},
+                     {{QStringLiteral("L (bridge)"), lb->pid()}, {QStringLiteral("M"), mb->pid()}},
+                     QStringLiteral("L (bridge)")});
             if (options.topologies.contains(QStringLiteral("router"))) {
-                router = std::make_unique<RouterProcess>(options.vardeck, endpointOf(*lr, password), endpointOf(*mr, password));
+                router = std::make_unique<RouterProcess>(options.vardeck, endpointOf(*lr, password),
+                                                         endpointOf(*mr, password));
                 const QString routerId = startRouterAndLearnId(*router, endpointOf(*lr, password));
                 say(QStringLiteral("router %1 (pid %2)").arg(routerId).arg(router->pid()));
-                topologies.push_back({QStringLiteral("router"), endpointOf(*lr, password), endpointOf(*mr, password), routerId,
-                                      {{QStringLiteral("L"), lr->pid()}, {QStringLiteral("router"), router->pid()},
+                topologies.push_back({QStringLiteral("router"),
+                                      endpointOf(*lr, password),
+                                      endpointOf(*mr, password),
+                                      routerId,
+                                      {{QStringLiteral("L"), lr->pid()},
+                                       {QStringLiteral("router"), router->pid()},
                                        {QStringLiteral("M"), mr->pid()}},
-                                      QStringLiteral("router"), router.get()});
+                                      QStringLiteral("router"),
+                                      router.get()});
             }
             const auto run = [&](Topology& t, double rate, int seconds) {
                 Measured m = measure(loadFor(options, t, rate, seconds), t.processes);
@@ -223,7 +243,8 @@ int main(int argc, char** argv)
                         if (t.overloadedInARow >= 2)
                             continue;
                         const Measured m = run(t, rate, options.seconds);
-                        say(QStringLiteral("%1 %2/s: sent %3 received %4 p50 %5 p99 %6 p99.9 %7 us, cpu %8 (path %9) us/msg %10")
+                        say(QStringLiteral("%1 %2/s: sent %3 received %4 p50 %5 p99 %6 p99.9 %7 "
+                                           "us, cpu %8 (path %9) us/msg %10")
                                 .arg(t.name, -7)
                                 .arg(rateText(rate))
                                 .arg(m.load.sent)
@@ -231,7 +252,10 @@ int main(int argc, char** argv)
                                 .arg(fmt(m.load.p50Us))
                                 .arg(fmt(m.load.p99Us))
                                 .arg(fmt(m.load.p999Us))
-                                .arg(fmt(m.cpuUsPerMessage.count(t.mainProcess) ? m.cpuUsPerMessage.at(t.mainProcess) : 0, 2))
+                                .arg(fmt(m.cpuUsPerMessage.count(t.mainProcess)
+                                             ? m.cpuUsPerMessage.at(t.mainProcess)
+                                             : 0,
+                                         2))
                                 .arg(fmt(m.cpuTotalUs, 2))
                                 .arg(m.load.problem));
                         runs[t.name].push_back(m);
@@ -269,7 +293,8 @@ int main(int argc, char** argv)
         QFile loadavg(QStringLiteral("/proc/loadavg"));
         loadavg.open(QIODevice::ReadOnly);
         report(options, rows, rounds, memory,
-               header + QStringLiteral("; at the end %1").arg(QString::fromUtf8(loadavg.readAll()).section(' ', 0, 2)));
+               header + QStringLiteral("; at the end %1")
+                            .arg(QString::fromUtf8(loadavg.readAll()).section(' ', 0, 2)));
         return 0;
     } catch (const std::exception& error) {
         say(QStringLiteral("bench_network: %1").arg(QString::fromUtf8(error.what())));

@@ -80,12 +80,14 @@ void announce(MainClient& client, int from, int to)
         client.client().Publish(QStringLiteral("/MSG/%1/ROUTER").arg(asker), pesq.ToText());
     }
     if (!waitEvents([&] { return client.received().size() >= sample.size(); }, 120s))
-        throw std::runtime_error(QStringLiteral("the router answered %1 of %2 route queries after announcing clients %3..%4")
-                                     .arg(client.received().size())
-                                     .arg(sample.size())
-                                     .arg(from)
-                                     .arg(to - 1)
-                                     .toStdString());
+        throw std::runtime_error(
+            QStringLiteral(
+                "the router answered %1 of %2 route queries after announcing clients %3..%4")
+                .arg(client.received().size())
+                .arg(sample.size())
+                .arg(from)
+                .arg(to - 1)
+                .toStdString());
 }
 
 // mosquitto's resident size before and after 100 clients take 1,000 subscriptions each.
@@ -96,7 +98,8 @@ void measureBrokerSubscriptions(MemoryFigures& f, const QString& password, int t
     constexpr int kClients = 100;
     std::vector<std::unique_ptr<MainClient>> clients;
     for (int i = 0; i < kClients; ++i)
-        clients.push_back(std::make_unique<MainClient>(endpoint, QStringLiteral("bench-subs-%1").arg(i)));
+        clients.push_back(
+            std::make_unique<MainClient>(endpoint, QStringLiteral("bench-subs-%1").arg(i)));
     waitEvents([] { return false; }, 500ms);
     f.brokerBase = netbench::processRssBytes(broker->pid());
     const int perClient = total / kClients;
@@ -148,13 +151,18 @@ MemoryFigures routePhase(const Options& options, const QString& password)
     announce(announcer, 0, first);
     f.forward1k = measure(load, processes);
     router.emptyLogs();
-    say(QStringLiteral("  %1 routes: %2 us/message").arg(first).arg(fmt(f.forward1k.cpuTotalUs, 2)));
+    say(QStringLiteral("  %1 routes: %2 us/message")
+            .arg(first)
+            .arg(fmt(f.forward1k.cpuTotalUs, 2)));
 
     announce(announcer, first, options.routes);
     f.routes = router.nextMemoryLine();
     f.routerAfter = netbench::processRssBytes(router.pid());
     if (f.routes != options.routes)
-        throw std::runtime_error(QStringLiteral("the router holds %1 routes, not %2").arg(f.routes).arg(options.routes).toStdString());
+        throw std::runtime_error(QStringLiteral("the router holds %1 routes, not %2")
+                                     .arg(f.routes)
+                                     .arg(options.routes)
+                                     .toStdString());
     f.forwardMany = measure(load, processes);
     router.emptyLogs();
     say(QStringLiteral("  %1 routes: %2 us/message, rss %3 -> %4")

@@ -7,9 +7,10 @@ namespace zol {
 QDebug operator<<(QDebug debug, const TAlias& alias)
 {
     QDebugStateSaver saver(debug);
-    debug.nospace() << "TAlias(" << alias.Alias << ", " << TipoBancoToStr(alias.TipoBanco) << ", host "
-                    << alias.HostName << ", path " << alias.Path << ", database " << alias.DataBase
-                    << ", user " << alias.UserName << ", password " << alias.Password << ')';
+    debug.nospace() << "TAlias(" << alias.Alias << ", " << TipoBancoToStr(alias.TipoBanco)
+                    << ", host " << alias.HostName << ", path " << alias.Path << ", database "
+                    << alias.DataBase << ", user " << alias.UserName << ", password "
+                    << alias.Password << ')';
     return debug;
 }
 

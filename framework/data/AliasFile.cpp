@@ -1,12 +1,13 @@
 #include "framework/data/AliasFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "framework/library/Exception.h"
 #include "platform/core/AppPaths.h"
@@ -64,7 +65,8 @@ QString LocalizaArquivoAlias()
             const QString qep = QDir(sistema).filePath(QStringLiteral("QEP"));
             achado = arquivoNaPasta(qep);
             if (achado.isEmpty())
-                throw Exception(QStringLiteral("Nao encontrou o arquivo") + QDir(qep).filePath(kNomeArquivo));
+                throw Exception(QStringLiteral("Nao encontrou o arquivo") +
+                                QDir(qep).filePath(kNomeArquivo));
         }
     }
     return QDir::cleanPath(achado);
@@ -80,8 +82,9 @@ void tornaArquivoPrivado(const QString& arquivo)
     }
     // An existing file keeps its content; the writer that replaces it keeps these bits.
     if (::chmod(caminho.constData(), S_IRUSR | S_IWUSR) != 0)
-        throw Exception(QStringLiteral("Não foi possível restringir o acesso ao arquivo \"%1\" ao seu dono: %2")
-                            .arg(arquivo, QString::fromLocal8Bit(strerror(errno))));
+        throw Exception(
+            QStringLiteral("Não foi possível restringir o acesso ao arquivo \"%1\" ao seu dono: %2")
+                .arg(arquivo, QString::fromLocal8Bit(strerror(errno))));
 }
 
 }  // namespace zol

@@ -8,7 +8,10 @@ namespace zol {
 // into edit state by itself; the screen decides when to edit.
 class TDS : public platform::DataSource {
 public:
-    explicit TDS(platform::DataSet* dataSet = nullptr) : platform::DataSource(dataSet) { setAutoEdit(false); }
+    explicit TDS(platform::DataSet* dataSet = nullptr) : platform::DataSource(dataSet)
+    {
+        setAutoEdit(false);
+    }
 };
 
 }  // namespace zol

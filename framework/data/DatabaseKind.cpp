@@ -34,9 +34,12 @@ TTipoBanco StrToTipoBanco(const QString& texto)
 int TipoAutenticacaoToInt(TTipoBanco tipoBanco, TTipoAutenticacaoSQLServer tipoAutenticacao)
 {
     switch (tipoBanco) {
-    case tbSQLServer: return tipoAutenticacao == taSQLServerAuthentication ? 0 : 1;
-    case tbODBC: return 0;
-    default: return -1;
+        case tbSQLServer:
+            return tipoAutenticacao == taSQLServerAuthentication ? 0 : 1;
+        case tbODBC:
+            return 0;
+        default:
+            return -1;
     }
 }
 
@@ -48,9 +51,12 @@ QString TipoAutenticacaoToStr(TTipoBanco tipoBanco, TTipoAutenticacaoSQLServer t
 TTipoAutenticacaoSQLServer IntToTipoAutenticacao(TTipoBanco, int valor)
 {
     switch (valor) {
-    case 0: return taSQLServerAuthentication;
-    case 1: return taWindowsAuthentication;
-    default: return taNone;
+        case 0:
+            return taSQLServerAuthentication;
+        case 1:
+            return taWindowsAuthentication;
+        default:
+            return taNone;
     }
 }
 

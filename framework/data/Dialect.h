@@ -68,13 +68,14 @@ int comprimentoMaximoApelido(TTipoBanco tipoBanco);
 
 // The lookup group's query: the return columns of one looked-up table for a condition.
 // SQL Server reads it without taking shared locks; the other kinds have no such hint.
-QString consultaLookup(TTipoBanco tipoBanco, const QString& colunas, const QString& tabela, const QString& condicao);
+QString consultaLookup(TTipoBanco tipoBanco, const QString& colunas, const QString& tabela,
+                       const QString& condicao);
 
 // The key value of the single row that follows (proximo) or precedes the current one in
 // the order of `indice` (";"-separated fields): `condicoes` is the WHERE clause, already
 // comparing `campo` with a parameter.
-QString registroVizinho(TTipoBanco tipoBanco, const QString& campo, const QString& tabela, const QString& condicoes,
-                        const QString& indice, bool proximo);
+QString registroVizinho(TTipoBanco tipoBanco, const QString& campo, const QString& tabela,
+                        const QString& condicoes, const QString& indice, bool proximo);
 
 // ---- Table structure: columns, keys, indexes and constraints
 
@@ -97,9 +98,10 @@ FamiliaTipo familiaTipo(const QString& tipoDicionario);
 // the kind (an ODBC source is a SQL Server), the default for texts and numbers when the
 // field is not calculated, " not null " for a key field, and Firebird's collation for
 // texts. A size that is blank or "0" reads as 150; a size that is not a number raises.
-QString definicaoColuna(TTipoBanco tipoBanco, const QString& tipoDicionario, int obrigatorio, const QString& tamanho,
-                        const QString& padrao, const QString& calculo);
-QString adicionaColuna(TTipoBanco tipoBanco, const QString& tabela, const QString& coluna, const QString& definicao);
+QString definicaoColuna(TTipoBanco tipoBanco, const QString& tipoDicionario, int obrigatorio,
+                        const QString& tamanho, const QString& padrao, const QString& calculo);
+QString adicionaColuna(TTipoBanco tipoBanco, const QString& tabela, const QString& coluna,
+                       const QString& definicao);
 // Firebird drops a column without the word "column".
 QString apagaColuna(TTipoBanco tipoBanco, const QString& tabela, const QString& coluna);
 
@@ -111,7 +113,8 @@ SqlComParametros existeChavePrimaria(TTipoBanco tipoBanco, const QString& tabela
 // is known without asking (SQL Server and Oracle: "PK_" + the table; MySQL needs none).
 SqlComParametros nomeChavePrimaria(TTipoBanco tipoBanco, const QString& tabela);
 QString criaChavePrimaria(TTipoBanco tipoBanco, const QString& tabela, const QString& campos);
-QString apagaChavePrimaria(TTipoBanco tipoBanco, const QString& tabela, const QString& nomeConstraint);
+QString apagaChavePrimaria(TTipoBanco tipoBanco, const QString& tabela,
+                           const QString& nomeConstraint);
 // Whether the index exists (column "total" greater than 0).
 SqlComParametros existeIndice(TTipoBanco tipoBanco, const QString& tabela, const QString& indice);
 QString criaIndice(const QString& tabela, const QString& indice, const QString& campos, bool unico);
@@ -121,8 +124,10 @@ QString apagaIndice(TTipoBanco tipoBanco, const QString& tabela, const QString& 
 // kinds keep a default with the column) in column DEFAULT_CONSTRAINT_NAME, and the first
 // plain index over it (neither unique nor a key's) in column INDICE. Empty SQL: nothing to
 // ask. The statements that drop what was found follow.
-SqlComParametros constraintPadraoDaColuna(TTipoBanco tipoBanco, const QString& tabela, const QString& coluna);
-QString apagaConstraintPadrao(TTipoBanco tipoBanco, const QString& tabela, const QString& constraint);
+SqlComParametros constraintPadraoDaColuna(TTipoBanco tipoBanco, const QString& tabela,
+                                          const QString& coluna);
+QString apagaConstraintPadrao(TTipoBanco tipoBanco, const QString& tabela,
+                              const QString& constraint);
 SqlComParametros indiceDaColuna(TTipoBanco tipoBanco, const QString& tabela, const QString& coluna);
 QString apagaIndiceDaColuna(TTipoBanco tipoBanco, const QString& tabela, const QString& indice);
 

@@ -1,5 +1,7 @@
 #include "framework/data/DictionaryCache.h"
 
+#include <unistd.h>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -8,7 +10,6 @@
 #include <QStandardPaths>
 #include <QtEndian>
 #include <cstring>
-#include <unistd.h>
 
 #include "framework/library/Exception.h"
 #include "platform/core/AppPaths.h"
@@ -236,7 +237,8 @@ QString pastaCacheDicionario()
     const QString exe = platform::executableFolder();
     if (pastaGravavel(exe))
         return exe;
-    QString pasta = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)).filePath(QStringLiteral("zol"));
+    QString pasta = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation))
+                        .filePath(QStringLiteral("zol"));
     QDir().mkpath(pasta);
     QFile::setPermissions(pasta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return pasta + QLatin1Char('/');
@@ -247,8 +249,8 @@ QString nomeArquivoCacheDicionario(const QString& versao)
     QString nome = versao;
     for (QChar& c : nome) {
         const char16_t u = c.unicode();
-        const bool aceito = (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || u == u'.'
-                         || u == u'_' || u == u'-';
+        const bool aceito = (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') ||
+                            (u >= u'A' && u <= u'Z') || u == u'.' || u == u'_' || u == u'-';
         if (!aceito)
             c = QLatin1Char('_');
     }
@@ -273,11 +275,14 @@ void gravaCacheDicionario(const QString& arquivo, const QString& identidade, con
     e.dados() += QCryptographicHash::hash(e.dados(), QCryptographicHash::Sha256);
 
     QSaveFile file(arquivo);
-    if (!file.open(QIODevice::WriteOnly) || file.write(e.dados()) != e.dados().size() || !file.commit())
-        throw Exception(QStringLiteral("Não foi possível gravar o cache do dicionário \"%1\": %2").arg(arquivo, file.errorString()));
+    if (!file.open(QIODevice::WriteOnly) || file.write(e.dados()) != e.dados().size() ||
+        !file.commit())
+        throw Exception(QStringLiteral("Não foi possível gravar o cache do dicionário \"%1\": %2")
+                            .arg(arquivo, file.errorString()));
 }
 
-std::optional<TArrayOfTabela> leCacheDicionario(const QString& arquivo, const QString& identidade, const QString& versao)
+std::optional<TArrayOfTabela> leCacheDicionario(const QString& arquivo, const QString& identidade,
+                                                const QString& versao)
 {
     QFile file(arquivo);
     if (!file.open(QIODevice::ReadOnly) || file.size() > kTamanhoMaximo)
@@ -286,8 +291,9 @@ std::optional<TArrayOfTabela> leCacheDicionario(const QString& arquivo, const QS
     if (dados.size() < kMarca.size() + 4 + kTamanhoChecksum || !dados.startsWith(kMarca))
         return std::nullopt;
     const qsizetype corpo = dados.size() - kTamanhoChecksum;
-    if (QCryptographicHash::hash(QByteArrayView(dados.constData(), corpo), QCryptographicHash::Sha256)
-        != QByteArrayView(dados.constData() + corpo, kTamanhoChecksum))
+    if (QCryptographicHash::hash(QByteArrayView(dados.constData(), corpo),
+                                 QCryptographicHash::Sha256) !=
+        QByteArrayView(dados.constData() + corpo, kTamanhoChecksum))
         return std::nullopt;
 
     Leitura l(dados.constData() + kMarca.size(), corpo - kMarca.size());
@@ -310,7 +316,8 @@ void removeOutrosCachesDicionario(const QString& pasta, const QString& manter)
 {
     const QString mantido = QFileInfo(manter).absoluteFilePath();
     const QDir dir(pasta);
-    for (const QFileInfo& info : dir.entryInfoList({QStringLiteral("*.tsg")}, QDir::Files | QDir::Hidden))
+    for (const QFileInfo& info :
+         dir.entryInfoList({QStringLiteral("*.tsg")}, QDir::Files | QDir::Hidden))
         if (info.absoluteFilePath() != mantido)
             QFile::remove(info.absoluteFilePath());
 }

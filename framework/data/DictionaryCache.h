@@ -18,7 +18,8 @@ QString pastaCacheDicionario();
 // "_" and "-" become "_", so that a value read from the database never leaves the folder.
 QString nomeArquivoCacheDicionario(const QString& versao);
 
-std::optional<TArrayOfTabela> leCacheDicionario(const QString& arquivo, const QString& identidade, const QString& versao);
+std::optional<TArrayOfTabela> leCacheDicionario(const QString& arquivo, const QString& identidade,
+                                                const QString& versao);
 // Writes through a temporary file renamed over the old one; raises zol::Exception.
 void gravaCacheDicionario(const QString& arquivo, const QString& identidade, const QString& versao,
                           const TArrayOfTabela& tabelas);

@@ -28,8 +28,9 @@ std::uint64_t hashNome(QStringView nome, std::uint64_t h)
     const qsizetype n = nome.size();
     qsizetype i = 0;
     for (; i + 4 <= n; i += 4) {
-        const std::uint64_t w = std::uint64_t(dobra(p[i])) | std::uint64_t(dobra(p[i + 1])) << 16
-                              | std::uint64_t(dobra(p[i + 2])) << 32 | std::uint64_t(dobra(p[i + 3])) << 48;
+        const std::uint64_t w = std::uint64_t(dobra(p[i])) | std::uint64_t(dobra(p[i + 1])) << 16 |
+                                std::uint64_t(dobra(p[i + 2])) << 32 |
+                                std::uint64_t(dobra(p[i + 3])) << 48;
         h = (h ^ w) * k;
     }
     std::uint64_t w = 0;
@@ -138,7 +139,8 @@ public:
                 if (campo.size() > 0xFFFF)
                     continue;
                 if (procuraCampo(nome, campo).campo < 0)
-                    insere(campos_, mascaraCampos_, hashCampo(nome, campo), int(t), int(c), nome, campo);
+                    insere(campos_, mascaraCampos_, hashCampo(nome, campo), int(t), int(c), nome,
+                           campo);
             }
         }
         valido = true;
@@ -169,8 +171,8 @@ public:
             if (campos_[i].hash != h)
                 continue;
             const Registro* r = registro(campos_[i].registro);
-            if (r->tamanhoTabela == tabela.size() && r->tamanhoCampo == campo.size() && igual(nomes(r), tabela)
-                && igual(nomes(r) + r->tamanhoTabela, campo))
+            if (r->tamanhoTabela == tabela.size() && r->tamanhoCampo == campo.size() &&
+                igual(nomes(r), tabela) && igual(nomes(r) + r->tamanhoTabela, campo))
                 return {r->tabela, r->campo};
         }
         return {};
@@ -181,16 +183,20 @@ private:
     {
         return reinterpret_cast<const Registro*>(bloco_.data() + deslocamento - 1);
     }
-    static const char16_t* nomes(const Registro* r) { return reinterpret_cast<const char16_t*>(r) + kCabecalho; }
+    static const char16_t* nomes(const Registro* r)
+    {
+        return reinterpret_cast<const char16_t*>(r) + kCabecalho;
+    }
 
-    void insere(std::vector<Slot>& lista, size_t mascara, std::uint32_t h, int tabela, int campo, QStringView nomeTabela,
-                QStringView nomeCampo)
+    void insere(std::vector<Slot>& lista, size_t mascara, std::uint32_t h, int tabela, int campo,
+                QStringView nomeTabela, QStringView nomeCampo)
     {
         const size_t inicio = bloco_.size();
         size_t tamanho = kCabecalho + size_t(nomeTabela.size() + nomeCampo.size());
         tamanho += tamanho % 2;  // the next record stays 4-byte aligned
         bloco_.resize(inicio + tamanho);
-        Registro r{tabela, campo, std::uint16_t(nomeTabela.size()), std::uint16_t(nomeCampo.size())};
+        Registro r{tabela, campo, std::uint16_t(nomeTabela.size()),
+                   std::uint16_t(nomeCampo.size())};
         std::memcpy(bloco_.data() + inicio, &r, sizeof r);
         char16_t* destino = bloco_.data() + inicio + kCabecalho;
         for (const QChar c : nomeTabela)
@@ -235,7 +241,8 @@ int PosTabelaDicionario(QStringView nomeTabela)
 int PosCampoDicionario(QStringView nomeTabela, QStringView nomeCampo, int& indexTabela)
 {
     const auto achado = indiceAtual().procuraCampo(nomeTabela, nomeCampo);
-    indexTabela = achado.campo >= 0 && achado.tabela < int(XTabelasSistema.size()) ? achado.tabela : -1;
+    indexTabela =
+        achado.campo >= 0 && achado.tabela < int(XTabelasSistema.size()) ? achado.tabela : -1;
     return indexTabela >= 0 ? achado.campo : -1;
 }
 

@@ -33,15 +33,20 @@ void reabre(TZOLQuery& query)
 
 }  // namespace
 
-TArrayOfTabela carregaDicionarioDoBanco(TQEPConnection& connection, TCamposLookupGeral& camposLookupGeral)
+TArrayOfTabela carregaDicionarioDoBanco(TQEPConnection& connection,
+                                        TCamposLookupGeral& camposLookupGeral)
 {
     camposLookupGeral.clear();
     TZOLQuery q1(&connection), q2(&connection), q3(&connection), q4(&connection), q5(&connection);
     q1.setSql(QStringLiteral("select * from sarquivo"));
-    q2.setSql(QStringLiteral("select * from SARQ_RELACIONA_PAI where arquivo_pai = :arquivo_pai and ARQUIVO_FILHO = :ARQUIVO_FILHO "));
+    q2.setSql(
+        QStringLiteral("select * from SARQ_RELACIONA_PAI where arquivo_pai = :arquivo_pai and "
+                       "ARQUIVO_FILHO = :ARQUIVO_FILHO "));
     q3.setSql(QStringLiteral("select * from satrib where arquivo = :arquivo order by sequencia"));
     q4.setSql(QStringLiteral("select * from SLOOKUP where arquivo = :arquivo and campo = :campo"));
-    q5.setSql(QStringLiteral("select * from SLISTA_CONTROLE where arquivo = :arquivo and campo = :campo order by TEXTO, VALOR"));
+    q5.setSql(
+        QStringLiteral("select * from SLISTA_CONTROLE where arquivo = :arquivo and campo = :campo "
+                       "order by TEXTO, VALOR"));
     for (TZOLQuery* q : {&q2, &q3, &q4, &q5})
         for (platform::Param& p : q->params())
             p.setDataType(platform::FieldType::String);
@@ -67,7 +72,8 @@ TArrayOfTabela carregaDicionarioDoBanco(TQEPConnection& connection, TCamposLooku
             reabre(q2);
             t.RelacionamentoTabelaPai.reserve(size_t(q2.recordCount()));
             for (q2.first(); !q2.eof(); q2.next())
-                t.RelacionamentoTabelaPai.push_back({texto(q2, "CAMPO_PAI"), texto(q2, "CAMPO_FILHO")});
+                t.RelacionamentoTabelaPai.push_back(
+                    {texto(q2, "CAMPO_PAI"), texto(q2, "CAMPO_FILHO")});
         }
 
         q3.paramByName(QStringLiteral("arquivo")).setAsString(t.NomeTabela);
@@ -142,7 +148,8 @@ bool leCamposLookupGeral(TQEPConnection& connection, TCamposLookupGeral& camposL
         return false;
     camposLookupGeral.clear();
     for (query.first(); !query.eof(); query.next())
-        camposLookupGeral.emplace_back(texto(query, "lookup_arquivo"), texto(query, "lookup_cp_retorno"));
+        camposLookupGeral.emplace_back(texto(query, "lookup_arquivo"),
+                                       texto(query, "lookup_cp_retorno"));
     return true;
 }
 

@@ -39,7 +39,8 @@ QSqlDatabase criaConexaoSql(const TAlias& alias, const QString& connectionName);
 QString mensagemSemDriver(TTipoBanco tipoBanco);
 
 // Tests put another driver (a recording one) under the connections of every kind.
-using SqlConnectionFactory = std::function<QSqlDatabase(const TAlias& alias, const QString& connectionName)>;
+using SqlConnectionFactory =
+    std::function<QSqlDatabase(const TAlias& alias, const QString& connectionName)>;
 void setSqlConnectionFactoryForTesting(SqlConnectionFactory factory);
 
 }  // namespace zol

@@ -41,8 +41,9 @@ TAlias aliasDaSecao(const platform::IniFile& ini, const QString& secao)
     a.DataBase = ini.ReadString(secao, QStringLiteral("DataBase"), QString());
     a.UserName = ini.ReadString(secao, QStringLiteral("User_Name"), QString());
     a.Password = senhaClara(ini.ReadString(secao, QStringLiteral("Password"), QString()));
-    a.TipoAutenticacao =
-        StrToTipoAutenticacao(a.TipoBanco, ini.ReadString(secao, QStringLiteral("TipoAutenticacao"), QStringLiteral("0")));
+    a.TipoAutenticacao = StrToTipoAutenticacao(
+        a.TipoBanco,
+        ini.ReadString(secao, QStringLiteral("TipoAutenticacao"), QStringLiteral("0")));
     return a;
 }
 
@@ -95,14 +96,17 @@ TAlias TQEPConnection::aliasAtual()
 
 QString TQEPConnection::identidadeBanco()
 {
-    return QStringList{TipoBancoToStr(FAlias.TipoBanco), FAlias.HostName, FAlias.Path, FAlias.DataBase}.join(QLatin1Char('|'));
+    return QStringList{TipoBancoToStr(FAlias.TipoBanco), FAlias.HostName, FAlias.Path,
+                       FAlias.DataBase}
+        .join(QLatin1Char('|'));
 }
 
 // ---------------------------------------------------------------- connecting
 
 bool TQEPConnection::Connected() const
 {
-    return QSqlDatabase::contains(FConnectionName) && QSqlDatabase::database(FConnectionName, false).isOpen();
+    return QSqlDatabase::contains(FConnectionName) &&
+           QSqlDatabase::database(FConnectionName, false).isOpen();
 }
 
 void TQEPConnection::Open()
@@ -158,10 +162,13 @@ void TQEPConnection::passoDeConexao()
             CarregarTabelasSistema();
     } catch (const std::exception& erro) {
         const QChar cr(u'\r');
-        MsgInfo(QStringLiteral("Não foi possível abrir o sistema pois ocorreu um problema com a conexão com banco de dados.")
-                    + cr + cr + QStringLiteral("Possíveis falhas: ") + cr + QStringLiteral(" - Servidor SQL não iniciado") + cr
-                    + QStringLiteral(" - Problema com a rede") + cr + QStringLiteral(" - Bloqueio de Firewall") + cr + cr
-                    + QStringLiteral("Erro: ") + platform::errorMessage(erro),
+        MsgInfo(QStringLiteral("Não foi possível abrir o sistema pois ocorreu um problema com a "
+                               "conexão com banco de dados.") +
+                    cr + cr + QStringLiteral("Possíveis falhas: ") + cr +
+                    QStringLiteral(" - Servidor SQL não iniciado") + cr +
+                    QStringLiteral(" - Problema com a rede") + cr +
+                    QStringLiteral(" - Bloqueio de Firewall") + cr + cr + QStringLiteral("Erro: ") +
+                    platform::errorMessage(erro),
                 396, 860);
     }
 }
@@ -171,7 +178,8 @@ void TQEPConnection::Restore()
     Close();
     QSqlDatabase db = QSqlDatabase::database(FConnectionName, false);
     if (!db.isValid() || !db.open())
-        throw Exception(db.isValid() ? platform::sqldriver::messageOf(db.lastError()) : mensagemSemDriver(FAlias.TipoBanco));
+        throw Exception(db.isValid() ? platform::sqldriver::messageOf(db.lastError())
+                                     : mensagemSemDriver(FAlias.TipoBanco));
     passoRestaurado();
 }
 
@@ -201,8 +209,8 @@ QString TQEPConnection::arquivoOuAlias(const QString& arquivo)
     return arquivo.trimmed().isEmpty() ? GetIniPath() : arquivo;
 }
 
-QVariant TQEPConnection::INILeString(const QString& sessao, const QString& identificacao, const QVariant& valorPadrao,
-                                     const QString& arquivo)
+QVariant TQEPConnection::INILeString(const QString& sessao, const QString& identificacao,
+                                     const QVariant& valorPadrao, const QString& arquivo)
 {
     platform::IniFile ini(arquivoOuAlias(arquivo));
     if (!ini.ValueExists(sessao, identificacao))
@@ -210,8 +218,8 @@ QVariant TQEPConnection::INILeString(const QString& sessao, const QString& ident
     return ini.ReadString(sessao, identificacao, QString());
 }
 
-void TQEPConnection::INIGravaString(const QString& sessao, const QString& identificacao, const QString& valor,
-                                    const QString& arquivo)
+void TQEPConnection::INIGravaString(const QString& sessao, const QString& identificacao,
+                                    const QString& valor, const QString& arquivo)
 {
     const QString caminho = arquivoOuAlias(arquivo);
     tornaArquivoPrivado(caminho);
@@ -222,9 +230,11 @@ TTipoBanco TQEPConnection::TipoBanco(const QString& arquivo)
 {
     if (XTipoBancoString.isEmpty()) {
         if (!arquivo.trimmed().isEmpty())
-            XTipoBancoString = platform::IniFile(arquivo).ReadString(QStringLiteral("QEP"), QStringLiteral("TipoBanco"), QString());
+            XTipoBancoString = platform::IniFile(arquivo).ReadString(
+                QStringLiteral("QEP"), QStringLiteral("TipoBanco"), QString());
         else
-            XTipoBancoString = platform::IniFile(GetIniPath()).ReadString(XAlias, QStringLiteral("TipoBanco"), QString());
+            XTipoBancoString = platform::IniFile(GetIniPath())
+                                   .ReadString(XAlias, QStringLiteral("TipoBanco"), QString());
     }
     return StrToTipoBanco(XTipoBancoString);
 }
@@ -257,11 +267,12 @@ void TQEPConnection::RemoveAlias(const QString& alias, const QString& arquivo)
 void TQEPConnection::AdicionaAlias(TAlias alias, bool ConfiguraMenu, const QString& CaminhoCompleto)
 {
     if (alias.Alias.trimmed().isEmpty()) {
-        MsgErro(QStringLiteral("Insira corretamento o nome do Alias!"), QStringLiteral("Erro!"), 385, 860);
+        MsgErro(QStringLiteral("Insira corretamento o nome do Alias!"), QStringLiteral("Erro!"),
+                385, 860);
         return;
     }
-    const QString embaralhada =
-        fromAnsi(CriptografaSenhaConnection(toAnsi(alias.UserName), toAnsi(alias.Password.reveal())));
+    const QString embaralhada = fromAnsi(
+        CriptografaSenhaConnection(toAnsi(alias.UserName), toAnsi(alias.Password.reveal())));
     const QString caminho = arquivoOuAlias(CaminhoCompleto);
     tornaArquivoPrivado(caminho);
     platform::IniFile ini(caminho);
@@ -274,7 +285,8 @@ void TQEPConnection::AdicionaAlias(TAlias alias, bool ConfiguraMenu, const QStri
     ini.WriteString(s, QStringLiteral("DataBase"), alias.DataBase);
     ini.WriteString(s, QStringLiteral("User_Name"), alias.UserName);
     ini.WriteString(s, QStringLiteral("Password"), embaralhada);
-    ini.WriteString(s, QStringLiteral("TipoAutenticacao"), TipoAutenticacaoToStr(alias.TipoBanco, alias.TipoAutenticacao));
+    ini.WriteString(s, QStringLiteral("TipoAutenticacao"),
+                    TipoAutenticacaoToStr(alias.TipoBanco, alias.TipoAutenticacao));
     if (alias.Alias == QLatin1String("MENU"))
         INIGravaString(QStringLiteral("MENU"), QStringLiteral("Versao"), QStringLiteral("0"));
     if (ConfiguraMenu) {
@@ -311,12 +323,14 @@ bool TQEPConnection::RetornaDadosConexao(QString& CaminhoCompleto)
     return existe;
 }
 
-int TQEPConnection::TipoAutenticacaoToInt(TTipoBanco tipoBanco, TTipoAutenticacaoSQLServer tipoAutenticacao)
+int TQEPConnection::TipoAutenticacaoToInt(TTipoBanco tipoBanco,
+                                          TTipoAutenticacaoSQLServer tipoAutenticacao)
 {
     return zol::TipoAutenticacaoToInt(tipoBanco, tipoAutenticacao);
 }
 
-QString TQEPConnection::TipoAutenticacaoToStr(TTipoBanco tipoBanco, TTipoAutenticacaoSQLServer tipoAutenticacao)
+QString TQEPConnection::TipoAutenticacaoToStr(TTipoBanco tipoBanco,
+                                              TTipoAutenticacaoSQLServer tipoAutenticacao)
 {
     return zol::TipoAutenticacaoToStr(tipoBanco, tipoAutenticacao);
 }
@@ -326,7 +340,8 @@ TTipoAutenticacaoSQLServer TQEPConnection::IntToTipoAutenticacao(TTipoBanco tipo
     return zol::IntToTipoAutenticacao(tipoBanco, valor);
 }
 
-TTipoAutenticacaoSQLServer TQEPConnection::StrToTipoAutenticacao(TTipoBanco tipoBanco, const QString& texto)
+TTipoAutenticacaoSQLServer TQEPConnection::StrToTipoAutenticacao(TTipoBanco tipoBanco,
+                                                                 const QString& texto)
 {
     return zol::StrToTipoAutenticacao(tipoBanco, texto);
 }

@@ -74,8 +74,8 @@ public:
     std::function<void(TQEPConnection&)> OnRestored;
 
     // ---- Alias file (an empty file argument means the alias file the search finds)
-    QVariant INILeString(const QString& sessao, const QString& identificacao, const QVariant& valorPadrao,
-                         const QString& arquivo = QString());
+    QVariant INILeString(const QString& sessao, const QString& identificacao,
+                         const QVariant& valorPadrao, const QString& arquivo = QString());
     void INIGravaString(const QString& sessao, const QString& identificacao, const QString& valor,
                         const QString& arquivo = QString());
     QString GetIniPath();
@@ -85,14 +85,18 @@ public:
     QStringList ListaAlias(bool IgonraAliasMENU) { return ListaAlias(QString(), IgonraAliasMENU); }
     QStringList ListaAlias(const QString& arquivo, bool IgonraAliasMENU);
     void RemoveAlias(const QString& alias, const QString& arquivo = QString());
-    void AdicionaAlias(TAlias alias, bool ConfiguraMenu, const QString& CaminhoCompleto = QString());
+    void AdicionaAlias(TAlias alias, bool ConfiguraMenu,
+                       const QString& CaminhoCompleto = QString());
     TAlias CarregaAlias(const QString& NomeAlias, const QString& CaminhoCompleto);
     bool RetornaDadosConexao(QString& HostName, QString& Path, QString& DataBase);
     bool RetornaDadosConexao(QString& CaminhoCompleto);
-    static int TipoAutenticacaoToInt(TTipoBanco tipoBanco, TTipoAutenticacaoSQLServer tipoAutenticacao);
-    static QString TipoAutenticacaoToStr(TTipoBanco tipoBanco, TTipoAutenticacaoSQLServer tipoAutenticacao);
+    static int TipoAutenticacaoToInt(TTipoBanco tipoBanco,
+                                     TTipoAutenticacaoSQLServer tipoAutenticacao);
+    static QString TipoAutenticacaoToStr(TTipoBanco tipoBanco,
+                                         TTipoAutenticacaoSQLServer tipoAutenticacao);
     static TTipoAutenticacaoSQLServer IntToTipoAutenticacao(TTipoBanco tipoBanco, int valor);
-    static TTipoAutenticacaoSQLServer StrToTipoAutenticacao(TTipoBanco tipoBanco, const QString& texto);
+    static TTipoAutenticacaoSQLServer StrToTipoAutenticacao(TTipoBanco tipoBanco,
+                                                            const QString& texto);
     static QString MontaSenha(const QString& xUsuario, const QString& xSenha);
     static QString DesmontaSenha(const QString& xTexto);
 
@@ -116,7 +120,7 @@ public:
     // is raised only when _ExibeMsgErroExecuteDirect is set.
     void ExecuteDirect(const QString& SQL);
     void ExecuteDirect(platform::Query& pQuery);
-    void StartTransaction();  // only when none is open
+    void StartTransaction();     // only when none is open
     void StartTransactionZOL();  // not on Firebird
     void Commit();
     void Rollback();
@@ -128,12 +132,14 @@ public:
     void GetFieldNames(const QString& pCatalog, const QString& pSchema, const QString& pTabela,
                        const QString& pPattern, QStringList& pListCampos);
     static bool ModeloDeRecuperacaoSimples(TQEPConnection& pConnection, const QString& pNomeBanco);
-    static bool is_read_committed_snapshot_on(TQEPConnection& pConnection, const QString& pNomeBanco);
+    static bool is_read_committed_snapshot_on(TQEPConnection& pConnection,
+                                              const QString& pNomeBanco);
     void Execute();
     void CloseDataSets() {}
 
     // The first column of the first row of a statement (an invalid QVariant without rows).
-    QVariant valorUnico(const QString& sql, const QList<std::pair<QString, QVariant>>& parametros = {});
+    QVariant valorUnico(const QString& sql,
+                        const QList<std::pair<QString, QVariant>>& parametros = {});
 
     TRegistro* xRegistro() const { return FRegistro.get(); }
 

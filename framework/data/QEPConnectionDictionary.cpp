@@ -26,14 +26,16 @@ void TQEPConnection::AtualizaSAtrib()
 void TQEPConnection::carregaDicionario()
 {
     const QVariant valorVersao = valorUnico(QStringLiteral("select versao from SISTEMA"));
-    const QString versao = valorVersao.isValid() && !valorVersao.isNull() ? valorVersao.toString() : QString();
+    const QString versao =
+        valorVersao.isValid() && !valorVersao.isNull() ? valorVersao.toString() : QString();
     const QString pasta = pastaCacheDicionario();
     const QString arquivo = pasta + nomeArquivoCacheDicionario(versao);
     const QString identidade = identidadeBanco();
 
     if (QFileInfo::exists(arquivo)) {
         try {
-            if (std::optional<TArrayOfTabela> tabelas = leCacheDicionario(arquivo, identidade, versao)) {
+            if (std::optional<TArrayOfTabela> tabelas =
+                    leCacheDicionario(arquivo, identidade, versao)) {
                 TCamposLookupGeral lookups;
                 const bool vieram = leCamposLookupGeral(*this, lookups);
                 XTabelasSistema.swap(*tabelas);
@@ -68,7 +70,8 @@ int TQEPConnection::PosTabela(const QString& PNome)
     return PosTabelaDicionario(PNome);
 }
 
-int TQEPConnection::PosCampo(const QString& pNomeTabela, const QString& pNomeCampo, int& IndexTabela)
+int TQEPConnection::PosCampo(const QString& pNomeTabela, const QString& pNomeCampo,
+                             int& IndexTabela)
 {
     return PosCampoDicionario(pNomeTabela, pNomeCampo, IndexTabela);
 }

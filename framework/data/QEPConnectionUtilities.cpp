@@ -28,13 +28,15 @@ bool soCommit(const QString& texto)
 
 bool traceDeExecucao(const QString& texto)
 {
-    return TZOLQuery::apagaSolicitacoes(texto) && !texto.contains(QLatin1String("CREATE TRIGGER"), Qt::CaseInsensitive)
-        && !texto.contains(QLatin1String("CREATE TABLE"), Qt::CaseInsensitive);
+    return TZOLQuery::apagaSolicitacoes(texto) &&
+           !texto.contains(QLatin1String("CREATE TRIGGER"), Qt::CaseInsensitive) &&
+           !texto.contains(QLatin1String("CREATE TABLE"), Qt::CaseInsensitive);
 }
 
 bool textoIgual(const QVariant& valor, const QString& nome)
 {
-    return valor.typeId() == QMetaType::QString && valor.toString().trimmed().toUpper() == nome.toUpper();
+    return valor.typeId() == QMetaType::QString &&
+           valor.toString().trimmed().toUpper() == nome.toUpper();
 }
 
 // The LIKE pattern of a field-name listing ("%" any run, "_" one character).
@@ -51,14 +53,16 @@ bool casaPadrao(const QString& nome, const QString& padrao)
         else
             expressao += QRegularExpression::escape(QString(c));
     }
-    return QRegularExpression(QRegularExpression::anchoredPattern(expressao), QRegularExpression::CaseInsensitiveOption)
+    return QRegularExpression(QRegularExpression::anchoredPattern(expressao),
+                              QRegularExpression::CaseInsensitiveOption)
         .match(nome)
         .hasMatch();
 }
 
 }  // namespace
 
-QVariant TQEPConnection::valorUnico(const QString& sql, const QList<std::pair<QString, QVariant>>& parametros)
+QVariant TQEPConnection::valorUnico(const QString& sql,
+                                    const QList<std::pair<QString, QVariant>>& parametros)
 {
     TZOLQuery query(this);
     query.setSql(sql);
@@ -179,8 +183,8 @@ void TQEPConnection::GetTableNames(QStringList& List, bool pForceRefresh)
     List = *xListaTabelas;
 }
 
-void TQEPConnection::GetFieldNames(const QString&, const QString&, const QString& pTabela, const QString& pPattern,
-                                   QStringList& pListCampos)
+void TQEPConnection::GetFieldNames(const QString&, const QString&, const QString& pTabela,
+                                   const QString& pPattern, QStringList& pListCampos)
 {
     QSqlDatabase db = platform::sqldriver::openDatabase(FConnectionName);
     const QSqlRecord registro = db.record(pTabela);
@@ -194,7 +198,8 @@ namespace {
 
 // A statement on a connection of its own, made from the same alias, so that the caller's
 // transaction is not touched; that connection goes afterwards.
-QString textoEmConexaoSeparada(const TAlias& alias, const QString& origem, const QString& sql, const QString& coluna)
+QString textoEmConexaoSeparada(const TAlias& alias, const QString& origem, const QString& sql,
+                               const QString& coluna)
 {
     static int contador = 0;
     const QString nome = QStringLiteral("%1_separada_%2").arg(origem).arg(++contador);
@@ -221,23 +226,31 @@ QString textoEmConexaoSeparada(const TAlias& alias, const QString& origem, const
 
 }  // namespace
 
-bool TQEPConnection::ModeloDeRecuperacaoSimples(TQEPConnection& pConnection, const QString& pNomeBanco)
+bool TQEPConnection::ModeloDeRecuperacaoSimples(TQEPConnection& pConnection,
+                                                const QString& pNomeBanco)
 {
     const QString sql = dialeto::modeloRecuperacao(pConnection.TipoBanco(), pNomeBanco);
     if (sql.isEmpty())
         return false;
-    return textoEmConexaoSeparada(pConnection.FAlias, pConnection.FConnectionName, sql, QStringLiteral("recovery_model_desc")).toUpper().contains(QLatin1String("SIM"));
+    return textoEmConexaoSeparada(pConnection.FAlias, pConnection.FConnectionName, sql,
+                                  QStringLiteral("recovery_model_desc"))
+        .toUpper()
+        .contains(QLatin1String("SIM"));
 }
 
-bool TQEPConnection::is_read_committed_snapshot_on(TQEPConnection& pConnection, const QString& pNomeBanco)
+bool TQEPConnection::is_read_committed_snapshot_on(TQEPConnection& pConnection,
+                                                   const QString& pNomeBanco)
 {
     const QString sql = dialeto::snapshotLeituraConfirmada(pConnection.TipoBanco(), pNomeBanco);
     if (sql.isEmpty())
         return false;
-    static const QStringList verdadeiros{QStringLiteral("1"), QStringLiteral("SIM"), QStringLiteral("YES"),
-                                         QStringLiteral("TRUE"), QStringLiteral("VERDADEIRO")};
+    static const QStringList verdadeiros{QStringLiteral("1"), QStringLiteral("SIM"),
+                                         QStringLiteral("YES"), QStringLiteral("TRUE"),
+                                         QStringLiteral("VERDADEIRO")};
     return verdadeiros.contains(
-        textoEmConexaoSeparada(pConnection.FAlias, pConnection.FConnectionName, sql, QStringLiteral("is_read_committed_snapshot_on")).toUpper());
+        textoEmConexaoSeparada(pConnection.FAlias, pConnection.FConnectionName, sql,
+                               QStringLiteral("is_read_committed_snapshot_on"))
+            .toUpper());
 }
 
 void TQEPConnection::Execute()

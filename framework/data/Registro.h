@@ -20,7 +20,8 @@ public:
     void Write();
     void Gravar() { Write(); }
     QString Ler();  // empty when never written
-    void Grava(const QString& zChavePrimaria, const QString& zChave, const QString& zValor, const QString& zSessao);
+    void Grava(const QString& zChavePrimaria, const QString& zChave, const QString& zValor,
+               const QString& zSessao);
     QString Ler(const QString& zChavePrimaria, const QString& zChave, const QString& zSessao);
 
     static QString arquivo();  // the user's settings file

@@ -9,7 +9,8 @@
 
 namespace zol {
 
-ReportDatabaseAccess::NameParts SqlReportDatabaseAccess::splitTableName(const QString& fullName) const
+ReportDatabaseAccess::NameParts SqlReportDatabaseAccess::splitTableName(
+    const QString& fullName) const
 {
     const qsizetype ponto = fullName.lastIndexOf(QLatin1Char('.'));
     if (ponto < 0)
@@ -65,7 +66,9 @@ void ReportTableCollection::add(ReportTable table)
 
 void ReportTableCollection::keepOnly(const QStringList& fullNames)
 {
-    const auto saiu = [&](const ReportTable& t) { return !fullNames.contains(t.fullName, Qt::CaseInsensitive); };
+    const auto saiu = [&](const ReportTable& t) {
+        return !fullNames.contains(t.fullName, Qt::CaseInsensitive);
+    };
     const auto fim = std::remove_if(items_.begin(), items_.end(), saiu);
     if (fim == items_.end())
         return;

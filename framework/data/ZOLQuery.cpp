@@ -12,15 +12,16 @@ QString textoDoParametro(const platform::Param& p)
     if (p.isNull())
         return {};
     switch (p.dataType()) {
-    case platform::FieldType::Date:
-    case platform::FieldType::Time:
-    case platform::FieldType::DateTime: {
-        const QVariant v = p.value();
-        const double dias = v.toDouble();
-        return platform::formatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), platform::TDateTime(dias));
-    }
-    default:
-        return p.asString();
+        case platform::FieldType::Date:
+        case platform::FieldType::Time:
+        case platform::FieldType::DateTime: {
+            const QVariant v = p.value();
+            const double dias = v.toDouble();
+            return platform::formatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"),
+                                            platform::TDateTime(dias));
+        }
+        default:
+            return p.asString();
     }
 }
 
@@ -39,8 +40,8 @@ void TZOLQuery::setConnection(TQEPConnection* connection)
 
 bool TZOLQuery::apagaSolicitacoes(const QString& texto)
 {
-    return texto.contains(QLatin1String("DELETE"), Qt::CaseInsensitive)
-        && texto.contains(QLatin1String("TSOL_MAX_OS"), Qt::CaseInsensitive);
+    return texto.contains(QLatin1String("DELETE"), Qt::CaseInsensitive) &&
+           texto.contains(QLatin1String("TSOL_MAX_OS"), Qt::CaseInsensitive);
 }
 
 void TZOLQuery::setCommandText(const QString& texto)
@@ -63,7 +64,8 @@ void TZOLQuery::doBeforeExecute()
         for (const platform::Param& p : params())
             descricao += QLatin1Char(' ') + p.name() + QStringLiteral(" = ") + textoDoParametro(p);
     }
-    GravaLogSistema(FConnection, QStringLiteral("Query (%1) BeforeExec : ").arg(name()) + descricao);
+    GravaLogSistema(FConnection,
+                    QStringLiteral("Query (%1) BeforeExec : ").arg(name()) + descricao);
 }
 
 }  // namespace zol

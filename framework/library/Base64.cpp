@@ -82,7 +82,8 @@ qsizetype decodeBase64(const char* source, qsizetype m, unsigned char* destinati
 AnsiString CodificaBase64Ansi(const AnsiString& texto)
 {
     AnsiString out((texto.size() + 2) / 3 * 4, Qt::Uninitialized);
-    encodeBase64(reinterpret_cast<const unsigned char*>(texto.constData()), texto.size(), out.data());
+    encodeBase64(reinterpret_cast<const unsigned char*>(texto.constData()), texto.size(),
+                 out.data());
     return out;
 }
 

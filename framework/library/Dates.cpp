@@ -13,14 +13,15 @@
 namespace zol {
 namespace {
 
-const std::array<QString, 12> kMeses = {"Janeiro", "Fevereiro", "Março",    "Abril",
-                                         "Maio",    "Junho",     "Jullho",   "Agosto",
-                                         "Setembro", "Outubro",  "Novembro", "Dezembro"};
+const std::array<QString, 12> kMeses = {"Janeiro",  "Fevereiro", "Março",    "Abril",
+                                        "Maio",     "Junho",     "Jullho",   "Agosto",
+                                        "Setembro", "Outubro",   "Novembro", "Dezembro"};
 
 bool soDigitos(QStringView texto)
 {
-    return !texto.isEmpty()
-           && std::all_of(texto.begin(), texto.end(), [](QChar c) { return c >= QChar('0') && c <= QChar('9'); });
+    return !texto.isEmpty() && std::all_of(texto.begin(), texto.end(), [](QChar c) {
+        return c >= QChar('0') && c <= QChar('9');
+    });
 }
 
 QString doisDigitos(qint64 n)
@@ -33,13 +34,14 @@ QString doisDigitos(qint64 n)
 std::optional<QDate> dataEscrita(const QString& texto, QChar separador)
 {
     const QStringList partes = texto.split(separador);
-    if (partes.size() != 3 || !soDigitos(partes[0]) || !soDigitos(partes[1]) || !soDigitos(partes[2]))
+    if (partes.size() != 3 || !soDigitos(partes[0]) || !soDigitos(partes[1]) ||
+        !soDigitos(partes[2]))
         return std::nullopt;
     const int dia = partes[0].toInt(), mes = partes[1].toInt(), ano = partes[2].toInt();
     if (!platform::isValidDate(ano, mes, dia))
         return std::nullopt;
-    const QString reescrita = doisDigitos(dia) + separador + doisDigitos(mes) + separador
-                              + QString::number(ano).rightJustified(4, QChar('0'));
+    const QString reescrita = doisDigitos(dia) + separador + doisDigitos(mes) + separador +
+                              QString::number(ano).rightJustified(4, QChar('0'));
     if (reescrita != texto)
         return std::nullopt;
     return QDate(ano, mes, dia);
@@ -50,7 +52,8 @@ std::optional<QDate> dataDeDigitos(const QString& digitos, QChar separador)
 {
     QString texto;
     if (digitos.size() == 6)
-        texto = digitos.left(2) + separador + digitos.mid(2, 2) + separador + QStringLiteral("19") + digitos.mid(4, 2);
+        texto = digitos.left(2) + separador + digitos.mid(2, 2) + separador + QStringLiteral("19") +
+                digitos.mid(4, 2);
     else if (digitos.size() == 8)
         texto = digitos.left(2) + separador + digitos.mid(2, 2) + separador + digitos.mid(4, 4);
     else
@@ -151,7 +154,8 @@ QString NomeMes(const QString& data)
 
 QString DATA_EXTENSO(const QString& data)
 {
-    return data.left(2) + QStringLiteral(" de ") + NomeMes(data) + QStringLiteral(" de ") + data.mid(6, 4);
+    return data.left(2) + QStringLiteral(" de ") + NomeMes(data) + QStringLiteral(" de ") +
+           data.mid(6, 4);
 }
 
 QString DataAmericana(TDateTime data)
@@ -178,13 +182,15 @@ int UtlDiaMes(TDateTime data)
     return platform::toQDate(data).daysInMonth();
 }
 
-double DifHoras(int a, int b, TDateTime dataInicio, TDateTime horaInicio, TDateTime dataFim, TDateTime horaFim)
+double DifHoras(int a, int b, TDateTime dataInicio, TDateTime horaInicio, TDateTime dataFim,
+                TDateTime horaFim)
 {
     auto hora = [](TDateTime t) {
         const platform::TimeParts p = platform::decodeTime(t);
         return platform::encodeTime(p.hour, p.minute, p.second, 0);
     };
-    double horas = ((std::trunc(dataFim) + hora(horaFim)) - (std::trunc(dataInicio) + hora(horaInicio))) * 24;
+    double horas =
+        ((std::trunc(dataFim) + hora(horaFim)) - (std::trunc(dataInicio) + hora(horaInicio))) * 24;
     horas = horas * (a == 0 ? 1 : a) / (b == 0 ? 1 : b);
     return std::nearbyint(horas * 10000) / 10000;
 }
@@ -198,8 +204,8 @@ QString AjustaHoraHMS(const QString& hora)
 QString HorasParaTexto(double horas)
 {
     const platform::TimeParts p = platform::decodeTime(horas / 24);
-    return doisDigitos(static_cast<qint64>(std::trunc(horas))) + QChar(':') + doisDigitos(p.minute) + QChar(':')
-           + doisDigitos(p.second);
+    return doisDigitos(static_cast<qint64>(std::trunc(horas))) + QChar(':') +
+           doisDigitos(p.minute) + QChar(':') + doisDigitos(p.second);
 }
 
 double TextoParaHoras(const QString& hora)
@@ -233,7 +239,8 @@ QString ConverteDataParaHoraMinuto(double fracaoDia)
     const double horas = fracaoDia * 24;
     const double h = std::trunc(horas);
     const double m = std::nearbyint((horas - h) * 60);
-    return AjustaHoraHMS(QString::number(static_cast<qint64>(h)) + QChar(':') + QString::number(static_cast<qint64>(m)));
+    return AjustaHoraHMS(QString::number(static_cast<qint64>(h)) + QChar(':') +
+                         QString::number(static_cast<qint64>(m)));
 }
 
 double ConverteHoraMinutoData(const QString& hora)

@@ -26,7 +26,8 @@ const CorFixa* corFixa(int cor)
 {
     if (cor == -2)
         cor = 0;
-    return (cor >= 0 && cor < static_cast<int>(kCores.size())) ? &kCores[static_cast<size_t>(cor)] : nullptr;
+    return (cor >= 0 && cor < static_cast<int>(kCores.size())) ? &kCores[static_cast<size_t>(cor)]
+                                                               : nullptr;
 }
 
 }  // namespace
@@ -45,31 +46,32 @@ TColor CorPreactorColor(int cor)
 
 TBrushStyle RetornaEstiloBrush(int estilo)
 {
-    static constexpr std::array<TBrushStyle, 7> estilos = {bsSolid, bsBDiagonal, bsFDiagonal, bsCross,
-                                                           bsDiagCross, bsHorizontal, bsVertical};
-    return (estilo >= 0 && estilo < static_cast<int>(estilos.size())) ? estilos[static_cast<size_t>(estilo)]
-                                                                       : bsSolid;
+    static constexpr std::array<TBrushStyle, 7> estilos = {
+        bsSolid, bsBDiagonal, bsFDiagonal, bsCross, bsDiagCross, bsHorizontal, bsVertical};
+    return (estilo >= 0 && estilo < static_cast<int>(estilos.size()))
+               ? estilos[static_cast<size_t>(estilo)]
+               : bsSolid;
 }
 
 Qt::BrushStyle toQtBrushStyle(TBrushStyle estilo)
 {
     switch (estilo) {
-    case bsSolid:
-        return Qt::SolidPattern;
-    case bsClear:
-        return Qt::NoBrush;
-    case bsHorizontal:
-        return Qt::HorPattern;
-    case bsVertical:
-        return Qt::VerPattern;
-    case bsFDiagonal:
-        return Qt::FDiagPattern;
-    case bsBDiagonal:
-        return Qt::BDiagPattern;
-    case bsCross:
-        return Qt::CrossPattern;
-    case bsDiagCross:
-        return Qt::DiagCrossPattern;
+        case bsSolid:
+            return Qt::SolidPattern;
+        case bsClear:
+            return Qt::NoBrush;
+        case bsHorizontal:
+            return Qt::HorPattern;
+        case bsVertical:
+            return Qt::VerPattern;
+        case bsFDiagonal:
+            return Qt::FDiagPattern;
+        case bsBDiagonal:
+            return Qt::BDiagPattern;
+        case bsCross:
+            return Qt::CrossPattern;
+        case bsDiagCross:
+            return Qt::DiagCrossPattern;
     }
     return Qt::SolidPattern;
 }
@@ -77,8 +79,8 @@ Qt::BrushStyle toQtBrushStyle(TBrushStyle estilo)
 QVariant StrToImageFitMode(const QString& texto)
 {
     static const QStringList modos = {QStringLiteral("ifmNormal"), QStringLiteral("ifmStretch"),
-                                      QStringLiteral("ifmProportionalStretch"), QStringLiteral("ifmFit"),
-                                      QStringLiteral("ifmFill")};
+                                      QStringLiteral("ifmProportionalStretch"),
+                                      QStringLiteral("ifmFit"), QStringLiteral("ifmFill")};
     const qsizetype indice = modos.indexOf(texto);
     return indice < 0 ? QVariant() : QVariant(static_cast<int>(indice));
 }

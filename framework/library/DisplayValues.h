@@ -14,7 +14,16 @@ namespace zol {
 QString CorPreactor(int cor);
 TColor CorPreactorColor(int cor);  // 0x00BBGGRR
 
-enum TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
+enum TBrushStyle {
+    bsSolid,
+    bsClear,
+    bsHorizontal,
+    bsVertical,
+    bsFDiagonal,
+    bsBDiagonal,
+    bsCross,
+    bsDiagCross
+};
 
 // 0 solid, 1 backward diagonal, 2 forward diagonal, 3 cross, 4 diagonal cross,
 // 5 horizontal, 6 vertical; any other number solid.

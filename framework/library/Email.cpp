@@ -21,16 +21,16 @@ QString& autoridadesSmtp()
 platform::TlsFloor tlsFloorFor(TIdSSLVersion versao)
 {
     switch (versao) {
-    case sslvTLSv1:
-        return platform::TlsFloor::Tls1_0;
-    case sslvTLSv1_1:
-        return platform::TlsFloor::Tls1_1;
-    case sslvTLSv1_2:
-        return platform::TlsFloor::Tls1_2;
-    case sslvSSLv2:
-    case sslvSSLv23:
-    case sslvSSLv3:
-        break;
+        case sslvTLSv1:
+            return platform::TlsFloor::Tls1_0;
+        case sslvTLSv1_1:
+            return platform::TlsFloor::Tls1_1;
+        case sslvTLSv1_2:
+            return platform::TlsFloor::Tls1_2;
+        case sslvSSLv2:
+        case sslvSSLv23:
+        case sslvSSLv3:
+            break;
     }
     return platform::TlsFloor::Negotiate;
 }
@@ -49,37 +49,37 @@ const QString kFalhaComunicacao = QStringLiteral(
 TIdSSLVersion IntToSSLVersion(int codigo)
 {
     switch (codigo) {
-    case 0:
-        return sslvTLSv1;
-    case 2:
-        return sslvSSLv23;
-    case 3:
-        return sslvSSLv3;
-    default:
-        return sslvSSLv2;
+        case 0:
+            return sslvTLSv1;
+        case 2:
+            return sslvSSLv23;
+        case 3:
+            return sslvSSLv3;
+        default:
+            return sslvSSLv2;
     }
 }
 
 int SSLVersionToInt(TIdSSLVersion versao)
 {
     switch (versao) {
-    case sslvTLSv1:
-        return 0;
-    case sslvSSLv23:
-        return 2;
-    case sslvSSLv3:
-        return 3;
-    case sslvSSLv2:
-    case sslvTLSv1_1:
-    case sslvTLSv1_2:
-        break;
+        case sslvTLSv1:
+            return 0;
+        case sslvSSLv23:
+            return 2;
+        case sslvSSLv3:
+            return 3;
+        case sslvSSLv2:
+        case sslvTLSv1_1:
+        case sslvTLSv1_2:
+            break;
     }
     return 1;
 }
 
-platform::SmtpSettings smtpSettingsFrom(const QString& servidor, const QString& porta, const QString& tipoAutenticacao,
-                                        const QString& usuario, const SecretText& senha, const QString& ssl,
-                                        int versaoSsl)
+platform::SmtpSettings smtpSettingsFrom(const QString& servidor, const QString& porta,
+                                        const QString& tipoAutenticacao, const QString& usuario,
+                                        const SecretText& senha, const QString& ssl, int versaoSsl)
 {
     platform::SmtpSettings settings;
     settings.host = servidor.trimmed();
@@ -112,12 +112,14 @@ QString messageIdFor(const QString& remetente)
     return CodigoGUID() + (arroba < 0 ? remetente : remetente.mid(arroba));
 }
 
-bool EnviaMailSistema(platform::MailMessage* mensagem, const QString&, const QString&, const QString&,
-                      const SecretText&, const QString& remetenteEmail, const QString&, int,
-                      const QString& remetenteNome, const QString& smtpServidor, const QString& smtpPorta,
-                      const QString& smtpTipoAutenticacao, const QString& smtpUsuario, const SecretText& smtpSenha,
-                      const QString& smtpSsl, int smtpVersaoSsl, const QString& destinatarios, const QString& assunto,
-                      const QString& corpo, const QStringList* anexos, int, bool silencioso, QString& erro,
+bool EnviaMailSistema(platform::MailMessage* mensagem, const QString&, const QString&,
+                      const QString&, const SecretText&, const QString& remetenteEmail,
+                      const QString&, int, const QString& remetenteNome,
+                      const QString& smtpServidor, const QString& smtpPorta,
+                      const QString& smtpTipoAutenticacao, const QString& smtpUsuario,
+                      const SecretText& smtpSenha, const QString& smtpSsl, int smtpVersaoSsl,
+                      const QString& destinatarios, const QString& assunto, const QString& corpo,
+                      const QStringList* anexos, int, bool silencioso, QString& erro,
                       bool somenteTeste)
 {
     erro.clear();
@@ -130,7 +132,8 @@ bool EnviaMailSistema(platform::MailMessage* mensagem, const QString&, const QSt
 
     try {
         if (!isThisMachine(smtpServidor) && !IsConnectedInternet()) {
-            reporta(QStringLiteral("Não há conexão de internet, não foi possivel fazer o envio de email."));
+            reporta(QStringLiteral(
+                "Não há conexão de internet, não foi possivel fazer o envio de email."));
             return false;
         }
 
@@ -166,18 +169,23 @@ bool EnviaMailSistema(platform::MailMessage* mensagem, const QString&, const QSt
                 throw Exception(QStringLiteral("Nenhum destinatário informado."));
             for (const QString& endereco : email.recipients + QStringList{email.fromAddress}) {
                 if (!platform::isPlainMailAddress(endereco))
-                    throw Exception(QStringLiteral("Endereço de e-mail inválido: \"%1\".").arg(endereco));
+                    throw Exception(
+                        QStringLiteral("Endereço de e-mail inválido: \"%1\".").arg(endereco));
             }
         }
 
-        const platform::SmtpSettings settings = smtpSettingsFrom(smtpServidor, smtpPorta, smtpTipoAutenticacao,
-                                                                 smtpUsuario, smtpSenha, smtpSsl, smtpVersaoSsl);
-        if (settings.security != platform::SmtpSecurity::StartTlsWhenOffered && !platform::SmtpClient::tlsAvailable()) {
-            reporta(QStringLiteral("SSL da Autenticação Segura Falhou.\r\rPode ser uma instabilidade temporária na "
-                                   "\rconexão de sua Internet.\r\rTente de novo agora ou mais tarde."));
+        const platform::SmtpSettings settings =
+            smtpSettingsFrom(smtpServidor, smtpPorta, smtpTipoAutenticacao, smtpUsuario, smtpSenha,
+                             smtpSsl, smtpVersaoSsl);
+        if (settings.security != platform::SmtpSecurity::StartTlsWhenOffered &&
+            !platform::SmtpClient::tlsAvailable()) {
+            reporta(QStringLiteral(
+                "SSL da Autenticação Segura Falhou.\r\rPode ser uma instabilidade temporária na "
+                "\rconexão de sua Internet.\r\rTente de novo agora ou mais tarde."));
             return false;
         }
-        if (settings.host.isEmpty() || smtpSenha.isEmpty() || smtpUsuario.isEmpty() || settings.port == 0) {
+        if (settings.host.isEmpty() || smtpSenha.isEmpty() || smtpUsuario.isEmpty() ||
+            settings.port == 0) {
             reporta(kFalhaComunicacao);
             return false;
         }
@@ -196,7 +204,8 @@ bool EnviaMailSistema(platform::MailMessage* mensagem, const QString&, const QSt
         }
         while (!resultado.ok) {
             reporta(QStringLiteral("Ocorreu um erro ao tentar enviar o email\r") + resultado.error);
-            if (silencioso || !MsgConfirmacao(QStringLiteral("Deseja tentar enviar novamente ?"), 396, 860))
+            if (silencioso ||
+                !MsgConfirmacao(QStringLiteral("Deseja tentar enviar novamente ?"), 396, 860))
                 return false;
             resultado = cliente.send(email);
         }
@@ -204,17 +213,20 @@ bool EnviaMailSistema(platform::MailMessage* mensagem, const QString&, const QSt
     } catch (const Exception& falha) {
         reporta(QStringLiteral("Erro no processo de envio de email\r") + falha.message());
     } catch (const std::exception& falha) {
-        reporta(QStringLiteral("Erro no processo de envio de email\r") + QString::fromLocal8Bit(falha.what()));
+        reporta(QStringLiteral("Erro no processo de envio de email\r") +
+                QString::fromLocal8Bit(falha.what()));
     }
     return false;
 }
 
-int EnviarEMail(const QString&, const QString& para, const QString& assunto, const QString& corpo, bool mostrar,
-                const QString& anexo1, const QString& anexo2, const QString& anexo3, const QString& anexo4,
-                const QString& anexo5, const QString& anexo6, const QString& anexo7, const QString& anexo8,
-                const QString& anexo9, const QString& anexo10, const QString& programaEmail)
+int EnviarEMail(const QString&, const QString& para, const QString& assunto, const QString& corpo,
+                bool mostrar, const QString& anexo1, const QString& anexo2, const QString& anexo3,
+                const QString& anexo4, const QString& anexo5, const QString& anexo6,
+                const QString& anexo7, const QString& anexo8, const QString& anexo9,
+                const QString& anexo10, const QString& programaEmail)
 {
-    const QStringList todos = {anexo1, anexo2, anexo3, anexo4, anexo5, anexo6, anexo7, anexo8, anexo9, anexo10};
+    const QStringList todos = {anexo1, anexo2, anexo3, anexo4, anexo5,
+                               anexo6, anexo7, anexo8, anexo9, anexo10};
     QStringList anexos;
     for (const QString& anexo : todos) {
         if (!anexo.isEmpty())
@@ -226,43 +238,51 @@ int EnviarEMail(const QString&, const QString& para, const QString& assunto, con
         corpoHtml += QStringLiteral("<br />");
 
     switch (Xemail_UsarConfiguracaoQEPParaEnvio) {
-    case 0: {
-        QString destinatario = para;
-        QString assuntoEditado = assunto;
-        platform::MailMessage mensagem;
-        if (!EditorEmail(destinatario, assuntoEditado, corpoHtml, mostrar, mensagem, anexos, xemail_assinatura_email))
+        case 0: {
+            QString destinatario = para;
+            QString assuntoEditado = assunto;
+            platform::MailMessage mensagem;
+            if (!EditorEmail(destinatario, assuntoEditado, corpoHtml, mostrar, mensagem, anexos,
+                             xemail_assinatura_email))
+                return 0;
+            QString erro;
+            const bool enviado =
+                EnviaMailSistema(&mensagem, xemail_POP_SERVIDOR, xemail_POP_PORTA, xemail_POP_CONTA,
+                                 xemail_POP_SENHA, xemail_EMAIL, xemail_POP_AUTENTICACAO_SSL,
+                                 xemail_POP_VersaoSSL, xemail_remetente, xemail_SMTP_SERVIDOR,
+                                 xemail_SMTP_PORTA, xemail_SMTP_TIPO_AUTENTICACAO,
+                                 xemail_SMTP_CONTA, xemail_SMTP_SENHA, xemail_SMTP_AUTENTICACAO_SSL,
+                                 xemail_SMTP_VersaoSSL, destinatario + u';' + xemail_POP_CONTA,
+                                 assuntoEditado, corpoHtml, &anexos, 0, false, erro, false);
+            return enviado ? 0 : -1;
+        }
+        case 1:
+            throw Exception(QStringLiteral(
+                "O envio de e-mail pelo Outlook não está disponível neste sistema."));
+        case 2: {
+            const auto semApostrofo = [](QString texto) { return texto.remove(u'\''); };
+            QString lista = semApostrofo(anexo1);
+            for (const QString& anexo : todos.mid(1)) {
+                if (!anexo.isEmpty())
+                    lista += u',' + semApostrofo(anexo);
+            }
+            const QString composicao =
+                QStringLiteral("to='%1',subject='%2',attachment='%3'")
+                    .arg(semApostrofo(para), QString(assunto).replace(u'\'', u'\u2019'), lista);
+            if (!QProcess::startDetached(programaEmail, {QStringLiteral("-compose"), composicao})) {
+                MsgInfo(QStringLiteral("Não foi possível abrir o programa de e-mail \"%1\".")
+                            .arg(programaEmail),
+                        396, 860);
+                return -1;
+            }
             return 0;
-        QString erro;
-        const bool enviado = EnviaMailSistema(
-            &mensagem, xemail_POP_SERVIDOR, xemail_POP_PORTA, xemail_POP_CONTA, xemail_POP_SENHA, xemail_EMAIL,
-            xemail_POP_AUTENTICACAO_SSL, xemail_POP_VersaoSSL, xemail_remetente, xemail_SMTP_SERVIDOR,
-            xemail_SMTP_PORTA, xemail_SMTP_TIPO_AUTENTICACAO, xemail_SMTP_CONTA, xemail_SMTP_SENHA,
-            xemail_SMTP_AUTENTICACAO_SSL, xemail_SMTP_VersaoSSL, destinatario + u';' + xemail_POP_CONTA,
-            assuntoEditado, corpoHtml, &anexos, 0, false, erro, false);
-        return enviado ? 0 : -1;
-    }
-    case 1:
-        throw Exception(QStringLiteral("O envio de e-mail pelo Outlook não está disponível neste sistema."));
-    case 2: {
-        const auto semApostrofo = [](QString texto) { return texto.remove(u'\''); };
-        QString lista = semApostrofo(anexo1);
-        for (const QString& anexo : todos.mid(1)) {
-            if (!anexo.isEmpty())
-                lista += u',' + semApostrofo(anexo);
         }
-        const QString composicao = QStringLiteral("to='%1',subject='%2',attachment='%3'")
-                                       .arg(semApostrofo(para), QString(assunto).replace(u'\'', u'\u2019'), lista);
-        if (!QProcess::startDetached(programaEmail, {QStringLiteral("-compose"), composicao})) {
-            MsgInfo(QStringLiteral("Não foi possível abrir o programa de e-mail \"%1\".").arg(programaEmail), 396, 860);
+        case 3:
+            MsgInfo(QStringLiteral("O envio de e-mail por MAPI não está disponível neste sistema."),
+                    396, 860);
             return -1;
-        }
-        return 0;
-    }
-    case 3:
-        MsgInfo(QStringLiteral("O envio de e-mail por MAPI não está disponível neste sistema."), 396, 860);
-        return -1;
-    default:
-        return 0;
+        default:
+            return 0;
     }
 }
 

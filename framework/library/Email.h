@@ -24,9 +24,9 @@ int SSLVersionToInt(TIdSSLVersion versao);
 // never in clear: SSL flag "S" or "1" means TLS from the first byte, anything else a
 // STARTTLS the server must offer. SSL 2 and 3 no longer exist: those settings negotiate
 // the best version both sides share; TLSv1 accepts TLS 1.0 and later.
-platform::SmtpSettings smtpSettingsFrom(const QString& servidor, const QString& porta, const QString& tipoAutenticacao,
-                                        const QString& usuario, const SecretText& senha, const QString& ssl,
-                                        int versaoSsl);
+platform::SmtpSettings smtpSettingsFrom(const QString& servidor, const QString& porta,
+                                        const QString& tipoAutenticacao, const QString& usuario,
+                                        const SecretText& senha, const QString& ssl, int versaoSsl);
 
 // Authorities (a PEM file) that the SMTP server's certificate may be signed by besides the
 // system's store: an installation's private authority, or a test's own. Empty: the store.
@@ -43,13 +43,16 @@ QString messageIdFor(const QString& remetente);
 // `erro`) and gives False; nothing is raised. A failed sending is offered again to the
 // user while they answer "Sim". With `somenteTeste`, connects and authenticates only.
 // The machine's network connection is checked first unless the server is this machine.
-bool EnviaMailSistema(platform::MailMessage* mensagem, const QString& popServidor, const QString& popPorta,
-                      const QString& popUsuario, const SecretText& popSenha, const QString& remetenteEmail,
+bool EnviaMailSistema(platform::MailMessage* mensagem, const QString& popServidor,
+                      const QString& popPorta, const QString& popUsuario,
+                      const SecretText& popSenha, const QString& remetenteEmail,
                       const QString& popSsl, int popVersaoSsl, const QString& remetenteNome,
-                      const QString& smtpServidor, const QString& smtpPorta, const QString& smtpTipoAutenticacao,
-                      const QString& smtpUsuario, const SecretText& smtpSenha, const QString& smtpSsl,
-                      int smtpVersaoSsl, const QString& destinatarios, const QString& assunto, const QString& corpo,
-                      const QStringList* anexos, int reservado, bool silencioso, QString& erro, bool somenteTeste);
+                      const QString& smtpServidor, const QString& smtpPorta,
+                      const QString& smtpTipoAutenticacao, const QString& smtpUsuario,
+                      const SecretText& smtpSenha, const QString& smtpSsl, int smtpVersaoSsl,
+                      const QString& destinatarios, const QString& assunto, const QString& corpo,
+                      const QStringList* anexos, int reservado, bool silencioso, QString& erro,
+                      bool somenteTeste);
 
 // Sends a mail the way Xemail_UsarConfiguracaoQEPParaEnvio says:
 //   0  the library's SMTP client after the editing step (EditorEmail); the copy goes to
@@ -62,10 +65,11 @@ bool EnviaMailSistema(platform::MailMessage* mensagem, const QString& popServido
 //      0 when the program started, -1 (and a message) when it could not.
 //   3  MAPI: there is no MAPI here; says so and returns -1, as when MAPI is missing.
 //   any other value does nothing and returns 0.
-int EnviarEMail(const QString& remetente, const QString& para, const QString& assunto, const QString& corpo,
-                bool mostrar, const QString& anexo1 = {}, const QString& anexo2 = {}, const QString& anexo3 = {},
-                const QString& anexo4 = {}, const QString& anexo5 = {}, const QString& anexo6 = {},
-                const QString& anexo7 = {}, const QString& anexo8 = {}, const QString& anexo9 = {},
-                const QString& anexo10 = {}, const QString& programaEmail = {});
+int EnviarEMail(const QString& remetente, const QString& para, const QString& assunto,
+                const QString& corpo, bool mostrar, const QString& anexo1 = {},
+                const QString& anexo2 = {}, const QString& anexo3 = {}, const QString& anexo4 = {},
+                const QString& anexo5 = {}, const QString& anexo6 = {}, const QString& anexo7 = {},
+                const QString& anexo8 = {}, const QString& anexo9 = {}, const QString& anexo10 = {},
+                const QString& programaEmail = {});
 
 }  // namespace zol

@@ -1,11 +1,12 @@
 #include "framework/library/Files.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <optional>
-#include <sys/stat.h>
 
 #include "framework/library/Exception.h"
 #include "framework/library/Messages.h"
@@ -108,14 +109,16 @@ QString md5Arquivo(const QString& arquivo)
 {
     QFile file(arquivo);
     if (!file.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("Não foi possível abrir o arquivo \"%1\". %2").arg(arquivo, file.errorString()));
+        throw Exception(QStringLiteral("Não foi possível abrir o arquivo \"%1\". %2")
+                            .arg(arquivo, file.errorString()));
     platform::Md5Context context;
     platform::md5Init(context);
     QByteArray bloco(64 * 1024, Qt::Uninitialized);
     for (;;) {
         const qint64 lidos = file.read(bloco.data(), bloco.size());
         if (lidos < 0)
-            throw Exception(QStringLiteral("Erro ao ler o arquivo \"%1\". %2").arg(arquivo, file.errorString()));
+            throw Exception(QStringLiteral("Erro ao ler o arquivo \"%1\". %2")
+                                .arg(arquivo, file.errorString()));
         if (lidos == 0)
             break;
         platform::md5Update(context, bloco.constData(), size_t(lidos));

@@ -72,9 +72,14 @@ QStringList ListaCST_IPI()
 QStringList ListaCST_PIS()
 {
     return lista({
-        {"01", "01 - Operação Tributável (base de cálculo = valor da operação alíquota normal (cumulativo/não cumulativo))"},
-        {"02", "02 - Operação Tributável (base de cálculo = valor da operação (alíquota diferenciada))"},
-        {"03", "03 - Operação Tributável (base de cálculo = quantidade vendida x alíquota por unidade de produto)"},
+        {"01",
+         "01 - Operação Tributável (base de cálculo = valor da operação alíquota normal "
+         "(cumulativo/não cumulativo))"},
+        {"02",
+         "02 - Operação Tributável (base de cálculo = valor da operação (alíquota diferenciada))"},
+        {"03",
+         "03 - Operação Tributável (base de cálculo = quantidade vendida x alíquota por unidade de "
+         "produto)"},
         {"04", "04 - Operação Tributável (tributação monofásica (alíquota zero))"},
         {"05", "05 - Operação Tributável por Substituição Tributária"},
         {"06", "06 - Operação Tributável (alíquota zero)"},
@@ -82,20 +87,47 @@ QStringList ListaCST_PIS()
         {"08", "08 - Operação Sem Incidência da Contribuição"},
         {"09", "09 - Operação com Suspensão da Contribuição"},
         {"49", "49 - Outras Operações de Saída"},
-        {"50", "50 - Operação com Direito a Crédito - Vinculada Exclusivamente a Receita Tributada no Mercado Interno"},
-        {"51", "51 - Operação com Direito a Crédito – Vinculada Exclusivamente a Receita Não Tributada no Mercado Interno"},
-        {"52", "52 - Operação com Direito a Crédito - Vinculada Exclusivamente a Receita de Exportação"},
-        {"53", "53 - Operação com Direito a Crédito - Vinculada a Receitas Tributadas e Não-Tributadas no Mercado Interno"},
-        {"54", "54 - Operação com Direito a Crédito - Vinculada a Receitas Tributadas no Mercado Interno e de Exportação"},
-        {"55", "55 - Operação com Direito a Crédito - Vinculada a Receitas Não-Tributadas no Mercado Interno e de Exportação"},
-        {"56", "56 - Operação com Direito a Crédito - Vinculada a Receitas Tributadas e Não-Tributadas no Mercado Interno, e de Exportação"},
-        {"60", "60 - Crédito Presumido - Operação de Aquisição Vinculada Exclusivamente a Receita Tributada no Mercado Interno"},
-        {"61", "61 - Crédito Presumido - Operação de Aquisição Vinculada Exclusivamente a Receita Não-Tributada no Mercado Interno"},
-        {"62", "62 - Crédito Presumido - Operação de Aquisição Vinculada Exclusivamente a Receita de Exportação"},
-        {"63", "63 - Crédito Presumido - Operação de Aquisição Vinculada a Receitas Tributadas e Não-Tributadas no Mercado Interno"},
-        {"64", "64 - Crédito Presumido - Operação de Aquisição Vinculada a Receitas Tributadas no Mercado Interno e de Exportação"},
-        {"65", "65 - Crédito Presumido - Operação de Aquisição Vinculada a Receitas Não-Tributadas no Mercado Interno e de Exportação"},
-        {"66", "66 - Crédito Presumido - Operação de Aquisição Vinculada a Receitas Tributadas e Não-Tributadas no Mercado Interno, e de Exportação"},
+        {"50",
+         "50 - Operação com Direito a Crédito - Vinculada Exclusivamente a Receita Tributada no "
+         "Mercado Interno"},
+        {"51",
+         "51 - Operação com Direito a Crédito – Vinculada Exclusivamente a Receita Não Tributada "
+         "no Mercado Interno"},
+        {"52",
+         "52 - Operação com Direito a Crédito - Vinculada Exclusivamente a Receita de Exportação"},
+        {"53",
+         "53 - Operação com Direito a Crédito - Vinculada a Receitas Tributadas e Não-Tributadas "
+         "no Mercado Interno"},
+        {"54",
+         "54 - Operação com Direito a Crédito - Vinculada a Receitas Tributadas no Mercado Interno "
+         "e de Exportação"},
+        {"55",
+         "55 - Operação com Direito a Crédito - Vinculada a Receitas Não-Tributadas no Mercado "
+         "Interno e de Exportação"},
+        {"56",
+         "56 - Operação com Direito a Crédito - Vinculada a Receitas Tributadas e Não-Tributadas "
+         "no Mercado Interno, e de Exportação"},
+        {"60",
+         "60 - Crédito Presumido - Operação de Aquisição Vinculada Exclusivamente a Receita "
+         "Tributada no Mercado Interno"},
+        {"61",
+         "61 - Crédito Presumido - Operação de Aquisição Vinculada Exclusivamente a Receita "
+         "Não-Tributada no Mercado Interno"},
+        {"62",
+         "62 - Crédito Presumido - Operação de Aquisição Vinculada Exclusivamente a Receita de "
+         "Exportação"},
+        {"63",
+         "63 - Crédito Presumido - Operação de Aquisição Vinculada a Receitas Tributadas e "
+         "Não-Tributadas no Mercado Interno"},
+        {"64",
+         "64 - Crédito Presumido - Operação de Aquisição Vinculada a Receitas Tributadas no "
+         "Mercado Interno e de Exportação"},
+        {"65",
+         "65 - Crédito Presumido - Operação de Aquisição Vinculada a Receitas Não-Tributadas no "
+         "Mercado Interno e de Exportação"},
+        {"66",
+         "66 - Crédito Presumido - Operação de Aquisição Vinculada a Receitas Tributadas e "
+         "Não-Tributadas no Mercado Interno, e de Exportação"},
         {"67", "67 - Crédito Presumido - Outras Operações"},
         {"70", "70 - Operação de Aquisição sem Direito a Crédito"},
         {"71", "71 - Operação de Aquisição com Isenção"},
@@ -142,12 +174,20 @@ QStringList ListaCST_ICMS_SimplesNacional()
         {"101", "101 - Tributada pelo Simples Nacional com permissão de crédito"},
         {"102", "102 - Tributada pelo Simples Nacional sem permissão de crédito"},
         {"103", "103 - Isenção do ICMS no Simples Nacional para faixa de receita bruta "},
-        {"201", "201 - Tributada pelo Simples Nacional com permissão de crédito e com cobrança do ICMS por substituição tributária"},
-        {"202", "202 - Tributada pelo Simples Nacional sem permissão de crédito e com cobrança do ICMS por substituição tributária"},
-        {"203", "203 - Isenção do ICMS no Simples Nacional para faixa de receita bruta e com cobrança do ICMS por substituição tributária"},
+        {"201",
+         "201 - Tributada pelo Simples Nacional com permissão de crédito e com cobrança do ICMS "
+         "por substituição tributária"},
+        {"202",
+         "202 - Tributada pelo Simples Nacional sem permissão de crédito e com cobrança do ICMS "
+         "por substituição tributária"},
+        {"203",
+         "203 - Isenção do ICMS no Simples Nacional para faixa de receita bruta e com cobrança do "
+         "ICMS por substituição tributária"},
         {"300", "300 - Imune"},
         {"400", "400 - Não tributada pelo Simples Nacional"},
-        {"500", "500 - ICMS cobrado anteriormente por substituição tributária (substituído) ou por antecipação"},
+        {"500",
+         "500 - ICMS cobrado anteriormente por substituição tributária (substituído) ou por "
+         "antecipação"},
         {"900", "900 - Outros"},
     });
 }
@@ -158,11 +198,18 @@ QStringList ListaOrigem()
         {"0", "0 - Nacional"},
         {"1", "1 - Estrangeira - Importação Direta"},
         {"2", "2 - Estrangeira - Adquirida no Mercado Interno"},
-        {"3", "3 - Nacional, mercadoria ou bem com Conteúdo de Importação superior a 40% e inferior ou igual a 70%"},
-        {"4", "4 - Nacional, produção em conformidade com proc. prod. básicos que tratam legislações citadas nos Ajustes"},
+        {"3",
+         "3 - Nacional, mercadoria ou bem com Conteúdo de Importação superior a 40% e inferior ou "
+         "igual a 70%"},
+        {"4",
+         "4 - Nacional, produção em conformidade com proc. prod. básicos que tratam legislações "
+         "citadas nos Ajustes"},
         {"5", "5 - Nacional, mercadoria ou bem com Conteúdo de Importação inferior a 40%"},
-        {"6", "6 - Estrangeira - Importação direta, sem similar nacional, constante em lista da CAMEX"},
-        {"7", "7 - Estrangeira - Adquirida no mercado interno, sem similar nacional, constante em lista da CAMEX"},
+        {"6",
+         "6 - Estrangeira - Importação direta, sem similar nacional, constante em lista da CAMEX"},
+        {"7",
+         "7 - Estrangeira - Adquirida no mercado interno, sem similar nacional, constante em lista "
+         "da CAMEX"},
         {"8", "8 - Nacional, mercadoria ou bem com Conteúdo de Importação superior a 70%"},
     });
 }
@@ -180,11 +227,16 @@ QStringList ListaFretePorConta()
 int ConverterFretePorConta_QEPParaSped(const QString& codigo)
 {
     switch (const int n = codigoFrete(codigo)) {
-    case 1: return 0;
-    case 2: return 1;
-    case 3: return 2;
-    case 10: return 9;
-    default: return n;
+        case 1:
+            return 0;
+        case 2:
+            return 1;
+        case 3:
+            return 2;
+        case 10:
+            return 9;
+        default:
+            return n;
     }
 }
 
@@ -196,11 +248,16 @@ int ConverterFretePorConta_QEPParaNFe(const QString& codigo)
 int ConverterFretePorConta_NFeParaQEP(const QString& codigo)
 {
     switch (const int n = codigoFrete(codigo)) {
-    case 0: return 1;
-    case 1: return 2;
-    case 2: return 3;
-    case 9: return 10;
-    default: return n;
+        case 0:
+            return 1;
+        case 1:
+            return 2;
+        case 2:
+            return 3;
+        case 9:
+            return 10;
+        default:
+            return n;
     }
 }
 
@@ -212,8 +269,8 @@ bool VerificarPermissaoAlteracaoCSTPisCofins(const QString& cst)
 bool VerificarPermissaoAlteracaoCSTICMS(const QString& cst)
 {
     const QString tributacao = cst.mid(1, 2);
-    return tributacao != QLatin1String("40") && tributacao != QLatin1String("41")
-           && tributacao != QLatin1String("50") && tributacao != QLatin1String("60");
+    return tributacao != QLatin1String("40") && tributacao != QLatin1String("41") &&
+           tributacao != QLatin1String("50") && tributacao != QLatin1String("60");
 }
 
 bool VerificarPermissaoAlteracaoCSTIPI(const QString& cst)
@@ -259,9 +316,12 @@ QString NomeFormularioToStr(int formulario)
 int MetodoReposicaoToInt(TMetodoReposicao metodo)
 {
     switch (metodo) {
-    case TMetodoReposicao::mr0: return -1;
-    case TMetodoReposicao::mr1: return 1;
-    case TMetodoReposicao::mr2: return 0;
+        case TMetodoReposicao::mr0:
+            return -1;
+        case TMetodoReposicao::mr1:
+            return 1;
+        case TMetodoReposicao::mr2:
+            return 0;
     }
     return -1;
 }
@@ -269,9 +329,12 @@ int MetodoReposicaoToInt(TMetodoReposicao metodo)
 TMetodoReposicao IntToMetodoReposicao(int valor)
 {
     switch (valor) {
-    case 0: return TMetodoReposicao::mr2;
-    case 1: return TMetodoReposicao::mr1;
-    default: return TMetodoReposicao::mr0;
+        case 0:
+            return TMetodoReposicao::mr2;
+        case 1:
+            return TMetodoReposicao::mr1;
+        default:
+            return TMetodoReposicao::mr0;
     }
 }
 

@@ -32,6 +32,6 @@ QString NomeFormularioToStr(int formulario);  // empty for 0 and unknown codes
 
 enum class TMetodoReposicao { mr0 = 0, mr1 = 1, mr2 = 2 };
 int MetodoReposicaoToInt(TMetodoReposicao metodo);  // 0 -> -1, 1 -> 1, 2 -> 0
-TMetodoReposicao IntToMetodoReposicao(int valor);    // 0 -> 2, 1 -> 1, others -> 0
+TMetodoReposicao IntToMetodoReposicao(int valor);   // 0 -> 2, 1 -> 1, others -> 0
 
 }  // namespace zol

@@ -33,4 +33,3 @@
 #include "framework/library/Types.h"
 #include "framework/library/Validators.h"
 #include "framework/library/Zip.h"
-

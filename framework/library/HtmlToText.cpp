@@ -12,22 +12,28 @@ const QHash<QString, char32_t>& namedEntities()
     static const QHash<QString, char32_t> entidades = [] {
         // The Latin-1 entities in code order from 160.
         static const char* const latin1 =
-            "nbsp iexcl cent pound curren yen brvbar sect uml copy ordf laquo not shy reg macr deg plusmn "
-            "sup2 sup3 acute micro para middot cedil sup1 ordm raquo frac14 frac12 frac34 iquest Agrave "
-            "Aacute Acirc Atilde Auml Aring AElig Ccedil Egrave Eacute Ecirc Euml Igrave Iacute Icirc Iuml "
-            "ETH Ntilde Ograve Oacute Ocirc Otilde Ouml times Oslash Ugrave Uacute Ucirc Uuml Yacute THORN "
-            "szlig agrave aacute acirc atilde auml aring aelig ccedil egrave eacute ecirc euml igrave "
-            "iacute icirc iuml eth ntilde ograve oacute ocirc otilde ouml divide oslash ugrave uacute "
+            "nbsp iexcl cent pound curren yen brvbar sect uml copy ordf laquo not shy reg macr deg "
+            "plusmn "
+            "sup2 sup3 acute micro para middot cedil sup1 ordm raquo frac14 frac12 frac34 iquest "
+            "Agrave "
+            "Aacute Acirc Atilde Auml Aring AElig Ccedil Egrave Eacute Ecirc Euml Igrave Iacute "
+            "Icirc Iuml "
+            "ETH Ntilde Ograve Oacute Ocirc Otilde Ouml times Oslash Ugrave Uacute Ucirc Uuml "
+            "Yacute THORN "
+            "szlig agrave aacute acirc atilde auml aring aelig ccedil egrave eacute ecirc euml "
+            "igrave "
+            "iacute icirc iuml eth ntilde ograve oacute ocirc otilde ouml divide oslash ugrave "
+            "uacute "
             "ucirc uuml yacute thorn yuml";
         QHash<QString, char32_t> mapa;
         char32_t codigo = 160;
         for (const QString& nome : QString::fromLatin1(latin1).split(u' '))
             mapa.insert(nome, codigo++);
         const std::pair<const char*, char32_t> outras[] = {
-            {"amp", U'&'},       {"lt", U'<'},        {"gt", U'>'},        {"quot", U'"'},
-            {"apos", U'\''},     {"euro", U'\u20AC'}, {"ndash", U'\u2013'}, {"mdash", U'\u2014'},
-            {"lsquo", U'\u2018'}, {"rsquo", U'\u2019'}, {"ldquo", U'\u201C'}, {"rdquo", U'\u201D'},
-            {"bull", U'\u2022'}, {"hellip", U'\u2026'}, {"trade", U'\u2122'},
+            {"amp", U'&'},        {"lt", U'<'},          {"gt", U'>'},         {"quot", U'"'},
+            {"apos", U'\''},      {"euro", U'\u20AC'},   {"ndash", U'\u2013'}, {"mdash", U'\u2014'},
+            {"lsquo", U'\u2018'}, {"rsquo", U'\u2019'},  {"ldquo", U'\u201C'}, {"rdquo", U'\u201D'},
+            {"bull", U'\u2022'},  {"hellip", U'\u2026'}, {"trade", U'\u2122'},
         };
         for (const auto& [nome, valor] : outras)
             mapa.insert(QString::fromLatin1(nome), valor);
@@ -38,7 +44,8 @@ const QHash<QString, char32_t>& namedEntities()
 
 QString decodeEntities(const QString& texto)
 {
-    static const QRegularExpression entidade(QStringLiteral("&(#[0-9]{1,7}|#[xX][0-9a-fA-F]{1,6}|[A-Za-z][A-Za-z0-9]{1,10});"));
+    static const QRegularExpression entidade(
+        QStringLiteral("&(#[0-9]{1,7}|#[xX][0-9a-fA-F]{1,6}|[A-Za-z][A-Za-z0-9]{1,10});"));
     QString out;
     qsizetype ultimo = 0;
     for (auto it = entidade.globalMatch(texto); it.hasNext();) {
@@ -69,13 +76,16 @@ QString htmlToPlainText(const QString& html)
     static const QRegularExpression escondidos(
         QStringLiteral("<!--.*?-->|<(head|style|script|title)\\b[^>]*>.*?</\\1\\s*>"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression marca(QStringLiteral("<(/?)([A-Za-z][A-Za-z0-9]*)\\b[^>]*>|<[!?/][^>]*>"));
+    static const QRegularExpression marca(
+        QStringLiteral("<(/?)([A-Za-z][A-Za-z0-9]*)\\b[^>]*>|<[!?/][^>]*>"));
     static const QRegularExpression brancos(QStringLiteral("[ \\t\\r\\n\\f]+"));
     static const QStringList blocos = {
-        QStringLiteral("p"),  QStringLiteral("div"), QStringLiteral("tr"),  QStringLiteral("li"),
-        QStringLiteral("h1"), QStringLiteral("h2"),  QStringLiteral("h3"),  QStringLiteral("h4"),
-        QStringLiteral("h5"), QStringLiteral("h6"),  QStringLiteral("hr"),  QStringLiteral("table"),
-        QStringLiteral("ul"), QStringLiteral("ol"),  QStringLiteral("blockquote"), QStringLiteral("pre"),
+        QStringLiteral("p"),   QStringLiteral("div"), QStringLiteral("tr"),
+        QStringLiteral("li"),  QStringLiteral("h1"),  QStringLiteral("h2"),
+        QStringLiteral("h3"),  QStringLiteral("h4"),  QStringLiteral("h5"),
+        QStringLiteral("h6"),  QStringLiteral("hr"),  QStringLiteral("table"),
+        QStringLiteral("ul"),  QStringLiteral("ol"),  QStringLiteral("blockquote"),
+        QStringLiteral("pre"),
     };
     const QString limpo = QString(html).remove(escondidos);
 
@@ -83,7 +93,8 @@ QString htmlToPlainText(const QString& html)
     QString out;
     qsizetype ultimo = 0;
     const auto texto = [&](qsizetype ate) {
-        out += decodeEntities(limpo.mid(ultimo, ate - ultimo).replace(brancos, QStringLiteral(" ")));
+        out +=
+            decodeEntities(limpo.mid(ultimo, ate - ultimo).replace(brancos, QStringLiteral(" ")));
     };
     for (auto it = marca.globalMatch(limpo); it.hasNext();) {
         const QRegularExpressionMatch achado = it.next();

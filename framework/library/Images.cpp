@@ -29,18 +29,23 @@ bool TJPEGImage::SaveToFile(const QString& arquivo) const
 {
     const QByteArray dados = jpegData();
     QSaveFile file(arquivo);
-    return !dados.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(dados) == dados.size() && file.commit();
+    return !dados.isEmpty() && file.open(QIODevice::WriteOnly) &&
+           file.write(dados) == dados.size() && file.commit();
 }
 
-std::unique_ptr<TJPEGImage> ResizeImageFromFile(const QString& arquivo, int largura, int altura, bool proporcional)
+std::unique_ptr<TJPEGImage> ResizeImageFromFile(const QString& arquivo, int largura, int altura,
+                                                bool proporcional)
 {
     if (!QFileInfo(arquivo).isFile()) {
-        MsgInfo(QStringLiteral("Erro ao redimensionar imagem!\r\rArquivo \"%1\" não encontrado!").arg(arquivo), 396,
-                860);
+        MsgInfo(QStringLiteral("Erro ao redimensionar imagem!\r\rArquivo \"%1\" não encontrado!")
+                    .arg(arquivo),
+                396, 860);
         return nullptr;
     }
     if (largura < 1 || altura < 1) {
-        MsgInfo(QStringLiteral("Erro ao redimensionar imagem!\r\rTamanho inválido: %1 x %2.").arg(largura).arg(altura),
+        MsgInfo(QStringLiteral("Erro ao redimensionar imagem!\r\rTamanho inválido: %1 x %2.")
+                    .arg(largura)
+                    .arg(altura),
                 396, 860);
         return nullptr;
     }
@@ -53,7 +58,8 @@ std::unique_ptr<TJPEGImage> ResizeImageFromFile(const QString& arquivo, int larg
     const QImage imagem = leitor.read();
     QImage tela(largura, altura, QImage::Format_RGB32);
     if (imagem.isNull() || tela.isNull()) {
-        MsgInfo(QStringLiteral("Erro ao redimensionar imagem. Possível corrompimento do arquivo."), 396, 860);
+        MsgInfo(QStringLiteral("Erro ao redimensionar imagem. Possível corrompimento do arquivo."),
+                396, 860);
         return nullptr;
     }
 

@@ -31,6 +31,7 @@ private:
 // area, the other keeps the picture's proportion; the rest stays white). ".jpg" and
 // ".jpeg" files are read as JPEG, any other as a bitmap (BMP). A missing or unreadable
 // file, or a size below 1 pixel, is told to the user and gives null.
-std::unique_ptr<TJPEGImage> ResizeImageFromFile(const QString& arquivo, int largura, int altura, bool proporcional);
+std::unique_ptr<TJPEGImage> ResizeImageFromFile(const QString& arquivo, int largura, int altura,
+                                                bool proporcional);
 
 }  // namespace zol

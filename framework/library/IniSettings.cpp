@@ -14,14 +14,14 @@ QString caminho(const QString& pasta, const QString& arquivo)
 
 }  // namespace
 
-void INIGravaString(const QString& sessao, const QString& chave, const QString& valor, const QString& pasta,
-                    const QString& arquivo)
+void INIGravaString(const QString& sessao, const QString& chave, const QString& valor,
+                    const QString& pasta, const QString& arquivo)
 {
     platform::IniFile(caminho(pasta, arquivo)).WriteString(sessao, chave, valor);
 }
 
-QVariant INILeString(const QString& sessao, const QString& chave, const QString& padrao, const QString& pasta,
-                     const QString& arquivo)
+QVariant INILeString(const QString& sessao, const QString& chave, const QString& padrao,
+                     const QString& pasta, const QString& arquivo)
 {
     return platform::IniFile(caminho(pasta, arquivo)).ReadString(sessao, chave, padrao);
 }

@@ -59,10 +59,11 @@ void libraryShutDown()
     XSkin.clear();
     XTabelasSistema.clear();
     Xemail_UsarConfiguracaoQEPParaEnvio = 0;
-    for (QString* text : {&xemail_EMAIL, &xemail_remetente, &xemail_SMTP_SERVIDOR, &xemail_SMTP_PORTA,
-                          &xemail_SMTP_CONTA, &xemail_SMTP_TIPO_AUTENTICACAO,
-                          &xemail_SMTP_AUTENTICACAO_SSL, &xemail_POP_SERVIDOR, &xemail_POP_PORTA,
-                          &xemail_POP_CONTA, &xemail_POP_AUTENTICACAO_SSL, &xemail_assinatura_email})
+    for (QString* text :
+         {&xemail_EMAIL, &xemail_remetente, &xemail_SMTP_SERVIDOR, &xemail_SMTP_PORTA,
+          &xemail_SMTP_CONTA, &xemail_SMTP_TIPO_AUTENTICACAO, &xemail_SMTP_AUTENTICACAO_SSL,
+          &xemail_POP_SERVIDOR, &xemail_POP_PORTA, &xemail_POP_CONTA, &xemail_POP_AUTENTICACAO_SSL,
+          &xemail_assinatura_email})
         text->clear();
     xemail_SMTP_SENHA.clear();
     xemail_POP_SENHA.clear();

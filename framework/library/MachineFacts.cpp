@@ -1,12 +1,13 @@
 #include "framework/library/MachineFacts.h"
 
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <sys/socket.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
-#include <ifaddrs.h>
-#include <net/if.h>
-#include <sys/socket.h>
 
 namespace zol {
 namespace {
@@ -33,10 +34,13 @@ QString adapterAddress()
 {
     const QDir interfaces(QStringLiteral("/sys/class/net"));
     QStringList fisicas, virtuais;
-    for (const QString& nome : interfaces.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System, QDir::Name)) {
+    for (const QString& nome :
+         interfaces.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System, QDir::Name)) {
         if (nome == u"lo")
             continue;
-        (QFileInfo::exists(interfaces.filePath(nome + QStringLiteral("/device"))) ? fisicas : virtuais) << nome;
+        (QFileInfo::exists(interfaces.filePath(nome + QStringLiteral("/device"))) ? fisicas
+                                                                                  : virtuais)
+            << nome;
     }
     for (const QString& nome : fisicas + virtuais) {
         QFile arquivo(interfaces.filePath(nome + QStringLiteral("/address")));
@@ -61,8 +65,8 @@ bool hasNetworkConnection()
         if (!item->ifa_addr || (item->ifa_flags & IFF_LOOPBACK))
             continue;
         const int familia = item->ifa_addr->sa_family;
-        conectado = (item->ifa_flags & IFF_UP) && (item->ifa_flags & IFF_RUNNING)
-                    && (familia == AF_INET || familia == AF_INET6);
+        conectado = (item->ifa_flags & IFF_UP) && (item->ifa_flags & IFF_RUNNING) &&
+                    (familia == AF_INET || familia == AF_INET6);
     }
     freeifaddrs(lista);
     return conectado;

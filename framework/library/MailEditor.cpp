@@ -27,7 +27,8 @@ public:
     QStringList attachments() const override { return m_attachments; }
     bool showModal() override
     {
-        qCWarning(lcMailEditor) << "nenhum editor HTML instalado: o texto não foi mostrado ao usuário";
+        qCWarning(lcMailEditor)
+            << "nenhum editor HTML instalado: o texto não foi mostrado ao usuário";
         return false;
     }
     QString html(const QString& title) const override
@@ -36,14 +37,17 @@ public:
                                                      QRegularExpression::CaseInsensitiveOption);
         if (m_html.contains(corpoInteiro))
             return m_html;
-        return QStringLiteral("<html><head><meta charset=\"utf-8\"><title>%1</title></head><body>%2</body></html>")
+        return QStringLiteral(
+                   "<html><head><meta "
+                   "charset=\"utf-8\"><title>%1</title></head><body>%2</body></html>")
             .arg(EscapaHTML(title), semMarcasHtml(m_html));
     }
     QString plainText() const override { return htmlToPlainText(m_html); }
 
     static QString semMarcasHtml(QString texto)
     {
-        static const QRegularExpression marcas(QStringLiteral("</?html\\s*>"), QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression marcas(QStringLiteral("</?html\\s*>"),
+                                               QRegularExpression::CaseInsensitiveOption);
         return texto.remove(marcas);
     }
 
@@ -75,13 +79,14 @@ QString semMarcasHtml(const QString& texto)
 
 // Loads the mail into a new editor and lets the user edit it; the editor comes back for
 // the caller to read.
-std::unique_ptr<HtmlMailEditor> editaEmail(QString& destinatario, QString& assunto, const QString& corpo,
-                                           bool mostrar, const QStringList& anexos, const QString& assinatura,
+std::unique_ptr<HtmlMailEditor> editaEmail(QString& destinatario, QString& assunto,
+                                           const QString& corpo, bool mostrar,
+                                           const QStringList& anexos, const QString& assinatura,
                                            bool& confirmado)
 {
     std::unique_ptr<HtmlMailEditor> editor = createHtmlMailEditor();
-    editor->loadHtml(QStringLiteral("<html> ") + corpo + QStringLiteral("<br />") + semMarcasHtml(assinatura)
-                         + QStringLiteral("</html>"),
+    editor->loadHtml(QStringLiteral("<html> ") + corpo + QStringLiteral("<br />") +
+                         semMarcasHtml(assinatura) + QStringLiteral("</html>"),
                      GetTempDir());
     editor->setMailMode(true);
     editor->setSubject(assunto);
@@ -122,8 +127,9 @@ std::unique_ptr<HtmlMailEditor> createHtmlMailEditor()
     return std::make_unique<HeadlessMailEditor>();
 }
 
-void MontaEmailMime(platform::MailMessage& mensagem, const HtmlMailEditor& editor, const QString& assunto,
-                    QString& html, QString& textoPlano, const QStringList& anexos)
+void MontaEmailMime(platform::MailMessage& mensagem, const HtmlMailEditor& editor,
+                    const QString& assunto, QString& html, QString& textoPlano,
+                    const QStringList& anexos)
 {
     textoPlano = wrapLines(editor.plainText(), 80);
     html = editor.html(assunto);
@@ -177,11 +183,12 @@ bool EditorEmail(QString& destinatario, QString& assunto, QString& corpo, bool m
     return true;
 }
 
-bool EnviaMailTela(QString& para, QString& assunto, QString& corpo, bool mostrar, QStringList& anexos,
-                   const QString& assinatura)
+bool EnviaMailTela(QString& para, QString& assunto, QString& corpo, bool mostrar,
+                   QStringList& anexos, const QString& assinatura)
 {
     bool confirmado = false;
-    const std::unique_ptr<HtmlMailEditor> editor = editaEmail(para, assunto, corpo, mostrar, anexos, assinatura, confirmado);
+    const std::unique_ptr<HtmlMailEditor> editor =
+        editaEmail(para, assunto, corpo, mostrar, anexos, assinatura, confirmado);
     anexos = editor->attachments();
     corpo = editor->html(assunto);
     return confirmado;

@@ -41,8 +41,9 @@ std::unique_ptr<HtmlMailEditor> createHtmlMailEditor();
 // alternatives; with attachments the alternatives are the first part of a
 // multipart/mixed followed by one part per file. Returns the two texts. Raises
 // zol::Exception when an attachment cannot be read.
-void MontaEmailMime(platform::MailMessage& mensagem, const HtmlMailEditor& editor, const QString& assunto,
-                    QString& html, QString& textoPlano, const QStringList& anexos);
+void MontaEmailMime(platform::MailMessage& mensagem, const HtmlMailEditor& editor,
+                    const QString& assunto, QString& html, QString& textoPlano,
+                    const QStringList& anexos);
 
 // The editing step before sending: the body and the signature (its <html> tags removed)
 // go into the editor in mail mode with the recipient, subject and attachments; shown
@@ -54,8 +55,8 @@ bool EditorEmail(QString& destinatario, QString& assunto, QString& corpo, bool m
 
 // The same for a caller that sends by itself: only the texts come back, attachments are
 // not checked.
-bool EnviaMailTela(QString& para, QString& assunto, QString& corpo, bool mostrar, QStringList& anexos,
-                   const QString& assinatura);
+bool EnviaMailTela(QString& para, QString& assunto, QString& corpo, bool mostrar,
+                   QStringList& anexos, const QString& assinatura);
 
 // Lets the user edit an HTML text (no mail fields); True and the edited HTML when the
 // user confirmed.

@@ -33,7 +33,8 @@ class LoggingPresenter final : public MessagePresenter {
 public:
     TRespostaDialogo showDialog(const TDialogoMensagem& dialogo) override
     {
-        qCWarning(lcMessages).noquote() << dialogo.pTituloJanela + QStringLiteral(": ") + dialogo.pTexto;
+        qCWarning(lcMessages).noquote()
+            << dialogo.pTituloJanela + QStringLiteral(": ") + dialogo.pTexto;
         return {};
     }
     std::unique_ptr<WaitWindow> createWaitWindow() override

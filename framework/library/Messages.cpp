@@ -20,12 +20,13 @@ void showWaitWindowAgain(MessagePresenter& presenter)
 
 // How much of the window management around a dialog a routine does.
 enum class Arrumacao {
-    completa,        // hide the wait window, foreground, top-most windows
-    escondeEspera,   // hide the wait window only
-    nenhuma,         // leave a visible wait window where it is
+    completa,       // hide the wait window, foreground, top-most windows
+    escondeEspera,  // hide the wait window only
+    nenhuma,        // leave a visible wait window where it is
 };
 
-TDialogoMensagem dialogoBase(const QString& texto, int altura, int largura, const QString& titulo, bool html)
+TDialogoMensagem dialogoBase(const QString& texto, int altura, int largura, const QString& titulo,
+                             bool html)
 {
     TDialogoMensagem dialogo;
     dialogo.pTexto = texto;
@@ -65,7 +66,8 @@ int mostra(const TDialogoMensagem& dialogo, Arrumacao arrumacao)
 
 QString MsgInfo(const QString& texto, int altura, int largura, bool html)
 {
-    TDialogoMensagem dialogo = dialogoBase(texto, altura, largura, QStringLiteral("Informação"), html);
+    TDialogoMensagem dialogo =
+        dialogoBase(texto, altura, largura, QStringLiteral("Informação"), html);
     dialogo.PCaptionBtn1 = QStringLiteral("OK");
     dialogo.pCaptionBtn2 = QStringLiteral("OK");
     mostra(dialogo, Arrumacao::completa);
@@ -87,17 +89,19 @@ void MsgErro(const QString& texto, const QString& titulo, int altura, int largur
 
 bool MsgConfirmacao(const QString& texto, int altura, int largura, bool html)
 {
-    TDialogoMensagem dialogo = dialogoBase(texto, altura, largura, QStringLiteral("Confirmação"), html);
+    TDialogoMensagem dialogo =
+        dialogoBase(texto, altura, largura, QStringLiteral("Confirmação"), html);
     dialogo.PCaptionBtn1 = QStringLiteral("Sim");
     dialogo.pMostrarBtn2 = true;
     dialogo.pCaptionBtn2 = QStringLiteral("Não");
     return mostra(dialogo, Arrumacao::completa) == 1;
 }
 
-bool MsgConfirmacaoComTexto(const QString& texto, const QString& captionConfirmacao, int altura, int largura,
-                            bool html)
+bool MsgConfirmacaoComTexto(const QString& texto, const QString& captionConfirmacao, int altura,
+                            int largura, bool html)
 {
-    TDialogoMensagem dialogo = dialogoBase(texto, altura, largura, QStringLiteral("Confirmação"), html);
+    TDialogoMensagem dialogo =
+        dialogoBase(texto, altura, largura, QStringLiteral("Confirmação"), html);
     dialogo.pCaptionConfirmacao = captionConfirmacao;
     dialogo.pMostraCheckBoxConfirmacao = true;
     dialogo.PCaptionBtn1 = QStringLiteral("OK");
@@ -108,8 +112,8 @@ bool MsgConfirmacaoComTexto(const QString& texto, const QString& captionConfirma
 
 bool MsgConfirmacao2(const QString& texto, int altura, int largura, bool html)
 {
-    return MsgConfirmacaoComTexto(texto, QStringLiteral("Deseja realmente executar esta função?"), altura, largura,
-                                  html);
+    return MsgConfirmacaoComTexto(texto, QStringLiteral("Deseja realmente executar esta função?"),
+                                  altura, largura, html);
 }
 
 bool InputQuery(const QString& titulo, const QString& prompt, QString& valor)
@@ -136,7 +140,8 @@ void Mensagem(const QString& texto, int posicao, int maximo)
 
 void FechaMensagem()
 {
-    std::unique_ptr<WaitWindow> janela = std::move(fmmsg);  // the global is null before the window goes
+    std::unique_ptr<WaitWindow> janela =
+        std::move(fmmsg);  // the global is null before the window goes
     try {
         janela.reset();
     } catch (...) {

@@ -14,12 +14,13 @@ QString MsgInfo(const QString& texto, int altura = 396, int largura = 860, bool 
 // Information box with the caller's title; the wait window steps aside as for MsgInfo.
 void MsgInfo2(const QString& texto, const QString& titulo, int altura = 396, int largura = 860,
               bool html = false);
-void MsgErro(const QString& texto, const QString& titulo, int altura = 385, int largura = 860);  // plain text
+void MsgErro(const QString& texto, const QString& titulo, int altura = 385,
+             int largura = 860);  // plain text
 // "Sim" / "Não": True only for "Sim".
 bool MsgConfirmacao(const QString& texto, int altura = 396, int largura = 860, bool html = false);
 // "OK" / "Cancelar" behind an agreement check box; a visible wait window stays visible.
-bool MsgConfirmacaoComTexto(const QString& texto, const QString& captionConfirmacao, int altura = 396,
-                            int largura = 860, bool html = false);
+bool MsgConfirmacaoComTexto(const QString& texto, const QString& captionConfirmacao,
+                            int altura = 396, int largura = 860, bool html = false);
 bool MsgConfirmacao2(const QString& texto, int altura = 396, int largura = 860, bool html = false);
 
 // The input box: true, with the typed text in `valor`, when the user confirmed it.

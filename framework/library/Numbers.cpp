@@ -17,32 +17,32 @@ std::vector<TIncremento> XIncrementos;
 namespace {
 
 // Tables of the amount in words; entries keep their blanks.
-const std::array<QString, 9> kUnidades = {"UM ", "DOIS ", " TRES ", " QUATRO ", " CINCO ",
-                                           " SEIS ", " SETE ", " OITO ", " NOVE "};
-const std::array<QString, 9> kDezenas = {"DEZ ",      "VINTE ",   "TRINTA ",  "QUARENTA ", "CINQUENTA ",
-                                          "SESSENTA ", "SETENTA ", "OITENTA ", "NOVENTA "};
-const std::array<QString, 10> kDezADezenove = {"DEZ ",       "ONZE ",      " DOZE ",    "TREZE ",
-                                                "QUATORZE ",  "QUINZE ",    "DEZESSEIS ", "DEZESSETE ",
-                                                "DEZOITO ",   "DEZENOVE "};
+const std::array<QString, 9> kUnidades = {"UM ",    "DOIS ",  " TRES ", " QUATRO ", " CINCO ",
+                                          " SEIS ", " SETE ", " OITO ", " NOVE "};
+const std::array<QString, 9> kDezenas = {"DEZ ",      "VINTE ",     "TRINTA ",
+                                         "QUARENTA ", "CINQUENTA ", "SESSENTA ",
+                                         "SETENTA ",  "OITENTA ",   "NOVENTA "};
+const std::array<QString, 10> kDezADezenove = {"DEZ ",      "ONZE ",    " DOZE ",     "TREZE ",
+                                               "QUATORZE ", "QUINZE ",  "DEZESSEIS ", "DEZESSETE ",
+                                               "DEZOITO ",  "DEZENOVE "};
 const std::array<QString, 9> kCentenas = {"CENTO ",        "DUZENTOS ",   "TREZENTOS ",
-                                           "QUATROCENTOS ", "QUINHENTOS ", "SEISCENTOS ",
-                                           "SETECENTOS ",   "OITOCENTOS ", "NOVECENTOS "};
+                                          "QUATROCENTOS ", "QUINHENTOS ", "SEISCENTOS ",
+                                          "SETECENTOS ",   "OITOCENTOS ", "NOVECENTOS "};
 const std::array<std::pair<QString, QString>, 3> kMoedas = {
     std::pair{QStringLiteral("CRUZEIRO "), QStringLiteral("CRUZEIROS ")},
     std::pair{QStringLiteral("DOLAR "), QStringLiteral("DOLARES ")},
     std::pair{QStringLiteral("REAL "), QStringLiteral("REAIS ")},
 };
 
-const std::array<QString, 9> kExtcemCentenas = {"Cento",      "Duzentos",   "Trezentos",
-                                                 "Quatrocentos", "Quinhentos", "Seiscentos",
-                                                 "Setecentos", "Oitocentos", "Novecentos"};
-const std::array<QString, 9> kExtcemDezenas = {"Dez",      "Vinte",   "Trinta",  "Quarenta", "Cinquenta",
-                                                "Sessenta", "Setenta", "Oitenta", "Noventa"};
-const std::array<QString, 9> kExtcemOnzeADezenove = {"Onze",      "Doze",      "Treze",
-                                                      "Quatorze",  "Quinze",    "Dezesseis",
-                                                      "Dezessete", "Dezoito",   "Dezenove"};
+const std::array<QString, 9> kExtcemCentenas = {"Cento",        "Duzentos",   "Trezentos",
+                                                "Quatrocentos", "Quinhentos", "Seiscentos",
+                                                "Setecentos",   "Oitocentos", "Novecentos"};
+const std::array<QString, 9> kExtcemDezenas = {
+    "Dez", "Vinte", "Trinta", "Quarenta", "Cinquenta", "Sessenta", "Setenta", "Oitenta", "Noventa"};
+const std::array<QString, 9> kExtcemOnzeADezenove = {
+    "Onze", "Doze", "Treze", "Quatorze", "Quinze", "Dezesseis", "Dezessete", "Dezoito", "Dezenove"};
 const std::array<QString, 9> kExtcemUnidades = {"Um",   "Dois", "Tres", "Quatro", "Cinco",
-                                                 "Seis", "Sete", "Oito", "Nove"};
+                                                "Seis", "Sete", "Oito", "Nove"};
 
 QString trimBlanks(const QString& texto)
 {
@@ -58,7 +58,8 @@ struct Digitos {
 Digitos digitos(const QString& grupo)
 {
     const QString texto = trimBlanks(grupo);
-    if (texto.size() > 3 || !std::all_of(texto.begin(), texto.end(), [](QChar c) { return c.isDigit(); }))
+    if (texto.size() > 3 ||
+        !std::all_of(texto.begin(), texto.end(), [](QChar c) { return c.isDigit(); }))
         throw Exception(QStringLiteral("'%1' não é um valor inteiro válido").arg(grupo));
     const QString tres = texto.rightJustified(3, QChar('0'));
     return {tres.at(0).digitValue(), tres.at(1).digitValue(), tres.at(2).digitValue()};
@@ -129,7 +130,8 @@ double ArredondaValor(int decimais, double valor)
     const double limpo = QString::number(valor, 'f', 15).toDouble() + 1e-15;
     const double fator = std::pow(10.0, decimais);
     const double escalado = limpo * fator;
-    const double resultado = (limpo >= 0 ? std::trunc(escalado + 0.5) : std::trunc(escalado - 0.5)) / fator;
+    const double resultado =
+        (limpo >= 0 ? std::trunc(escalado + 0.5) : std::trunc(escalado - 0.5)) / fator;
     return std::isfinite(resultado) ? resultado : 0;
 }
 
@@ -167,10 +169,14 @@ int ArredondaPraCima(double valor)
 int PrecisaoDecimal(const QVariantMap& configuracao, int tipo)
 {
     switch (tipo) {
-    case 0: return campoInteiro(configuracao, QStringLiteral("precisao_deci_qtde"));
-    case 1: return campoInteiro(configuracao, QStringLiteral("precisao_deci_perc"));
-    case 2: return std::max(campoInteiro(configuracao, QStringLiteral("precisao_deci_valo")), 4);
-    default: return 2;
+        case 0:
+            return campoInteiro(configuracao, QStringLiteral("precisao_deci_qtde"));
+        case 1:
+            return campoInteiro(configuracao, QStringLiteral("precisao_deci_perc"));
+        case 2:
+            return std::max(campoInteiro(configuracao, QStringLiteral("precisao_deci_valo")), 4);
+        default:
+            return 2;
     }
 }
 
@@ -184,7 +190,8 @@ QString ConverteBase36(const QString& numero)
     static const QString kDigits = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
     double v = StrToFloat(numero);
     if (v < 0)
-        throw Exception(QStringLiteral("Número negativo não pode ser convertido para base 36: %1").arg(numero));
+        throw Exception(
+            QStringLiteral("Número negativo não pode ser convertido para base 36: %1").arg(numero));
     if (std::nearbyint(v) >= 9223372036854775808.0)
         throw Exception(QStringLiteral("Número grande demais para a base 36: %1").arg(numero));
     QString result;
@@ -208,7 +215,8 @@ QString Extcem(const QString& centena)
         return QStringLiteral("CEM ");
     QString out;
     if (d.h > 0)
-        out += kExtcemCentenas[d.h - 1] + (d.t + d.u > 0 ? QStringLiteral(" e ") : QStringLiteral(" "));
+        out += kExtcemCentenas[d.h - 1] +
+               (d.t + d.u > 0 ? QStringLiteral(" e ") : QStringLiteral(" "));
     const bool dezAteDezenove = d.t == 1 && d.u > 0;
     if (dezAteDezenove) {
         out += QStringLiteral("    ") + kExtcemOnzeADezenove[d.u - 1];
@@ -250,16 +258,23 @@ void Converte(const QString& grupo, int tipo)
             cTexto = trimBlanks(cTexto) + QChar(' ') + kUnidades[d.u - 1];
     }
     switch (tipo) {
-    case 1: cTexto += d.valor() == 1 ? QStringLiteral("MILHAO ") : QStringLiteral("MILHOES "); break;
-    case 2: cTexto += QStringLiteral("MIL "); break;
-    case 3:
-        if (cTipoMoeda >= 1 && cTipoMoeda <= 3) {
-            const auto& moeda = kMoedas[static_cast<size_t>(cTipoMoeda - 1)];
-            cTexto += inteiro == 1 ? moeda.first : moeda.second;
-        }
-        break;
-    case 4: cTexto += d.valor() == 1 ? QStringLiteral("CENTAVO") : QStringLiteral("CENTAVOS"); break;
-    default: break;
+        case 1:
+            cTexto += d.valor() == 1 ? QStringLiteral("MILHAO ") : QStringLiteral("MILHOES ");
+            break;
+        case 2:
+            cTexto += QStringLiteral("MIL ");
+            break;
+        case 3:
+            if (cTipoMoeda >= 1 && cTipoMoeda <= 3) {
+                const auto& moeda = kMoedas[static_cast<size_t>(cTipoMoeda - 1)];
+                cTexto += inteiro == 1 ? moeda.first : moeda.second;
+            }
+            break;
+        case 4:
+            cTexto += d.valor() == 1 ? QStringLiteral("CENTAVO") : QStringLiteral("CENTAVOS");
+            break;
+        default:
+            break;
     }
 }
 
@@ -309,15 +324,17 @@ double PercentualInverso(double base, double valor)
 
 QString FormataMoeda(double valor)
 {
-    const QString numero = platform::formatFixed(std::fabs(valor), formatSettings().currencyDecimals, true);
+    const QString numero =
+        platform::formatFixed(std::fabs(valor), formatSettings().currencyDecimals, true);
     const QString texto = formatSettings().currencyString + QChar(' ') + numero;
-    const bool negativo = platform::formatFixed(valor, formatSettings().currencyDecimals).startsWith(QChar('-'));
+    const bool negativo =
+        platform::formatFixed(valor, formatSettings().currencyDecimals).startsWith(QChar('-'));
     return negativo ? QChar('-') + texto : texto;
 }
 
-TRetornoPadrao ValorCusto(const QVariantMap& configuracaoEmpresa, double valorComICMS, double valorICMS,
-                          double valorIPI, double outrasDespesas, double valorPIS, double valorCOFINS,
-                          double desconto)
+TRetornoPadrao ValorCusto(const QVariantMap& configuracaoEmpresa, double valorComICMS,
+                          double valorICMS, double valorIPI, double outrasDespesas, double valorPIS,
+                          double valorCOFINS, double desconto)
 {
     TRetornoPadrao retorno;
     retorno.Result = true;
@@ -325,11 +342,15 @@ TRetornoPadrao ValorCusto(const QVariantMap& configuracaoEmpresa, double valorCo
     if (v == 0)
         return retorno;
     const int regime = campoInteiro(configuracaoEmpresa, QStringLiteral("REGIME_FEDERAL"));
-    const int contribuinteIPI = campoInteiro(configuracaoEmpresa, QStringLiteral("CONTRIBUINTE_IPI"));
+    const int contribuinteIPI =
+        campoInteiro(configuracaoEmpresa, QStringLiteral("CONTRIBUINTE_IPI"));
     const double aliquota = valorICMS / v * 100;
     double outras = outrasDespesas;
     const double outrasOriginal = outras;
-    auto alinhado = [](double valor) { return PreencheTexto(FormataMoeda(valor), QStringLiteral("E"), QStringLiteral(" "), false, 15); };
+    auto alinhado = [](double valor) {
+        return PreencheTexto(FormataMoeda(valor), QStringLiteral("E"), QStringLiteral(" "), false,
+                             15);
+    };
 
     QStringList linhas;
     linhas << QStringLiteral("= ") + alinhado(v) + QStringLiteral(" Valor com ICMS");
@@ -341,11 +362,13 @@ TRetornoPadrao ValorCusto(const QVariantMap& configuracaoEmpresa, double valorCo
         if (regime > 1) {
             if (valorPIS > 0) {
                 v -= valorPIS;
-                linhas << QStringLiteral("- ") + alinhado(valorPIS) + QStringLiteral(" Valor do PIS");
+                linhas << QStringLiteral("- ") + alinhado(valorPIS) +
+                              QStringLiteral(" Valor do PIS");
             }
             if (valorCOFINS > 0) {
                 v -= valorCOFINS;
-                linhas << QStringLiteral("- ") + alinhado(valorCOFINS) + QStringLiteral(" Valor do COFINS");
+                linhas << QStringLiteral("- ") + alinhado(valorCOFINS) +
+                              QStringLiteral(" Valor do COFINS");
             }
         }
     }
@@ -354,18 +377,21 @@ TRetornoPadrao ValorCusto(const QVariantMap& configuracaoEmpresa, double valorCo
         linhas << QStringLiteral("- ") + alinhado(desconto) + QStringLiteral(" Valor do Desconto");
     }
     if (contribuinteIPI == 1 || regime == 0) {
-        linhas << QStringLiteral("Empresa contribuinte de IPI (somar Valor do IPI no Valor de custo)");
+        linhas << QStringLiteral(
+            "Empresa contribuinte de IPI (somar Valor do IPI no Valor de custo)");
         v += valorIPI;
         linhas << QStringLiteral("+ ") + alinhado(valorIPI) + QStringLiteral(" Valor do IPI");
     }
     const double custo = v + outras;
     if (outras > 0) {
-        linhas << QStringLiteral("+ ") + alinhado(outras) + QStringLiteral("  = ") + FormataMoeda(outrasOriginal)
-                      + QStringLiteral("  Valor de custo de aquisição (frete, seguro e outras depesas rateados "
-                                       "( (valor unitario valor*qtde solicitada) / valor dos itens da forma de "
-                                       "pagamento) - ")
-                      + platform::formatFixed(aliquota, 4, true)
-                      + QStringLiteral("% de aliquota de ICMS.");
+        linhas << QStringLiteral("+ ") + alinhado(outras) + QStringLiteral("  = ") +
+                      FormataMoeda(outrasOriginal) +
+                      QStringLiteral(
+                          "  Valor de custo de aquisição (frete, seguro e outras depesas rateados "
+                          "( (valor unitario valor*qtde solicitada) / valor dos itens da forma de "
+                          "pagamento) - ") +
+                      platform::formatFixed(aliquota, 4, true) +
+                      QStringLiteral("% de aliquota de ICMS.");
     }
     linhas << QStringLiteral("= ") + alinhado(custo) + QStringLiteral(" Valor de custo");
     retorno.Result_double = custo;

@@ -29,7 +29,8 @@ int ArredondaPraCima(double valor);
 
 // Company precision. `configuracao` is the current row of the company's configuration
 // (field names compared without regard to case).
-int PrecisaoDecimal(const QVariantMap& configuracao, int tipo);  // 0 quantity, 1 percentage, 2 unit value
+int PrecisaoDecimal(const QVariantMap& configuracao,
+                    int tipo);  // 0 quantity, 1 percentage, 2 unit value
 double ArredondaPrecisaoDecimal(const QVariantMap& configuracao, int tipo, double valor);
 
 // Number texts.
@@ -47,10 +48,11 @@ double ValorPresente(double valorFuturo, int periodos, double taxa);
 double TaxaMesPeriodo(double taxaMensal, double dias);
 double Percentual(double valor, double percentual, bool porDentro);
 double PercentualInverso(double base, double valor);
-TRetornoPadrao ValorCusto(const QVariantMap& configuracaoEmpresa, double valorComICMS, double valorICMS,
-                          double valorIPI, double outrasDespesas, double valorPIS, double valorCOFINS,
-                          double desconto);
-double PesoEspecifico(const QString& texto, double a, double b, double c, double d, double e, double f);
+TRetornoPadrao ValorCusto(const QVariantMap& configuracaoEmpresa, double valorComICMS,
+                          double valorICMS, double valorIPI, double outrasDespesas, double valorPIS,
+                          double valorCOFINS, double desconto);
+double PesoEspecifico(const QString& texto, double a, double b, double c, double d, double e,
+                      double f);
 
 // The value money is shown with: "R$ 1.234,56", right-aligned explanations use it.
 QString FormataMoeda(double valor);

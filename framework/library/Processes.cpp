@@ -1,5 +1,9 @@
 #include "framework/library/Processes.h"
 
+#include <malloc.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -7,11 +11,7 @@
 #include <QProcess>
 #include <cerrno>
 #include <csignal>
-#include <malloc.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <vector>
-
 
 extern char** environ;
 
@@ -25,7 +25,8 @@ int runAndWait(QStringList argumentos, const QString& pasta)
     if (argumentos.isEmpty() || argumentos.constFirst().isEmpty())
         return -1;
     if (!pasta.isEmpty() && argumentos.constFirst().contains(u'/'))
-        argumentos[0] = QFileInfo(argumentos.constFirst()).absoluteFilePath();  // before the change of folder
+        argumentos[0] =
+            QFileInfo(argumentos.constFirst()).absoluteFilePath();  // before the change of folder
 
     std::vector<QByteArray> bytes;
     bytes.reserve(static_cast<size_t>(argumentos.size()));
@@ -117,7 +118,8 @@ int ContaProcessosEmExecucao(const QString& nome)
         const QString caminho = executavel(pasta);
         bool igual = false;
         if (!caminho.isEmpty()) {
-            igual = caminho.toUpper() == procurado || QFileInfo(caminho).fileName().toUpper() == procurado;
+            igual = caminho.toUpper() == procurado ||
+                    QFileInfo(caminho).fileName().toUpper() == procurado;
         } else {
             // Without access to the executable: the kernel's name of the process.
             igual = lerTexto(pasta + QStringLiteral("/comm")).trimmed().toUpper() == procurado;

@@ -11,17 +11,39 @@ namespace {
 const QSet<QString>& hiddenDestinations()
 {
     static const QSet<QString> destinos = {
-        QStringLiteral("fonttbl"),   QStringLiteral("colortbl"),   QStringLiteral("stylesheet"),
-        QStringLiteral("info"),      QStringLiteral("pict"),       QStringLiteral("header"),
-        QStringLiteral("headerl"),   QStringLiteral("headerr"),    QStringLiteral("headerf"),
-        QStringLiteral("footer"),    QStringLiteral("footerl"),    QStringLiteral("footerr"),
-        QStringLiteral("footerf"),   QStringLiteral("footnote"),   QStringLiteral("fldinst"),
-        QStringLiteral("listtable"), QStringLiteral("listoverridetable"), QStringLiteral("revtbl"),
-        QStringLiteral("rsidtbl"),   QStringLiteral("xmlnstbl"),   QStringLiteral("generator"),
-        QStringLiteral("themedata"), QStringLiteral("colorschememapping"), QStringLiteral("datastore"),
-        QStringLiteral("latentstyles"), QStringLiteral("pgdsctbl"), QStringLiteral("filetbl"),
-        QStringLiteral("objdata"),   QStringLiteral("nonshppict"), QStringLiteral("mmathPr"),
-        QStringLiteral("bkmkstart"), QStringLiteral("bkmkend"),    QStringLiteral("template"),
+        QStringLiteral("fonttbl"),
+        QStringLiteral("colortbl"),
+        QStringLiteral("stylesheet"),
+        QStringLiteral("info"),
+        QStringLiteral("pict"),
+        QStringLiteral("header"),
+        QStringLiteral("headerl"),
+        QStringLiteral("headerr"),
+        QStringLiteral("headerf"),
+        QStringLiteral("footer"),
+        QStringLiteral("footerl"),
+        QStringLiteral("footerr"),
+        QStringLiteral("footerf"),
+        QStringLiteral("footnote"),
+        QStringLiteral("fldinst"),
+        QStringLiteral("listtable"),
+        QStringLiteral("listoverridetable"),
+        QStringLiteral("revtbl"),
+        QStringLiteral("rsidtbl"),
+        QStringLiteral("xmlnstbl"),
+        QStringLiteral("generator"),
+        QStringLiteral("themedata"),
+        QStringLiteral("colorschememapping"),
+        QStringLiteral("datastore"),
+        QStringLiteral("latentstyles"),
+        QStringLiteral("pgdsctbl"),
+        QStringLiteral("filetbl"),
+        QStringLiteral("objdata"),
+        QStringLiteral("nonshppict"),
+        QStringLiteral("mmathPr"),
+        QStringLiteral("bkmkstart"),
+        QStringLiteral("bkmkend"),
+        QStringLiteral("template"),
     };
     return destinos;
 }
@@ -29,14 +51,22 @@ const QSet<QString>& hiddenDestinations()
 const QHash<QString, QString>& wordTexts()
 {
     static const QHash<QString, QString> textos = {
-        {QStringLiteral("par"), QStringLiteral("\r\n")},     {QStringLiteral("sect"), QStringLiteral("\r\n")},
-        {QStringLiteral("line"), QStringLiteral("\r\n")},    {QStringLiteral("page"), QStringLiteral("\r\n")},
-        {QStringLiteral("row"), QStringLiteral("\r\n")},     {QStringLiteral("tab"), QStringLiteral("\t")},
-        {QStringLiteral("cell"), QStringLiteral("\t")},      {QStringLiteral("emdash"), QStringLiteral("\u2014")},
-        {QStringLiteral("endash"), QStringLiteral("\u2013")}, {QStringLiteral("bullet"), QStringLiteral("\u2022")},
-        {QStringLiteral("lquote"), QStringLiteral("\u2018")}, {QStringLiteral("rquote"), QStringLiteral("\u2019")},
-        {QStringLiteral("ldblquote"), QStringLiteral("\u201C")}, {QStringLiteral("rdblquote"), QStringLiteral("\u201D")},
-        {QStringLiteral("emspace"), QStringLiteral(" ")},    {QStringLiteral("enspace"), QStringLiteral(" ")},
+        {QStringLiteral("par"), QStringLiteral("\r\n")},
+        {QStringLiteral("sect"), QStringLiteral("\r\n")},
+        {QStringLiteral("line"), QStringLiteral("\r\n")},
+        {QStringLiteral("page"), QStringLiteral("\r\n")},
+        {QStringLiteral("row"), QStringLiteral("\r\n")},
+        {QStringLiteral("tab"), QStringLiteral("\t")},
+        {QStringLiteral("cell"), QStringLiteral("\t")},
+        {QStringLiteral("emdash"), QStringLiteral("\u2014")},
+        {QStringLiteral("endash"), QStringLiteral("\u2013")},
+        {QStringLiteral("bullet"), QStringLiteral("\u2022")},
+        {QStringLiteral("lquote"), QStringLiteral("\u2018")},
+        {QStringLiteral("rquote"), QStringLiteral("\u2019")},
+        {QStringLiteral("ldblquote"), QStringLiteral("\u201C")},
+        {QStringLiteral("rdblquote"), QStringLiteral("\u201D")},
+        {QStringLiteral("emspace"), QStringLiteral(" ")},
+        {QStringLiteral("enspace"), QStringLiteral(" ")},
         {QStringLiteral("qmspace"), QStringLiteral(" ")},
     };
     return textos;
@@ -101,7 +131,8 @@ private:
             return;
         }
         const qsizetype start = m_pos;
-        while (m_pos < m_rtf.size() && m_rtf.at(m_pos).unicode() < 0x80 && m_rtf.at(m_pos).isLetter())
+        while (m_pos < m_rtf.size() && m_rtf.at(m_pos).unicode() < 0x80 &&
+               m_rtf.at(m_pos).isLetter())
             ++m_pos;
         const QString word = m_rtf.mid(start, m_pos - start);
         bool hasNumber = false;
@@ -111,7 +142,8 @@ private:
             negative = true;
             ++m_pos;
         }
-        while (m_pos < m_rtf.size() && m_rtf.at(m_pos).isDigit() && m_rtf.at(m_pos).unicode() < 0x80) {
+        while (m_pos < m_rtf.size() && m_rtf.at(m_pos).isDigit() &&
+               m_rtf.at(m_pos).unicode() < 0x80) {
             hasNumber = true;
             number = std::min<long long>(number * 10 + m_rtf.at(m_pos).digitValue(), 1'000'000'000);
             ++m_pos;
@@ -126,36 +158,36 @@ private:
     void controlSymbol(QChar c)
     {
         switch (c.unicode()) {
-        case u'\\':
-        case u'{':
-        case u'}':
-            put(QString(c));
-            break;
-        case u'~':
-            put(QStringLiteral("\u00A0"));
-            break;
-        case u'_':
-            put(QStringLiteral("-"));
-            break;
-        case u'*':
-            m_group.hidden = true;  // an optional destination this reader does not know
-            break;
-        case u'\'': {
-            bool ok = false;
-            const int byte = m_rtf.mid(m_pos, 2).toInt(&ok, 16);
-            m_pos = std::min(m_pos + 2, m_rtf.size());
-            if (ok)
-                put(fromAnsi(QByteArray(1, static_cast<char>(byte))));
-            break;
-        }
-        case u'\r':
-        case u'\n':
-            put(QStringLiteral("\r\n"), true);
-            break;
-        default:
-            if (m_pendingSkip > 0)
-                --m_pendingSkip;
-            break;
+            case u'\\':
+            case u'{':
+            case u'}':
+                put(QString(c));
+                break;
+            case u'~':
+                put(QStringLiteral("\u00A0"));
+                break;
+            case u'_':
+                put(QStringLiteral("-"));
+                break;
+            case u'*':
+                m_group.hidden = true;  // an optional destination this reader does not know
+                break;
+            case u'\'': {
+                bool ok = false;
+                const int byte = m_rtf.mid(m_pos, 2).toInt(&ok, 16);
+                m_pos = std::min(m_pos + 2, m_rtf.size());
+                if (ok)
+                    put(fromAnsi(QByteArray(1, static_cast<char>(byte))));
+                break;
+            }
+            case u'\r':
+            case u'\n':
+                put(QStringLiteral("\r\n"), true);
+                break;
+            default:
+                if (m_pendingSkip > 0)
+                    --m_pendingSkip;
+                break;
         }
     }
 

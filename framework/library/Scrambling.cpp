@@ -43,12 +43,15 @@ AnsiString readKey(const QString& path)
     }
     const QByteArray hex = file.read(4096).simplified().replace(" ", "");
     const AnsiString key = QByteArray::fromHex(hex);
-    const bool hexOnly = std::all_of(hex.begin(), hex.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+    const bool hexOnly = std::all_of(hex.begin(), hex.end(), [](char c) {
+        return std::isxdigit(static_cast<unsigned char>(c));
+    });
     if (!hexOnly || hex.size() != 2 * kKeySize || key.size() != kKeySize) {
-        throw Exception(QStringLiteral("Chave de embaralhamento inválida em %1: são esperados %2 bytes "
-                                       "em hexadecimal")
-                            .arg(path)
-                            .arg(kKeySize));
+        throw Exception(
+            QStringLiteral("Chave de embaralhamento inválida em %1: são esperados %2 bytes "
+                           "em hexadecimal")
+                .arg(path)
+                .arg(kKeySize));
     }
     return key;
 }
@@ -56,19 +59,21 @@ AnsiString readKey(const QString& path)
 void writeKey(const QString& path, const AnsiString& key)
 {
     QSaveFile file(path);
-    const bool ok = file.open(QIODevice::WriteOnly)
-                    && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-                    && file.write(key.toHex() + '\n') == 2 * kKeySize + 1 && file.commit();
+    const bool ok = file.open(QIODevice::WriteOnly) &&
+                    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
+                    file.write(key.toHex() + '\n') == 2 * kKeySize + 1 && file.commit();
     if (!ok) {
-        throw Exception(QStringLiteral("Não foi possível gravar a chave de embaralhamento em %1: %2")
-                            .arg(path, file.errorString()));
+        throw Exception(
+            QStringLiteral("Não foi possível gravar a chave de embaralhamento em %1: %2")
+                .arg(path, file.errorString()));
     }
 }
 
 // Key positions 1..50, then 2..50 over and over.
 int keyIndex(qsizetype i)
 {
-    return i < kKeySize ? static_cast<int>(i) : 1 + static_cast<int>((i - kKeySize) % (kKeySize - 1));
+    return i < kKeySize ? static_cast<int>(i)
+                        : 1 + static_cast<int>((i - kKeySize) % (kKeySize - 1));
 }
 
 AnsiString scramble(const AnsiString& texto, int sign)

@@ -17,8 +17,8 @@ QWidget* RetornaFormulario(QWidget* controle)
 void VerificaTeclaNumerica(QChar& tecla)
 {
     const char16_t codigo = tecla.unicode();
-    const bool aceita = (codigo >= u'0' && codigo <= u'9') || codigo == 8 || codigo == 13 || codigo == 3
-                        || codigo == 22 || codigo == 24 || codigo == 127;
+    const bool aceita = (codigo >= u'0' && codigo <= u'9') || codigo == 8 || codigo == 13 ||
+                        codigo == 3 || codigo == 22 || codigo == 24 || codigo == 127;
     if (!aceita)
         tecla = QChar(0);
 }

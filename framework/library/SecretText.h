@@ -18,10 +18,7 @@ public:
     bool isEmpty() const { return m_value.isEmpty(); }
     void clear() { m_value.clear(); }
 
-    friend QDebug operator<<(QDebug debug, const SecretText&)
-    {
-        return debug << "<oculto>";
-    }
+    friend QDebug operator<<(QDebug debug, const SecretText&) { return debug << "<oculto>"; }
 
 private:
     QString m_value;

@@ -307,10 +307,13 @@ using Rule = std::function<bool(const Digits&)>;
 const QHash<QString, Rule>& rules()
 {
     static const QHash<QString, Rule> table = {
-        {"AC", ac}, {"AL", al}, {"AP", ap}, {"AM", nineDigitsMod11}, {"BA", ba}, {"CE", ce},
-        {"DF", df}, {"ES", es}, {"GO", go}, {"MA", ma}, {"MT", mt},   {"MS", ms}, {"MG", mg},
-        {"PA", pa}, {"PB", pb}, {"PR", pr}, {"PE", pe}, {"PI", pi},  {"RJ", rj}, {"RN", rn},
-        {"RS", rs}, {"RO", ro}, {"RR", rr}, {"SC", sc}, {"SE", se},  {"TO", to},
+        {"AC", ac}, {"AL", al}, {"AP", ap}, {"AM", nineDigitsMod11},
+        {"BA", ba}, {"CE", ce}, {"DF", df}, {"ES", es},
+        {"GO", go}, {"MA", ma}, {"MT", mt}, {"MS", ms},
+        {"MG", mg}, {"PA", pa}, {"PB", pb}, {"PR", pr},
+        {"PE", pe}, {"PI", pi}, {"RJ", rj}, {"RN", rn},
+        {"RS", rs}, {"RO", ro}, {"RR", rr}, {"SC", sc},
+        {"SE", se}, {"TO", to},
     };
     return table;
 }

@@ -26,36 +26,36 @@ struct PaletteEntry {
 
 // The style's colour elements, in ordinal order, as roles of a Qt palette.
 constexpr std::array<PaletteEntry, 30> kElements = {{
-    {QPalette::Active, QPalette::Dark},          // border
-    {QPalette::Disabled, QPalette::Button},      // button disabled
-    {QPalette::Active, QPalette::Button},        // button focused
-    {QPalette::Active, QPalette::Midlight},      // button hot
-    {QPalette::Active, QPalette::Button},        // button normal
-    {QPalette::Active, QPalette::Mid},           // button pressed
-    {QPalette::Active, QPalette::Button},        // category buttons
-    {QPalette::Active, QPalette::Button},        // category buttons gradient base
-    {QPalette::Active, QPalette::Midlight},      // category buttons gradient end
-    {QPalette::Active, QPalette::Window},        // category panel group
-    {QPalette::Active, QPalette::Base},          // combo box
-    {QPalette::Disabled, QPalette::Base},        // combo box disabled
-    {QPalette::Active, QPalette::Base},          // edit
-    {QPalette::Disabled, QPalette::Base},        // edit disabled
-    {QPalette::Active, QPalette::Base},          // grid
-    {QPalette::Active, QPalette::Window},        // generic background
-    {QPalette::Active, QPalette::Window},        // generic gradient base
-    {QPalette::Active, QPalette::Midlight},      // generic gradient end
-    {QPalette::Active, QPalette::ToolTipBase},   // hint gradient base
-    {QPalette::Active, QPalette::ToolTipBase},   // hint gradient end
-    {QPalette::Active, QPalette::Base},          // list box
-    {QPalette::Disabled, QPalette::Base},        // list box disabled
-    {QPalette::Active, QPalette::Base},          // list view
-    {QPalette::Active, QPalette::Window},        // panel
-    {QPalette::Disabled, QPalette::Window},      // panel disabled
-    {QPalette::Active, QPalette::Window},        // splitter
-    {QPalette::Active, QPalette::Button},        // tool bar gradient base
-    {QPalette::Active, QPalette::Midlight},      // tool bar gradient end
-    {QPalette::Active, QPalette::Base},          // tree view
-    {QPalette::Active, QPalette::Window},        // window
+    {QPalette::Active, QPalette::Dark},         // border
+    {QPalette::Disabled, QPalette::Button},     // button disabled
+    {QPalette::Active, QPalette::Button},       // button focused
+    {QPalette::Active, QPalette::Midlight},     // button hot
+    {QPalette::Active, QPalette::Button},       // button normal
+    {QPalette::Active, QPalette::Mid},          // button pressed
+    {QPalette::Active, QPalette::Button},       // category buttons
+    {QPalette::Active, QPalette::Button},       // category buttons gradient base
+    {QPalette::Active, QPalette::Midlight},     // category buttons gradient end
+    {QPalette::Active, QPalette::Window},       // category panel group
+    {QPalette::Active, QPalette::Base},         // combo box
+    {QPalette::Disabled, QPalette::Base},       // combo box disabled
+    {QPalette::Active, QPalette::Base},         // edit
+    {QPalette::Disabled, QPalette::Base},       // edit disabled
+    {QPalette::Active, QPalette::Base},         // grid
+    {QPalette::Active, QPalette::Window},       // generic background
+    {QPalette::Active, QPalette::Window},       // generic gradient base
+    {QPalette::Active, QPalette::Midlight},     // generic gradient end
+    {QPalette::Active, QPalette::ToolTipBase},  // hint gradient base
+    {QPalette::Active, QPalette::ToolTipBase},  // hint gradient end
+    {QPalette::Active, QPalette::Base},         // list box
+    {QPalette::Disabled, QPalette::Base},       // list box disabled
+    {QPalette::Active, QPalette::Base},         // list view
+    {QPalette::Active, QPalette::Window},       // panel
+    {QPalette::Disabled, QPalette::Window},     // panel disabled
+    {QPalette::Active, QPalette::Window},       // splitter
+    {QPalette::Active, QPalette::Button},       // tool bar gradient base
+    {QPalette::Active, QPalette::Midlight},     // tool bar gradient end
+    {QPalette::Active, QPalette::Base},         // tree view
+    {QPalette::Active, QPalette::Window},       // window
 }};
 
 bool widgetApplication()
@@ -86,11 +86,16 @@ QColor toQColor(TColor color)
     if ((static_cast<quint32>(color) & 0xFF000000u) == static_cast<quint32>(clSystemColor)) {
         const QPalette palette = QGuiApplication::palette();
         switch (color) {
-        case clWindow: return palette.color(QPalette::Base);
-        case clBtnFace: return palette.color(QPalette::Button);
-        case clInfoText: return palette.color(QPalette::ToolTipText);
-        case clInfoBk: return palette.color(QPalette::ToolTipBase);
-        default: return palette.color(QPalette::Window);
+            case clWindow:
+                return palette.color(QPalette::Base);
+            case clBtnFace:
+                return palette.color(QPalette::Button);
+            case clInfoText:
+                return palette.color(QPalette::ToolTipText);
+            case clInfoBk:
+                return palette.color(QPalette::ToolTipBase);
+            default:
+                return palette.color(QPalette::Window);
         }
     }
     return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
@@ -111,14 +116,16 @@ void ConfiguraEstilo(const QString& nome)
 {
     XCorJanelaEstilo = -1;
     XCorFonteEstilo = -1;
-    const bool semEstilo = QFileInfo::exists(platform::executableFolder() + QStringLiteral("NoSkin.zol"));
+    const bool semEstilo =
+        QFileInfo::exists(platform::executableFolder() + QStringLiteral("NoSkin.zol"));
     if (!semEstilo && widgetApplication()) {
         if (nome == QLatin1String("ZOL")) {
             QApplication::setStyle(QStringLiteral("Windows"));
         } else if (QApplication::setStyle(nome)) {  // an unknown name leaves the style in place
             XCorJanelaEstilo = CorEstilo(nome, kWindowElement);
             if (const auto palette = stylePalette(nome))
-                XCorFonteEstilo = fromQColor(palette->color(QPalette::Active, QPalette::WindowText));
+                XCorFonteEstilo =
+                    fromQColor(palette->color(QPalette::Active, QPalette::WindowText));
         }
     }
     if (XCorJanelaEstilo < 0)

@@ -298,13 +298,14 @@ QString TiraCaracterFloat(const QString& texto)
 {
     QString out = texto;
     out.removeIf([](QChar c) {
-        return c == kBlank || (c >= QChar('A') && c <= QChar('Z')) || (c >= QChar('a') && c <= QChar('z'));
+        return c == kBlank || (c >= QChar('A') && c <= QChar('Z')) ||
+               (c >= QChar('a') && c <= QChar('z'));
     });
     return out;
 }
 
-QString PreencheTexto(const QString& texto, const QString& lado, const QString& preenche, bool corta,
-                      int largura)
+QString PreencheTexto(const QString& texto, const QString& lado, const QString& preenche,
+                      bool corta, int largura)
 {
     QString fill = preenche.trimmed();
     if (fill.isEmpty())

@@ -14,10 +14,11 @@ namespace zol {
 
 int ASC(const QString& texto);  // Windows-1252 code of the first character, 0 for ""
 QString Left(const QString& texto, int quantidade);
-QString Right(const QString& texto, int quantidade);  // whole text when the count reaches its length
+QString Right(const QString& texto,
+              int quantidade);  // whole text when the count reaches its length
 QString SubStr(const QString& texto, int inicio, int quantidade);  // a start below 1 counts as 1
 int Len(const QString& texto);
-bool Empty(const QString& texto);  // only blanks, or nothing
+bool Empty(const QString& texto);     // only blanks, or nothing
 QString Lower(const QString& texto);  // ASCII letters only
 QString Upper(const QString& texto);
 QString Maiusculo(const QString& texto);  // every letter, accented ones too
@@ -38,7 +39,7 @@ QString Repete(QChar caracter, int quantidade);
 // (5.5, 6, 1 gives "0005,5"); a negative value keeps its sign in front ("-005,5").
 QString StrZero(double valor, int largura, int decimais);
 QString Espacos(const QVariant& qualquer = {});  // not implemented: tells the user so
-QString d(double valor, int largura);  // "1.234,50" right-aligned to the width
+QString d(double valor, int largura);            // "1.234,50" right-aligned to the width
 QString center(const QString& texto, int largura);
 int Centra(const QString& texto, int largura);
 // Justifies a text into `linhas` lines of `largura` characters for printing; the block is
@@ -61,8 +62,8 @@ QString TiraLetra(const QString& texto);
 QString TiraCaracterFloat(const QString& texto);
 
 // Splitting and filling to a width.
-QString PreencheTexto(const QString& texto, const QString& lado, const QString& preenche, bool corta,
-                      int largura);
+QString PreencheTexto(const QString& texto, const QString& lado, const QString& preenche,
+                      bool corta, int largura);
 // Parts go into elements 1..n of the caller's list (element 0 unused; parts beyond its
 // size are dropped). Returns the number of parts.
 int SeparaTexto(const QString& texto, QStringList& vetor, const QString& separador);

@@ -12,7 +12,8 @@ bool VCGC(const QString& cnpj);      // empty, or 14 digits with valid check dig
 bool VCPF(const QString& cpf);       // empty, or 11 digits with valid check digits
 bool VerificaCPF_CNPJ(const QString& documento);  // an 11-digit CPF or a 14-digit CNPJ
 bool VPIS(const QString& pis);
-bool VerificaCEP(const QString& cep, const QString& uf);  // the CEP's prefix lies in the unit's range
+bool VerificaCEP(const QString& cep,
+                 const QString& uf);  // the CEP's prefix lies in the unit's range
 bool VerificaCFOP(int cfop);
 bool VerificaCFOPRetorno(const QString& cfop);
 bool VerificaCST(const QString& cst);

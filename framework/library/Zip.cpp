@@ -1,5 +1,7 @@
 #include "framework/library/Zip.h"
 
+#include <zip.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -9,7 +11,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <zip.h>
 
 #include "framework/library/Exception.h"
 #include "framework/library/MessagePresenter.h"
@@ -40,7 +41,8 @@ void writeEmptyArchive(const QString& zip)
     QByteArray record("PK\x05\x06", 4);
     record.append(18, '\0');
     if (!file.open(QIODevice::WriteOnly) || file.write(record) != record.size() || !file.commit())
-        throw Exception(QStringLiteral("Não foi possível criar o arquivo zip \"%1\": %2").arg(zip, file.errorString()));
+        throw Exception(QStringLiteral("Não foi possível criar o arquivo zip \"%1\": %2")
+                            .arg(zip, file.errorString()));
 }
 
 QString safeTarget(const QString& pasta, const QString& entrada)
@@ -58,7 +60,8 @@ void extractEntry(zip_t* arquivo, zip_uint64_t indice, const QString& destino)
 {
     zip_file_t* entrada = zip_fopen_index(arquivo, indice, 0);
     if (!entrada)
-        throw EntryFailure{QStringLiteral("EZipException"), QString::fromUtf8(zip_strerror(arquivo))};
+        throw EntryFailure{QStringLiteral("EZipException"),
+                           QString::fromUtf8(zip_strerror(arquivo))};
     struct Close {
         zip_file_t* file;
         ~Close() { zip_fclose(file); }
@@ -67,14 +70,17 @@ void extractEntry(zip_t* arquivo, zip_uint64_t indice, const QString& destino)
     QDir().mkpath(QFileInfo(destino).absolutePath());
     QSaveFile saida(destino);
     if (!saida.open(QIODevice::WriteOnly))
-        throw EntryFailure{QStringLiteral("EFCreateError"),
-                           QStringLiteral("Não foi possível criar \"%1\": %2").arg(destino, saida.errorString())};
+        throw EntryFailure{
+            QStringLiteral("EFCreateError"),
+            QStringLiteral("Não foi possível criar \"%1\": %2").arg(destino, saida.errorString())};
     QByteArray bloco(64 * 1024, Qt::Uninitialized);
     for (;;) {
-        const zip_int64_t lidos = zip_fread(entrada, bloco.data(), static_cast<zip_uint64_t>(bloco.size()));
+        const zip_int64_t lidos =
+            zip_fread(entrada, bloco.data(), static_cast<zip_uint64_t>(bloco.size()));
         if (lidos < 0) {
             saida.cancelWriting();
-            throw EntryFailure{QStringLiteral("EZipException"), QString::fromUtf8(zip_file_strerror(entrada))};
+            throw EntryFailure{QStringLiteral("EZipException"),
+                               QString::fromUtf8(zip_file_strerror(entrada))};
         }
         if (lidos == 0)
             break;
@@ -84,20 +90,23 @@ void extractEntry(zip_t* arquivo, zip_uint64_t indice, const QString& destino)
         }
     }
     if (!saida.commit())
-        throw EntryFailure{QStringLiteral("EFCreateError"),
-                           QStringLiteral("Não foi possível gravar \"%1\": %2").arg(destino, saida.errorString())};
+        throw EntryFailure{
+            QStringLiteral("EFCreateError"),
+            QStringLiteral("Não foi possível gravar \"%1\": %2").arg(destino, saida.errorString())};
     zip_stat_t info;
     if (zip_stat_index(arquivo, indice, 0, &info) == 0 && (info.valid & ZIP_STAT_MTIME)) {
         QFile gravado(destino);
         if (gravado.open(QIODevice::ReadWrite))
-            gravado.setFileTime(QDateTime::fromSecsSinceEpoch(info.mtime), QFileDevice::FileModificationTime);
+            gravado.setFileTime(QDateTime::fromSecsSinceEpoch(info.mtime),
+                                QFileDevice::FileModificationTime);
     }
 }
 
 void showFailure(const EntryFailure& falha)
 {
-    messagePresenter().showSystemMessage(QCoreApplication::applicationName(),
-                                         falha.kind + QStringLiteral(" error raised, with message : ") + falha.message);
+    messagePresenter().showSystemMessage(
+        QCoreApplication::applicationName(),
+        falha.kind + QStringLiteral(" error raised, with message : ") + falha.message);
 }
 
 }  // namespace
@@ -111,7 +120,8 @@ bool CompactarArquivos(const QStringList& arquivos, const QString& zip)
         if (!info.isFile())
             continue;
         if (nomes.contains(info.fileName()))
-            throw Exception(QStringLiteral("O arquivo \"%1\" aparece duas vezes no zip \"%2\".").arg(info.fileName(), zip));
+            throw Exception(QStringLiteral("O arquivo \"%1\" aparece duas vezes no zip \"%2\".")
+                                .arg(info.fileName(), zip));
         nomes.insert(info.fileName());
         existentes << caminho;
     }
@@ -121,20 +131,25 @@ bool CompactarArquivos(const QStringList& arquivos, const QString& zip)
     }
 
     int codigo = 0;
-    zip_t* arquivo = zip_open(QFile::encodeName(zip).constData(), ZIP_CREATE | ZIP_TRUNCATE, &codigo);
+    zip_t* arquivo =
+        zip_open(QFile::encodeName(zip).constData(), ZIP_CREATE | ZIP_TRUNCATE, &codigo);
     if (!arquivo)
-        throw Exception(QStringLiteral("Não foi possível criar o arquivo zip \"%1\": %2").arg(zip, zipErrorText(codigo)));
+        throw Exception(QStringLiteral("Não foi possível criar o arquivo zip \"%1\": %2")
+                            .arg(zip, zipErrorText(codigo)));
     const auto falhar = [&](const QString& motivo) {
-        const QString texto = QStringLiteral("Não foi possível criar o arquivo zip \"%1\": %2").arg(zip, motivo);
+        const QString texto =
+            QStringLiteral("Não foi possível criar o arquivo zip \"%1\": %2").arg(zip, motivo);
         zip_discard(arquivo);
         throw Exception(texto);
     };
     for (const QString& caminho : existentes) {
-        zip_source_t* origem = zip_source_file(arquivo, QFile::encodeName(caminho).constData(), 0, -1);
+        zip_source_t* origem =
+            zip_source_file(arquivo, QFile::encodeName(caminho).constData(), 0, -1);
         if (!origem)
             falhar(QString::fromUtf8(zip_strerror(arquivo)));
         const QByteArray nome = QFileInfo(caminho).fileName().toUtf8();
-        const zip_int64_t indice = zip_file_add(arquivo, nome.constData(), origem, ZIP_FL_ENC_UTF_8);
+        const zip_int64_t indice =
+            zip_file_add(arquivo, nome.constData(), origem, ZIP_FL_ENC_UTF_8);
         if (indice < 0) {
             zip_source_free(origem);
             falhar(QString::fromUtf8(zip_strerror(arquivo)));
@@ -151,12 +166,14 @@ bool CompactarArquivo(const QString& arquivo, const QString& zip)
     return CompactarArquivos({arquivo}, zip);
 }
 
-bool DescompactarArquivo(const QString& zip, const QString& pasta, bool renomear, const QString& novoNome)
+bool DescompactarArquivo(const QString& zip, const QString& pasta, bool renomear,
+                         const QString& novoNome)
 {
     int codigo = 0;
     zip_t* arquivo = zip_open(QFile::encodeName(zip).constData(), ZIP_RDONLY, &codigo);
     if (!arquivo)
-        throw Exception(QStringLiteral("Não foi possível abrir o arquivo zip \"%1\": %2").arg(zip, zipErrorText(codigo)));
+        throw Exception(QStringLiteral("Não foi possível abrir o arquivo zip \"%1\": %2")
+                            .arg(zip, zipErrorText(codigo)));
     struct Close {
         zip_t* archive;
         ~Close() { zip_discard(archive); }
@@ -178,7 +195,8 @@ bool DescompactarArquivo(const QString& zip, const QString& pasta, bool renomear
         try {
             const char* nomeBruto = zip_get_name(arquivo, indice, ZIP_FL_ENC_GUESS);
             if (!nomeBruto)
-                throw EntryFailure{QStringLiteral("EZipException"), QString::fromUtf8(zip_strerror(arquivo))};
+                throw EntryFailure{QStringLiteral("EZipException"),
+                                   QString::fromUtf8(zip_strerror(arquivo))};
             const QString nome = QString::fromUtf8(nomeBruto);
             if (nome == nomeZip)
                 continue;
@@ -188,26 +206,31 @@ bool DescompactarArquivo(const QString& zip, const QString& pasta, bool renomear
                 continue;
             }
             if (gravados.contains(destino))
-                throw EntryFailure{QStringLiteral("EFCreateError"),
-                                   QStringLiteral("\"%1\" já foi extraído deste zip.").arg(destino)};
+                throw EntryFailure{
+                    QStringLiteral("EFCreateError"),
+                    QStringLiteral("\"%1\" já foi extraído deste zip.").arg(destino)};
             extractEntry(arquivo, indice, destino);
             gravados.insert(destino);
 
             if (renomear && nome != base) {
                 if (novo.contains(u'/') || novo.contains(u'\\') || novo == u".." || novo == u".")
-                    throw EntryFailure{QStringLiteral("EZipException"),
-                                       QStringLiteral("Nome inválido para o arquivo extraído: \"%1\".").arg(novo)};
+                    throw EntryFailure{
+                        QStringLiteral("EZipException"),
+                        QStringLiteral("Nome inválido para o arquivo extraído: \"%1\".").arg(novo)};
                 const QString renomeado = QDir::cleanPath(QDir(pasta).filePath(novo));
                 if (renomeado == destino)
                     continue;
                 if (gravados.contains(renomeado))
-                    throw EntryFailure{QStringLiteral("EInOutError"),
-                                       QStringLiteral("\"%1\" já foi extraído deste zip; \"%2\" mantém seu nome.")
-                                           .arg(renomeado, destino)};
-                if (std::rename(QFile::encodeName(destino).constData(), QFile::encodeName(renomeado).constData()) != 0)
-                    throw EntryFailure{QStringLiteral("EInOutError"),
-                                       QStringLiteral("Não foi possível renomear \"%1\" para \"%2\": %3")
-                                           .arg(destino, renomeado, QString::fromLocal8Bit(std::strerror(errno)))};
+                    throw EntryFailure{
+                        QStringLiteral("EInOutError"),
+                        QStringLiteral("\"%1\" já foi extraído deste zip; \"%2\" mantém seu nome.")
+                            .arg(renomeado, destino)};
+                if (std::rename(QFile::encodeName(destino).constData(),
+                                QFile::encodeName(renomeado).constData()) != 0)
+                    throw EntryFailure{
+                        QStringLiteral("EInOutError"),
+                        QStringLiteral("Não foi possível renomear \"%1\" para \"%2\": %3")
+                            .arg(destino, renomeado, QString::fromLocal8Bit(std::strerror(errno)))};
                 gravados.remove(destino);
                 gravados.insert(renomeado);
             }

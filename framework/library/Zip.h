@@ -21,6 +21,7 @@ bool CompactarArquivo(const QString& arquivo, const QString& zip);
 // "123-nota.xml.zip" gives "nota.xml". An entry that fails (damaged data, a name that
 // leads out of the folder, a file this extraction already wrote) is shown in a message,
 // the others go on, and the result is False. No half-written file is left behind.
-bool DescompactarArquivo(const QString& zip, const QString& pasta, bool renomear, const QString& novoNome);
+bool DescompactarArquivo(const QString& zip, const QString& pasta, bool renomear,
+                         const QString& novoNome);
 
 }  // namespace zol

@@ -39,8 +39,8 @@ QString executableFolder()
     if (QCoreApplication::instance())
         return withSeparator(QCoreApplication::applicationDirPath());
     // Before the application object exists Qt cannot tell; the kernel can.
-    return withSeparator(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(
-        QChar('/'), 0, -2));
+    return withSeparator(
+        QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QChar('/'), 0, -2));
 }
 
 void setExecutableFolderForTesting(const QString& folder)

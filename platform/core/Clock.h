@@ -16,6 +16,7 @@ qint64 currentLocalMSecs();
 TDateTime now();
 TDateTime today();
 
-void setClockForTesting(std::function<QDateTime()> source);  // empty function restores the system clock
+void setClockForTesting(
+    std::function<QDateTime()> source);  // empty function restores the system clock
 
 }  // namespace platform

@@ -48,7 +48,8 @@ Currency Currency::fromDouble(double value)
 {
     const double scaled = std::nearbyint(value * kScale);  // default rounding: ties to even
     // 2^63 is exactly representable; anything at or beyond it does not fit.
-    if (!std::isfinite(scaled) || scaled >= 9223372036854775808.0 || scaled < -9223372036854775808.0)
+    if (!std::isfinite(scaled) || scaled >= 9223372036854775808.0 ||
+        scaled < -9223372036854775808.0)
         throw std::overflow_error("valor fora da faixa do tipo moeda");
     return fromUnits(static_cast<qint64>(scaled));
 }
@@ -82,7 +83,8 @@ QString currencyToString(Currency value, const FormatSettings& settings)
 {
     const qint64 units = value.units();
     // Magnitude as unsigned so that the smallest value has a positive counterpart.
-    const quint64 magnitude = units < 0 ? 0 - static_cast<quint64>(units) : static_cast<quint64>(units);
+    const quint64 magnitude =
+        units < 0 ? 0 - static_cast<quint64>(units) : static_cast<quint64>(units);
     QString text = QString::number(magnitude / Currency::kScale);
     quint64 fraction = magnitude % Currency::kScale;
     if (fraction != 0) {

@@ -18,7 +18,8 @@ struct TimeParts {
     int hour = 0, minute = 0, second = 0, millisecond = 0;
 };
 
-TDateTime encodeDate(int year, int month, int day);  // invalid dates give an error value: see isValidDate
+TDateTime encodeDate(int year, int month,
+                     int day);  // invalid dates give an error value: see isValidDate
 TDateTime encodeTime(int hour, int minute, int second, int millisecond);
 TDateTime encodeDateTime(const DateParts& date, const TimeParts& time);
 bool isValidDate(int year, int month, int day);

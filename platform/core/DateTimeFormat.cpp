@@ -29,9 +29,9 @@ bool startsWithCI(const QString& pattern, int pos, const char* token)
 
 bool usesTwelveHourClock(const QString& pattern)
 {
-    return pattern.contains(QLatin1String("am/pm"), Qt::CaseInsensitive)
-           || pattern.contains(QLatin1String("a/p"), Qt::CaseInsensitive)
-           || pattern.contains(QLatin1String("ampm"), Qt::CaseInsensitive);
+    return pattern.contains(QLatin1String("am/pm"), Qt::CaseInsensitive) ||
+           pattern.contains(QLatin1String("a/p"), Qt::CaseInsensitive) ||
+           pattern.contains(QLatin1String("ampm"), Qt::CaseInsensitive);
 }
 
 void formatInto(QString& out, const QString& pattern, TDateTime value, const FormatSettings& s,
@@ -77,12 +77,24 @@ void formatInto(QString& out, const QString& pattern, TDateTime value, const For
         const int run = lower.isLetter() ? countRun(pattern, i, lower) : 1;
         if (lower == 'd') {
             switch (run) {
-            case 1: out += QString::number(date.day); break;
-            case 2: out += pad(date.day, 2); break;
-            case 3: out += s.shortDayNames.value(dayOfWeek(value) - 1); break;
-            case 4: out += s.longDayNames.value(dayOfWeek(value) - 1); break;
-            case 5: formatInto(out, s.shortDateFormat, value, s, depth + 1); break;
-            default: formatInto(out, s.longDateFormat, value, s, depth + 1); break;
+                case 1:
+                    out += QString::number(date.day);
+                    break;
+                case 2:
+                    out += pad(date.day, 2);
+                    break;
+                case 3:
+                    out += s.shortDayNames.value(dayOfWeek(value) - 1);
+                    break;
+                case 4:
+                    out += s.longDayNames.value(dayOfWeek(value) - 1);
+                    break;
+                case 5:
+                    formatInto(out, s.shortDateFormat, value, s, depth + 1);
+                    break;
+                default:
+                    formatInto(out, s.longDateFormat, value, s, depth + 1);
+                    break;
             }
             i += std::min(run, 6);
             lastWasHour = false;

@@ -28,18 +28,30 @@ void transform(std::uint32_t state[4], const std::uint8_t block[64])
 {
     std::uint32_t x[16];
     for (int i = 0; i < 16; ++i)
-        x[i] = std::uint32_t(block[i * 4]) | std::uint32_t(block[i * 4 + 1]) << 8
-             | std::uint32_t(block[i * 4 + 2]) << 16 | std::uint32_t(block[i * 4 + 3]) << 24;
+        x[i] = std::uint32_t(block[i * 4]) | std::uint32_t(block[i * 4 + 1]) << 8 |
+               std::uint32_t(block[i * 4 + 2]) << 16 | std::uint32_t(block[i * 4 + 3]) << 24;
     std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
     for (int i = 0; i < 64; ++i) {
         const int round = i / 16;
         std::uint32_t f;
         int k;
         switch (round) {
-        case 0: f = (b & c) | (~b & d); k = i; break;                 // F
-        case 1: f = (b & d) | (c & ~d); k = (5 * i + 1) % 16; break;  // G
-        case 2: f = b ^ c ^ d; k = (3 * i + 5) % 16; break;           // H
-        default: f = c ^ (b | ~d); k = (7 * i) % 16; break;           // I
+            case 0:
+                f = (b & c) | (~b & d);
+                k = i;
+                break;  // F
+            case 1:
+                f = (b & d) | (c & ~d);
+                k = (5 * i + 1) % 16;
+                break;  // G
+            case 2:
+                f = b ^ c ^ d;
+                k = (3 * i + 5) % 16;
+                break;  // H
+            default:
+                f = c ^ (b | ~d);
+                k = (7 * i) % 16;
+                break;  // I
         }
         const std::uint32_t next = b + rotl(a + f + kSine[i] + x[k], kShift[round][i % 4]);
         a = d;
@@ -71,7 +83,8 @@ void md5Update(Md5Context& context, const void* bytes, std::size_t length)
         return;
     const auto* input = static_cast<const std::uint8_t*>(bytes);
     std::size_t used = (context.count[0] >> 3) & 0x3F;
-    const std::uint64_t bits = (std::uint64_t(context.count[1]) << 32 | context.count[0]) + (std::uint64_t(length) << 3);
+    const std::uint64_t bits =
+        (std::uint64_t(context.count[1]) << 32 | context.count[0]) + (std::uint64_t(length) << 3);
     context.count[0] = std::uint32_t(bits);
     context.count[1] = std::uint32_t(bits >> 32);
 

@@ -13,9 +13,9 @@ namespace platform {
 // someone who wants two inputs with one digest; it names things (index names, file
 // versions) and checks that a copy came through whole.
 struct Md5Context {
-    std::uint32_t state[4];  // A, B, C, D
-    std::uint32_t count[2];  // bits taken in so far, low word first
-    std::uint8_t buffer[64]; // the block being filled
+    std::uint32_t state[4];   // A, B, C, D
+    std::uint32_t count[2];   // bits taken in so far, low word first
+    std::uint8_t buffer[64];  // the block being filled
 };
 
 using Md5Digest = std::array<std::uint8_t, 16>;

@@ -12,8 +12,8 @@ int BlobField::blobSize() const
 QString BlobField::textOf(const QVariant& stored, bool display) const
 {
     if (display)
-        return QStringLiteral("(%1)").arg(dataType() == FieldType::Graphic ? QStringLiteral("GRAPHIC")
-                                                                           : QStringLiteral("BLOB"));
+        return QStringLiteral("(%1)").arg(
+            dataType() == FieldType::Graphic ? QStringLiteral("GRAPHIC") : QStringLiteral("BLOB"));
     return stored.isValid() ? QString::fromUtf8(stored.toByteArray()) : QString();
 }
 

@@ -80,7 +80,8 @@ int ClientDataSet::getNextPacket()
     return read;
 }
 
-void ClientDataSet::doOnReconcileError(const ReconcileError& error, UpdateKind kind, ReconcileAction& action)
+void ClientDataSet::doOnReconcileError(const ReconcileError& error, UpdateKind kind,
+                                       ReconcileAction& action)
 {
     if (onReconcileError)
         onReconcileError(*this, error, kind, action);

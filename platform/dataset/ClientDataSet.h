@@ -56,11 +56,13 @@ public:
     void refreshRecord();
 
     // The action comes in as Skip; the handler may change it.
-    std::function<void(ClientDataSet&, const ReconcileError&, UpdateKind, ReconcileAction&)> onReconcileError;
+    std::function<void(ClientDataSet&, const ReconcileError&, UpdateKind, ReconcileAction&)>
+        onReconcileError;
     bool applying() const { return applyDepth_ > 0; }
 
 protected:
-    virtual void doOnReconcileError(const ReconcileError& error, UpdateKind kind, ReconcileAction& action);
+    virtual void doOnReconcileError(const ReconcileError& error, UpdateKind kind,
+                                    ReconcileAction& action);
 
     void openCursor() override;
     void closeCursor() override;

@@ -36,7 +36,8 @@ ResolveLevel levelOf(const FieldDefs& defs, const QString& table, const DataSet*
                     field && field->nestedDataSet() && field->nestedDataSet()->active())
                     detail = field->nestedDataSet();
             }
-            child.level.push_back(levelOf(def.children ? *def.children : FieldDefs(), def.childTableName, detail));
+            child.level.push_back(
+                levelOf(def.children ? *def.children : FieldDefs(), def.childTableName, detail));
             level.children.push_back(std::move(child));
             continue;
         }
@@ -72,7 +73,8 @@ const ResolveLevel* findLevel(const ResolveLevel& top, const ApplyFailure& failu
     for (const ResolveLevel::Child& child : top.children) {
         if (child.nestedIndex == failure.nestedIndex && child.fieldName == failure.nestedFieldName)
             return &child.level.front();
-        if (const ResolveLevel* deeper = findLevel(child.level.front(), failure); deeper != &child.level.front())
+        if (const ResolveLevel* deeper = findLevel(child.level.front(), failure);
+            deeper != &child.level.front())
             return deeper;
     }
     return &top;
@@ -84,9 +86,10 @@ ResolveLevel ClientDataSet::resolveLevel() const
 {
     const QString table = provider_ ? provider_->resolvedTableName() : QString();
     if (table.isEmpty())
-        throw DataSetError(QStringLiteral("Cannot tell which table the changes of '%1' go to: "
-                                          "the statement reads no single table and the provider names none")
-                               .arg(name()));
+        throw DataSetError(
+            QStringLiteral("Cannot tell which table the changes of '%1' go to: "
+                           "the statement reads no single table and the provider names none")
+                .arg(name()));
     return levelOf(fieldDefs(), table, this);
 }
 
@@ -106,7 +109,8 @@ ReconcileError ClientDataSet::describe(const ApplyFailure& failure, const Resolv
             continue;
         error.newValues.insert(c.name, fieldvalue::toExternal(c.type, row.values[size_t(c.slot)]));
         if (row.status != UpdateStatus::Inserted)
-            error.oldValues.insert(c.name, fieldvalue::toExternal(c.type, original[size_t(c.slot)]));
+            error.oldValues.insert(c.name,
+                                   fieldvalue::toExternal(c.type, original[size_t(c.slot)]));
     }
     return error;
 }
@@ -141,16 +145,19 @@ int ClientDataSet::applyUpdates(int maxErrors)
 {
     requireActive();
     if (isNestedDetail())
-        throw DataSetError(QStringLiteral("Nested dataset '%1' is applied with its master").arg(name()));
+        throw DataSetError(
+            QStringLiteral("Nested dataset '%1' is applied with its master").arg(name()));
     checkBrowseMode();
     if (!provider_)
         throw DataSetError(QStringLiteral("%1: Missing data provider").arg(name()));
     if (changeCount() == 0)
         return 0;
     if (applyDepth_ >= kMaxApplyDepth)
-        throw DataSetError(QStringLiteral("Applying the changes of '%1' went %2 levels deep inside reconcile handlers")
-                               .arg(name())
-                               .arg(kMaxApplyDepth));
+        throw DataSetError(
+            QStringLiteral(
+                "Applying the changes of '%1' went %2 levels deep inside reconcile handlers")
+                .arg(name())
+                .arg(kMaxApplyDepth));
     const ResolveLevel level = resolveLevel();
     const quint64 attempt = nextAttempt++;
     std::shared_ptr<RowStore> store = rowStore();
@@ -197,23 +204,23 @@ int ClientDataSet::applyUpdates(int maxErrors)
             continue;
         }
         switch (action) {
-        case ReconcileAction::Skip:
-        case ReconcileAction::Correct:
-            break;
-        case ReconcileAction::Abort:
-            break;
-        case ReconcileAction::Merge:
-            failure.store->accept(row);
-            break;
-        case ReconcileAction::Cancel:
-            failure.store->revert(row);
-            break;
-        case ReconcileAction::Refresh:
-            if (row.status == UpdateStatus::Inserted || !provider_->refresh(rowLevel, row))
-                failure.store->discard(row);
-            else
+            case ReconcileAction::Skip:
+            case ReconcileAction::Correct:
+                break;
+            case ReconcileAction::Abort:
+                break;
+            case ReconcileAction::Merge:
                 failure.store->accept(row);
-            break;
+                break;
+            case ReconcileAction::Cancel:
+                failure.store->revert(row);
+                break;
+            case ReconcileAction::Refresh:
+                if (row.status == UpdateStatus::Inserted || !provider_->refresh(rowLevel, row))
+                    failure.store->discard(row);
+                else
+                    failure.store->accept(row);
+                break;
         }
         if (action == ReconcileAction::Abort)
             break;
@@ -233,7 +240,8 @@ void ClientDataSet::refreshRecord()
     if (!row)
         return;
     if (row->status == UpdateStatus::Inserted)
-        throw DataSetError(QStringLiteral("The record of '%1' is not in the database yet").arg(name()));
+        throw DataSetError(
+            QStringLiteral("The record of '%1' is not in the database yet").arg(name()));
     const ResolveLevel level = resolveLevel();
     if (!provider_->refresh(level, *row)) {
         rowStore()->discard(*row);

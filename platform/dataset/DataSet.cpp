@@ -145,7 +145,9 @@ void DataSet::openCursor()
     if (dataSetField_) {
         DataSet* master = dataSetField_->dataSet();
         if (!master || !master->active())
-            throw DataSetError(QStringLiteral("Cannot open nested dataset '%1': its master is not open").arg(name_));
+            throw DataSetError(
+                QStringLiteral("Cannot open nested dataset '%1': its master is not open")
+                    .arg(name_));
         fieldDefs_ = *dataSetField_->childDefs();
         bindFields();
         store_.reset();
@@ -156,7 +158,8 @@ void DataSet::openCursor()
         for (const Field* field : fields_) {
             if (field->fieldKind() != FieldKind::Data || field->dataType() == FieldType::Aggregate)
                 continue;
-            FieldDef& def = fieldDefs_.add(field->fieldName(), field->dataType(), field->size(), field->required());
+            FieldDef& def = fieldDefs_.add(field->fieldName(), field->dataType(), field->size(),
+                                           field->required());
             def.flags = field->providerFlags();
         }
     }
@@ -171,7 +174,8 @@ void DataSet::closeCursor() {}
 void DataSet::requireActive() const
 {
     if (!active())
-        throw DataSetError(QStringLiteral("Cannot perform this operation on a closed dataset '%1'").arg(name_));
+        throw DataSetError(
+            QStringLiteral("Cannot perform this operation on a closed dataset '%1'").arg(name_));
 }
 
 void DataSet::requireBrowse(const char* operation) const
@@ -214,7 +218,8 @@ Field* DataSet::addField(std::unique_ptr<Field> field)
     if (field->fieldName().isEmpty())
         throw DataSetError(QStringLiteral("A field of dataset '%1' needs a name").arg(name_));
     if (fields_.find(field->fieldName()))
-        throw DataSetError(QStringLiteral("Duplicate field name '%1' in dataset '%2'").arg(field->fieldName(), name_));
+        throw DataSetError(QStringLiteral("Duplicate field name '%1' in dataset '%2'")
+                               .arg(field->fieldName(), name_));
     field->attach(this, fields_.count(), true);
     return fields_.add(std::move(field));
 }
@@ -233,7 +238,8 @@ Field* DataSet::createField(FieldType type, const QString& name, int size, Field
 void DataSet::removeField(Field* field)
 {
     if (active())
-        throw DataSetError(QStringLiteral("Cannot remove a field of the open dataset '%1'").arg(name_));
+        throw DataSetError(
+            QStringLiteral("Cannot remove a field of the open dataset '%1'").arg(name_));
     std::unique_ptr<Field> owned = fields_.take(field);
     if (owned)
         owned->detach();
@@ -244,7 +250,8 @@ void DataSet::removeField(Field* field)
 void DataSet::clearFields()
 {
     if (active())
-        throw DataSetError(QStringLiteral("Cannot clear the fields of the open dataset '%1'").arg(name_));
+        throw DataSetError(
+            QStringLiteral("Cannot clear the fields of the open dataset '%1'").arg(name_));
     for (Field* f : fields_)
         f->detach();
     fields_.clear();
@@ -281,12 +288,15 @@ void DataSet::bindFields()
             }
             const int slot = fieldDefs_.indexOf(f->fieldName());
             if (slot < 0)
-                throw DataSetError(QStringLiteral("%1: Field '%2' not found").arg(name_, f->fieldName()));
+                throw DataSetError(
+                    QStringLiteral("%1: Field '%2' not found").arg(name_, f->fieldName()));
             FieldDef& def = fieldDefs_.at(slot);
             // Nested rows are shared with the master as they were read: no other type.
             if (!compatible(f->dataType(), def) || (isNestedDetail() && f->dataType() != def.type))
-                throw DataSetError(QStringLiteral("Type mismatch for field '%1', expecting: %2 actual: %3")
-                                       .arg(f->fieldName(), fieldTypeName(f->dataType()), fieldTypeName(def.type)));
+                throw DataSetError(
+                    QStringLiteral("Type mismatch for field '%1', expecting: %2 actual: %3")
+                        .arg(f->fieldName(), fieldTypeName(f->dataType()),
+                             fieldTypeName(def.type)));
             // Rows are stored as the field reads them; the loader converts on the way in.
             def.type = f->dataType();
             f->setFieldNo(slot);
@@ -309,7 +319,8 @@ void DataSet::bindFields()
             if (def.flags.testFlag(ProviderFlag::Hidden))
                 field->setVisible(false);
             if (auto* nested = dynamic_cast<DataSetField*>(field.get()))
-                nested->setChildDefs(def.children ? def.children : std::make_shared<FieldDefs>(), def.childTableName);
+                nested->setChildDefs(def.children ? def.children : std::make_shared<FieldDefs>(),
+                                     def.childTableName);
             field->attach(this, fields_.count(), false);
             field->setFieldNo(i);
             fields_.add(std::move(field));
@@ -385,21 +396,21 @@ const QVariant& DataSet::storedValueOf(const Field& field) const
         return nullValue_;
     const Row* row = nullptr;
     switch (state_) {
-    case DataSetState::Edit:
-    case DataSetState::Insert:
-        row = buffer_.get();
-        break;
-    case DataSetState::SetKey:
-        return size_t(slot) < keyBuffer_.size() ? keyBuffer_[size_t(slot)] : nullValue_;
-    case DataSetState::CalcFields:
-    case DataSetState::Filter:
-        row = scanRow_;
-        break;
-    case DataSetState::Browse:
-        row = currentRow();
-        break;
-    case DataSetState::Inactive:
-        return nullValue_;
+        case DataSetState::Edit:
+        case DataSetState::Insert:
+            row = buffer_.get();
+            break;
+        case DataSetState::SetKey:
+            return size_t(slot) < keyBuffer_.size() ? keyBuffer_[size_t(slot)] : nullValue_;
+        case DataSetState::CalcFields:
+        case DataSetState::Filter:
+            row = scanRow_;
+            break;
+        case DataSetState::Browse:
+            row = currentRow();
+            break;
+        case DataSetState::Inactive:
+            return nullValue_;
     }
     if (!row || size_t(slot) >= row->values.size())
         return nullValue_;
@@ -413,17 +424,17 @@ QVariant DataSet::oldStoredValueOf(const Field& field) const
         return storedValueOf(field);
     const Row* row = nullptr;
     switch (state_) {
-    case DataSetState::Insert:
-        return QVariant();
-    case DataSetState::Edit:
-        row = editedRow_;
-        break;
-    case DataSetState::CalcFields:
-    case DataSetState::Filter:
-        row = scanRow_;
-        break;
-    default:
-        row = currentRow();
+        case DataSetState::Insert:
+            return QVariant();
+        case DataSetState::Edit:
+            row = editedRow_;
+            break;
+        case DataSetState::CalcFields:
+        case DataSetState::Filter:
+            row = scanRow_;
+            break;
+        default:
+            row = currentRow();
     }
     if (!row || row->status == UpdateStatus::Inserted)
         return QVariant();
@@ -434,26 +445,30 @@ QVariant DataSet::oldStoredValueOf(const Field& field) const
 void DataSet::setStoredValueOf(Field& field, const QVariant& stored)
 {
     switch (state_) {
-    case DataSetState::CalcFields:
-        if (!field.isCalculated())
-            throw DataSetError(QStringLiteral("Field '%1' cannot be modified while calculating").arg(field.displayName()));
-        calcValues_[size_t(field.index())] = stored;
-        return;
-    case DataSetState::SetKey:
-        if (field.fieldNo() < 0)
-            throw DataSetError(QStringLiteral("Field '%1' is not part of a key").arg(field.displayName()));
-        keyBuffer_[size_t(field.fieldNo())] = stored;
-        keyAssigned_[size_t(field.fieldNo())] = true;
-        dataEvent(DataEvent::FieldChange, &field);
-        return;
-    case DataSetState::Edit:
-    case DataSetState::Insert:
-        break;
-    default:
-        throw DataSetError(QStringLiteral("Dataset '%1' not in edit or insert mode").arg(name_));
+        case DataSetState::CalcFields:
+            if (!field.isCalculated())
+                throw DataSetError(QStringLiteral("Field '%1' cannot be modified while calculating")
+                                       .arg(field.displayName()));
+            calcValues_[size_t(field.index())] = stored;
+            return;
+        case DataSetState::SetKey:
+            if (field.fieldNo() < 0)
+                throw DataSetError(
+                    QStringLiteral("Field '%1' is not part of a key").arg(field.displayName()));
+            keyBuffer_[size_t(field.fieldNo())] = stored;
+            keyAssigned_[size_t(field.fieldNo())] = true;
+            dataEvent(DataEvent::FieldChange, &field);
+            return;
+        case DataSetState::Edit:
+        case DataSetState::Insert:
+            break;
+        default:
+            throw DataSetError(
+                QStringLiteral("Dataset '%1' not in edit or insert mode").arg(name_));
     }
     if (field.readOnly())
-        throw DataSetError(QStringLiteral("Field '%1' cannot be modified").arg(field.displayName()));
+        throw DataSetError(
+            QStringLiteral("Field '%1' cannot be modified").arg(field.displayName()));
     if (field.isCalculated()) {
         calcValues_[size_t(field.index())] = stored;
         dataEvent(DataEvent::FieldChange, &field);
@@ -461,7 +476,8 @@ void DataSet::setStoredValueOf(Field& field, const QVariant& stored)
     }
     const int slot = field.fieldNo();
     if (slot < 0)
-        throw DataSetError(QStringLiteral("Field '%1' cannot be modified").arg(field.displayName()));
+        throw DataSetError(
+            QStringLiteral("Field '%1' cannot be modified").arg(field.displayName()));
     QVariant& cell = buffer_->values[size_t(slot)];
     QVariant previous = cell;
     cell = stored;
@@ -550,24 +566,96 @@ DataSet::ScanScope::~ScanScope()
 
 // ---------------------------------------------------------------- events
 
-void DataSet::doBeforeOpen() { if (beforeOpen) beforeOpen(*this); }
-void DataSet::doAfterOpen() { if (afterOpen) afterOpen(*this); }
-void DataSet::doBeforeClose() { if (beforeClose) beforeClose(*this); }
-void DataSet::doAfterClose() { if (afterClose) afterClose(*this); }
-void DataSet::doBeforeInsert() { if (beforeInsert) beforeInsert(*this); }
-void DataSet::doAfterInsert() { if (afterInsert) afterInsert(*this); }
-void DataSet::doBeforeEdit() { if (beforeEdit) beforeEdit(*this); }
-void DataSet::doAfterEdit() { if (afterEdit) afterEdit(*this); }
-void DataSet::doBeforePost() { if (beforePost) beforePost(*this); }
-void DataSet::doAfterPost() { if (afterPost) afterPost(*this); }
-void DataSet::doBeforeCancel() { if (beforeCancel) beforeCancel(*this); }
-void DataSet::doAfterCancel() { if (afterCancel) afterCancel(*this); }
-void DataSet::doBeforeDelete() { if (beforeDelete) beforeDelete(*this); }
-void DataSet::doAfterDelete() { if (afterDelete) afterDelete(*this); }
-void DataSet::doBeforeScroll() { if (beforeScroll) beforeScroll(*this); }
-void DataSet::doAfterScroll() { if (afterScroll) afterScroll(*this); }
-void DataSet::doOnNewRecord() { if (onNewRecord) onNewRecord(*this); }
-void DataSet::doOnCalcFields() { if (onCalcFields) onCalcFields(*this); }
+void DataSet::doBeforeOpen()
+{
+    if (beforeOpen)
+        beforeOpen(*this);
+}
+void DataSet::doAfterOpen()
+{
+    if (afterOpen)
+        afterOpen(*this);
+}
+void DataSet::doBeforeClose()
+{
+    if (beforeClose)
+        beforeClose(*this);
+}
+void DataSet::doAfterClose()
+{
+    if (afterClose)
+        afterClose(*this);
+}
+void DataSet::doBeforeInsert()
+{
+    if (beforeInsert)
+        beforeInsert(*this);
+}
+void DataSet::doAfterInsert()
+{
+    if (afterInsert)
+        afterInsert(*this);
+}
+void DataSet::doBeforeEdit()
+{
+    if (beforeEdit)
+        beforeEdit(*this);
+}
+void DataSet::doAfterEdit()
+{
+    if (afterEdit)
+        afterEdit(*this);
+}
+void DataSet::doBeforePost()
+{
+    if (beforePost)
+        beforePost(*this);
+}
+void DataSet::doAfterPost()
+{
+    if (afterPost)
+        afterPost(*this);
+}
+void DataSet::doBeforeCancel()
+{
+    if (beforeCancel)
+        beforeCancel(*this);
+}
+void DataSet::doAfterCancel()
+{
+    if (afterCancel)
+        afterCancel(*this);
+}
+void DataSet::doBeforeDelete()
+{
+    if (beforeDelete)
+        beforeDelete(*this);
+}
+void DataSet::doAfterDelete()
+{
+    if (afterDelete)
+        afterDelete(*this);
+}
+void DataSet::doBeforeScroll()
+{
+    if (beforeScroll)
+        beforeScroll(*this);
+}
+void DataSet::doAfterScroll()
+{
+    if (afterScroll)
+        afterScroll(*this);
+}
+void DataSet::doOnNewRecord()
+{
+    if (onNewRecord)
+        onNewRecord(*this);
+}
+void DataSet::doOnCalcFields()
+{
+    if (onCalcFields)
+        onCalcFields(*this);
+}
 
 void DataSet::setState(DataSetState state)
 {
@@ -581,27 +669,27 @@ void DataSet::setState(DataSetState state)
 void DataSet::dataEvent(DataEvent event, Field* field)
 {
     switch (event) {
-    case DataEvent::FieldChange:
-        if (field && field->fieldKind() == FieldKind::Data)
-            modified_ = true;
-        if (autoCalcFields_ && (state_ == DataSetState::Edit || state_ == DataSetState::Insert))
-            recalculate();
-        break;
-    case DataEvent::DataSetChange:
-        invalidateAggregates();
-        syncNestedDetails();
-        break;
-    case DataEvent::DataSetScroll:
-    case DataEvent::UpdateState:
-        syncNestedDetails();
-        break;
-    case DataEvent::CheckBrowseMode:
-        for (DataSet* detail : linkedNestedDetails())
-            if (detail->active())
-                detail->checkBrowseMode();
-        break;
-    default:
-        break;
+        case DataEvent::FieldChange:
+            if (field && field->fieldKind() == FieldKind::Data)
+                modified_ = true;
+            if (autoCalcFields_ && (state_ == DataSetState::Edit || state_ == DataSetState::Insert))
+                recalculate();
+            break;
+        case DataEvent::DataSetChange:
+            invalidateAggregates();
+            syncNestedDetails();
+            break;
+        case DataEvent::DataSetScroll:
+        case DataEvent::UpdateState:
+            syncNestedDetails();
+            break;
+        case DataEvent::CheckBrowseMode:
+            for (DataSet* detail : linkedNestedDetails())
+                if (detail->active())
+                    detail->checkBrowseMode();
+            break;
+        default:
+            break;
     }
     if (disableCount_ > 0) {
         if (event != DataEvent::UpdateRecord && event != DataEvent::CheckBrowseMode)
@@ -662,7 +750,8 @@ void DataSet::setDataSetField(DataSetField* field)
     if (!field)
         return;
     if (!nestedMaster_)
-        throw DataSetError(QStringLiteral("Nested field '%1' belongs to no dataset").arg(field->fieldName()));
+        throw DataSetError(
+            QStringLiteral("Nested field '%1' belongs to no dataset").arg(field->fieldName()));
     nestedMaster_->nestedDetails_.push_back(this);
     field->attachDetail(this);
     if (nestedMaster_->active())
@@ -722,7 +811,8 @@ void DataSet::syncNestedDetails()
 void DataSet::nestedMasterChanged()
 {
     DataSet* master = parentDataSet();
-    std::shared_ptr<RowStore> store = master && dataSetField_ ? dataSetField_->storeOfActiveRecord() : nullptr;
+    std::shared_ptr<RowStore> store =
+        master && dataSetField_ ? dataSetField_->storeOfActiveRecord() : nullptr;
     if (store == store_ && store_) {
         // Same rows, possibly changed by the master (an undo of its log): show them again,
         // unless a record is being typed into.

@@ -59,14 +59,14 @@ public:
     const FieldDefs& fieldDefs() const { return fieldDefs_; }
     const FieldList& fields() const { return fields_; }
     int fieldCount() const { return fields_.count(); }
-    Field* findField(const QString& name) const;  // without regard to case; null when absent
+    Field* findField(const QString& name) const;    // without regard to case; null when absent
     Field& fieldByName(const QString& name) const;  // throws "Field 'X' not found"
     // Adds a persistent field (kept across close and open); only while inactive.
     Field* addField(std::unique_ptr<Field> field);
     Field* createField(FieldType type, const QString& name, int size = 0,
                        FieldKind kind = FieldKind::Data);
-    void removeField(Field* field);  // only while inactive
-    void clearFields();              // only while inactive
+    void removeField(Field* field);                        // only while inactive
+    void clearFields();                                    // only while inactive
     QVariantList fieldValues(const QString& names) const;  // ";"-separated
 
     // ---- Navigation
@@ -108,7 +108,7 @@ public:
     void mergeChangeLog();              // every change is taken as the new original
     bool logChanges() const;
     void setLogChanges(bool on);
-    void emptyDataSet();                // every record goes, without a trace in the log
+    void emptyDataSet();  // every record goes, without a trace in the log
 
     // ---- Order
     IndexDefs& indexDefs() { return indexDefs_; }
@@ -120,7 +120,8 @@ public:
 
     // ---- Searching
     bool locate(const QString& keyFields, const QVariant& keyValues, LocateOptions options = {});
-    QVariant lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields);
+    QVariant lookup(const QString& keyFields, const QVariant& keyValues,
+                    const QString& resultFields);
     void setKey();   // set-key state: fields write the key buffer, which starts empty
     void editKey();  // set-key state keeping the last key
     bool gotoKey();  // exact match on the first indexed fields that the key gives
@@ -220,8 +221,8 @@ protected:
     // For subclasses that load rows.
     void bindFields();  // creates default fields or checks persistent ones against fieldDefs()
     void setRowStore(std::shared_ptr<RowStore> store);
-    void rowsAdded();   // after appending fetched rows: the view takes them in
-    void rebuildView(); // order and filter again from the store
+    void rowsAdded();    // after appending fetched rows: the view takes them in
+    void rebuildView();  // order and filter again from the store
     void requireBrowse(const char* operation) const;
     void requireActive() const;
     bool isNestedDetail() const { return dataSetField_ != nullptr; }
@@ -278,8 +279,8 @@ private:
     std::vector<DataSet*> linkedNestedDetails() const;
     void nestedMasterChanged();
     void invalidateAggregates();
-    int findRow(const std::vector<Field*>& fields, const QVariantList& values, LocateOptions options,
-                bool storedValues);
+    int findRow(const std::vector<Field*>& fields, const QVariantList& values,
+                LocateOptions options, bool storedValues);
     int assignedKeyCount() const;
     bool scrollTo(int index);
     std::vector<Field*> fieldList(const QString& names) const;

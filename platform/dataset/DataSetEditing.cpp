@@ -36,25 +36,26 @@ void DataSet::checkBrowseMode()
     requireActive();
     dataEvent(DataEvent::CheckBrowseMode, nullptr);
     switch (state_) {
-    case DataSetState::Edit:
-    case DataSetState::Insert:
-        updateRecord();
-        if (modified_)
-            post();
-        else
+        case DataSetState::Edit:
+        case DataSetState::Insert:
+            updateRecord();
+            if (modified_)
+                post();
+            else
+                cancel();
+            break;
+        case DataSetState::SetKey:
             cancel();
-        break;
-    case DataSetState::SetKey:
-        cancel();
-        break;
-    default:
-        break;
+            break;
+        default:
+            break;
     }
 }
 
 void DataSet::updateRecord()
 {
-    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert || state_ == DataSetState::SetKey)
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert ||
+        state_ == DataSetState::SetKey)
         dataEvent(DataEvent::UpdateRecord, nullptr);
 }
 
@@ -104,7 +105,8 @@ void DataSet::startInsert(bool atEnd)
     if (isNestedDetail() && !store_) {
         nestedMasterChanged();
         if (!store_)
-            throw DataSetError(QStringLiteral("Nested dataset '%1' has no master record").arg(name_));
+            throw DataSetError(
+                QStringLiteral("Nested dataset '%1' has no master record").arg(name_));
     }
     doBeforeInsert();
     doBeforeScroll();
@@ -135,7 +137,8 @@ void DataSet::assignDataFields(const QVariantList& values)
 {
     int i = 0;
     for (Field* f : fields_) {
-        if (f->fieldKind() != FieldKind::Data || f->fieldNo() < 0 || f->dataType() == FieldType::DataSet)
+        if (f->fieldKind() != FieldKind::Data || f->fieldNo() < 0 ||
+            f->dataType() == FieldType::DataSet)
             continue;
         if (i >= values.size())
             break;
@@ -161,7 +164,8 @@ void DataSet::checkRequiredFields()
 {
     for (Field* f : fields_)
         if (f->required() && !f->readOnly() && f->fieldKind() == FieldKind::Data && f->isNull())
-            throw DataSetError(QStringLiteral("Field '%1' must have a value").arg(f->displayName()));
+            throw DataSetError(
+                QStringLiteral("Field '%1' must have a value").arg(f->displayName()));
 }
 
 void DataSet::checkUnique(const Row& candidate, const Row* self) const
@@ -179,7 +183,8 @@ void DataSet::checkUnique(const Row& candidate, const Row* self) const
                 continue;
             bool same = true;
             for (const Field* f : keyFields) {
-                const bool ci = def.caseInsensitive || caseIns.contains(f->fieldName(), Qt::CaseInsensitive);
+                const bool ci =
+                    def.caseInsensitive || caseIns.contains(f->fieldName(), Qt::CaseInsensitive);
                 if (!fieldvalue::equal(f->dataType(), row->values[size_t(f->fieldNo())],
                                        candidate.values[size_t(f->fieldNo())], ci)) {
                     same = false;
@@ -187,8 +192,10 @@ void DataSet::checkUnique(const Row& candidate, const Row* self) const
                 }
             }
             if (same)
-                throw DataSetError(QStringLiteral("Key violation: index '%1' of dataset '%2' already holds this key")
-                                       .arg(def.name, name_));
+                throw DataSetError(
+                    QStringLiteral(
+                        "Key violation: index '%1' of dataset '%2' already holds this key")
+                        .arg(def.name, name_));
         }
     }
 }
@@ -218,7 +225,9 @@ void DataSet::postEdit()
 {
     Row* row = editedRow_;
     checkUnique(*buffer_, row);
-    int index = (cursor_ >= 0 && cursor_ < view_.count() && view_.at(cursor_) == row) ? cursor_ : view_.indexOf(row);
+    int index = (cursor_ >= 0 && cursor_ < view_.count() && view_.at(cursor_) == row)
+                    ? cursor_
+                    : view_.indexOf(row);
     bool changed = false;
     for (size_t i = 0; i < row->values.size(); ++i) {
         if (!fieldvalue::equal(fieldDefs_.at(int(i)).type, row->values[i], buffer_->values[i])) {
@@ -298,7 +307,8 @@ void DataSet::deleteRecord()
         return;
     }
     if (view_.count() == 0)
-        throw DataSetError(QStringLiteral("Cannot perform this operation on an empty dataset '%1'").arg(name_));
+        throw DataSetError(
+            QStringLiteral("Cannot perform this operation on an empty dataset '%1'").arg(name_));
     if (!canModify())
         throw DataSetError(QStringLiteral("Cannot modify a read-only dataset '%1'").arg(name_));
     dataEvent(DataEvent::CheckBrowseMode, nullptr);
@@ -328,17 +338,17 @@ void DataSet::deleteRecord()
 UpdateStatus DataSet::updateStatus() const
 {
     switch (state_) {
-    case DataSetState::Insert:
-        return UpdateStatus::Inserted;
-    case DataSetState::Edit:
-        return editedRow_ ? editedRow_->status : UpdateStatus::Unmodified;
-    case DataSetState::CalcFields:
-    case DataSetState::Filter:
-        return scanRow_ ? scanRow_->status : UpdateStatus::Unmodified;
-    default: {
-        const Row* row = currentRow();
-        return row ? row->status : UpdateStatus::Unmodified;
-    }
+        case DataSetState::Insert:
+            return UpdateStatus::Inserted;
+        case DataSetState::Edit:
+            return editedRow_ ? editedRow_->status : UpdateStatus::Unmodified;
+        case DataSetState::CalcFields:
+        case DataSetState::Filter:
+            return scanRow_ ? scanRow_->status : UpdateStatus::Unmodified;
+        default: {
+            const Row* row = currentRow();
+            return row ? row->status : UpdateStatus::Unmodified;
+        }
     }
 }
 

@@ -35,15 +35,15 @@ Row* DataSetField::activeRow() const
     if (!master || !master->active())
         return nullptr;
     switch (master->state_) {
-    case DataSetState::Insert:
-        return master->buffer_.get();
-    case DataSetState::Edit:
-        return master->editedRow_;
-    case DataSetState::CalcFields:
-    case DataSetState::Filter:
-        return master->scanRow_;
-    default:
-        return master->currentRow();
+        case DataSetState::Insert:
+            return master->buffer_.get();
+        case DataSetState::Edit:
+            return master->editedRow_;
+        case DataSetState::CalcFields:
+        case DataSetState::Filter:
+            return master->scanRow_;
+        default:
+            return master->currentRow();
     }
 }
 
@@ -84,7 +84,8 @@ bool DataSetField::isNull() const
 int DataSetField::nestedRowCount() const
 {
     Row* row = activeRow();
-    if (!row || nestedIndex_ < 0 || row->nested.size() <= size_t(nestedIndex_) || !row->nested[size_t(nestedIndex_)])
+    if (!row || nestedIndex_ < 0 || row->nested.size() <= size_t(nestedIndex_) ||
+        !row->nested[size_t(nestedIndex_)])
         return 0;
     return row->nested[size_t(nestedIndex_)]->liveCount();
 }

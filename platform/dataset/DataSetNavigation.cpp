@@ -271,7 +271,8 @@ void DataSet::compileOrder()
     if (!indexName_.isEmpty()) {
         const IndexDef* named = indexDefs_.find(indexName_);
         if (!named)
-            throw DataSetError(QStringLiteral("Index '%1' not found in dataset '%2'").arg(indexName_, name_));
+            throw DataSetError(
+                QStringLiteral("Index '%1' not found in dataset '%2'").arg(indexName_, name_));
         def = *named;
     } else {
         def = indexDefFromFieldList(indexFieldNames_);
@@ -279,14 +280,16 @@ void DataSet::compileOrder()
     const QStringList desc = splitFieldNames(def.descFields);
     const QStringList caseIns = splitFieldNames(def.caseInsFields);
     auto listed = [](const QStringList& list, const QString& name) {
-        return std::any_of(list.begin(), list.end(),
-                           [&](const QString& n) { return n.compare(name, Qt::CaseInsensitive) == 0; });
+        return std::any_of(list.begin(), list.end(), [&](const QString& n) {
+            return n.compare(name, Qt::CaseInsensitive) == 0;
+        });
     };
     std::vector<OrderKey> order;
     for (const QString& name : splitFieldNames(def.fields)) {
         Field& field = fieldByName(name);
         if (field.fieldNo() < 0)
-            throw DataSetError(QStringLiteral("Field '%1' cannot be used in an index").arg(field.displayName()));
+            throw DataSetError(
+                QStringLiteral("Field '%1' cannot be used in an index").arg(field.displayName()));
         OrderKey key;
         key.slot = field.fieldNo();
         key.type = field.dataType();
@@ -351,7 +354,8 @@ void DataSet::compileFilter()
 {
     filterExpression_.reset();
     if (filtered_ && !filterText_.trimmed().isEmpty())
-        filterExpression_ = Expression::compile(filterText_, *this, Expression::Mode::Condition, filterOptions_);
+        filterExpression_ =
+            Expression::compile(filterText_, *this, Expression::Mode::Condition, filterOptions_);
 }
 
 void DataSet::setFilter(const QString& text)

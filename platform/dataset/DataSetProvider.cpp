@@ -22,11 +22,13 @@ FieldDefs describe(const Query& query, const FieldDefs& columns)
         return columns;
     FieldDefs defs;
     for (const Field* f : query.fields()) {
-        if (!f->persistent() || f->fieldKind() != FieldKind::Data || f->dataType() == FieldType::DataSet)
+        if (!f->persistent() || f->fieldKind() != FieldKind::Data ||
+            f->dataType() == FieldType::DataSet)
             continue;
         const FieldDef* column = columns.find(f->fieldName());
         if (!column)
-            throw DataSetError(QStringLiteral("%1: Field '%2' not found").arg(query.name(), f->fieldName()));
+            throw DataSetError(
+                QStringLiteral("%1: Field '%2' not found").arg(query.name(), f->fieldName()));
         FieldDef def = *column;
         def.name = f->fieldName();
         def.type = f->dataType();
@@ -100,8 +102,8 @@ int ProviderReader::fetch(RowStore& store, int maxRows)
     return read;
 }
 
-void ProviderReader::fetchNested(const std::vector<Detail>& details, const FieldDefs& masterDefs, RowStore& store,
-                                 Row& row)
+void ProviderReader::fetchNested(const std::vector<Detail>& details, const FieldDefs& masterDefs,
+                                 RowStore& store, Row& row)
 {
     for (const Detail& detail : details) {
         Params params = detail.params;
@@ -143,12 +145,14 @@ QString DataSetProvider::resolvedTableName() const
     return tableName_.isEmpty() ? lastTable_ : tableName_;
 }
 
-std::unique_ptr<ProviderReader> DataSetProvider::open(const Params& params, const QString& commandText)
+std::unique_ptr<ProviderReader> DataSetProvider::open(const Params& params,
+                                                      const QString& commandText)
 {
     if (!dataSet_)
         throw DataSetError(QStringLiteral("Provider '%1' has no dataset").arg(name_));
     Query& source = *dataSet_;
-    const QString sql = options_.allowCommandText && !commandText.trimmed().isEmpty() ? commandText : source.sql();
+    const QString sql =
+        options_.allowCommandText && !commandText.trimmed().isEmpty() ? commandText : source.sql();
     Params effective = source.params();
     effective.updateFromNames(parseStatement(sql).names);
     source.fillMasterParams();
@@ -194,7 +198,8 @@ std::unique_ptr<ProviderReader> DataSetProvider::open(const Params& params, cons
     return reader;
 }
 
-ApplyOutcome DataSetProvider::apply(const ResolveLevel& level, RowStore& store, int maxErrors, quint64 attempt)
+ApplyOutcome DataSetProvider::apply(const ResolveLevel& level, RowStore& store, int maxErrors,
+                                    quint64 attempt)
 {
     if (!dataSet_)
         throw DataSetError(QStringLiteral("Provider '%1' has no dataset").arg(name_));

@@ -42,7 +42,8 @@ private:
         std::vector<FieldType> types;
         std::vector<Detail> details;
     };
-    void fetchNested(const std::vector<Detail>& details, const FieldDefs& masterDefs, RowStore& store, Row& row);
+    void fetchNested(const std::vector<Detail>& details, const FieldDefs& masterDefs,
+                     RowStore& store, Row& row);
 
     std::unique_ptr<SqlCursor> cursor_;
     FieldDefs defs_;

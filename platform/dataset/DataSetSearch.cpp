@@ -38,14 +38,15 @@ bool DataSet::scrollTo(int index)
     return true;
 }
 
-int DataSet::findRow(const std::vector<Field*>& fields, const QVariantList& values, LocateOptions options,
-                     bool storedValues)
+int DataSet::findRow(const std::vector<Field*>& fields, const QVariantList& values,
+                     LocateOptions options, bool storedValues)
 {
     if (int(fields.size()) != values.size())
-        throw DataSetError(QStringLiteral("Search of dataset '%1' on %2 field(s) was given %3 value(s)")
-                               .arg(name_)
-                               .arg(fields.size())
-                               .arg(values.size()));
+        throw DataSetError(
+            QStringLiteral("Search of dataset '%1' on %2 field(s) was given %3 value(s)")
+                .arg(name_)
+                .arg(fields.size())
+                .arg(values.size()));
     fetchAllRows();
     QVariantList key;
     std::vector<bool> prefix(fields.size(), false);
@@ -53,7 +54,8 @@ int DataSet::findRow(const std::vector<Field*>& fields, const QVariantList& valu
         const Field* f = fields[i];
         const QVariant& v = values.at(int(i));
         if (f->fieldNo() < 0)
-            throw DataSetError(QStringLiteral("Field '%1' cannot be searched").arg(f->displayName()));
+            throw DataSetError(
+                QStringLiteral("Field '%1' cannot be searched").arg(f->displayName()));
         if (storedValues || !v.isValid() || v.isNull()) {
             key << (v.isNull() ? QVariant() : v);
             continue;
@@ -74,8 +76,8 @@ int DataSet::findRow(const std::vector<Field*>& fields, const QVariantList& valu
     bool indexed = !options.partialKey && order.size() >= fields.size();
     for (size_t i = 0; indexed && i < fields.size(); ++i) {
         const OrderKey& k = order[i];
-        indexed = k.slot == fields[i]->fieldNo()
-            && (!isTextType(k.type) || k.caseInsensitive == options.caseInsensitive);
+        indexed = k.slot == fields[i]->fieldNo() &&
+                  (!isTextType(k.type) || k.caseInsensitive == options.caseInsensitive);
     }
     if (indexed) {
         const int n = int(fields.size());
@@ -91,11 +93,13 @@ int DataSet::findRow(const std::vector<Field*>& fields, const QVariantList& valu
             const Field* f = fields[i];
             const QVariant& cell = row.values[size_t(f->fieldNo())];
             if (prefix[i]) {
-                match = cell.isValid()
-                    && cell.toString().startsWith(key.at(int(i)).toString(),
-                                                  options.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+                match = cell.isValid() &&
+                        cell.toString().startsWith(
+                            key.at(int(i)).toString(),
+                            options.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
             } else {
-                match = fieldvalue::equal(f->dataType(), cell, key.at(int(i)), options.caseInsensitive);
+                match =
+                    fieldvalue::equal(f->dataType(), cell, key.at(int(i)), options.caseInsensitive);
             }
         }
         if (match)
@@ -113,7 +117,8 @@ bool DataSet::locate(const QString& keyFields, const QVariant& keyValues, Locate
     return scrollTo(index);
 }
 
-QVariant DataSet::lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields)
+QVariant DataSet::lookup(const QString& keyFields, const QVariant& keyValues,
+                         const QString& resultFields)
 {
     requireActive();
     const std::vector<Field*> fields = fieldList(keyFields);
@@ -165,7 +170,8 @@ bool DataSet::gotoKey()
 {
     requireActive();
     if (!view_.ordered())
-        throw DataSetError(QStringLiteral("Dataset '%1' has no active index for a key search").arg(name_));
+        throw DataSetError(
+            QStringLiteral("Dataset '%1' has no active index for a key search").arg(name_));
     if (state_ == DataSetState::SetKey)
         setState(stateBeforeKey_);
     const int n = assignedKeyCount();
@@ -185,7 +191,8 @@ void DataSet::gotoNearest()
 {
     requireActive();
     if (!view_.ordered())
-        throw DataSetError(QStringLiteral("Dataset '%1' has no active index for a key search").arg(name_));
+        throw DataSetError(
+            QStringLiteral("Dataset '%1' has no active index for a key search").arg(name_));
     if (state_ == DataSetState::SetKey)
         setState(stateBeforeKey_);
     const int n = assignedKeyCount();

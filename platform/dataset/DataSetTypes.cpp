@@ -5,35 +5,56 @@ namespace platform {
 QString fieldTypeName(FieldType type)
 {
     switch (type) {
-    case FieldType::Unknown: return QStringLiteral("Unknown");
-    case FieldType::String: return QStringLiteral("String");
-    case FieldType::FixedChar: return QStringLiteral("FixedChar");
-    case FieldType::Guid: return QStringLiteral("Guid");
-    case FieldType::Memo: return QStringLiteral("Memo");
-    case FieldType::Blob: return QStringLiteral("Blob");
-    case FieldType::Graphic: return QStringLiteral("Graphic");
-    case FieldType::Bytes: return QStringLiteral("Bytes");
-    case FieldType::SmallInt: return QStringLiteral("SmallInt");
-    case FieldType::Word: return QStringLiteral("Word");
-    case FieldType::Integer: return QStringLiteral("Integer");
-    case FieldType::LargeInt: return QStringLiteral("LargeInt");
-    case FieldType::AutoInc: return QStringLiteral("AutoInc");
-    case FieldType::Boolean: return QStringLiteral("Boolean");
-    case FieldType::Float: return QStringLiteral("Float");
-    case FieldType::Currency: return QStringLiteral("Currency");
-    case FieldType::Date: return QStringLiteral("Date");
-    case FieldType::Time: return QStringLiteral("Time");
-    case FieldType::DateTime: return QStringLiteral("DateTime");
-    case FieldType::Aggregate: return QStringLiteral("Aggregate");
-    case FieldType::DataSet: return QStringLiteral("DataSet");
+        case FieldType::Unknown:
+            return QStringLiteral("Unknown");
+        case FieldType::String:
+            return QStringLiteral("String");
+        case FieldType::FixedChar:
+            return QStringLiteral("FixedChar");
+        case FieldType::Guid:
+            return QStringLiteral("Guid");
+        case FieldType::Memo:
+            return QStringLiteral("Memo");
+        case FieldType::Blob:
+            return QStringLiteral("Blob");
+        case FieldType::Graphic:
+            return QStringLiteral("Graphic");
+        case FieldType::Bytes:
+            return QStringLiteral("Bytes");
+        case FieldType::SmallInt:
+            return QStringLiteral("SmallInt");
+        case FieldType::Word:
+            return QStringLiteral("Word");
+        case FieldType::Integer:
+            return QStringLiteral("Integer");
+        case FieldType::LargeInt:
+            return QStringLiteral("LargeInt");
+        case FieldType::AutoInc:
+            return QStringLiteral("AutoInc");
+        case FieldType::Boolean:
+            return QStringLiteral("Boolean");
+        case FieldType::Float:
+            return QStringLiteral("Float");
+        case FieldType::Currency:
+            return QStringLiteral("Currency");
+        case FieldType::Date:
+            return QStringLiteral("Date");
+        case FieldType::Time:
+            return QStringLiteral("Time");
+        case FieldType::DateTime:
+            return QStringLiteral("DateTime");
+        case FieldType::Aggregate:
+            return QStringLiteral("Aggregate");
+        case FieldType::DataSet:
+            return QStringLiteral("DataSet");
     }
     return QStringLiteral("Unknown");
 }
 
 bool isTextType(FieldType type)
 {
-    return type == FieldType::String || type == FieldType::FixedChar || type == FieldType::Guid
-        || type == FieldType::Memo;
+    return type == FieldType::String || type == FieldType::FixedChar || type == FieldType::Guid ||
+           type == FieldType::Memo;
 }
 
 bool isBinaryType(FieldType type)
@@ -43,8 +64,8 @@ bool isBinaryType(FieldType type)
 
 bool isIntegerType(FieldType type)
 {
-    return type == FieldType::SmallInt || type == FieldType::Word || type == FieldType::Integer
-        || type == FieldType::LargeInt || type == FieldType::AutoInc;
+    return type == FieldType::SmallInt || type == FieldType::Word || type == FieldType::Integer ||
+           type == FieldType::LargeInt || type == FieldType::AutoInc;
 }
 
 bool isDateTimeType(FieldType type)

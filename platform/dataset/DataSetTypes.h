@@ -82,7 +82,8 @@ struct LocateOptions {
 
 struct FilterOptions {
     bool caseInsensitive = false;
-    bool noPartialCompare = false;  // without it, 'abc*' in a filter matches texts beginning with abc
+    bool noPartialCompare =
+        false;  // without it, 'abc*' in a filter matches texts beginning with abc
 };
 
 // An error of a dataset operation; the message names the dataset or field concerned.
@@ -111,10 +112,10 @@ public:
 }
 
 QString fieldTypeName(FieldType type);
-bool isTextType(FieldType type);     // String, FixedChar, Guid, Memo
-bool isBinaryType(FieldType type);   // Blob, Graphic, Bytes
-bool isIntegerType(FieldType type);  // SmallInt .. AutoInc
+bool isTextType(FieldType type);      // String, FixedChar, Guid, Memo
+bool isBinaryType(FieldType type);    // Blob, Graphic, Bytes
+bool isIntegerType(FieldType type);   // SmallInt .. AutoInc
 bool isDateTimeType(FieldType type);  // Date, Time, DateTime
-bool isBlobType(FieldType type);     // Memo, Blob, Graphic: never compared in a WHERE
+bool isBlobType(FieldType type);      // Memo, Blob, Graphic: never compared in a WHERE
 
 }  // namespace platform

@@ -52,40 +52,40 @@ bool DataLink::editing() const
 void DataLink::dispatch(DataEvent event, Field* field)
 {
     switch (event) {
-    case DataEvent::FieldChange:
-        recordChanged(field);
-        break;
-    case DataEvent::RecordChange:
-        recordChanged(nullptr);
-        break;
-    case DataEvent::DataSetChange:
-        dataSetChanged();
-        break;
-    case DataEvent::DataSetScroll:
-        dataSetScrolled();
-        break;
-    case DataEvent::LayoutChange:
-        layoutChanged();
-        break;
-    case DataEvent::UpdateRecord:
-        updateData();
-        break;
-    case DataEvent::CheckBrowseMode:
-        checkBrowseMode();
-        break;
-    case DataEvent::UpdateState: {
-        const bool nowActive = active();
-        if (nowActive != wasActive_) {
-            wasActive_ = nowActive;
-            activeChanged();
+        case DataEvent::FieldChange:
+            recordChanged(field);
+            break;
+        case DataEvent::RecordChange:
+            recordChanged(nullptr);
+            break;
+        case DataEvent::DataSetChange:
+            dataSetChanged();
+            break;
+        case DataEvent::DataSetScroll:
+            dataSetScrolled();
+            break;
+        case DataEvent::LayoutChange:
+            layoutChanged();
+            break;
+        case DataEvent::UpdateRecord:
+            updateData();
+            break;
+        case DataEvent::CheckBrowseMode:
+            checkBrowseMode();
+            break;
+        case DataEvent::UpdateState: {
+            const bool nowActive = active();
+            if (nowActive != wasActive_) {
+                wasActive_ = nowActive;
+                activeChanged();
+            }
+            const bool nowEditing = editing();
+            if (nowEditing != wasEditing_) {
+                wasEditing_ = nowEditing;
+                editingChanged();
+            }
+            break;
         }
-        const bool nowEditing = editing();
-        if (nowEditing != wasEditing_) {
-            wasEditing_ = nowEditing;
-            editingChanged();
-        }
-        break;
-    }
     }
 }
 
@@ -174,23 +174,23 @@ void DataSource::dataEvent(DataEvent event, Field* field)
     for (DataLink* link : std::vector<DataLink*>(links_))
         link->dispatch(event, field);
     switch (event) {
-    case DataEvent::FieldChange:
-        if (onDataChange)
-            onDataChange(*this, field);
-        break;
-    case DataEvent::RecordChange:
-    case DataEvent::DataSetChange:
-    case DataEvent::DataSetScroll:
-    case DataEvent::LayoutChange:
-        if (onDataChange)
-            onDataChange(*this, nullptr);
-        break;
-    case DataEvent::UpdateRecord:
-        if (onUpdateData)
-            onUpdateData(*this);
-        break;
-    default:
-        break;
+        case DataEvent::FieldChange:
+            if (onDataChange)
+                onDataChange(*this, field);
+            break;
+        case DataEvent::RecordChange:
+        case DataEvent::DataSetChange:
+        case DataEvent::DataSetScroll:
+        case DataEvent::LayoutChange:
+            if (onDataChange)
+                onDataChange(*this, nullptr);
+            break;
+        case DataEvent::UpdateRecord:
+            if (onUpdateData)
+                onUpdateData(*this);
+            break;
+        default:
+            break;
     }
 }
 

@@ -15,12 +15,12 @@ QString DateTimeField::textOf(const QVariant& stored, bool display) const
     if (!format.isEmpty())
         return formatDateTime(format, value);
     switch (dataType()) {
-    case FieldType::Date:
-        return formatDateTime(formatSettings().shortDateFormat, value);
-    case FieldType::Time:
-        return formatDateTime(formatSettings().longTimeFormat, value);
-    default:
-        return formatDateTime(QStringLiteral("c"), value);
+        case FieldType::Date:
+            return formatDateTime(formatSettings().shortDateFormat, value);
+        case FieldType::Time:
+            return formatDateTime(formatSettings().longTimeFormat, value);
+        default:
+            return formatDateTime(QStringLiteral("c"), value);
     }
 }
 

@@ -9,8 +9,8 @@ namespace platform {
 
 Expression::~Expression() = default;
 
-std::shared_ptr<const Expression> Expression::compile(const QString& text, const DataSet& dataSet, Mode mode,
-                                                      FilterOptions options)
+std::shared_ptr<const Expression> Expression::compile(const QString& text, const DataSet& dataSet,
+                                                      Mode mode, FilterOptions options)
 {
     std::shared_ptr<Expression> result(new Expression());
     result->text_ = text;

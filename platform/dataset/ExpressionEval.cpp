@@ -13,13 +13,13 @@ namespace {
 bool isNumericData(const QVariant& v)
 {
     switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-    case QMetaType::Bool:
-        return true;
-    default:
-        return false;
+        case QMetaType::Double:
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+        case QMetaType::Bool:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -57,7 +57,8 @@ bool isIntegral(const Value& v)
 {
     if (v.type == FieldType::Currency || isDateTimeType(v.type) || v.type == FieldType::Float)
         return false;
-    return isIntegerType(v.type) || v.data.typeId() == QMetaType::LongLong || v.data.typeId() == QMetaType::Int;
+    return isIntegerType(v.type) || v.data.typeId() == QMetaType::LongLong ||
+           v.data.typeId() == QMetaType::Int;
 }
 
 // Three-valued logic: a comparison with a null is unknown, and unknown is not true.
@@ -99,14 +100,16 @@ int compareValues(const Value& a, const Value& b, const EvalContext& context, bo
     auto typed = [&](const Value& field, const Value& other, bool swap) {
         QVariant converted = other.data;
         if (!other.fromField || other.type != field.type) {
-            QVariant external = other.type == FieldType::Currency ? QVariant(toNumber(other)) : other.data;
+            QVariant external =
+                other.type == FieldType::Currency ? QVariant(toNumber(other)) : other.data;
             const auto stored = fieldvalue::toStored(field.type, external);
             if (!stored || !stored->isValid())
                 return 0;
             converted = *stored;
         }
         *comparable = true;
-        const int c = fieldvalue::compare(field.type, field.data, converted, context.caseInsensitive);
+        const int c =
+            fieldvalue::compare(field.type, field.data, converted, context.caseInsensitive);
         return swap ? -c : c;
     };
     if (a.fromField)
@@ -119,7 +122,8 @@ int compareValues(const Value& a, const Value& b, const EvalContext& context, bo
         const double y = toNumber(b);
         return x < y ? -1 : (x > y ? 1 : 0);
     }
-    const int c = QString::compare(toText(a), toText(b), context.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    const int c = QString::compare(
+        toText(a), toText(b), context.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
@@ -170,76 +174,82 @@ Value BinaryNode::eval(const EvalContext& context) const
     const Value l = children[0]->eval(context);
     const Value r = children[1]->eval(context);
     switch (op) {
-    case Eq:
-    case Ne: {
-        if (context.partialCompare) {
-            const Value& field = l.fromField ? l : r;
-            const Value& literal = l.fromField ? r : l;
-            if (field.fromField && isTextType(field.type) && !literal.fromField
-                && literal.data.typeId() == QMetaType::QString && literal.data.toString().endsWith(QLatin1Char('*'))) {
-                if (field.isNull())
-                    return unknown();
-                QString prefix = literal.data.toString();
-                prefix.chop(1);
-                const bool match = field.data.toString().startsWith(
-                    prefix, context.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
-                return boolean(op == Eq ? match : !match);
+        case Eq:
+        case Ne: {
+            if (context.partialCompare) {
+                const Value& field = l.fromField ? l : r;
+                const Value& literal = l.fromField ? r : l;
+                if (field.fromField && isTextType(field.type) && !literal.fromField &&
+                    literal.data.typeId() == QMetaType::QString &&
+                    literal.data.toString().endsWith(QLatin1Char('*'))) {
+                    if (field.isNull())
+                        return unknown();
+                    QString prefix = literal.data.toString();
+                    prefix.chop(1);
+                    const bool match = field.data.toString().startsWith(
+                        prefix, context.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+                    return boolean(op == Eq ? match : !match);
+                }
+            }
+            if (l.isNull() || r.isNull())
+                return unknown();
+            bool comparable = false;
+            const int c = compareValues(l, r, context, &comparable);
+            if (!comparable)
+                return boolean(false);
+            return boolean(op == Eq ? c == 0 : c != 0);
+        }
+        case Lt:
+        case Le:
+        case Gt:
+        case Ge: {
+            if (l.isNull() || r.isNull())
+                return unknown();
+            bool comparable = false;
+            const int c = compareValues(l, r, context, &comparable);
+            if (!comparable)
+                return boolean(false);
+            switch (op) {
+                case Lt:
+                    return boolean(c < 0);
+                case Le:
+                    return boolean(c <= 0);
+                case Gt:
+                    return boolean(c > 0);
+                default:
+                    return boolean(c >= 0);
             }
         }
-        if (l.isNull() || r.isNull())
-            return unknown();
-        bool comparable = false;
-        const int c = compareValues(l, r, context, &comparable);
-        if (!comparable)
-            return boolean(false);
-        return boolean(op == Eq ? c == 0 : c != 0);
-    }
-    case Lt:
-    case Le:
-    case Gt:
-    case Ge: {
-        if (l.isNull() || r.isNull())
-            return unknown();
-        bool comparable = false;
-        const int c = compareValues(l, r, context, &comparable);
-        if (!comparable)
-            return boolean(false);
-        switch (op) {
-        case Lt: return boolean(c < 0);
-        case Le: return boolean(c <= 0);
-        case Gt: return boolean(c > 0);
-        default: return boolean(c >= 0);
-        }
-    }
-    case Add:
-    case Sub:
-    case Mul:
-    case Div: {
-        if (l.isNull() || r.isNull())
-            return null();
-        Value result;
-        const bool textual = op == Add && (isTextType(l.type) || isTextType(r.type)
-                                            || (!l.fromField && l.data.typeId() == QMetaType::QString)
-                                            || (!r.fromField && r.data.typeId() == QMetaType::QString));
-        if (textual) {
-            result.data = toText(l) + toText(r);
+        case Add:
+        case Sub:
+        case Mul:
+        case Div: {
+            if (l.isNull() || r.isNull())
+                return null();
+            Value result;
+            const bool textual =
+                op == Add && (isTextType(l.type) || isTextType(r.type) ||
+                              (!l.fromField && l.data.typeId() == QMetaType::QString) ||
+                              (!r.fromField && r.data.typeId() == QMetaType::QString));
+            if (textual) {
+                result.data = toText(l) + toText(r);
+                return result;
+            }
+            if (op != Div && isIntegral(l) && isIntegral(r)) {
+                const qlonglong x = l.data.toLongLong();
+                const qlonglong y = r.data.toLongLong();
+                result.data = qlonglong(op == Add ? x + y : (op == Sub ? x - y : x * y));
+                return result;
+            }
+            const double x = toNumber(l);
+            const double y = toNumber(r);
+            if (op == Div && y == 0)
+                return null();
+            result.data = op == Add ? x + y : (op == Sub ? x - y : (op == Mul ? x * y : x / y));
             return result;
         }
-        if (op != Div && isIntegral(l) && isIntegral(r)) {
-            const qlonglong x = l.data.toLongLong();
-            const qlonglong y = r.data.toLongLong();
-            result.data = qlonglong(op == Add ? x + y : (op == Sub ? x - y : x * y));
-            return result;
-        }
-        const double x = toNumber(l);
-        const double y = toNumber(r);
-        if (op == Div && y == 0)
+        default:
             return null();
-        result.data = op == Add ? x + y : (op == Sub ? x - y : (op == Mul ? x * y : x / y));
-        return result;
-    }
-    default:
-        return null();
     }
 }
 
@@ -279,7 +289,8 @@ Value InNode::eval(const EvalContext& context) const
     bool found = false;
     for (size_t i = 1; i < children.size() && !found; ++i) {
         bool comparable = false;
-        found = compareValues(subject, children[i]->eval(context), context, &comparable) == 0 && comparable;
+        found = compareValues(subject, children[i]->eval(context), context, &comparable) == 0 &&
+                comparable;
     }
     return boolean(negated ? !found : found);
 }
@@ -318,7 +329,9 @@ Value FunctionNode::eval(const EvalContext& context) const
         if (!isDateTimeType(arg.type) && !isNumericData(arg.data))
             return null();
         const DateParts d = decodeDate(arg.data.toDouble());
-        result.data = qlonglong(name == QLatin1String("YEAR") ? d.year : (name == QLatin1String("MONTH") ? d.month : d.day));
+        result.data = qlonglong(name == QLatin1String("YEAR")
+                                    ? d.year
+                                    : (name == QLatin1String("MONTH") ? d.month : d.day));
     }
     return result;
 }
@@ -327,25 +340,27 @@ Value AggregateNode::eval(const EvalContext&) const
 {
     Value v;
     switch (kind) {
-    case Count:
-        v.data = qlonglong(count);
-        v.type = FieldType::LargeInt;
-        return v;
-    case Min:
-    case Max:
-        return best;
-    case Sum:
-        if (count == 0)
-            return null();
-        v.type = sumType;
-        v.data = sumType == FieldType::Float ? QVariant(sum) : QVariant(qlonglong(std::llround(sum)));
-        return v;
-    case Avg:
-        if (count == 0)
-            return null();
-        v.data = (sumType == FieldType::Currency ? sum / fieldvalue::kCurrencyScale : sum) / double(count);
-        v.type = FieldType::Float;
-        return v;
+        case Count:
+            v.data = qlonglong(count);
+            v.type = FieldType::LargeInt;
+            return v;
+        case Min:
+        case Max:
+            return best;
+        case Sum:
+            if (count == 0)
+                return null();
+            v.type = sumType;
+            v.data = sumType == FieldType::Float ? QVariant(sum)
+                                                 : QVariant(qlonglong(std::llround(sum)));
+            return v;
+        case Avg:
+            if (count == 0)
+                return null();
+            v.data = (sumType == FieldType::Currency ? sum / fieldvalue::kCurrencyScale : sum) /
+                     double(count);
+            v.type = FieldType::Float;
+            return v;
     }
     return v;
 }
@@ -360,33 +375,34 @@ void AggregateNode::accumulate(const EvalContext& context)
     if (v.isNull())
         return;
     if (count == 0) {
-        sumType = v.type == FieldType::Currency ? FieldType::Currency
-                                                 : (isIntegral(v) ? FieldType::LargeInt : FieldType::Float);
+        sumType = v.type == FieldType::Currency
+                      ? FieldType::Currency
+                      : (isIntegral(v) ? FieldType::LargeInt : FieldType::Float);
         sum = 0;
     }
     ++count;
     switch (kind) {
-    case Sum:
-    case Avg:
-        if (sumType == FieldType::Currency || sumType == FieldType::LargeInt)
-            sum += double(v.data.toLongLong());
-        else
-            sum += toNumber(v);
-        break;
-    case Min:
-    case Max: {
-        if (count == 1) {
-            best = v;
-        } else {
-            bool comparable = false;
-            const int c = compareValues(v, best, context, &comparable);
-            if (comparable && ((kind == Min && c < 0) || (kind == Max && c > 0)))
+        case Sum:
+        case Avg:
+            if (sumType == FieldType::Currency || sumType == FieldType::LargeInt)
+                sum += double(v.data.toLongLong());
+            else
+                sum += toNumber(v);
+            break;
+        case Min:
+        case Max: {
+            if (count == 1) {
                 best = v;
+            } else {
+                bool comparable = false;
+                const int c = compareValues(v, best, context, &comparable);
+                if (comparable && ((kind == Min && c < 0) || (kind == Max && c > 0)))
+                    best = v;
+            }
+            break;
         }
-        break;
-    }
-    case Count:
-        break;
+        case Count:
+            break;
     }
 }
 

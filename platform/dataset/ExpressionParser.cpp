@@ -25,22 +25,26 @@ public:
         const QChar c = text_.at(pos_);
         if (c.isLetter() || c == QLatin1Char('_')) {
             int end = pos_;
-            while (end < text_.size()
-                   && (text_.at(end).isLetterOrNumber() || text_.at(end) == QLatin1Char('_')
-                       || text_.at(end) == QLatin1Char('$') || text_.at(end) == QLatin1Char('.')))
+            while (end < text_.size() &&
+                   (text_.at(end).isLetterOrNumber() || text_.at(end) == QLatin1Char('_') ||
+                    text_.at(end) == QLatin1Char('$') || text_.at(end) == QLatin1Char('.')))
                 ++end;
             t.kind = Token::Name;
             t.text = text_.mid(pos_, end - pos_);
             pos_ = end;
             return t;
         }
-        if (c.isDigit() || (c == QLatin1Char('.') && pos_ + 1 < text_.size() && text_.at(pos_ + 1).isDigit())) {
+        if (c.isDigit() ||
+            (c == QLatin1Char('.') && pos_ + 1 < text_.size() && text_.at(pos_ + 1).isDigit())) {
             int end = pos_;
-            while (end < text_.size() && (text_.at(end).isDigit() || text_.at(end) == QLatin1Char('.')))
+            while (end < text_.size() &&
+                   (text_.at(end).isDigit() || text_.at(end) == QLatin1Char('.')))
                 ++end;
-            if (end < text_.size() && (text_.at(end) == QLatin1Char('e') || text_.at(end) == QLatin1Char('E'))) {
+            if (end < text_.size() &&
+                (text_.at(end) == QLatin1Char('e') || text_.at(end) == QLatin1Char('E'))) {
                 int e = end + 1;
-                if (e < text_.size() && (text_.at(e) == QLatin1Char('+') || text_.at(e) == QLatin1Char('-')))
+                if (e < text_.size() &&
+                    (text_.at(e) == QLatin1Char('+') || text_.at(e) == QLatin1Char('-')))
                     ++e;
                 if (e < text_.size() && text_.at(e).isDigit()) {
                     end = e;
@@ -132,7 +136,8 @@ private:
 
 class Parser {
 public:
-    Parser(const QString& text, bool aggregates, const std::function<Field*(const QString&)>& resolve)
+    Parser(const QString& text, bool aggregates,
+           const std::function<Field*(const QString&)>& resolve)
         : text_(text), lexer_(text), aggregates_(aggregates), resolve_(resolve)
     {
         advance();
@@ -152,34 +157,48 @@ private:
     QString tokenText() const
     {
         switch (current_.kind) {
-        case Token::LParen: return QStringLiteral("(");
-        case Token::RParen: return QStringLiteral(")");
-        case Token::Comma: return QStringLiteral(",");
-        case Token::End: return QStringLiteral("end of text");
-        default: return current_.text;
+            case Token::LParen:
+                return QStringLiteral("(");
+            case Token::RParen:
+                return QStringLiteral(")");
+            case Token::Comma:
+                return QStringLiteral(",");
+            case Token::End:
+                return QStringLiteral("end of text");
+            default:
+                return current_.text;
         }
     }
 
     [[noreturn]] void error(const QString& what) const
     {
-        throw DataSetError(QStringLiteral("%1 at position %2 in '%3'").arg(what).arg(current_.position + 1).arg(text_));
+        throw DataSetError(QStringLiteral("%1 at position %2 in '%3'")
+                               .arg(what)
+                               .arg(current_.position + 1)
+                               .arg(text_));
     }
 
     bool isKeyword(const char* word) const
     {
-        return current_.kind == Token::Name && current_.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+        return current_.kind == Token::Name &&
+               current_.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
     }
 
-    bool isOp(const char* op) const { return current_.kind == Token::Op && current_.text == QLatin1String(op); }
+    bool isOp(const char* op) const
+    {
+        return current_.kind == Token::Op && current_.text == QLatin1String(op);
+    }
 
     void expect(Token::Kind kind, const char* what)
     {
         if (current_.kind != kind)
-            error(QStringLiteral("Expected %1 instead of '%2'").arg(QLatin1String(what), tokenText()));
+            error(QStringLiteral("Expected %1 instead of '%2'")
+                      .arg(QLatin1String(what), tokenText()));
         advance();
     }
 
-    static std::unique_ptr<Node> binary(BinaryNode::Op op, std::unique_ptr<Node> l, std::unique_ptr<Node> r)
+    static std::unique_ptr<Node> binary(BinaryNode::Op op, std::unique_ptr<Node> l,
+                                        std::unique_ptr<Node> r)
     {
         auto node = std::make_unique<BinaryNode>();
         node->op = op;
@@ -239,11 +258,12 @@ private:
             if (isOp(c.text)) {
                 advance();
                 auto right = additive();
-                if ((c.op == BinaryNode::Eq || c.op == BinaryNode::Ne)
-                    && (isNullLiteral(*right) || isNullLiteral(*left))) {
+                if ((c.op == BinaryNode::Eq || c.op == BinaryNode::Ne) &&
+                    (isNullLiteral(*right) || isNullLiteral(*left))) {
                     auto node = std::make_unique<IsNullNode>();
                     node->negated = c.op == BinaryNode::Ne;
-                    node->children.push_back(isNullLiteral(*right) ? std::move(left) : std::move(right));
+                    node->children.push_back(isNullLiteral(*right) ? std::move(left)
+                                                                   : std::move(right));
                     return node;
                 }
                 return binary(c.op, std::move(left), std::move(right));
@@ -346,45 +366,46 @@ private:
     {
         const Token token = current_;
         switch (token.kind) {
-        case Token::Number: {
-            advance();
-            auto node = std::make_unique<LiteralNode>();
-            bool ok = false;
-            const qlonglong whole = token.text.toLongLong(&ok);
-            node->value.data = ok ? QVariant(whole) : QVariant(token.text.toDouble());
-            return node;
-        }
-        case Token::Text: {
-            advance();
-            auto node = std::make_unique<LiteralNode>();
-            node->value.data = token.text;
-            return node;
-        }
-        case Token::LParen: {
-            advance();
-            auto node = orExpr();
-            expect(Token::RParen, ")");
-            return node;
-        }
-        case Token::QuotedName:
-            advance();
-            return fieldNode(token.text);
-        case Token::Name: {
-            const QString upper = token.text.toUpper();
-            if (upper == QLatin1String("NULL") || upper == QLatin1String("TRUE") || upper == QLatin1String("FALSE")) {
+            case Token::Number: {
                 advance();
                 auto node = std::make_unique<LiteralNode>();
-                if (upper != QLatin1String("NULL"))
-                    node->value.data = upper == QLatin1String("TRUE");
+                bool ok = false;
+                const qlonglong whole = token.text.toLongLong(&ok);
+                node->value.data = ok ? QVariant(whole) : QVariant(token.text.toDouble());
                 return node;
             }
-            advance();
-            if (current_.kind == Token::LParen)
-                return call(upper, token);
-            return fieldNode(token.text);
-        }
-        default:
-            error(QStringLiteral("Unexpected '%1'").arg(tokenText()));
+            case Token::Text: {
+                advance();
+                auto node = std::make_unique<LiteralNode>();
+                node->value.data = token.text;
+                return node;
+            }
+            case Token::LParen: {
+                advance();
+                auto node = orExpr();
+                expect(Token::RParen, ")");
+                return node;
+            }
+            case Token::QuotedName:
+                advance();
+                return fieldNode(token.text);
+            case Token::Name: {
+                const QString upper = token.text.toUpper();
+                if (upper == QLatin1String("NULL") || upper == QLatin1String("TRUE") ||
+                    upper == QLatin1String("FALSE")) {
+                    advance();
+                    auto node = std::make_unique<LiteralNode>();
+                    if (upper != QLatin1String("NULL"))
+                        node->value.data = upper == QLatin1String("TRUE");
+                    return node;
+                }
+                advance();
+                if (current_.kind == Token::LParen)
+                    return call(upper, token);
+                return fieldNode(token.text);
+            }
+            default:
+                error(QStringLiteral("Unexpected '%1'").arg(tokenText()));
         }
     }
 
@@ -393,8 +414,11 @@ private:
         static const struct {
             const char* name;
             AggregateNode::Kind kind;
-        } aggregateNames[] = {{"SUM", AggregateNode::Sum}, {"MIN", AggregateNode::Min}, {"MAX", AggregateNode::Max},
-                              {"AVG", AggregateNode::Avg}, {"COUNT", AggregateNode::Count}};
+        } aggregateNames[] = {{"SUM", AggregateNode::Sum},
+                              {"MIN", AggregateNode::Min},
+                              {"MAX", AggregateNode::Max},
+                              {"AVG", AggregateNode::Avg},
+                              {"COUNT", AggregateNode::Count}};
         for (const auto& a : aggregateNames) {
             if (name == QLatin1String(a.name)) {
                 if (!aggregates_)
@@ -412,8 +436,8 @@ private:
                 return node;
             }
         }
-        static const char* functions[] = {"UPPER", "LOWER", "TRIM", "TRIMLEFT", "TRIMRIGHT", "SUBSTRING",
-                                          "YEAR", "MONTH", "DAY"};
+        static const char* functions[] = {"UPPER",     "LOWER", "TRIM",  "TRIMLEFT", "TRIMRIGHT",
+                                          "SUBSTRING", "YEAR",  "MONTH", "DAY"};
         bool known = false;
         for (const char* f : functions)
             known = known || name == QLatin1String(f);

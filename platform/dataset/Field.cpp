@@ -143,7 +143,8 @@ qint64 Field::asLargeInt() const
     if (isTextType(type_)) {
         const auto n = fieldvalue::parseNumber(v.toString());
         if (!n)
-            fail(QStringLiteral("'%1' is not a valid integer value for field '%2'").arg(v.toString(), displayName()));
+            fail(QStringLiteral("'%1' is not a valid integer value for field '%2'")
+                     .arg(v.toString(), displayName()));
         return std::llround(*n);
     }
     if (v.typeId() == QMetaType::Double)
@@ -155,7 +156,9 @@ int Field::asInteger() const
 {
     const qint64 n = asLargeInt();
     if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
-        fail(QStringLiteral("Value %1 of field '%2' is out of the integer range").arg(n).arg(displayName()));
+        fail(QStringLiteral("Value %1 of field '%2' is out of the integer range")
+                 .arg(n)
+                 .arg(displayName()));
     return int(n);
 }
 
@@ -169,7 +172,8 @@ double Field::asFloat() const
     if (isTextType(type_)) {
         const auto n = fieldvalue::parseNumber(v.toString());
         if (!n)
-            fail(QStringLiteral("'%1' is not a valid floating point value for field '%2'").arg(v.toString(), displayName()));
+            fail(QStringLiteral("'%1' is not a valid floating point value for field '%2'")
+                     .arg(v.toString(), displayName()));
         return *n;
     }
     return v.toDouble();
@@ -183,7 +187,8 @@ bool Field::asBoolean() const
     if (isTextType(type_)) {
         const auto b = fieldvalue::toStored(FieldType::Boolean, v);
         if (!b || !b->isValid())
-            fail(QStringLiteral("'%1' is not a valid boolean value for field '%2'").arg(v.toString(), displayName()));
+            fail(QStringLiteral("'%1' is not a valid boolean value for field '%2'")
+                     .arg(v.toString(), displayName()));
         return b->toBool();
     }
     if (v.typeId() == QMetaType::Bool)
@@ -200,7 +205,8 @@ TDateTime Field::asDateTime() const
         return v.toDouble();
     const auto d = fieldvalue::toStored(FieldType::DateTime, v);
     if (!d || !d->isValid())
-        fail(QStringLiteral("'%1' is not a valid date and time for field '%2'").arg(v.toString(), displayName()));
+        fail(QStringLiteral("'%1' is not a valid date and time for field '%2'")
+                 .arg(v.toString(), displayName()));
     return d->toDouble();
 }
 
@@ -230,9 +236,11 @@ qint64 Field::asCurrencyUnits() const
         return 0;
     if (type_ == FieldType::Currency)
         return v.toLongLong();
-    const auto c = fieldvalue::toStored(FieldType::Currency, isDateTimeType(type_) ? QVariant(v.toDouble()) : v);
+    const auto c = fieldvalue::toStored(FieldType::Currency,
+                                        isDateTimeType(type_) ? QVariant(v.toDouble()) : v);
     if (!c || !c->isValid())
-        fail(QStringLiteral("'%1' is not a valid amount for field '%2'").arg(v.toString(), displayName()));
+        fail(QStringLiteral("'%1' is not a valid amount for field '%2'")
+                 .arg(v.toString(), displayName()));
     return c->toLongLong();
 }
 
@@ -252,16 +260,16 @@ QString Field::textOf(const QVariant& stored, bool) const
     if (!stored.isValid())
         return {};
     switch (type_) {
-    case FieldType::Float:
-        return fieldvalue::floatToString(stored.toDouble());
-    case FieldType::Currency:
-        return fieldvalue::currencyToString(stored.toLongLong());
-    case FieldType::Blob:
-    case FieldType::Graphic:
-    case FieldType::Bytes:
-        return QString::fromUtf8(stored.toByteArray());
-    default:
-        return stored.toString();
+        case FieldType::Float:
+            return fieldvalue::floatToString(stored.toDouble());
+        case FieldType::Currency:
+            return fieldvalue::currencyToString(stored.toLongLong());
+        case FieldType::Blob:
+        case FieldType::Graphic:
+        case FieldType::Bytes:
+            return QString::fromUtf8(stored.toByteArray());
+        default:
+            return stored.toString();
     }
 }
 

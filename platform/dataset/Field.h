@@ -30,9 +30,12 @@ public:
     FieldType dataType() const { return type_; }
     FieldKind fieldKind() const { return kind_; }
     void setFieldKind(FieldKind kind);
-    bool isCalculated() const { return kind_ == FieldKind::Calculated || kind_ == FieldKind::InternalCalc; }
+    bool isCalculated() const
+    {
+        return kind_ == FieldKind::Calculated || kind_ == FieldKind::InternalCalc;
+    }
     DataSet* dataSet() const { return dataSet_; }
-    int index() const { return index_; }  // position among the dataset's fields
+    int index() const { return index_; }   // position among the dataset's fields
     int fieldNo() const { return slot_; }  // column in the stored rows; -1 for fields not stored
     int size() const { return size_; }
     void setSize(int size);

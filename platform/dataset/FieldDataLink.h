@@ -20,7 +20,8 @@ public:
     void bind(DataSource* source);
     Field* field() const { return field_; }  // null while inactive or when the field is absent
 
-    // The control's own read-only flag; the link also refuses edits of a read-only field or dataset.
+    // The control's own read-only flag; the link also refuses edits of a read-only field or
+    // dataset.
     bool readOnly() const { return readOnly_; }
     void setReadOnly(bool on) { readOnly_ = on; }
     bool canModify() const;

@@ -20,7 +20,7 @@ struct FieldDef {
     bool required = false;
     bool readOnly = false;
     ProviderFlags flags = ProviderFlag::InUpdate | ProviderFlag::InWhere;
-    QString origin;     // column name in the database when it differs from the name
+    QString origin;  // column name in the database when it differs from the name
     // Nested rows (type DataSet): their columns and the table they are written back to.
     std::shared_ptr<FieldDefs> children;
     QString childTableName;

@@ -12,7 +12,7 @@ namespace {
 
 struct Token {
     enum Kind { Zero, Hash, Point, Group, Exponent, Literal } kind;
-    QString text;          // Literal
+    QString text;  // Literal
     bool exponentPlus = false;
     int exponentDigits = 0;
 };
@@ -69,8 +69,9 @@ std::vector<Token> tokenize(const QString& section)
             tokens.push_back({Token::Point, {}});
         } else if (c == QLatin1Char(',')) {
             tokens.push_back({Token::Group, {}});
-        } else if ((c == QLatin1Char('E') || c == QLatin1Char('e')) && i + 1 < section.size()
-                   && (section.at(i + 1) == QLatin1Char('+') || section.at(i + 1) == QLatin1Char('-'))) {
+        } else if ((c == QLatin1Char('E') || c == QLatin1Char('e')) && i + 1 < section.size() &&
+                   (section.at(i + 1) == QLatin1Char('+') ||
+                    section.at(i + 1) == QLatin1Char('-'))) {
             Token t{Token::Exponent, {}};
             t.text = c;
             t.exponentPlus = section.at(i + 1) == QLatin1Char('+');
@@ -153,7 +154,8 @@ QString groupThousands(const QString& digits, QChar separator)
     return out;
 }
 
-QString formatSection(const std::vector<Token>& tokens, double value, const FormatSettings& settings)
+QString formatSection(const std::vector<Token>& tokens, double value,
+                      const FormatSettings& settings)
 {
     // Split at the decimal point and find the exponent.
     int pointIndex = -1;
@@ -164,7 +166,8 @@ QString formatSection(const std::vector<Token>& tokens, double value, const Form
         if (tokens[i].kind == Token::Exponent && exponentIndex < 0)
             exponentIndex = i;
     }
-    const int integerEnd = pointIndex >= 0 ? pointIndex : (exponentIndex >= 0 ? exponentIndex : int(tokens.size()));
+    const int integerEnd =
+        pointIndex >= 0 ? pointIndex : (exponentIndex >= 0 ? exponentIndex : int(tokens.size()));
     const int fractionEnd = exponentIndex >= 0 ? exponentIndex : int(tokens.size());
 
     bool grouping = false;
@@ -273,7 +276,8 @@ QString formatSection(const std::vector<Token>& tokens, double value, const Form
             const Token& t = tokens[i];
             if (t.kind == Token::Literal)
                 out += t.text;
-            else if ((t.kind == Token::Zero || t.kind == Token::Hash) && digit < fractionDigits.size())
+            else if ((t.kind == Token::Zero || t.kind == Token::Hash) &&
+                     digit < fractionDigits.size())
                 out += fractionDigits.at(digit++);
         }
     }

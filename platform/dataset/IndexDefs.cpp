@@ -60,7 +60,8 @@ IndexDef indexDefFromFieldList(const QString& list)
     for (QString name : splitFieldNames(list)) {
         const auto match = suffix.match(name);
         if (match.hasMatch()) {
-            const bool descending = match.captured(1).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
+            const bool descending =
+                match.captured(1).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
             name = name.left(match.capturedStart()).trimmed();
             if (descending)
                 desc << name;

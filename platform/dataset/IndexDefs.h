@@ -10,9 +10,9 @@ namespace platform {
 // without regard to case. A unique index refuses a second record with the same key.
 struct IndexDef {
     QString name;
-    QString fields;          // "A;B;C"
-    QString descFields;      // the ones among them that sort descending
-    QString caseInsFields;   // the text ones among them compared without case
+    QString fields;                // "A;B;C"
+    QString descFields;            // the ones among them that sort descending
+    QString caseInsFields;         // the text ones among them compared without case
     bool descending = false;       // every field descending
     bool caseInsensitive = false;  // every text field without case
     bool unique = false;

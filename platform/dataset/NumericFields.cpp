@@ -9,7 +9,8 @@ namespace platform {
 QString formatMoney(double value)
 {
     const FormatSettings& s = formatSettings();
-    const QString pattern = QStringLiteral("#,##0.") + QString(s.currencyDecimals, QLatin1Char('0'));
+    const QString pattern =
+        QStringLiteral("#,##0.") + QString(s.currencyDecimals, QLatin1Char('0'));
     const QString amount = formatFloat(pattern, std::fabs(value));
     const QString text = s.currencyString + QLatin1Char(' ') + amount;
     return value < 0 && amount != formatFloat(pattern, 0) ? QLatin1Char('-') + text : text;
@@ -40,7 +41,9 @@ QString FloatField::textOf(const QVariant& stored, bool display) const
     if (currency_) {
         if (display)
             return formatMoney(value);
-        return formatFloat(QStringLiteral("0.") + QString(formatSettings().currencyDecimals, QLatin1Char('0')), value);
+        return formatFloat(
+            QStringLiteral("0.") + QString(formatSettings().currencyDecimals, QLatin1Char('0')),
+            value);
     }
     if (precision_ < 15) {
         QString text = QString::number(value, 'g', precision_);

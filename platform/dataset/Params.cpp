@@ -15,36 +15,36 @@ namespace {
 FieldType typeOfValue(const QVariant& value)
 {
     switch (value.typeId()) {
-    case QMetaType::QString:
-        return FieldType::String;
-    case QMetaType::Int:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return FieldType::Integer;
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-        return FieldType::LargeInt;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return FieldType::Float;
-    case QMetaType::Bool:
-        return FieldType::Boolean;
-    case QMetaType::QDate:
-        return FieldType::Date;
-    case QMetaType::QTime:
-        return FieldType::Time;
-    case QMetaType::QDateTime:
-        return FieldType::DateTime;
-    case QMetaType::QByteArray:
-        return FieldType::Blob;
-    default:
-        return FieldType::String;
+        case QMetaType::QString:
+            return FieldType::String;
+        case QMetaType::Int:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+            return FieldType::Integer;
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+            return FieldType::LargeInt;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return FieldType::Float;
+        case QMetaType::Bool:
+            return FieldType::Boolean;
+        case QMetaType::QDate:
+            return FieldType::Date;
+        case QMetaType::QTime:
+            return FieldType::Time;
+        case QMetaType::QDateTime:
+            return FieldType::DateTime;
+        case QMetaType::QByteArray:
+            return FieldType::Blob;
+        default:
+            return FieldType::String;
     }
 }
 
@@ -100,12 +100,12 @@ QString Param::asString() const
     if (!value_.isValid())
         return {};
     switch (type_) {
-    case FieldType::Float:
-        return fieldvalue::floatToString(value_.toDouble());
-    case FieldType::Currency:
-        return fieldvalue::currencyToString(value_.toLongLong());
-    default:
-        return value_.toString();
+        case FieldType::Float:
+            return fieldvalue::floatToString(value_.toDouble());
+        case FieldType::Currency:
+            return fieldvalue::currencyToString(value_.toLongLong());
+        default:
+            return value_.toString();
     }
 }
 
@@ -269,7 +269,8 @@ ParsedStatement parseStatement(const QString& sql)
     int i = 0;
     while (i < n) {
         const QChar c = sql.at(i);
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')) {
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') ||
+            c == QLatin1Char('[')) {
             const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
             int j = i + 1;
             while (j < n) {

@@ -88,8 +88,8 @@ private:
 // Placeholders inside quoted texts and names and inside comments are left alone, as is
 // "::" (a cast).
 struct ParsedStatement {
-    QString sql;           // with "?" in place of each placeholder
-    QStringList names;     // one per "?", in order, as spelled
+    QString sql;        // with "?" in place of each placeholder
+    QStringList names;  // one per "?", in order, as spelled
 };
 
 ParsedStatement parseStatement(const QString& sql);

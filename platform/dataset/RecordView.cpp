@@ -15,8 +15,8 @@ void RecordView::setOrder(std::vector<OrderKey> order)
     numericFirstKey_ = false;
     if (!order_.empty()) {
         const FieldType t = order_.front().type;
-        numericFirstKey_ = isIntegerType(t) || isDateTimeType(t) || t == FieldType::Float
-            || t == FieldType::Currency || t == FieldType::Boolean;
+        numericFirstKey_ = isIntegerType(t) || isDateTimeType(t) || t == FieldType::Float ||
+                           t == FieldType::Currency || t == FieldType::Boolean;
     }
     firstKeys_.clear();
 }
@@ -90,7 +90,8 @@ std::pair<int, int> RecordView::firstKeySpan(const QVariantList& key) const
     const OrderKey& k = order_.front();
     const double target = numberOf(k.type, key.at(0));
     if (k.descending) {
-        const auto range = std::equal_range(firstKeys_.begin(), firstKeys_.end(), target, std::greater<double>());
+        const auto range =
+            std::equal_range(firstKeys_.begin(), firstKeys_.end(), target, std::greater<double>());
         return {int(range.first - firstKeys_.begin()), int(range.second - firstKeys_.begin())};
     }
     const auto range = std::equal_range(firstKeys_.begin(), firstKeys_.end(), target);
@@ -100,7 +101,8 @@ std::pair<int, int> RecordView::firstKeySpan(const QVariantList& key) const
 int RecordView::compareRows(const Row& a, const Row& b) const
 {
     for (const OrderKey& k : order_) {
-        int c = fieldvalue::compare(k.type, a.values[size_t(k.slot)], b.values[size_t(k.slot)], k.caseInsensitive);
+        int c = fieldvalue::compare(k.type, a.values[size_t(k.slot)], b.values[size_t(k.slot)],
+                                    k.caseInsensitive);
         if (c != 0)
             return k.descending ? -c : c;
     }
@@ -112,7 +114,8 @@ int RecordView::compareKey(const QVariantList& key, int keyCount, const Row& row
     const int n = std::min<int>(keyCount, int(order_.size()));
     for (int i = 0; i < n; ++i) {
         const OrderKey& k = order_[size_t(i)];
-        int c = fieldvalue::compare(k.type, key.at(i), row.values[size_t(k.slot)], k.caseInsensitive);
+        int c =
+            fieldvalue::compare(k.type, key.at(i), row.values[size_t(k.slot)], k.caseInsensitive);
         if (c != 0)
             return k.descending ? -c : c;
     }
@@ -130,9 +133,8 @@ int RecordView::lowerBound(const QVariantList& key, int keyCount) const
         if (first == last)
             return from;
     }
-    const auto it = std::lower_bound(first, last, 0, [&](const Row* row, int) {
-        return compareKey(key, keyCount, *row) > 0;
-    });
+    const auto it = std::lower_bound(
+        first, last, 0, [&](const Row* row, int) { return compareKey(key, keyCount, *row) > 0; });
     return int(it - rows_.begin());
 }
 
@@ -147,9 +149,8 @@ int RecordView::upperBound(const QVariantList& key, int keyCount) const
         if (first == last)
             return to;
     }
-    const auto it = std::upper_bound(first, last, 0, [&](int, const Row* row) {
-        return compareKey(key, keyCount, *row) < 0;
-    });
+    const auto it = std::upper_bound(
+        first, last, 0, [&](int, const Row* row) { return compareKey(key, keyCount, *row) < 0; });
     return int(it - rows_.begin());
 }
 
@@ -157,8 +158,9 @@ int RecordView::insertSorted(Row* row)
 {
     int position = int(rows_.size());
     if (ordered()) {
-        const auto it = std::upper_bound(rows_.begin(), rows_.end(), row,
-                                         [this](const Row* a, const Row* b) { return compareRows(*a, *b) < 0; });
+        const auto it = std::upper_bound(
+            rows_.begin(), rows_.end(), row,
+            [this](const Row* a, const Row* b) { return compareRows(*a, *b) < 0; });
         position = int(it - rows_.begin());
     }
     insertAt(position, row);
@@ -169,9 +171,9 @@ int RecordView::indexOf(const Row* row) const
 {
     if (ordered() && !row->values.empty()) {
         // Equal keys sit together: look only among them.
-        const auto range = std::equal_range(rows_.begin(), rows_.end(), row, [this](const Row* a, const Row* b) {
-            return compareRows(*a, *b) < 0;
-        });
+        const auto range = std::equal_range(
+            rows_.begin(), rows_.end(), row,
+            [this](const Row* a, const Row* b) { return compareRows(*a, *b) < 0; });
         for (auto it = range.first; it != range.second; ++it)
             if (*it == row)
                 return int(it - rows_.begin());

@@ -35,7 +35,7 @@ public:
     int insertSorted(Row* row);  // after the rows with an equal key
     void refreshKey(int i);      // row i's values changed in place
     int indexOf(const Row* row) const;
-    bool inPlace(int i) const;   // row i sorts between its neighbours
+    bool inPlace(int i) const;  // row i sorts between its neighbours
 
     int compareRows(const Row& a, const Row& b) const;
     // Compares stored key values for the first keyCount order fields with a row.

@@ -35,7 +35,7 @@ struct ApplyFailure {
     RowStore* store = nullptr;
     Row* row = nullptr;
     UpdateKind kind = UpdateKind::Modify;
-    QString message;      // the database's own text
+    QString message;  // the database's own text
     QString nativeCode;
     QString table;
     QString statement;

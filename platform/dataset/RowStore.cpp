@@ -105,22 +105,22 @@ void RowStore::recordDelete(Row& row)
 bool RowStore::revert(Row& row)
 {
     switch (row.status) {
-    case UpdateStatus::Unmodified:
-        return !row.removed;
-    case UpdateStatus::Inserted:
-        setStatus(row, UpdateStatus::Unmodified);
-        remove(row);
-        return false;
-    case UpdateStatus::Deleted:
-        ++liveCount_;
-        [[fallthrough]];
-    case UpdateStatus::Modified:
-        if (row.original) {
-            row.values = std::move(*row.original);
-            row.original.reset();
-        }
-        setStatus(row, UpdateStatus::Unmodified);
-        return true;
+        case UpdateStatus::Unmodified:
+            return !row.removed;
+        case UpdateStatus::Inserted:
+            setStatus(row, UpdateStatus::Unmodified);
+            remove(row);
+            return false;
+        case UpdateStatus::Deleted:
+            ++liveCount_;
+            [[fallthrough]];
+        case UpdateStatus::Modified:
+            if (row.original) {
+                row.values = std::move(*row.original);
+                row.original.reset();
+            }
+            setStatus(row, UpdateStatus::Unmodified);
+            return true;
     }
     return true;
 }

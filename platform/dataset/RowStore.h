@@ -19,8 +19,8 @@ struct Row {
     bool removed = false;  // gone for good; the store drops it at its next compaction
     std::vector<QVariant> values;
     std::unique_ptr<std::vector<QVariant>> original;
-    quint64 changeSeq = 0;     // order of the row's first change in the log
-    quint64 applyAttempt = 0;  // the last apply that tried to write this row
+    quint64 changeSeq = 0;                          // order of the row's first change in the log
+    quint64 applyAttempt = 0;                       // the last apply that tried to write this row
     std::vector<std::shared_ptr<RowStore>> nested;  // one per nested field, may be null
 
     const std::vector<QVariant>& originalValues() const { return original ? *original : values; }

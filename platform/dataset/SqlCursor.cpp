@@ -20,8 +20,9 @@ bool readsOnly(const QString& sql)
 {
     static const QRegularExpression reading(QStringLiteral(R"(^\s*(select|with)\b)"),
                                             QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression changing(QStringLiteral(R"(\b(returning|execute|call|gen_id|next\s+value)\b)"),
-                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression changing(
+        QStringLiteral(R"(\b(returning|execute|call|gen_id|next\s+value)\b)"),
+        QRegularExpression::CaseInsensitiveOption);
     return reading.match(sql).hasMatch() && !changing.match(sql).hasMatch();
 }
 
@@ -37,12 +38,14 @@ QString tableOfSelect(const QString& sql)
     plain.replace(comments, QStringLiteral(" "));
     plain.replace(literals, QStringLiteral("''"));
     static const QRegularExpression from(
-        QStringLiteral("\\bfrom\\s+([A-Za-z_][A-Za-z0-9_$.]*|\"[^\"]+\")(\\s+(?:as\\s+)?[A-Za-z_][A-Za-z0-9_]*)?\\s*(,|\\bjoin\\b)?"),
+        QStringLiteral("\\bfrom\\s+([A-Za-z_][A-Za-z0-9_$.]*|\"[^\"]+\")(\\s+(?:as\\s+)?[A-Za-z_]["
+                       "A-Za-z0-9_]*)?\\s*(,|\\bjoin\\b)?"),
         QRegularExpression::CaseInsensitiveOption);
     const auto match = from.match(plain);
     if (!match.hasMatch() || !match.captured(3).isEmpty())
         return {};
-    static const QRegularExpression join(QStringLiteral("\\bjoin\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression join(QStringLiteral("\\bjoin\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
     if (join.match(plain).hasMatch())
         return {};
     QString table = match.captured(1);
@@ -54,40 +57,40 @@ QString tableOfSelect(const QString& sql)
 FieldType fieldTypeOfColumn(const QMetaType& type, int length, int precision)
 {
     switch (type.id()) {
-    case QMetaType::QString:
-        return length > 32000 ? FieldType::Memo : FieldType::String;
-    case QMetaType::QChar:
-        return FieldType::FixedChar;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-        return FieldType::Integer;
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return FieldType::SmallInt;
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-        return FieldType::LargeInt;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        // Exact decimals of at most four places are amounts; wider scales stay reals.
-        return precision >= 1 && precision <= 4 ? FieldType::Currency : FieldType::Float;
-    case QMetaType::Bool:
-        return FieldType::Boolean;
-    case QMetaType::QDate:
-        return FieldType::Date;
-    case QMetaType::QTime:
-        return FieldType::Time;
-    case QMetaType::QDateTime:
-        return FieldType::DateTime;
-    case QMetaType::QByteArray:
-        return FieldType::Blob;
-    default:
-        return FieldType::String;
+        case QMetaType::QString:
+            return length > 32000 ? FieldType::Memo : FieldType::String;
+        case QMetaType::QChar:
+            return FieldType::FixedChar;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+            return FieldType::Integer;
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+            return FieldType::SmallInt;
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+            return FieldType::LargeInt;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            // Exact decimals of at most four places are amounts; wider scales stay reals.
+            return precision >= 1 && precision <= 4 ? FieldType::Currency : FieldType::Float;
+        case QMetaType::Bool:
+            return FieldType::Boolean;
+        case QMetaType::QDate:
+            return FieldType::Date;
+        case QMetaType::QTime:
+            return FieldType::Time;
+        case QMetaType::QDateTime:
+            return FieldType::DateTime;
+        case QMetaType::QByteArray:
+            return FieldType::Blob;
+        default:
+            return FieldType::String;
     }
 }
 
@@ -144,13 +147,15 @@ FieldDefs SqlCursor::columnDefs() const
         key = QSqlDatabase::database(connectionName_, false).primaryIndex(tableName_);
     for (int i = 0; i < record.count(); ++i) {
         const QSqlField column = record.field(i);
-        FieldDef& def = defs.add(column.name(), fieldTypeOfColumn(column.metaType(), column.length(), column.precision()));
+        FieldDef& def =
+            defs.add(column.name(),
+                     fieldTypeOfColumn(column.metaType(), column.length(), column.precision()));
         if (isTextType(def.type))
             def.size = std::max(0, column.length());
         def.precision = std::max(0, column.precision());
         // A column of another table (a join, an expression) is not written back.
-        if (!column.tableName().isEmpty() && !tableName_.isEmpty()
-            && column.tableName().compare(tableName_, Qt::CaseInsensitive) != 0)
+        if (!column.tableName().isEmpty() && !tableName_.isEmpty() &&
+            column.tableName().compare(tableName_, Qt::CaseInsensitive) != 0)
             def.flags = {};
         if (key.contains(column.name()) || (!key.isEmpty() && key.indexOf(column.name()) >= 0))
             def.flags |= ProviderFlag::InKey;
@@ -167,8 +172,8 @@ QStringList SqlCursor::columnNames() const
     return names;
 }
 
-int SqlCursor::fetch(RowStore& store, const std::vector<int>& slotOfColumn, const std::vector<FieldType>& slotTypes,
-                     int maxRows)
+int SqlCursor::fetch(RowStore& store, const std::vector<int>& slotOfColumn,
+                     const std::vector<FieldType>& slotTypes, int maxRows)
 {
     if (!open_ || atEnd_)
         return 0;
@@ -186,7 +191,8 @@ int SqlCursor::fetch(RowStore& store, const std::vector<int>& slotOfColumn, cons
         for (int c = 0; c < columns; ++c) {
             const int slot = slotOfColumn[size_t(c)];
             if (slot >= 0)
-                values[size_t(slot)] = fieldvalue::fromDriver(slotTypes[size_t(slot)], query_.value(c));
+                values[size_t(slot)] =
+                    fieldvalue::fromDriver(slotTypes[size_t(slot)], query_.value(c));
         }
         store.appendFetched(std::move(values));
         ++read;

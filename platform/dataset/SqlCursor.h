@@ -38,8 +38,8 @@ public:
 
     // Reads up to maxRows rows (all when negative). Column c goes to slot slotOfColumn[c]
     // (skipped when -1) converted to slotTypes[slot]. Returns the number read.
-    int fetch(RowStore& store, const std::vector<int>& slotOfColumn, const std::vector<FieldType>& slotTypes,
-              int maxRows);
+    int fetch(RowStore& store, const std::vector<int>& slotOfColumn,
+              const std::vector<FieldType>& slotTypes, int maxRows);
 
     const QString& connectionName() const { return connectionName_; }
     const QString& sql() const { return sql_; }

@@ -46,26 +46,30 @@ bool isConnectionLost(Engine engine, const QSqlError& error)
 {
     const QString code = error.nativeErrorCode();
     switch (engine) {
-    case Engine::Sqlite:
-        // A local file has no connection to lose; the driver files every failed step
-        // (constraint violations included) as a connection error.
-        return false;
-    case Engine::MySql:
-        // Client errors: server gone away, lost connection, lost at reading the reply.
-        return code == QLatin1String("2006") || code == QLatin1String("2013") || code == QLatin1String("2055");
-    case Engine::Firebird: {
-        // The driver reports the SQL code; the network and shutdown errors all read as -902.
-        if (code == QLatin1String("-902"))
-            return true;
-        const QString text = error.databaseText();
-        return text.contains(QLatin1String("connection lost"), Qt::CaseInsensitive)
-            || text.contains(QLatin1String("Error writing data to the connection"), Qt::CaseInsensitive)
-            || text.contains(QLatin1String("Error reading data from the connection"), Qt::CaseInsensitive);
-    }
-    case Engine::SqlServer:
-        return code.startsWith(QLatin1String("08")) || error.type() == QSqlError::ConnectionError;
-    default:
-        return error.type() == QSqlError::ConnectionError;
+        case Engine::Sqlite:
+            // A local file has no connection to lose; the driver files every failed step
+            // (constraint violations included) as a connection error.
+            return false;
+        case Engine::MySql:
+            // Client errors: server gone away, lost connection, lost at reading the reply.
+            return code == QLatin1String("2006") || code == QLatin1String("2013") ||
+                   code == QLatin1String("2055");
+        case Engine::Firebird: {
+            // The driver reports the SQL code; the network and shutdown errors all read as -902.
+            if (code == QLatin1String("-902"))
+                return true;
+            const QString text = error.databaseText();
+            return text.contains(QLatin1String("connection lost"), Qt::CaseInsensitive) ||
+                   text.contains(QLatin1String("Error writing data to the connection"),
+                                 Qt::CaseInsensitive) ||
+                   text.contains(QLatin1String("Error reading data from the connection"),
+                                 Qt::CaseInsensitive);
+        }
+        case Engine::SqlServer:
+            return code.startsWith(QLatin1String("08")) ||
+                   error.type() == QSqlError::ConnectionError;
+        default:
+            return error.type() == QSqlError::ConnectionError;
     }
 }
 

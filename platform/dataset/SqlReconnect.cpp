@@ -64,8 +64,8 @@ void disable(const QString& connectionName)
 
 bool restoreAfter(const QString& connectionName, const QSqlError& error)
 {
-    if (!reconnecting().contains(connectionName) || restoring().contains(connectionName)
-        || sqltransaction::active(connectionName) || !QSqlDatabase::contains(connectionName))
+    if (!reconnecting().contains(connectionName) || restoring().contains(connectionName) ||
+        sqltransaction::active(connectionName) || !QSqlDatabase::contains(connectionName))
         return false;
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
     if (!sqldriver::isConnectionLost(sqldriver::engineOf(db), error))

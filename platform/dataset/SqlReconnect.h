@@ -10,8 +10,8 @@ namespace platform::sqlreconnect {
 // statement that finds the connection lost while no transaction is open gets it opened
 // again and lets its owner redo what a fresh connection needs (`restored`); a query that
 // only reads or the start of a transaction then runs once more, a change is reported failed
-// (the server may have run it). Inside a transaction the error goes up as it is: the server dropped the
-// transaction's work, and only its owner can tell whether to do it again.
+// (the server may have run it). Inside a transaction the error goes up as it is: the server dropped
+// the transaction's work, and only its owner can tell whether to do it again.
 void enable(const QString& connectionName, std::function<void()> restored);
 void disable(const QString& connectionName);
 

@@ -61,7 +61,8 @@ SqlResolver::SqlResolver(const QString& connectionName, UpdateMode mode)
 
 SqlResolver::~SqlResolver() = default;
 
-ApplyOutcome SqlResolver::apply(const ResolveLevel& level, RowStore& store, int maxErrors, quint64 attempt)
+ApplyOutcome SqlResolver::apply(const ResolveLevel& level, RowStore& store, int maxErrors,
+                                quint64 attempt)
 {
     outcome_ = ApplyOutcome();
     maxErrors_ = maxErrors;
@@ -99,8 +100,9 @@ ApplyOutcome SqlResolver::apply(const ResolveLevel& level, RowStore& store, int 
                                .arg(level.table, lost.message));
     } catch (const Failed& failed) {
         undo();
-        throw DataSetError(QStringLiteral("Applying the changes of %1 failed and none was kept: %2\n%3")
-                               .arg(level.table, failed.message, failed.sql));
+        throw DataSetError(
+            QStringLiteral("Applying the changes of %1 failed and none was kept: %2\n%3")
+                .arg(level.table, failed.message, failed.sql));
     } catch (...) {
         undo();
         throw;
@@ -110,11 +112,13 @@ ApplyOutcome SqlResolver::apply(const ResolveLevel& level, RowStore& store, int 
         try {
             sqltransaction::commit(connectionName_);
         } catch (const DataSetError& e) {
-            throw DataSetError(QStringLiteral("Applying the changes of %1 failed and none was kept: %2")
-                                   .arg(level.table, e.message()));
+            throw DataSetError(
+                QStringLiteral("Applying the changes of %1 failed and none was kept: %2")
+                    .arg(level.table, e.message()));
         }
     } else {
-        const QString release = sqldriver::releaseSavepointSql(engine_, QStringLiteral("VARDECK_APPLY"));
+        const QString release =
+            sqldriver::releaseSavepointSql(engine_, QStringLiteral("VARDECK_APPLY"));
         if (!release.isEmpty()) {
             QSqlQuery q(QSqlDatabase::database(connectionName_, false));
             q.exec(release);
@@ -123,8 +127,8 @@ ApplyOutcome SqlResolver::apply(const ResolveLevel& level, RowStore& store, int 
     return outcome_;
 }
 
-void SqlResolver::applyLevel(const ResolveLevel& level, RowStore& store, Row* masterRow, int nestedIndex,
-                             const QString& nestedFieldName)
+void SqlResolver::applyLevel(const ResolveLevel& level, RowStore& store, Row* masterRow,
+                             int nestedIndex, const QString& nestedFieldName)
 {
     std::vector<Row*> rows = store.changedRows();
     for (const auto& row : store.rows())
@@ -134,14 +138,14 @@ void SqlResolver::applyLevel(const ResolveLevel& level, RowStore& store, Row* ma
         applyRow(level, store, *row, masterRow, nestedIndex, nestedFieldName);
 }
 
-bool SqlResolver::applyRow(const ResolveLevel& level, RowStore& store, Row& row, Row* masterRow, int nestedIndex,
-                           const QString& nestedFieldName)
+bool SqlResolver::applyRow(const ResolveLevel& level, RowStore& store, Row& row, Row* masterRow,
+                           int nestedIndex, const QString& nestedFieldName)
 {
     row.applyAttempt = attempt_;
     const UpdateStatus status = row.status;
-    const UpdateKind kind = status == UpdateStatus::Inserted ? UpdateKind::Insert
-                          : status == UpdateStatus::Deleted  ? UpdateKind::Delete
-                                                             : UpdateKind::Modify;
+    const UpdateKind kind = status == UpdateStatus::Inserted  ? UpdateKind::Insert
+                            : status == UpdateStatus::Deleted ? UpdateKind::Delete
+                                                              : UpdateKind::Modify;
     // A row with nested rows is written with them or not at all.
     const bool group = hasNestedWork(level, row);
     const QString mark = QStringLiteral("VARDECK_ROW%1").arg(savepoints_);
@@ -149,7 +153,8 @@ bool SqlResolver::applyRow(const ResolveLevel& level, RowStore& store, Row& row,
         try {
             statement(sqldriver::savepointSql(engine_, mark));
         } catch (const Failed& f) {
-            fail({&store, &row, kind, f.message, f.code, level.table, f.sql, masterRow, nestedIndex, nestedFieldName});
+            fail({&store, &row, kind, f.message, f.code, level.table, f.sql, masterRow, nestedIndex,
+                  nestedFieldName});
             return false;
         }
         ++savepoints_;
@@ -158,59 +163,64 @@ bool SqlResolver::applyRow(const ResolveLevel& level, RowStore& store, Row& row,
         if (status != UpdateStatus::Unmodified && beforeUpdateRecord)
             beforeUpdateRecord(kind, level.table);
         switch (status) {
-        case UpdateStatus::Deleted: {
-            for (const ResolveLevel::Child& child : level.children) {
-                const size_t k = size_t(child.nestedIndex);
-                if (k < row.nested.size() && row.nested[k])
-                    deleteNested(child.level.front(), *row.nested[k]);
-            }
-            QString sql = QStringLiteral("DELETE FROM %1").arg(level.table);
-            QVariantList values;
-            whereClause(level, row, sql, values);
-            run(sql, values, true);
-            break;
-        }
-        case UpdateStatus::Inserted: {
-            QStringList names;
-            QStringList marks;
-            QVariantList values;
-            for (const ResolveColumn& c : level.columns) {
-                const QVariant& v = cell(row.values, c);
-                if (!writable(c) || !c.flags.testFlag(ProviderFlag::InUpdate) || !v.isValid())
-                    continue;
-                names << c.name;
-                marks << QStringLiteral("?");
-                values << fieldvalue::toDriver(c.type, v);
-            }
-            if (names.isEmpty())
-                throw Failed{QStringLiteral("The new row of %1 has no value to write").arg(level.table), {}, {}};
-            run(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                    .arg(level.table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                values, false);
-            break;
-        }
-        case UpdateStatus::Modified: {
-            QStringList sets;
-            QVariantList values;
-            const auto& original = row.originalValues();
-            for (const ResolveColumn& c : level.columns) {
-                if (!writable(c) || !c.flags.testFlag(ProviderFlag::InUpdate))
-                    continue;
-                const QVariant& now = cell(row.values, c);
-                if (fieldvalue::equal(c.type, now, cell(original, c)))
-                    continue;
-                sets << QStringLiteral("%1 = ?").arg(c.name);
-                values << fieldvalue::toDriver(c.type, now);
-            }
-            if (!sets.isEmpty()) {
-                QString sql = QStringLiteral("UPDATE %1 SET %2").arg(level.table, sets.join(QStringLiteral(", ")));
+            case UpdateStatus::Deleted: {
+                for (const ResolveLevel::Child& child : level.children) {
+                    const size_t k = size_t(child.nestedIndex);
+                    if (k < row.nested.size() && row.nested[k])
+                        deleteNested(child.level.front(), *row.nested[k]);
+                }
+                QString sql = QStringLiteral("DELETE FROM %1").arg(level.table);
+                QVariantList values;
                 whereClause(level, row, sql, values);
                 run(sql, values, true);
+                break;
             }
-            break;
-        }
-        case UpdateStatus::Unmodified:
-            break;
+            case UpdateStatus::Inserted: {
+                QStringList names;
+                QStringList marks;
+                QVariantList values;
+                for (const ResolveColumn& c : level.columns) {
+                    const QVariant& v = cell(row.values, c);
+                    if (!writable(c) || !c.flags.testFlag(ProviderFlag::InUpdate) || !v.isValid())
+                        continue;
+                    names << c.name;
+                    marks << QStringLiteral("?");
+                    values << fieldvalue::toDriver(c.type, v);
+                }
+                if (names.isEmpty())
+                    throw Failed{
+                        QStringLiteral("The new row of %1 has no value to write").arg(level.table),
+                        {},
+                        {}};
+                run(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(level.table, names.join(QStringLiteral(", ")),
+                             marks.join(QStringLiteral(", "))),
+                    values, false);
+                break;
+            }
+            case UpdateStatus::Modified: {
+                QStringList sets;
+                QVariantList values;
+                const auto& original = row.originalValues();
+                for (const ResolveColumn& c : level.columns) {
+                    if (!writable(c) || !c.flags.testFlag(ProviderFlag::InUpdate))
+                        continue;
+                    const QVariant& now = cell(row.values, c);
+                    if (fieldvalue::equal(c.type, now, cell(original, c)))
+                        continue;
+                    sets << QStringLiteral("%1 = ?").arg(c.name);
+                    values << fieldvalue::toDriver(c.type, now);
+                }
+                if (!sets.isEmpty()) {
+                    QString sql = QStringLiteral("UPDATE %1 SET %2")
+                                      .arg(level.table, sets.join(QStringLiteral(", ")));
+                    whereClause(level, row, sql, values);
+                    run(sql, values, true);
+                }
+                break;
+            }
+            case UpdateStatus::Unmodified:
+                break;
         }
     } catch (const Failed& f) {
         if (group) {
@@ -221,14 +231,16 @@ bool SqlResolver::applyRow(const ResolveLevel& level, RowStore& store, Row& row,
                 // The failed statement already undid itself; nothing else ran.
             }
         }
-        fail({&store, &row, kind, f.message, f.code, level.table, f.sql, masterRow, nestedIndex, nestedFieldName});
+        fail({&store, &row, kind, f.message, f.code, level.table, f.sql, masterRow, nestedIndex,
+              nestedFieldName});
         return false;
     }
     if (status != UpdateStatus::Deleted) {
         for (const ResolveLevel::Child& child : level.children) {
             const size_t k = size_t(child.nestedIndex);
             if (k < row.nested.size() && row.nested[k])
-                applyLevel(child.level.front(), *row.nested[k], &row, child.nestedIndex, child.fieldName);
+                applyLevel(child.level.front(), *row.nested[k], &row, child.nestedIndex,
+                           child.fieldName);
         }
     }
     if (group) {
@@ -264,7 +276,8 @@ void SqlResolver::deleteNested(const ResolveLevel& level, RowStore& store)
     }
 }
 
-std::vector<const ResolveColumn*> SqlResolver::whereColumns(const ResolveLevel& level, const Row& row) const
+std::vector<const ResolveColumn*> SqlResolver::whereColumns(const ResolveLevel& level,
+                                                            const Row& row) const
 {
     std::vector<const ResolveColumn*> keys;
     std::vector<const ResolveColumn*> all;
@@ -282,26 +295,28 @@ std::vector<const ResolveColumn*> SqlResolver::whereColumns(const ResolveLevel& 
         }
     }
     switch (mode_) {
-    case UpdateMode::WhereKeyOnly:
-        return keys.empty() ? all : keys;
-    case UpdateMode::WhereChanged:
-        if (keys.empty())
+        case UpdateMode::WhereKeyOnly:
+            return keys.empty() ? all : keys;
+        case UpdateMode::WhereChanged:
+            if (keys.empty())
+                return all;
+            for (const ResolveColumn* c : changed)
+                if (std::find(keys.begin(), keys.end(), c) == keys.end())
+                    keys.push_back(c);
+            return keys;
+        case UpdateMode::WhereAll:
             return all;
-        for (const ResolveColumn* c : changed)
-            if (std::find(keys.begin(), keys.end(), c) == keys.end())
-                keys.push_back(c);
-        return keys;
-    case UpdateMode::WhereAll:
-        return all;
     }
     return all;
 }
 
-void SqlResolver::whereClause(const ResolveLevel& level, const Row& row, QString& sql, QVariantList& values) const
+void SqlResolver::whereClause(const ResolveLevel& level, const Row& row, QString& sql,
+                              QVariantList& values) const
 {
     const auto columns = whereColumns(level, row);
     if (columns.empty())
-        throw Failed{QStringLiteral("No column identifies the rows of %1").arg(level.table), {}, sql};
+        throw Failed{
+            QStringLiteral("No column identifies the rows of %1").arg(level.table), {}, sql};
     const auto& original = row.originalValues();
     QStringList conditions;
     for (const ResolveColumn* c : columns) {
@@ -374,7 +389,8 @@ bool SqlResolver::refresh(const ResolveLevel& level, Row& row)
         names << c.name;
         read.push_back(&c);
     }
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(names.join(QStringLiteral(", ")), level.table);
+    QString sql =
+        QStringLiteral("SELECT %1 FROM %2").arg(names.join(QStringLiteral(", ")), level.table);
     QVariantList values;
     try {
         whereClause(level, row, sql, values);
@@ -392,7 +408,8 @@ bool SqlResolver::refresh(const ResolveLevel& level, Row& row)
     if (!query.next())
         return false;
     for (size_t i = 0; i < read.size(); ++i)
-        row.values[size_t(read[i]->slot)] = fieldvalue::fromDriver(read[i]->type, query.value(int(i)));
+        row.values[size_t(read[i]->slot)] =
+            fieldvalue::fromDriver(read[i]->type, query.value(int(i)));
     return true;
 }
 

@@ -37,11 +37,12 @@ private:
     void applyLevel(const ResolveLevel& level, RowStore& store, Row* masterRow, int nestedIndex,
                     const QString& nestedFieldName);
     void deleteNested(const ResolveLevel& level, RowStore& store);
-    bool applyRow(const ResolveLevel& level, RowStore& store, Row& row, Row* masterRow, int nestedIndex,
-                  const QString& nestedFieldName);
+    bool applyRow(const ResolveLevel& level, RowStore& store, Row& row, Row* masterRow,
+                  int nestedIndex, const QString& nestedFieldName);
     void run(const QString& sql, const QVariantList& values, bool mustTouchRow);
     void statement(const QString& sql);
-    void whereClause(const ResolveLevel& level, const Row& row, QString& sql, QVariantList& values) const;
+    void whereClause(const ResolveLevel& level, const Row& row, QString& sql,
+                     QVariantList& values) const;
     std::vector<const ResolveColumn*> whereColumns(const ResolveLevel& level, const Row& row) const;
     void fail(ApplyFailure failure);
 

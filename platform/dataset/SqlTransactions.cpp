@@ -22,7 +22,8 @@ bool begin(const QString& connectionName)
     if (openTransactions().contains(connectionName))
         return false;
     QSqlDatabase db = sqldriver::openDatabase(connectionName);
-    if (!db.transaction() && !(sqlreconnect::restoreAfter(connectionName, db.lastError()) && db.transaction()))
+    if (!db.transaction() &&
+        !(sqlreconnect::restoreAfter(connectionName, db.lastError()) && db.transaction()))
         throw DataSetError(QStringLiteral("Cannot start a transaction on connection '%1': %2")
                                .arg(connectionName, sqldriver::messageOf(db.lastError())));
     openTransactions().insert(connectionName);

@@ -1,10 +1,11 @@
 #include "platform/ftp/FtpClient.h"
 
+#include <curl/curl.h>
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QUrl>
-#include <curl/curl.h>
 #include <algorithm>
 #include <mutex>
 
@@ -53,7 +54,8 @@ size_t writeSink(char* data, size_t size, size_t count, void* user)
     return size * count;
 }
 
-int reportProgress(void* user, curl_off_t downTotal, curl_off_t downNow, curl_off_t upTotal, curl_off_t upNow)
+int reportProgress(void* user, curl_off_t downTotal, curl_off_t downNow, curl_off_t upTotal,
+                   curl_off_t upNow)
 {
     auto* transfer = static_cast<Transfer*>(user);
     if (!transfer->progress || !*transfer->progress)
@@ -63,69 +65,74 @@ int reportProgress(void* user, curl_off_t downTotal, curl_off_t downNow, curl_of
     return ok ? 0 : 1;
 }
 
-QString describe(CURLcode code, const char* detail, const FtpSettings& settings, const char* operation)
+QString describe(CURLcode code, const char* detail, const FtpSettings& settings,
+                 const char* operation)
 {
     QString text;
     switch (code) {
-    case CURLE_UNSUPPORTED_PROTOCOL:
-    case CURLE_NOT_BUILT_IN:
-        text = QStringLiteral("O FTP não está disponível nesta instalação.");
-        break;
-    case CURLE_COULDNT_RESOLVE_HOST:
-        text = QStringLiteral("Servidor FTP \"%1\" não encontrado.").arg(settings.host);
-        break;
-    case CURLE_COULDNT_RESOLVE_PROXY:
-        text = QStringLiteral("Proxy \"%1\" não encontrado.").arg(settings.proxyHost);
-        break;
-    case CURLE_COULDNT_CONNECT:
-        text = QStringLiteral("Não foi possível conectar ao servidor FTP %1:%2.").arg(settings.host).arg(settings.port);
-        break;
-    case CURLE_OPERATION_TIMEDOUT:
-        text = QStringLiteral("O servidor FTP não respondeu a tempo.");
-        break;
-    case CURLE_SSL_CONNECT_ERROR:
-        text = QStringLiteral("Falha na negociação da conexão segura com o servidor FTP.");
-        break;
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CACERT_BADFILE:
-        text = QStringLiteral("O certificado do servidor FTP não é confiável.");
-        break;
-    case CURLE_USE_SSL_FAILED:
-        text = QStringLiteral("O servidor FTP não oferece conexão segura (AUTH TLS).");
-        break;
-    case CURLE_LOGIN_DENIED:
-        text = QStringLiteral("O servidor FTP recusou o usuário ou a senha.");
-        break;
-    case CURLE_REMOTE_FILE_NOT_FOUND:
-        text = QStringLiteral("Arquivo não encontrado no FTP.");
-        break;
-    case CURLE_REMOTE_ACCESS_DENIED:
-        text = QStringLiteral("Acesso negado pelo servidor FTP.");
-        break;
-    case CURLE_QUOTE_ERROR:
-        text = QStringLiteral("O servidor FTP recusou o comando.");
-        break;
-    case CURLE_ABORTED_BY_CALLBACK:
-        text = QStringLiteral("Transferência cancelada.");
-        break;
-    case CURLE_READ_ERROR:
-    case CURLE_WRITE_ERROR:
-        text = QStringLiteral("Falha ao ler ou gravar o arquivo local.");
-        break;
-    default:
-        text = QStringLiteral("Falha no diálogo com o servidor FTP.");
-        break;
+        case CURLE_UNSUPPORTED_PROTOCOL:
+        case CURLE_NOT_BUILT_IN:
+            text = QStringLiteral("O FTP não está disponível nesta instalação.");
+            break;
+        case CURLE_COULDNT_RESOLVE_HOST:
+            text = QStringLiteral("Servidor FTP \"%1\" não encontrado.").arg(settings.host);
+            break;
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            text = QStringLiteral("Proxy \"%1\" não encontrado.").arg(settings.proxyHost);
+            break;
+        case CURLE_COULDNT_CONNECT:
+            text = QStringLiteral("Não foi possível conectar ao servidor FTP %1:%2.")
+                       .arg(settings.host)
+                       .arg(settings.port);
+            break;
+        case CURLE_OPERATION_TIMEDOUT:
+            text = QStringLiteral("O servidor FTP não respondeu a tempo.");
+            break;
+        case CURLE_SSL_CONNECT_ERROR:
+            text = QStringLiteral("Falha na negociação da conexão segura com o servidor FTP.");
+            break;
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CACERT_BADFILE:
+            text = QStringLiteral("O certificado do servidor FTP não é confiável.");
+            break;
+        case CURLE_USE_SSL_FAILED:
+            text = QStringLiteral("O servidor FTP não oferece conexão segura (AUTH TLS).");
+            break;
+        case CURLE_LOGIN_DENIED:
+            text = QStringLiteral("O servidor FTP recusou o usuário ou a senha.");
+            break;
+        case CURLE_REMOTE_FILE_NOT_FOUND:
+            text = QStringLiteral("Arquivo não encontrado no FTP.");
+            break;
+        case CURLE_REMOTE_ACCESS_DENIED:
+            text = QStringLiteral("Acesso negado pelo servidor FTP.");
+            break;
+        case CURLE_QUOTE_ERROR:
+            text = QStringLiteral("O servidor FTP recusou o comando.");
+            break;
+        case CURLE_ABORTED_BY_CALLBACK:
+            text = QStringLiteral("Transferência cancelada.");
+            break;
+        case CURLE_READ_ERROR:
+        case CURLE_WRITE_ERROR:
+            text = QStringLiteral("Falha ao ler ou gravar o arquivo local.");
+            break;
+        default:
+            text = QStringLiteral("Falha no diálogo com o servidor FTP.");
+            break;
     }
     const QString detailText = QString::fromUtf8(detail).trimmed();
     return text + QStringLiteral(" (%1) [%2]")
                       .arg(QString::fromLatin1(operation),
-                           detailText.isEmpty() ? QString::fromUtf8(curl_easy_strerror(code)) : detailText);
+                           detailText.isEmpty() ? QString::fromUtf8(curl_easy_strerror(code))
+                                                : detailText);
 }
 
 // A path goes into FTP commands as it is: a line break would start a command of its own.
 void checkPath(const QString& path)
 {
-    if (path.contains(QLatin1Char('\r')) || path.contains(QLatin1Char('\n')) || path.contains(QChar(0)))
+    if (path.contains(QLatin1Char('\r')) || path.contains(QLatin1Char('\n')) ||
+        path.contains(QChar(0)))
         throw FtpError(QStringLiteral("Nome inválido para o FTP: \"%1\"").arg(path.simplified()));
 }
 
@@ -169,8 +176,8 @@ QByteArray FtpClient::url(const QString& path) const
     QString host = m_settings.host.trimmed();
     if (host.contains(QLatin1Char(':')) && !host.startsWith(QLatin1Char('[')))
         host = QLatin1Char('[') + host + QLatin1Char(']');
-    QByteArray out = (m_settings.security == FtpSecurity::ImplicitTls ? "ftps://" : "ftp://") + QUrl::toAce(host)
-                   + ':' + QByteArray::number(m_settings.port) + '/';
+    QByteArray out = (m_settings.security == FtpSecurity::ImplicitTls ? "ftps://" : "ftp://") +
+                     QUrl::toAce(host) + ':' + QByteArray::number(m_settings.port) + '/';
     if (out.contains("://:") || host.isEmpty())
         throw FtpError(QStringLiteral("Servidor FTP não informado."));
     out += QUrl::toPercentEncoding(path, "/");
@@ -206,7 +213,9 @@ void FtpClient::connect()
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!m_settings.extraCertificateAuthorities.isEmpty()) {
         const QByteArray authorities = QFile::encodeName(m_settings.extraCertificateAuthorities);
-        curl_easy_setopt(c, CURLOPT_CAINFO, authorities.constData());  // copied by libcurl; the system folder stays trusted
+        curl_easy_setopt(
+            c, CURLOPT_CAINFO,
+            authorities.constData());  // copied by libcurl; the system folder stays trusted
     }
     const QByteArray user = m_settings.user.toUtf8();
     const QByteArray password = m_settings.password.toUtf8();
@@ -243,7 +252,8 @@ void FtpClient::disconnect()
     m_handle.reset();  // closes the control connection
 }
 
-void FtpClient::perform(const QString& path, const QStringList& commands, bool noBody, const char* operation)
+void FtpClient::perform(const QString& path, const QStringList& commands, bool noBody,
+                        const char* operation)
 {
     CURL* c = m_handle->curl;
     const QByteArray address = url(path);
@@ -323,7 +333,8 @@ QStringList FtpClient::list(const QString& folder, bool namesOnly)
         throw;
     }
     resetTransfer(c);
-    QStringList lines = QString::fromUtf8(text).split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
+    QStringList lines = QString::fromUtf8(text).split(QRegularExpression(QStringLiteral("\r?\n")),
+                                                      Qt::SkipEmptyParts);
     return lines;
 }
 
@@ -346,7 +357,8 @@ void FtpClient::upload(const QString& localFile, const QString& remotePath)
     checkPath(remotePath);
     QFile file(localFile);
     if (!file.open(QIODevice::ReadOnly))
-        throw FtpError(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(localFile, file.errorString()));
+        throw FtpError(QStringLiteral("Não foi possível ler o arquivo %1: %2")
+                           .arg(localFile, file.errorString()));
     Session session(*this);
     Transfer transfer;
     transfer.source = &file;
@@ -371,7 +383,8 @@ void FtpClient::download(const QString& remotePath, const QString& localFile)
     // The file appears only whole: a failed download leaves the old one, or none.
     QSaveFile file(localFile);
     if (!file.open(QIODevice::WriteOnly))
-        throw FtpError(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(localFile, file.errorString()));
+        throw FtpError(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                           .arg(localFile, file.errorString()));
     Session session(*this);
     Transfer transfer;
     transfer.sink = &file;
@@ -387,7 +400,8 @@ void FtpClient::download(const QString& remotePath, const QString& localFile)
     }
     resetTransfer(c);
     if (!file.commit())
-        throw FtpError(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(localFile, file.errorString()));
+        throw FtpError(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                           .arg(localFile, file.errorString()));
 }
 
 }  // namespace platform

@@ -29,7 +29,8 @@ struct FtpSettings {
     // Authorities trusted besides the system's store (a PEM file); certificates and host
     // names are always verified.
     QString extraCertificateAuthorities;
-    QString proxyHost;  // empty: no proxy; otherwise an HTTP proxy the control and data connections tunnel through
+    QString proxyHost;  // empty: no proxy; otherwise an HTTP proxy the control and data connections
+                        // tunnel through
     quint16 proxyPort = 0;
     QString proxyUser;
     QString proxyPassword;
@@ -39,7 +40,10 @@ struct FtpSettings {
 // A failed FTP operation: a Portuguese message with the library's detail, never a credential.
 class FtpError : public std::runtime_error {
 public:
-    explicit FtpError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit FtpError(const QString& message)
+        : std::runtime_error(message.toStdString()), m_message(message)
+    {
+    }
     const QString& message() const { return m_message; }
 
 private:
@@ -80,7 +84,8 @@ public:
 
 private:
     struct Handle;
-    void perform(const QString& path, const QStringList& commands, bool noBody, const char* operation);
+    void perform(const QString& path, const QStringList& commands, bool noBody,
+                 const char* operation);
     QByteArray url(const QString& path) const;
 
     FtpSettings m_settings;

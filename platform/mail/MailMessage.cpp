@@ -77,7 +77,8 @@ QByteArray headerLine(const QByteArray& name, const QByteArray& value)
         const QByteArray& word = words[i];
         if (i > 0) {
             const qsizetype currentLength = line.size() - lineStart;
-            const qsizetype firstLineOfWord = word.indexOf('\r') < 0 ? word.size() : word.indexOf('\r');
+            const qsizetype firstLineOfWord =
+                word.indexOf('\r') < 0 ? word.size() : word.indexOf('\r');
             if (currentLength + 1 + firstLineOfWord > 78) {
                 line += "\r\n ";
                 lineStart = line.size() - 1;
@@ -182,7 +183,8 @@ QByteArray mailbox(const QString& name, const QString& address)
     const QByteArray bareAddress = flattenHeaderText(address).trimmed().toUtf8();
     if (flatName.isEmpty())
         return bareAddress;
-    const QByteArray shownName = isAsciiText(flatName) ? quotedString(flatName) : encodedWords(flatName);
+    const QByteArray shownName =
+        isAsciiText(flatName) ? quotedString(flatName) : encodedWords(flatName);
     return shownName + " <" + bareAddress + '>';
 }
 
@@ -273,11 +275,13 @@ std::optional<MimePart> fileAttachment(const QString& path, QString* error)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = QStringLiteral("Não foi possível ler o anexo \"%1\": %2").arg(path, file.errorString());
+            *error = QStringLiteral("Não foi possível ler o anexo \"%1\": %2")
+                         .arg(path, file.errorString());
         return std::nullopt;
     }
     MimePart part;
-    part.contentType = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension).name().toLatin1();
+    part.contentType =
+        QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension).name().toLatin1();
     if (part.contentType.isEmpty())
         part.contentType = "application/octet-stream";
     part.encoding = MimeEncoding::Base64;

@@ -19,12 +19,13 @@ enum class MimeEncoding { QuotedPrintable, Base64 };
 struct MimePart {
     QByteArray contentType = "text/plain";
     QByteArray charset;  // text parts: the charset of `content`
-    QList<std::pair<QByteArray, QByteArray>> typeParameters;  // e.g. {"type", "multipart/alternative"}
+    QList<std::pair<QByteArray, QByteArray>>
+        typeParameters;  // e.g. {"type", "multipart/alternative"}
     MimeEncoding encoding = MimeEncoding::QuotedPrintable;
     QByteArray disposition;  // "inline", "attachment" or empty
     QString fileName;        // name offered for an attachment
     QByteArray contentId;
-    QByteArray content;      // leaf bytes, not yet encoded
+    QByteArray content;  // leaf bytes, not yet encoded
     std::vector<MimePart> parts;
 
     bool isMultipart() const { return contentType.startsWith("multipart/"); }
@@ -38,8 +39,8 @@ struct MailMessage {
     QStringList recipients;  // bare addresses
     QString subject;
     MailPriority priority = MailPriority::Normal;
-    QString messageId;       // without the angle brackets; empty: none written
-    QDateTime date;          // invalid: the moment of rendering
+    QString messageId;  // without the angle brackets; empty: none written
+    QDateTime date;     // invalid: the moment of rendering
     MimePart body;
 };
 

@@ -1,9 +1,10 @@
 #include "platform/mail/SmtpClient.h"
 
+#include <curl/curl.h>
+
 #include <QSysInfo>
 #include <algorithm>
 #include <cstring>
-#include <curl/curl.h>
 #include <memory>
 #include <mutex>
 
@@ -70,8 +71,8 @@ bool isValidHost(const QString& host)
         return false;
     const bool ipv6 = host.contains(u':');
     for (QChar c : host) {
-        const bool ok = (c.unicode() < 0x80 && c.isLetterOrNumber()) || c == u'.' || c == u'-' || c == u'_'
-                        || (ipv6 && c == u':');
+        const bool ok = (c.unicode() < 0x80 && c.isLetterOrNumber()) || c == u'.' || c == u'-' ||
+                        c == u'_' || (ipv6 && c == u':');
         if (!ok)
             return false;
     }
@@ -87,64 +88,69 @@ QString heloNameFor(const QString& configured)
 long curlTlsVersion(TlsFloor floor)
 {
     switch (floor) {
-    case TlsFloor::Tls1_0:
-        return CURL_SSLVERSION_TLSv1_0;
-    case TlsFloor::Tls1_1:
-        return CURL_SSLVERSION_TLSv1_1;
-    case TlsFloor::Tls1_2:
-        return CURL_SSLVERSION_TLSv1_2;
-    case TlsFloor::Negotiate:
-        break;
+        case TlsFloor::Tls1_0:
+            return CURL_SSLVERSION_TLSv1_0;
+        case TlsFloor::Tls1_1:
+            return CURL_SSLVERSION_TLSv1_1;
+        case TlsFloor::Tls1_2:
+            return CURL_SSLVERSION_TLSv1_2;
+        case TlsFloor::Negotiate:
+            break;
     }
     return CURL_SSLVERSION_DEFAULT;
 }
 
-QString describeFailure(CURLcode code, const char* detail, const Dialogue& dialogue, const SmtpSettings& settings)
+QString describeFailure(CURLcode code, const char* detail, const Dialogue& dialogue,
+                        const SmtpSettings& settings)
 {
     QString text;
     switch (code) {
-    case CURLE_UNSUPPORTED_PROTOCOL:
-    case CURLE_NOT_BUILT_IN:
-        text = QStringLiteral("O envio por SMTP não está disponível nesta instalação.");
-        break;
-    case CURLE_COULDNT_RESOLVE_HOST:
-        text = QStringLiteral("Servidor SMTP \"%1\" não encontrado.").arg(settings.host);
-        break;
-    case CURLE_COULDNT_CONNECT:
-        text = QStringLiteral("Não foi possível conectar ao servidor SMTP %1:%2.").arg(settings.host).arg(settings.port);
-        break;
-    case CURLE_OPERATION_TIMEDOUT:
-        text = QStringLiteral("O servidor SMTP não respondeu a tempo.");
-        break;
-    case CURLE_SSL_CONNECT_ERROR:
-        text = QStringLiteral("Falha na negociação da conexão segura com o servidor SMTP.");
-        break;
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CACERT_BADFILE:
-        text = QStringLiteral("O certificado do servidor SMTP não é confiável.");
-        break;
-    case CURLE_USE_SSL_FAILED:
-        text = QStringLiteral("O servidor SMTP não oferece conexão segura (STARTTLS).");
-        break;
-    case CURLE_LOGIN_DENIED:
-        text = QStringLiteral("O servidor SMTP recusou o usuário ou a senha.");
-        break;
-    case CURLE_SEND_ERROR:
-    case CURLE_RECV_ERROR:
-    case CURLE_GOT_NOTHING:
-        text = QStringLiteral("A conexão com o servidor SMTP foi interrompida.");
-        break;
-    case CURLE_WEIRD_SERVER_REPLY:
-        text = QStringLiteral("Resposta inesperada do servidor SMTP.");
-        break;
-    default:
-        text = QStringLiteral("Falha no diálogo com o servidor SMTP.");
-        break;
+        case CURLE_UNSUPPORTED_PROTOCOL:
+        case CURLE_NOT_BUILT_IN:
+            text = QStringLiteral("O envio por SMTP não está disponível nesta instalação.");
+            break;
+        case CURLE_COULDNT_RESOLVE_HOST:
+            text = QStringLiteral("Servidor SMTP \"%1\" não encontrado.").arg(settings.host);
+            break;
+        case CURLE_COULDNT_CONNECT:
+            text = QStringLiteral("Não foi possível conectar ao servidor SMTP %1:%2.")
+                       .arg(settings.host)
+                       .arg(settings.port);
+            break;
+        case CURLE_OPERATION_TIMEDOUT:
+            text = QStringLiteral("O servidor SMTP não respondeu a tempo.");
+            break;
+        case CURLE_SSL_CONNECT_ERROR:
+            text = QStringLiteral("Falha na negociação da conexão segura com o servidor SMTP.");
+            break;
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CACERT_BADFILE:
+            text = QStringLiteral("O certificado do servidor SMTP não é confiável.");
+            break;
+        case CURLE_USE_SSL_FAILED:
+            text = QStringLiteral("O servidor SMTP não oferece conexão segura (STARTTLS).");
+            break;
+        case CURLE_LOGIN_DENIED:
+            text = QStringLiteral("O servidor SMTP recusou o usuário ou a senha.");
+            break;
+        case CURLE_SEND_ERROR:
+        case CURLE_RECV_ERROR:
+        case CURLE_GOT_NOTHING:
+            text = QStringLiteral("A conexão com o servidor SMTP foi interrompida.");
+            break;
+        case CURLE_WEIRD_SERVER_REPLY:
+            text = QStringLiteral("Resposta inesperada do servidor SMTP.");
+            break;
+        default:
+            text = QStringLiteral("Falha no diálogo com o servidor SMTP.");
+            break;
     }
     const QString detailText = QString::fromUtf8(detail).trimmed();
-    text += QStringLiteral(" [%1]").arg(detailText.isEmpty() ? QString::fromUtf8(curl_easy_strerror(code)) : detailText);
+    text += QStringLiteral(" [%1]").arg(
+        detailText.isEmpty() ? QString::fromUtf8(curl_easy_strerror(code)) : detailText);
     if (dialogue.lastReply.startsWith('4') || dialogue.lastReply.startsWith('5'))
-        text += QStringLiteral(" Resposta do servidor: %1").arg(QString::fromUtf8(dialogue.lastReply));
+        text +=
+            QStringLiteral(" Resposta do servidor: %1").arg(QString::fromUtf8(dialogue.lastReply));
     return text;
 }
 
@@ -170,7 +176,8 @@ SmtpOutcome SmtpClient::checkLogin() const
     return perform(nullptr, nullptr, nullptr);
 }
 
-SmtpOutcome SmtpClient::perform(const QString* from, const QStringList* recipients, const QByteArray* data) const
+SmtpOutcome SmtpClient::perform(const QString* from, const QStringList* recipients,
+                                const QByteArray* data) const
 {
     SmtpOutcome outcome;
     if (!isValidHost(m_settings.host)) {
@@ -192,7 +199,8 @@ SmtpOutcome SmtpClient::perform(const QString* from, const QStringList* recipien
         }
         for (const QString& recipient : *recipients) {
             if (!isPlainMailAddress(recipient)) {
-                outcome.error = QStringLiteral("Endereço de destinatário inválido: \"%1\".").arg(recipient);
+                outcome.error =
+                    QStringLiteral("Endereço de destinatário inválido: \"%1\".").arg(recipient);
                 return outcome;
             }
         }
@@ -206,12 +214,14 @@ SmtpOutcome SmtpClient::perform(const QString* from, const QStringList* recipien
     }
     CURL* handle = curl.get();
     const bool implicitTls = m_settings.security == SmtpSecurity::ImplicitTls;
-    const QString host = m_settings.host.contains(u':') ? u'[' + m_settings.host + u']' : m_settings.host;
-    const QByteArray url = QStringLiteral("%1://%2:%3/%4")
-                               .arg(implicitTls ? QStringLiteral("smtps") : QStringLiteral("smtp"), host)
-                               .arg(m_settings.port)
-                               .arg(heloNameFor(m_settings.heloName))
-                               .toUtf8();
+    const QString host =
+        m_settings.host.contains(u':') ? u'[' + m_settings.host + u']' : m_settings.host;
+    const QByteArray url =
+        QStringLiteral("%1://%2:%3/%4")
+            .arg(implicitTls ? QStringLiteral("smtps") : QStringLiteral("smtp"), host)
+            .arg(m_settings.port)
+            .arg(heloNameFor(m_settings.heloName))
+            .toUtf8();
     curl_easy_setopt(handle, CURLOPT_URL, url.constData());
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
@@ -222,14 +232,16 @@ SmtpOutcome SmtpClient::perform(const QString* from, const QStringList* recipien
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, timeoutSeconds);
 
-    curl_easy_setopt(handle, CURLOPT_USE_SSL,
-                     m_settings.security == SmtpSecurity::StartTlsWhenOffered ? CURLUSESSL_TRY : CURLUSESSL_ALL);
+    curl_easy_setopt(
+        handle, CURLOPT_USE_SSL,
+        m_settings.security == SmtpSecurity::StartTlsWhenOffered ? CURLUSESSL_TRY : CURLUSESSL_ALL);
     curl_easy_setopt(handle, CURLOPT_SSLVERSION, curlTlsVersion(m_settings.tlsFloor));
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
     const QByteArray authorities = m_settings.extraCertificateAuthorities.toLocal8Bit();
     if (!authorities.isEmpty())
-        curl_easy_setopt(handle, CURLOPT_CAINFO, authorities.constData());  // the system folder stays trusted
+        curl_easy_setopt(handle, CURLOPT_CAINFO,
+                         authorities.constData());  // the system folder stays trusted
 
     const QByteArray user = m_settings.user.toUtf8();
     const QByteArray password = m_settings.password.toUtf8();
@@ -275,8 +287,9 @@ SmtpOutcome SmtpClient::perform(const QString* from, const QStringList* recipien
         return outcome;
     }
     if (!data && m_settings.authenticate && !dialogue.authenticated) {
-        outcome.error = dialogue.authOffered ? QStringLiteral("O servidor SMTP não confirmou a autenticação.")
-                                             : QStringLiteral("O servidor SMTP não oferece autenticação.");
+        outcome.error = dialogue.authOffered
+                            ? QStringLiteral("O servidor SMTP não confirmou a autenticação.")
+                            : QStringLiteral("O servidor SMTP não oferece autenticação.");
         return outcome;
     }
     outcome.ok = true;

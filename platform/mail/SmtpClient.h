@@ -56,7 +56,8 @@ public:
     static bool tlsAvailable();
 
 private:
-    SmtpOutcome perform(const QString* from, const QStringList* recipients, const QByteArray* data) const;
+    SmtpOutcome perform(const QString* from, const QStringList* recipients,
+                        const QByteArray* data) const;
 
     SmtpSettings m_settings;
 };

@@ -770,8 +770,8 @@ MqttClient::~MqttClient()
         QMutexLocker lock(&d->mutex);
         ++d->generation;
     }
-    QTimer* timers[] = {d->connectTimer, d->keepAliveTimer, d->pingTimer, d->reconnectTimer,
-                        d->heldFlushTimer, d->heldReadTimer};
+    QTimer* timers[] = {d->connectTimer,   d->keepAliveTimer, d->pingTimer,
+                        d->reconnectTimer, d->heldFlushTimer, d->heldReadTimer};
     if (d->inOwnerThread()) {
         d->closeLink(false);
         for (QTimer* timer : timers) {

@@ -86,8 +86,7 @@ public:
     // that MQTT cannot carry.
     int Publish(const QString& topic, const QString& payload, int qos = 0, bool retain = false);
     // The same with the topic and the payload already in UTF-8, as they go on the wire.
-    int PublishUtf8(QByteArrayView topic, QByteArrayView payload, int qos = 0,
-                    bool retain = false);
+    int PublishUtf8(QByteArrayView topic, QByteArrayView payload, int qos = 0, bool retain = false);
     int Subscribe(const QString& topicFilter, int qos = 0);
     int Unsubscribe(const QString& topicFilter);
     void Ping();

@@ -63,7 +63,8 @@ private:
 // closing the connection, as mosquitto does: control characters and Unicode non-characters.
 bool discouraged(char32_t c)
 {
-    return c < 0x20 || (c >= 0x7f && c <= 0x9f) || (c >= 0xfdd0 && c <= 0xfdef) || (c & 0xfffe) == 0xfffe;
+    return c < 0x20 || (c >= 0x7f && c <= 0x9f) || (c >= 0xfdd0 && c <= 0xfdef) ||
+           (c & 0xfffe) == 0xfffe;
 }
 
 QString stringProblem(const char* what, QByteArrayView text)

@@ -30,13 +30,15 @@ QString DecodificarBase64(const QString& texto)
         if (c == '\r' || c == '\n')
             continue;
         if (c.unicode() > 127)
-            throw ConversionError(QStringLiteral("Texto Base64 inválido: caractere fora do alfabeto"));
+            throw ConversionError(
+                QStringLiteral("Texto Base64 inválido: caractere fora do alfabeto"));
         compact += static_cast<char>(c.unicode());
     }
     // Padding is required, as the encoder always writes it.
     if (compact.size() % 4 != 0)
-        throw ConversionError(QStringLiteral("Texto Base64 inválido: tamanho %1 não é múltiplo de 4")
-                                  .arg(compact.size()));
+        throw ConversionError(
+            QStringLiteral("Texto Base64 inválido: tamanho %1 não é múltiplo de 4")
+                .arg(compact.size()));
     const auto decoded =
         QByteArray::fromBase64Encoding(compact, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)

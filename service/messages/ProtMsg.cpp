@@ -89,10 +89,10 @@ QString TProtMsg::ToText() const
 {
     try {
         QString out;
-        out.reserve(Versao.size() + ID.size() + IDOrigem.size() + IDDestino.size() + Controle.size()
-                    + Tipo.size() + Acao.size() + Parametro1.size() + Parametro2.size()
-                    + Parametro3.size() + Parametro4.size() + Parametro5.size() + Mensagem.size()
-                    + 14);
+        out.reserve(Versao.size() + ID.size() + IDOrigem.size() + IDDestino.size() +
+                    Controle.size() + Tipo.size() + Acao.size() + Parametro1.size() +
+                    Parametro2.size() + Parametro3.size() + Parametro4.size() + Parametro5.size() +
+                    Mensagem.size() + 14);
         appendField(out, Versao);
         appendField(out, ID);
         appendField(out, IDOrigem);
@@ -143,9 +143,9 @@ QString TProClienteDescricao::ToText() const
 {
     try {
         QString out;
-        out.reserve(Grupo.size() + SubGrupo.size() + Nome.size() + NomeInstancia.size() + ID.size()
-                    + Versao.size() + Descricao.size() + Propriedades.size() + Dominio.size()
-                    + Metodos.size() + Eventos.size() + RouterID.size() + 80);
+        out.reserve(Grupo.size() + SubGrupo.size() + Nome.size() + NomeInstancia.size() +
+                    ID.size() + Versao.size() + Descricao.size() + Propriedades.size() +
+                    Dominio.size() + Metodos.size() + Eventos.size() + RouterID.size() + 80);
         appendField(out, Grupo);
         appendField(out, SubGrupo);
         appendField(out, Nome);

@@ -13,8 +13,8 @@ QString nameOf(E value, const std::array<const char*, N>& names)
 }
 
 constexpr std::array<const char*, 4> kLogTypeNames{"ltInfo", "ltError", "ltStatus", "ltWarning"};
-constexpr std::array<const char*, 3> kComunicationTypeNames{
-    "ctApenasPontoAPonto", "ctParaTodos", "ctMaiorDisponibilidade"};
+constexpr std::array<const char*, 3> kComunicationTypeNames{"ctApenasPontoAPonto", "ctParaTodos",
+                                                            "ctMaiorDisponibilidade"};
 constexpr std::array<const char*, 2> kTipoConexaoNames{"tcMaster", "tcSlave"};
 constexpr std::array<const char*, 4> kStatusServicoNames{"ssIndefinido", "ssServicoParado",
                                                          "ssConectando", "ssConectado"};

@@ -31,18 +31,18 @@ QJsonValue toJson(const QVariant& value, TransportFieldType type)
     if (!value.isValid() || value.isNull())
         return QJsonValue::Null;
     switch (type) {
-    case TransportFieldType::String:
-        return value.toString();
-    case TransportFieldType::Integer:
-        return value.toLongLong();
-    case TransportFieldType::Float: {
-        const double d = value.toDouble();
-        return std::isfinite(d) ? QJsonValue(d) : QJsonValue(QJsonValue::Null);
-    }
-    case TransportFieldType::Boolean:
-        return value.toBool();
-    case TransportFieldType::DateTime:
-        return platform::formatDateTime(kDateTimePattern, value.toDouble());
+        case TransportFieldType::String:
+            return value.toString();
+        case TransportFieldType::Integer:
+            return value.toLongLong();
+        case TransportFieldType::Float: {
+            const double d = value.toDouble();
+            return std::isfinite(d) ? QJsonValue(d) : QJsonValue(QJsonValue::Null);
+        }
+        case TransportFieldType::Boolean:
+            return value.toBool();
+        case TransportFieldType::DateTime:
+            return platform::formatDateTime(kDateTimePattern, value.toDouble());
     }
     return QJsonValue::Null;
 }
@@ -63,8 +63,8 @@ std::optional<platform::TDateTime> parseDateTimeText(const QString& text)
     const int year = number(0, 4), month = number(5, 2), day = number(8, 2);
     const int hour = number(11, 2), minute = number(14, 2), second = number(17, 2);
     const int millisecond = number(20, 3);
-    if (!platform::isValidDate(year, month, day)
-        || !platform::isValidTime(hour, minute, second, millisecond))
+    if (!platform::isValidDate(year, month, day) ||
+        !platform::isValidTime(hour, minute, second, millisecond))
         return std::nullopt;
     return platform::encodeDateTime({year, month, day}, {hour, minute, second, millisecond});
 }
@@ -80,30 +80,31 @@ QVariant fromJson(const QJsonValue& value, const TransportColumn& column, int ro
                     .arg(transportFieldTypeName(column.type)));
     };
     switch (column.type) {
-    case TransportFieldType::String:
-        if (!value.isString())
-            wrongValue();
-        return value.toString();
-    case TransportFieldType::Integer: {
-        const double d = value.toDouble();
-        if (!value.isDouble() || d != std::trunc(d))
-            wrongValue();
-        return value.toInteger();
-    }
-    case TransportFieldType::Float:
-        if (!value.isDouble())
-            wrongValue();
-        return value.toDouble();
-    case TransportFieldType::Boolean:
-        if (!value.isBool())
-            wrongValue();
-        return value.toBool();
-    case TransportFieldType::DateTime: {
-        const auto dateTime = value.isString() ? parseDateTimeText(value.toString()) : std::nullopt;
-        if (!dateTime)
-            wrongValue();
-        return *dateTime;
-    }
+        case TransportFieldType::String:
+            if (!value.isString())
+                wrongValue();
+            return value.toString();
+        case TransportFieldType::Integer: {
+            const double d = value.toDouble();
+            if (!value.isDouble() || d != std::trunc(d))
+                wrongValue();
+            return value.toInteger();
+        }
+        case TransportFieldType::Float:
+            if (!value.isDouble())
+                wrongValue();
+            return value.toDouble();
+        case TransportFieldType::Boolean:
+            if (!value.isBool())
+                wrongValue();
+            return value.toBool();
+        case TransportFieldType::DateTime: {
+            const auto dateTime =
+                value.isString() ? parseDateTimeText(value.toString()) : std::nullopt;
+            if (!dateTime)
+                wrongValue();
+            return *dateTime;
+        }
     }
     return {};
 }

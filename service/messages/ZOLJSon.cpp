@@ -109,28 +109,30 @@ void TZOLJSon::JSonFileToFile(const QJsonArray& pJSonFile, const QString& pDestD
         throw ConversionError(QStringLiteral("Arquivo JSON inválido"));
     const double count = pJSonFile[1].toDouble();
     if (count < 0 || count != static_cast<double>(static_cast<qint64>(count)))
-        throw ConversionError(QStringLiteral("Arquivo JSON inválido: contagem de bytes %1")
-                                  .arg(count));
+        throw ConversionError(
+            QStringLiteral("Arquivo JSON inválido: contagem de bytes %1").arg(count));
 
     const QStringList pieces = pJSonFile[0].toString().split(',', Qt::SkipEmptyParts);
     if (static_cast<double>(pieces.size()) < count)
-        throw ConversionError(QStringLiteral("Arquivo JSON inválido: %1 bytes anunciados, %2 listados")
-                                  .arg(static_cast<qint64>(count))
-                                  .arg(pieces.size()));
+        throw ConversionError(
+            QStringLiteral("Arquivo JSON inválido: %1 bytes anunciados, %2 listados")
+                .arg(static_cast<qint64>(count))
+                .arg(pieces.size()));
     QByteArray bytes;
     bytes.reserve(static_cast<qsizetype>(count));
     for (qsizetype i = 0; i < static_cast<qsizetype>(count); ++i) {
         bool ok = false;
         const int value = pieces[i].trimmed().toInt(&ok);
         if (!ok || value < 0 || value > 255)
-            throw ConversionError(QStringLiteral("Arquivo JSON inválido: byte \"%1\"")
-                                      .arg(pieces[i].trimmed()));
+            throw ConversionError(
+                QStringLiteral("Arquivo JSON inválido: byte \"%1\"").arg(pieces[i].trimmed()));
         bytes += static_cast<char>(value);
     }
 
     const QString name = plainFileName(pFileName.isEmpty() ? pJSonFile[2].toString() : pFileName);
     if (!QDir().mkpath(pDestDir))
-        throw ConversionError(QStringLiteral("Não foi possível criar a pasta \"%1\"").arg(pDestDir));
+        throw ConversionError(
+            QStringLiteral("Não foi possível criar a pasta \"%1\"").arg(pDestDir));
     QSaveFile file(QDir(pDestDir).filePath(name));
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw ConversionError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")

@@ -75,8 +75,9 @@ void RouteTable::share(QString& text)
 TProClienteDescricao RouteTable::stored(const TProClienteDescricao& route)
 {
     TProClienteDescricao copy = route;
-    for (QString* text : {&copy.Grupo, &copy.SubGrupo, &copy.Versao, &copy.Descricao, &copy.Propriedades,
-                          &copy.Dominio, &copy.Metodos, &copy.Eventos, &copy.RouterID})
+    for (QString* text :
+         {&copy.Grupo, &copy.SubGrupo, &copy.Versao, &copy.Descricao, &copy.Propriedades,
+          &copy.Dominio, &copy.Metodos, &copy.Eventos, &copy.RouterID})
         share(*text);
     return copy;
 }

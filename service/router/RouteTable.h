@@ -31,7 +31,7 @@ public:
 
     Handle append(const TProClienteDescricao& route);
     void replace(Handle handle, const TProClienteDescricao& route);  // keeps its place
-    void remove(Handle handle);                                       // no-op for npos or a stale handle
+    void remove(Handle handle);  // no-op for npos or a stale handle
     void clear();
 
     bool contains(Handle handle) const { return routes_.count(handle) != 0; }

@@ -14,7 +14,8 @@ namespace {
 
 std::chrono::milliseconds entre(platform::TDateTime a, platform::TDateTime b)
 {
-    return std::chrono::milliseconds(std::llround(std::fabs(a - b) * platform::kMillisecondsPerDay));
+    return std::chrono::milliseconds(
+        std::llround(std::fabs(a - b) * platform::kMillisecondsPerDay));
 }
 
 }  // namespace
@@ -40,14 +41,15 @@ void TRouterProtocol::PingStrategy()
                 conexao.FPingRequestTime = platform::now();
                 cliente->Ping();
             }
-            if (entre(conexao.FPingRequestTime, platform::now()) >= FOptions.answerLimit
-                && conexao.FPingResponseTime < conexao.FPingRequestTime) {
+            if (entre(conexao.FPingRequestTime, platform::now()) >= FOptions.answerLimit &&
+                conexao.FPingResponseTime < conexao.FPingRequestTime) {
                 RegistrarLog(ltWarning, QStringLiteral("PING - Lost Connection"));
                 cliente->Disconnect();  // the next tick finds it unconnected and replaces it
             }
         }
     } catch (const std::exception& error) {
-        RegistrarLog(ltError, QStringLiteral("[PingStrategy] Erro: ") + QString::fromUtf8(error.what()));
+        RegistrarLog(ltError,
+                     QStringLiteral("[PingStrategy] Erro: ") + QString::fromUtf8(error.what()));
     }
 }
 

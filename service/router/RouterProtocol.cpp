@@ -27,13 +27,13 @@ bool topicoPublicavel(const QByteArray& bytes, const QString& origem, const QStr
                       QString& motivo)
 {
     if (bytes.size() > 65535) {
-        motivo = QStringLiteral("Tópico longo demais para publicação: ")
-                 + texto::TopicoMensagem(origem, destino).left(200);
+        motivo = QStringLiteral("Tópico longo demais para publicação: ") +
+                 texto::TopicoMensagem(origem, destino).left(200);
         return false;
     }
     if (!platform::mqttTopicNameProblem(bytes).isEmpty()) {
-        motivo = QStringLiteral("Tópico inválido para publicação: ")
-                 + texto::TopicoMensagem(origem, destino).left(200);
+        motivo = QStringLiteral("Tópico inválido para publicação: ") +
+                 texto::TopicoMensagem(origem, destino).left(200);
         return false;
     }
     return true;
@@ -138,7 +138,8 @@ void TRouterProtocol::Despachar(const char* operacao, F&& handler)
 void TRouterProtocol::RelatarErroDeDespacho(const char* operacao, const QString& mensagem)
 {
     try {
-        RegistrarLog(ltError, QStringLiteral("[%1] Erro: %2").arg(QLatin1String(operacao), mensagem));
+        RegistrarLog(ltError,
+                     QStringLiteral("[%1] Erro: %2").arg(QLatin1String(operacao), mensagem));
     } catch (const std::exception& error) {
         // The log itself failed: stderr is all that is left.
         qCritical("[%s] Erro: %s (e o registro falhou: %s)", operacao, qPrintable(mensagem),
@@ -218,9 +219,9 @@ void TRouterProtocol::Connect(bool pForce)
             RecriarCliente(i);
             MqttClient* cliente = FConexoes[i].Cliente;
             cliente->Connect(true);
-            RegistrarLog(ltInfo, QStringLiteral("[Connect] Host: ") + FConexoes[i].BrokerHostName
-                                     + QStringLiteral(" ID: ") + cliente->ClientID
-                                     + QStringLiteral(" Tipo: ") + enumName(FConexoes[i].Tipo));
+            RegistrarLog(ltInfo, QStringLiteral("[Connect] Host: ") + FConexoes[i].BrokerHostName +
+                                     QStringLiteral(" ID: ") + cliente->ClientID +
+                                     QStringLiteral(" Tipo: ") + enumName(FConexoes[i].Tipo));
         }
         FTimerPing->RestartThread();
     } catch (const std::exception& error) {
@@ -248,9 +249,8 @@ void TRouterProtocol::EnviarMensagem(MqttClient* pCliente, const TProtMsg& pMens
     try {
         if (!pCliente || !pCliente->IsConnected())
             return;
-        const QString& destino = (pRouterID.isEmpty() || pRouterID == texto::kLocal)
-                                     ? pMensagem.IDDestino
-                                     : pRouterID;
+        const QString& destino =
+            (pRouterID.isEmpty() || pRouterID == texto::kLocal) ? pMensagem.IDDestino : pRouterID;
         const QByteArray topico = topicoMensagemUtf8(pMensagem.IDOrigem, destino);
         QString motivo;
         if (!topicoPublicavel(topico, pMensagem.IDOrigem, destino, motivo))
@@ -265,9 +265,9 @@ void TRouterProtocol::RegistrarLog(TLogType pLogType, const QString& pLog)
 {
     if (!OnLog)
         return;
-    OnLog(pLogType, platform::formatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss.zzz"),
-                                             platform::now())
-                        + QChar(' ') + pLog);
+    OnLog(pLogType,
+          platform::formatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss.zzz"), platform::now()) +
+              QChar(' ') + pLog);
 }
 
 void TRouterProtocol::EnviarRequisicaoCredencial(MqttClient* cliente, bool criada)
@@ -324,7 +324,8 @@ void TRouterProtocol::AoConectar(MqttClient* pCliente)
     }
 
     if (FConexoes[c].Tipo == tcSlave) {
-        RegistrarLog(ltInfo, QStringLiteral("[TRouterProtocol.AoConectar] FRouterID: ") + FRouterID);
+        RegistrarLog(ltInfo,
+                     QStringLiteral("[TRouterProtocol.AoConectar] FRouterID: ") + FRouterID);
         if (pCliente->IsConnected())
             EnviarRequisicaoCredencial(pCliente, true);
     }
@@ -337,43 +338,44 @@ void TRouterProtocol::AoMudarStatus(MqttClient* pCliente, bool /*pConnected*/,
     if (c < 0)
         return;
     switch (AStatus) {
-    case platform::csConnectionLost: {
-        RegistrarLog(ltWarning, QStringLiteral("Caiu conexão ... ID: ") + FRouterID);
-        int outra = -1;
-        for (int k = QuantidadeConexoes() - 1; k >= 0; --k) {
-            if (FConexoes[k].Tipo != FConexoes[c].Tipo) {
-                outra = k;
-                break;
+        case platform::csConnectionLost: {
+            RegistrarLog(ltWarning, QStringLiteral("Caiu conexão ... ID: ") + FRouterID);
+            int outra = -1;
+            for (int k = QuantidadeConexoes() - 1; k >= 0; --k) {
+                if (FConexoes[k].Tipo != FConexoes[c].Tipo) {
+                    outra = k;
+                    break;
+                }
             }
+            if (outra >= 0) {
+                RegistrarLog(ltWarning,
+                             QStringLiteral("unsubscribe da conexão do id: ") + FRouterID);
+                MqttClient* cliente = FConexoes[outra].Cliente;
+                if (cliente && cliente->IsConnected())
+                    cliente->Unsubscribe(texto::FiltroMensagensPara(FRouterID));
+            }
+            RegistrarLog(ltWarning, QStringLiteral("trocando id... "));
+            TrocarRouterID();
+            RegistrarLog(ltWarning, QStringLiteral("Subscribe da conexão do id: ") + FRouterID);
+            MqttClient* alvo = FConexoes[outra >= 0 ? outra : 0].Cliente;
+            if (alvo && alvo->IsConnected())
+                alvo->Subscribe(texto::FiltroMensagensPara(FRouterID), 0);
+            RemoverRotasConexao(c);
+            break;
         }
-        if (outra >= 0) {
-            RegistrarLog(ltWarning, QStringLiteral("unsubscribe da conexão do id: ") + FRouterID);
-            MqttClient* cliente = FConexoes[outra].Cliente;
-            if (cliente && cliente->IsConnected())
-                cliente->Unsubscribe(texto::FiltroMensagensPara(FRouterID));
+        case platform::csConnecting:
+        case platform::csReconnecting:
+            RemoverRotasConexao(c);
+            break;
+        case platform::csConnected: {
+            AoConectar(pCliente);
+            const platform::TDateTime agora = platform::now();
+            FConexoes[c].FPingRequestTime = agora;
+            FConexoes[c].FPingResponseTime = agora;
+            break;
         }
-        RegistrarLog(ltWarning, QStringLiteral("trocando id... "));
-        TrocarRouterID();
-        RegistrarLog(ltWarning, QStringLiteral("Subscribe da conexão do id: ") + FRouterID);
-        MqttClient* alvo = FConexoes[outra >= 0 ? outra : 0].Cliente;
-        if (alvo && alvo->IsConnected())
-            alvo->Subscribe(texto::FiltroMensagensPara(FRouterID), 0);
-        RemoverRotasConexao(c);
-        break;
-    }
-    case platform::csConnecting:
-    case platform::csReconnecting:
-        RemoverRotasConexao(c);
-        break;
-    case platform::csConnected: {
-        AoConectar(pCliente);
-        const platform::TDateTime agora = platform::now();
-        FConexoes[c].FPingRequestTime = agora;
-        FConexoes[c].FPingResponseTime = agora;
-        break;
-    }
-    default:
-        break;
+        default:
+            break;
     }
     if (OnStatusChanged)
         OnStatusChanged(pCliente, AStatus);

@@ -32,8 +32,8 @@ struct TConexoes {
     QString Password;
 };
 
-using TAoMudarStatusConexao =
-    std::function<void(platform::MqttClient* pTTMSMQTTClient, platform::MqttConnectionStatus AStatus)>;
+using TAoMudarStatusConexao = std::function<void(platform::MqttClient* pTTMSMQTTClient,
+                                                 platform::MqttConnectionStatus AStatus)>;
 // The message is the engine's own record: a handler may read it as the engine holds it.
 using TAoReceberMensagem =
     std::function<void(platform::MqttClient* pTTMSMQTTClient, TProtMsg& pMensagem)>;
@@ -52,9 +52,9 @@ public:
     // which restarts the wait for the answer.
     struct Options {
         std::chrono::milliseconds pingTick{10'000};
-        std::chrono::milliseconds quietLimit{100'000};   // a connection this quiet is pinged
-        std::chrono::milliseconds answerLimit{30'000};   // an unanswered ping drops it
-        std::chrono::milliseconds resetDelay{1'000};     // "resetarclients" runs this much later
+        std::chrono::milliseconds quietLimit{100'000};  // a connection this quiet is pinged
+        std::chrono::milliseconds answerLimit{30'000};  // an unanswered ping drops it
+        std::chrono::milliseconds resetDelay{1'000};    // "resetarclients" runs this much later
         std::chrono::seconds clientKeepAlive{120};
         std::chrono::milliseconds clientReconnectInterval{30'000};
         // Folder made at creation for the service's logs; by default "Log" beside the
@@ -118,7 +118,8 @@ private:
     void AoDispararReset(TTimerThread* pSender);
 
     // The steps of a received publication.
-    void ResponderListaRotas(int conexao, TProtMsg& mensagem, const TProClienteDescricao& descricao);
+    void ResponderListaRotas(int conexao, TProtMsg& mensagem,
+                             const TProClienteDescricao& descricao);
     bool ConsultarRota(int conexao, TProtMsg& mensagem, TProClienteDescricao& descricao,
                        const QString& origem);
     void TratarAnuncioRouter(int conexao, TProtMsg& mensagem, TProClienteDescricao& descricao,

@@ -95,8 +95,8 @@ bool TRouterProtocol::ExecutarComandoAdministrativo(int conexao, TProtMsg& mensa
 void TRouterProtocol::Encaminhar(int conexao, const TProtMsg& mensagem, const QString& destino)
 {
     // On a local broker the addressee already received the publication from the broker.
-    if (FConexoes[conexao].Tipo == tcSlave
-        && FConexoes[conexao].Rotas.firstById(destino) != RouteTable::npos)
+    if (FConexoes[conexao].Tipo == tcSlave &&
+        FConexoes[conexao].Rotas.firstById(destino) != RouteTable::npos)
         return;
 
     for (int k = 0; k < QuantidadeConexoes(); ++k) {
@@ -131,8 +131,8 @@ void TRouterProtocol::SeparaOrigemDestino(const QString& pTopic, QString& pOrige
             PDestino = resto.mid(barra + 1);
         }
     } catch (const std::exception& error) {
-        RegistrarLog(ltError, QStringLiteral("[SeparaOrigemDestino] Erro: ")
-                                  + QString::fromUtf8(error.what()));
+        RegistrarLog(ltError, QStringLiteral("[SeparaOrigemDestino] Erro: ") +
+                                  QString::fromUtf8(error.what()));
     }
 }
 

@@ -51,11 +51,10 @@ void TRouterProtocol::ResponderListaRotas(int conexao, TProtMsg& mensagem,
     lista.addColumn(QStringLiteral("ROTA"), TransportFieldType::String, 1024);
     for (const TConexoes& c : FConexoes) {
         for (const auto& [handle, rota] : c.Rotas) {
-            if (difere(descricao.Grupo, rota.Grupo) || difere(descricao.SubGrupo, rota.SubGrupo)
-                || difere(descricao.Nome, rota.Nome)
-                || difere(descricao.NomeInstancia, rota.NomeInstancia)
-                || difere(descricao.Metodos, rota.Metodos)
-                || difere(descricao.Eventos, rota.Eventos))
+            if (difere(descricao.Grupo, rota.Grupo) || difere(descricao.SubGrupo, rota.SubGrupo) ||
+                difere(descricao.Nome, rota.Nome) ||
+                difere(descricao.NomeInstancia, rota.NomeInstancia) ||
+                difere(descricao.Metodos, rota.Metodos) || difere(descricao.Eventos, rota.Eventos))
                 continue;
             lista.appendRow({rota.ToText()});
         }
@@ -69,14 +68,14 @@ void TRouterProtocol::ResponderListaRotas(int conexao, TProtMsg& mensagem,
 
 // Route query ("pesq" to "ROUTER") ------------------------------------------------------------
 
-bool TRouterProtocol::ConsultarRota(int conexao, TProtMsg& mensagem, TProClienteDescricao& descricao,
-                                    const QString& origem)
+bool TRouterProtocol::ConsultarRota(int conexao, TProtMsg& mensagem,
+                                    TProClienteDescricao& descricao, const QString& origem)
 {
     const RouteTable& rotasDaConexao = FConexoes[conexao].Rotas;
     const Handle perguntador = rotasDaConexao.lastById(mensagem.IDOrigem);
     const bool maisDisponivel =
-        perguntador != RouteTable::npos
-        && rotasDaConexao.at(perguntador).TipoComunicacao == ctMaiorDisponibilidade;
+        perguntador != RouteTable::npos &&
+        rotasDaConexao.at(perguntador).TipoComunicacao == ctMaiorDisponibilidade;
 
     QStringList linhas;
     qint32 disponibilidadeUltima = 0;
@@ -164,8 +163,8 @@ bool TRouterProtocol::RemoverRotaAnunciada(int conexao, TProtMsg& mensagem,
     }
     if (parametro != texto::kUpdate)
         FConexoes[conexao].Rotas.remove(indiceRota);
-    if (parametro == texto::kUpdate && descricao.ID == rota.ID
-        && descricao.NomeInstancia == rota.NomeInstancia && descricao.RouterID == rota.RouterID)
+    if (parametro == texto::kUpdate && descricao.ID == rota.ID &&
+        descricao.NomeInstancia == rota.NomeInstancia && descricao.RouterID == rota.RouterID)
         return false;
 
     // Clients reached through the removed router: their removals come back to this router on
@@ -214,13 +213,14 @@ void TRouterProtocol::ResponderUsuariosOnline(int conexao, TProtMsg& mensagem)
 QString TRouterProtocol::ListarUsuariosOnline(int pConexao)
 {
     TransportTable usuarios(QStringLiteral("UsuariosOnline"));
-    for (const char* coluna : {"ID", "HOLDING", "USUARIO", "DISPOSITIVO", "IP", "CALLBACK", "SESSION"})
+    for (const char* coluna :
+         {"ID", "HOLDING", "USUARIO", "DISPOSITIVO", "IP", "CALLBACK", "SESSION"})
         usuarios.addColumn(QString::fromLatin1(coluna), TransportFieldType::String, 50);
     usuarios.addColumn(QStringLiteral("PRIMEIRA_COMUNICACAO"), TransportFieldType::DateTime);
     usuarios.addColumn(QStringLiteral("ULTIMA_COMUNICACAO"), TransportFieldType::DateTime);
     for (const auto& [handle, rota] : FConexoes.at(pConexao).Rotas) {
-        usuarios.appendRow({rota.ID, rota.Nome, rota.NomeInstancia, QString(), QString(),
-                            QString(), QString(), platform::TDateTime(0), rota.DtUltimaMsg});
+        usuarios.appendRow({rota.ID, rota.Nome, rota.NomeInstancia, QString(), QString(), QString(),
+                            QString(), platform::TDateTime(0), rota.DtUltimaMsg});
     }
     return TZOLFDTransport::ConvertToString(usuarios);
 }
@@ -254,8 +254,8 @@ void TRouterProtocol::TratarAnuncioRepassado(int conexao, TProtMsg& mensagem,
         QList<Handle> envolvidas;
         const QList<Handle> destinatarios = rotas.withId(mensagem.IDDestino);
         const QList<Handle> titulares = rotas.withId(origem);
-        std::set_union(destinatarios.begin(), destinatarios.end(), titulares.begin(), titulares.end(),
-                       std::back_inserter(envolvidas));
+        std::set_union(destinatarios.begin(), destinatarios.end(), titulares.begin(),
+                       titulares.end(), std::back_inserter(envolvidas));
         for (const Handle h : envolvidas) {
             if (!rotas.contains(h))
                 continue;
@@ -304,8 +304,8 @@ void TRouterProtocol::AdicionarRota(int pConexao, const TProtMsg& pMensagem, Han
     try {
         TProClienteDescricao nova;
         nova.FromText(pMensagem.Mensagem);
-        if (nova.Grupo.isEmpty() || nova.SubGrupo.isEmpty() || nova.Nome.isEmpty()
-            || nova.NomeInstancia.isEmpty() || nova.ID.isEmpty())
+        if (nova.Grupo.isEmpty() || nova.SubGrupo.isEmpty() || nova.Nome.isEmpty() ||
+            nova.NomeInstancia.isEmpty() || nova.ID.isEmpty())
             return;
         // Routes behind another router are only taken for instances unique in the network.
         if (!nova.RouterID.isEmpty() && !nova.NomeDeInstanciaUnica)
@@ -328,12 +328,13 @@ void TRouterProtocol::AdicionarRota(int pConexao, const TProtMsg& pMensagem, Han
                     if (pIndiceRota == RouteTable::npos) {
                         RegistrarLog(
                             ltWarning,
-                            QStringLiteral("Excluindo uma rota que está sendo atualizada, possivelmente "
-                                           "foi uma troca de conexão entre router externo e router "
-                                           "interno:\r\n")
-                                + titular.ToText() + QStringLiteral("\r\nConexãoRota: ")
-                                + QString::number(k) + QStringLiteral(" ConexãoComunicação: ")
-                                + QString::number(pConexao));
+                            QStringLiteral(
+                                "Excluindo uma rota que está sendo atualizada, possivelmente "
+                                "foi uma troca de conexão entre router externo e router "
+                                "interno:\r\n") +
+                                titular.ToText() + QStringLiteral("\r\nConexãoRota: ") +
+                                QString::number(k) + QStringLiteral(" ConexãoComunicação: ") +
+                                QString::number(pConexao));
                         FConexoes[k].Rotas.remove(h);
                     }
                 } else {
@@ -381,7 +382,8 @@ void TRouterProtocol::AdicionarRota(int pConexao, const TProtMsg& pMensagem, Han
             }
         }
     } catch (const std::exception& error) {
-        RegistrarLog(ltError, QStringLiteral("[AdicionarRota] Erro: ") + QString::fromUtf8(error.what()));
+        RegistrarLog(ltError,
+                     QStringLiteral("[AdicionarRota] Erro: ") + QString::fromUtf8(error.what()));
     }
 }
 
@@ -405,15 +407,16 @@ void TRouterProtocol::RemoverRotasConexao(int pConexao)
 
 void TRouterProtocol::ZerarTodasRotas()
 {
-    RegistrarLog(ltInfo, QStringLiteral("[TRouterProtocol.ZerarTodasRotas] Zerando todas as rotas..."));
+    RegistrarLog(ltInfo,
+                 QStringLiteral("[TRouterProtocol.ZerarTodasRotas] Zerando todas as rotas..."));
     for (int k = QuantidadeConexoes() - 1; k >= 0; --k)
         RemoverRotasConexao(k);
 }
 
 void TRouterProtocol::RequisitarRotas()
 {
-    RegistrarLog(ltInfo,
-                 QStringLiteral("[TRouterProtocol.RequisitarRotas] Requisitando todas as rotas..."));
+    RegistrarLog(
+        ltInfo, QStringLiteral("[TRouterProtocol.RequisitarRotas] Requisitando todas as rotas..."));
     for (int k = QuantidadeConexoes() - 1; k >= 0; --k) {
         const TConexoes& c = FConexoes[k];
         if (c.Tipo == tcSlave && c.Cliente && c.Cliente->IsConnected())
@@ -427,8 +430,8 @@ QString TRouterProtocol::RetornarRotas() const
     QString texto;
     for (int i = 0; i < QuantidadeConexoes(); ++i) {
         const TConexoes& c = FConexoes[i];
-        texto += quebra + QString::number(i) + QStringLiteral(" - ")
-                 + (c.Cliente ? c.Cliente->ClientID : QString());
+        texto += quebra + QString::number(i) + QStringLiteral(" - ") +
+                 (c.Cliente ? c.Cliente->ClientID : QString());
         for (const auto& [handle, rota] : c.Rotas) {
             texto += quebra + QStringLiteral("   Grupo: ") + rota.Grupo;
             texto += quebra + QStringLiteral("   SubGrupo: ") + rota.SubGrupo;
@@ -440,11 +443,11 @@ QString TRouterProtocol::RetornarRotas() const
             texto += quebra + QStringLiteral("   Metodos: ") + rota.Metodos;
             texto += quebra + QStringLiteral("   Eventos: ") + rota.Eventos;
             texto += quebra + QStringLiteral("   RouterID: ") + rota.RouterID;
-            texto += quebra + QStringLiteral("   Disponibilidade: ")
-                     + QString::number(rota.Disponibilidade);
-            texto += quebra + QStringLiteral("   DtUltimaMsg: ")
-                     + platform::formatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"),
-                                                rota.DtUltimaMsg);
+            texto += quebra + QStringLiteral("   Disponibilidade: ") +
+                     QString::number(rota.Disponibilidade);
+            texto +=
+                quebra + QStringLiteral("   DtUltimaMsg: ") +
+                platform::formatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), rota.DtUltimaMsg);
             texto += quebra;
         }
     }

@@ -182,8 +182,7 @@ void TRegisterLog::Log(const QString& pMessage, TColor pColor)
     const Properties p = currentProperties();
     if (!p.folder.isEmpty()) {
         const bool gather = platform::WorkBatch::active();
-        writeLine(p.folder, p.fileName, p.keptCount, stamp.date, fileLine(stamp, pMessage),
-                  gather);
+        writeLine(p.folder, p.fileName, p.keptCount, stamp.date, fileLine(stamp, pMessage), gather);
         if (gather && !platform::WorkBatch::registered(this)) {
             platform::WorkBatch::atEnd(this, [log = weak_from_this()] {
                 if (const auto self = log.lock())
@@ -240,8 +239,8 @@ void TRegisterLog::batchEnded()
         return;
     // Only the main thread's loop is sure to run the deferred flush.
     QCoreApplication* app = QCoreApplication::instance();
-    const bool canWait = app && !QCoreApplication::closingDown() &&
-                         QThread::currentThread() == app->thread();
+    const bool canWait =
+        app && !QCoreApplication::closingDown() && QThread::currentThread() == app->thread();
     if (canWait && lastBatchWrite_.isValid() && lastBatchWrite_.nsecsElapsed() < kBurstGapNs) {
         if (!flushScheduled_) {
             flushScheduled_ = true;

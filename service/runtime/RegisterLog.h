@@ -73,8 +73,8 @@ public:
 private:
     TRegisterLog() = default;
 
-    void writeLine(const QString& folder, const QString& fileName, int keptCount,
-                   QDate date, const QByteArray& line, bool gather);
+    void writeLine(const QString& folder, const QString& fileName, int keptCount, QDate date,
+                   const QByteArray& line, bool gather);
     void writeToDayFile(const QString& folder, const QString& fileName, int keptCount,
                         const QString& path, const QByteArray& bytes);
     void writeGatheredLocked();

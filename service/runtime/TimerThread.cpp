@@ -94,7 +94,8 @@ void TTimerThread::workerLoop(std::shared_ptr<State> state)
         state->callbackPending = true;
         state->callbackRan = false;
         lock.unlock();
-        QMetaObject::invokeMethod(app, [state] { runCallback(state); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [state] { runCallback(state); }, Qt::QueuedConnection);
         lock.lock();
         // Waits for the main thread, but never past a finish: whoever finishes the thread may
         // be the main thread itself, which then cannot run the callback.
@@ -122,11 +123,12 @@ TTimerThread::TTimerThread(bool pPaused, int pTimeMilliSec, TEvent pEvent, bool 
 
 TTimerThread::TTimerThread(int pTimeMilliSecMin, int pTimeMilliSecMax, TEvent pEvent,
                            bool pOneExecution)
-    : TTimerThread(false,
-                   pTimeMilliSecMax > pTimeMilliSecMin
-                       ? pTimeMilliSecMin + platform::randomBelow(pTimeMilliSecMax - pTimeMilliSecMin)
-                       : pTimeMilliSecMin,
-                   std::move(pEvent), pOneExecution)
+    : TTimerThread(
+          false,
+          pTimeMilliSecMax > pTimeMilliSecMin
+              ? pTimeMilliSecMin + platform::randomBelow(pTimeMilliSecMax - pTimeMilliSecMin)
+              : pTimeMilliSecMin,
+          std::move(pEvent), pOneExecution)
 {
 }
 

@@ -50,7 +50,8 @@ RouterSettings readRouterSettings(const platform::IniFile& ini,
 double timeScaleFromEnvironment()
 {
     bool ok = false;
-    const double scale = QString::fromLocal8Bit(qgetenv(kTimeScaleVariable)).trimmed().toDouble(&ok);
+    const double scale =
+        QString::fromLocal8Bit(qgetenv(kTimeScaleVariable)).trimmed().toDouble(&ok);
     return ok && scale > 0 && scale <= 1 ? scale : 1.0;
 }
 
@@ -60,7 +61,8 @@ RouterIntervals scaledIntervals(double scale)
     if (!(scale > 0 && scale < 1))
         return intervals;
     const auto scaled = [scale](std::chrono::milliseconds& value) {
-        value = std::chrono::milliseconds(std::max<qint64>(1, qint64(double(value.count()) * scale)));
+        value =
+            std::chrono::milliseconds(std::max<qint64>(1, qint64(double(value.count()) * scale)));
     };
     scaled(intervals.Ping);
     scaled(intervals.Silencio);
@@ -71,8 +73,8 @@ RouterIntervals scaledIntervals(double scale)
     scaled(intervals.ClienteReconexao);
     // Whole seconds, as MQTT counts them, and never below 5: a broker drops a client that says
     // nothing for one and a half keep-alives, which a busy test machine must not bring about.
-    intervals.ClienteKeepAlive =
-        std::chrono::seconds(std::max<qint64>(5, qint64(double(intervals.ClienteKeepAlive.count()) * scale)));
+    intervals.ClienteKeepAlive = std::chrono::seconds(
+        std::max<qint64>(5, qint64(double(intervals.ClienteKeepAlive.count()) * scale)));
     return intervals;
 }
 

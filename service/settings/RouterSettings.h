@@ -62,13 +62,13 @@ RouterSettings readRouterSettings(const platform::IniFile& ini,
 
 // The router's intervals. The defaults are the production values.
 struct RouterIntervals {
-    std::chrono::milliseconds Ping{10'000};           // the router's own ping tick
-    std::chrono::milliseconds Silencio{100'000};      // a connection this quiet is pinged
-    std::chrono::milliseconds RespostaPing{30'000};   // an unanswered ping drops the connection
-    std::chrono::milliseconds Reconexao{30'000};      // retries after a lost connection
-    std::chrono::milliseconds Memoria{30'000};        // the memory line
-    std::chrono::milliseconds Reset{1'000};           // "resetarclients" runs this much later
-    std::chrono::seconds ClienteKeepAlive{120};       // the MQTT clients' keep-alive
+    std::chrono::milliseconds Ping{10'000};              // the router's own ping tick
+    std::chrono::milliseconds Silencio{100'000};         // a connection this quiet is pinged
+    std::chrono::milliseconds RespostaPing{30'000};      // an unanswered ping drops the connection
+    std::chrono::milliseconds Reconexao{30'000};         // retries after a lost connection
+    std::chrono::milliseconds Memoria{30'000};           // the memory line
+    std::chrono::milliseconds Reset{1'000};              // "resetarclients" runs this much later
+    std::chrono::seconds ClienteKeepAlive{120};          // the MQTT clients' keep-alive
     std::chrono::milliseconds ClienteReconexao{30'000};  // the MQTT clients' own retries
 };
 

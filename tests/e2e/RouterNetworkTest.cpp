@@ -13,7 +13,6 @@
 
 #include "platform/mqtt/MqttPacket.h"
 #include "service/messages/Identifiers.h"
-
 #include "tests/e2e/RouterTree.h"
 
 using e2e::kWaitMs;
@@ -31,8 +30,8 @@ bool isChat(const TreeClient::Received& r, const QString& topic, const QString& 
 // An answer of a router to an administrative command.
 bool isAnswer(const TreeClient::Received& r, const QString& text)
 {
-    return r.message.Tipo == QLatin1String("chat") && r.message.Acao == QLatin1String("msg.envio") &&
-           r.message.Mensagem == text;
+    return r.message.Tipo == QLatin1String("chat") &&
+           r.message.Acao == QLatin1String("msg.envio") && r.message.Mensagem == text;
 }
 
 // A query that passes through R1 and M up to R0 and back: once its answer is in, R0 has
@@ -56,22 +55,28 @@ TEST(RouterNetwork, QueriesAndChatsCrossTheTreeBothWays)
     EXPECT_EQ(y->ID, tree.Y->id());
     EXPECT_EQ(y->RouterID, tree.R1.routerId());
     const auto& answers = tree.X->received();
-    const auto answer = std::find_if(answers.begin() + long(before), answers.end(), [&](const auto& r) {
-        return r.message.Acao == QLatin1String("add") && r.message.IDDestino == tree.X->id();
-    });
+    const auto answer =
+        std::find_if(answers.begin() + long(before), answers.end(), [&](const auto& r) {
+            return r.message.Acao == QLatin1String("add") && r.message.IDDestino == tree.X->id();
+        });
     ASSERT_NE(answer, answers.end());
     EXPECT_EQ(answer->topic, "/MSG/" + tree.R1.routerId() + "/" + tree.X->id());
 
     // A chat to Y, handed to R1: Y receives it unchanged, addressed from X to itself.
-    const QString toY = tree.X->chat(tree.Y->id(), y->RouterID, QString::fromUtf8("Olá, Y! Ação às 10h — ☃ 日本"));
-    EXPECT_TRUE(tree.Y->waitFor([&](const auto& r) { return isChat(r, "/MSG/" + tree.X->id() + "/" + tree.Y->id(), toY); }));
+    const QString toY =
+        tree.X->chat(tree.Y->id(), y->RouterID, QString::fromUtf8("Olá, Y! Ação às 10h — ☃ 日本"));
+    EXPECT_TRUE(tree.Y->waitFor([&](const auto& r) {
+        return isChat(r, "/MSG/" + tree.X->id() + "/" + tree.Y->id(), toY);
+    }));
 
     // And back the same way, through R2.
     const auto x = tree.Y->find(tree.X->instance());
     ASSERT_TRUE(x);
     EXPECT_EQ(x->RouterID, tree.R2.routerId());
     const QString toX = tree.Y->chat(tree.X->id(), x->RouterID, QStringLiteral("Recebido."));
-    EXPECT_TRUE(tree.X->waitFor([&](const auto& r) { return isChat(r, "/MSG/" + tree.Y->id() + "/" + tree.X->id(), toX); }));
+    EXPECT_TRUE(tree.X->waitFor([&](const auto& r) {
+        return isChat(r, "/MSG/" + tree.Y->id() + "/" + tree.X->id(), toX);
+    }));
 
     // Y's and W's routers answer their own clients' pings.
     tree.Y->command(tree.R2.routerId(), "ping");
@@ -88,9 +93,10 @@ TEST(RouterNetwork, UniqueInstanceClaimedElsewhereInTheTreeTellsItsHolder)
     // Z, on A, announces Y's unique instance name under an identifier of its own.
     TreeClient z(tree.A.hostAndPort(), {}, {}, vardeck::GerarIDUnico(), tree.Y->instance());
     EXPECT_TRUE(tree.Y->waitFor([&](const auto& r) {
-        return r.topic == "/MSG/" + tree.Y->id() + "/" + tree.Y->id() && r.message.Acao == QLatin1String("del") &&
-               r.message.Parametro1 == QLatin1String("permanente") && r.message.IDOrigem == tree.Y->id() &&
-               r.message.Parametro2.contains(z.id());
+        return r.topic == "/MSG/" + tree.Y->id() + "/" + tree.Y->id() &&
+               r.message.Acao == QLatin1String("del") &&
+               r.message.Parametro1 == QLatin1String("permanente") &&
+               r.message.IDOrigem == tree.Y->id() && r.message.Parametro2.contains(z.id());
     })) << "R2's log:\n"
         << tree.R2.dayLog().toStdString();
 
@@ -114,7 +120,8 @@ TEST(RouterNetwork, KilledRouterLeavesThroughItsWillAndComesBackWithItsClient)
     // The broker publishes R2's will on M: R0 drops R2 and Y behind it, and tells R1.
     const QString will = "|" + oldR2 + "|ROUTER||0|sys.router|del|";
     EXPECT_TRUE(tree.R0.waitForLog(will)) << tree.R0.dayLog().toStdString();
-    const QString removalOfY = "|" + tree.Y->id() + "|" + tree.R1.routerId() + "||0|sys.router|del|";
+    const QString removalOfY =
+        "|" + tree.Y->id() + "|" + tree.R1.routerId() + "||0|sys.router|del|";
     ASSERT_TRUE(tree.R1.waitForLog(removalOfY)) << tree.R1.dayLog().toStdString();
 
     // The next query for Y gets no answer.
@@ -132,7 +139,9 @@ TEST(RouterNetwork, KilledRouterLeavesThroughItsWillAndComesBackWithItsClient)
     const auto again = tree.X->find(tree.Y->instance());
     ASSERT_TRUE(again) << tree.R0.dayLog().toStdString();
     const QString text = tree.X->chat(tree.Y->id(), again->RouterID, QStringLiteral("De volta?"));
-    EXPECT_TRUE(tree.Y->waitFor([&](const auto& r) { return isChat(r, "/MSG/" + tree.X->id() + "/" + tree.Y->id(), text); }));
+    EXPECT_TRUE(tree.Y->waitFor([&](const auto& r) {
+        return isChat(r, "/MSG/" + tree.X->id() + "/" + tree.Y->id(), text);
+    }));
 }
 
 TEST(RouterNetwork, UpperBrokerRestartedOnItsPortAndTheTreeWorksAgain)
@@ -156,11 +165,15 @@ TEST(RouterNetwork, UpperBrokerRestartedOnItsPortAndTheTreeWorksAgain)
     const auto y = tree.X->find(tree.Y->instance());
     ASSERT_TRUE(y) << tree.R0.dayLog().toStdString();
     const QString toY = tree.X->chat(tree.Y->id(), y->RouterID, QStringLiteral("Voltou a rede?"));
-    EXPECT_TRUE(tree.Y->waitFor([&](const auto& r) { return isChat(r, "/MSG/" + tree.X->id() + "/" + tree.Y->id(), toY); }));
+    EXPECT_TRUE(tree.Y->waitFor([&](const auto& r) {
+        return isChat(r, "/MSG/" + tree.X->id() + "/" + tree.Y->id(), toY);
+    }));
     const auto x = tree.Y->find(tree.X->instance());
     ASSERT_TRUE(x);
     const QString toX = tree.Y->chat(tree.X->id(), x->RouterID, QStringLiteral("Voltou."));
-    EXPECT_TRUE(tree.X->waitFor([&](const auto& r) { return isChat(r, "/MSG/" + tree.Y->id() + "/" + tree.X->id(), toX); }));
+    EXPECT_TRUE(tree.X->waitFor([&](const auto& r) {
+        return isChat(r, "/MSG/" + tree.Y->id() + "/" + tree.X->id(), toX);
+    }));
 }
 
 namespace {
@@ -204,13 +217,16 @@ QByteArray malformedPayload(int n)
             return junk;
         }
         case 1:  // not UTF-8 at all
-            return QByteArray("1|id|\xff\xfe|\xc3\x28|\xed\xa0\x80|0|chat|msg.envio|\xf8\x88\x80\x80\x80|") +
+            return QByteArray(
+                       "1|id|\xff\xfe|\xc3\x28|\xed\xa0\x80|0|chat|msg.envio|"
+                       "\xf8\x88\x80\x80\x80|") +
                    QByteArray(300, '\x80');
         case 2:  // thousands of separators
             return QByteArray(3000 + int(random->bounded(3000)), '|');
         case 3:  // a router command with a description that is not one
             return "1|id|Z" + QByteArray::number(n) + "|ROUTER||0|sys.router|" +
-                   (n % 2 ? QByteArray("add|") : QByteArray("pesq|")) + QByteArray(40, '|') + "\x01\x02";
+                   (n % 2 ? QByteArray("add|") : QByteArray("pesq|")) + QByteArray(40, '|') +
+                   "\x01\x02";
         default:  // large: 1 MB now and then, otherwise some kilobytes
             return QByteArray(n % 500 == 4 ? 1024 * 1024 : 4096, 'x');
     }
@@ -225,7 +241,8 @@ TEST(RouterNetwork, MalformedFloodInterleavedWithChatsLosesNoChatAndNoRouter)
     ASSERT_TRUE(y);
     const QString r1 = y->RouterID;
     RawPublisher intruder(tree.A.port());
-    const QByteArray topics[] = {"/MSG/intruso/" + r1.toUtf8(), "/MSG/intruso/ROUTER", "/CREDENCIAL"};
+    const QByteArray topics[] = {"/MSG/intruso/" + r1.toUtf8(), "/MSG/intruso/ROUTER",
+                                 "/CREDENCIAL"};
 
     std::set<int> delivered;
     const QString prefix = "/MSG/" + tree.X->id() + "/" + tree.Y->id();
@@ -233,7 +250,8 @@ TEST(RouterNetwork, MalformedFloodInterleavedWithChatsLosesNoChatAndNoRouter)
     const auto countChats = [&] {
         const auto& received = tree.Y->received();
         for (; seen < received.size(); ++seen)
-            if (received[seen].topic == prefix && received[seen].message.Tipo == QLatin1String("chat"))
+            if (received[seen].topic == prefix &&
+                received[seen].message.Tipo == QLatin1String("chat"))
                 delivered.insert(received[seen].message.Parametro1.toInt());
         return int(delivered.size());
     };
@@ -245,7 +263,8 @@ TEST(RouterNetwork, MalformedFloodInterleavedWithChatsLosesNoChatAndNoRouter)
         for (int n = 0; n < count;) {
             const int due = std::min(count, int(elapsed.elapsed() * perSecond / 1000) + 1);
             for (; n < due; ++n, ++sent) {
-                tree.X->chat(tree.Y->id(), r1, QStringLiteral("mensagem %1").arg(sent), QString::number(sent));
+                tree.X->chat(tree.Y->id(), r1, QStringLiteral("mensagem %1").arg(sent),
+                             QString::number(sent));
                 intruder.publish(topics[n % 3], malformedPayload(sent));
             }
             QTest::qWait(1);

@@ -1,7 +1,8 @@
 #include "tests/e2e/RouterTree.h"
 
-#include <QRandomGenerator>
 #include <gtest/gtest.h>
+
+#include <QRandomGenerator>
 #include <QTest>
 #include <stdexcept>
 
@@ -41,7 +42,8 @@ vardeck::TProtMsg routerMessage(const QString& from, const QString& acao, const 
 
 }  // namespace
 
-QString chatText(const QString& from, const QString& to, const QString& text, const QString& parametro1)
+QString chatText(const QString& from, const QString& to, const QString& text,
+                 const QString& parametro1)
 {
     vardeck::TProtMsg m;
     m.Create();
@@ -56,8 +58,8 @@ QString chatText(const QString& from, const QString& to, const QString& text, co
 
 // ----- TreeClient ---------------------------------------------------------------------------
 
-TreeClient::TreeClient(const QString& host, const QString& user, const QString& password, const QString& id,
-                       const QString& instance)
+TreeClient::TreeClient(const QString& host, const QString& user, const QString& password,
+                       const QString& id, const QString& instance)
     : id_(id)
 {
     description_.Create();
@@ -76,18 +78,19 @@ TreeClient::TreeClient(const QString& host, const QString& user, const QString& 
     int subscribed = 0;
     QObject::connect(&client_, &platform::MqttClient::OnSubscribed, &client_,
                      [&subscribed](platform::MqttClient*, quint16, int) { ++subscribed; });
-    QObject::connect(&client_, &platform::MqttClient::OnPublishReceived, &client_,
-                     [this](platform::MqttClient*, quint16, const QString& topic, const QByteArray& payload) {
-                         Received r{topic, payload, {}};
-                         r.message.FromText(QString::fromUtf8(payload));
-                         received_.push_back(r);
-                         if (topic == QLatin1String("/CREDENCIAL"))
-                             announce();
-                     });
+    QObject::connect(
+        &client_, &platform::MqttClient::OnPublishReceived, &client_,
+        [this](platform::MqttClient*, quint16, const QString& topic, const QByteArray& payload) {
+            Received r{topic, payload, {}};
+            r.message.FromText(QString::fromUtf8(payload));
+            received_.push_back(r);
+            if (topic == QLatin1String("/CREDENCIAL"))
+                announce();
+        });
     client_.Connect(true);
     if (!QTest::qWaitFor([&] { return client_.IsConnected(); }, kWaitMs))
-        throw std::runtime_error("client " + id.toStdString() + " could not connect: " +
-                                 client_.LastError().toStdString());
+        throw std::runtime_error("client " + id.toStdString() +
+                                 " could not connect: " + client_.LastError().toStdString());
     client_.Subscribe(QStringLiteral("/MSG/+/") + id);
     client_.Subscribe(QStringLiteral("/CREDENCIAL"));
     if (!QTest::qWaitFor([&] { return subscribed == 2; }, kWaitMs))
@@ -98,7 +101,8 @@ TreeClient::TreeClient(const QString& host, const QString& user, const QString& 
 
 void TreeClient::announce()
 {
-    client_.Publish(QStringLiteral("/MSG/%1/ROUTER").arg(id_), routerMessage(id_, "add", description_.ToText()).ToText());
+    client_.Publish(QStringLiteral("/MSG/%1/ROUTER").arg(id_),
+                    routerMessage(id_, "add", description_.ToText()).ToText());
 }
 
 void TreeClient::ask(const QString& instance)
@@ -106,15 +110,18 @@ void TreeClient::ask(const QString& instance)
     vardeck::TProClienteDescricao wanted;
     wanted.Create();
     wanted.NomeInstancia = instance;
-    client_.Publish(QStringLiteral("/MSG/%1/ROUTER").arg(id_), routerMessage(id_, "pesq", wanted.ToText()).ToText());
+    client_.Publish(QStringLiteral("/MSG/%1/ROUTER").arg(id_),
+                    routerMessage(id_, "pesq", wanted.ToText()).ToText());
 }
 
-std::vector<vardeck::TProClienteDescricao> TreeClient::answersFor(const QString& instance, size_t from) const
+std::vector<vardeck::TProClienteDescricao> TreeClient::answersFor(const QString& instance,
+                                                                  size_t from) const
 {
     std::vector<vardeck::TProClienteDescricao> routes;
     for (size_t i = from; i < received_.size(); ++i) {
         const vardeck::TProtMsg& m = received_[i].message;
-        if (m.Tipo != QLatin1String("sys.router") || m.Acao != QLatin1String("add") || m.IDDestino != id_)
+        if (m.Tipo != QLatin1String("sys.router") || m.Acao != QLatin1String("add") ||
+            m.IDDestino != id_)
             continue;
         vardeck::TProClienteDescricao route;
         route.FromText(m.Mensagem);
@@ -124,7 +131,8 @@ std::vector<vardeck::TProClienteDescricao> TreeClient::answersFor(const QString&
     return routes;
 }
 
-std::optional<vardeck::TProClienteDescricao> TreeClient::find(const QString& instance, int timeoutMs)
+std::optional<vardeck::TProClienteDescricao> TreeClient::find(const QString& instance,
+                                                              int timeoutMs)
 {
     const size_t from = received_.size();
     QElapsedTimer elapsed;
@@ -137,7 +145,8 @@ std::optional<vardeck::TProClienteDescricao> TreeClient::find(const QString& ins
     return std::nullopt;
 }
 
-QString TreeClient::chat(const QString& to, const QString& router, const QString& text, const QString& parametro1)
+QString TreeClient::chat(const QString& to, const QString& router, const QString& text,
+                         const QString& parametro1)
 {
     const QString payload = chatText(id_, to, text, parametro1);
     client_.Publish(QStringLiteral("/MSG/%1/%2").arg(id_, router), payload);
@@ -233,9 +242,12 @@ void RouterTree::startRouter(testsupport::VardeckProcess& router)
     const int before = router.countInLog(QStringLiteral("csConnected"));
     const QString idBefore = router.routerId();
     router.start({}, environment());
-    if (!router.waitForLog(QStringLiteral("csConnected"), before + connectionsOf(router), kWaitMs) ||
-        !QTest::qWaitFor([&] { return !router.routerId().isEmpty() && router.routerId() != idBefore; }, kWaitMs))
-        throw std::runtime_error("a router did not connect; its log:\n" + router.dayLog().toStdString());
+    if (!router.waitForLog(QStringLiteral("csConnected"), before + connectionsOf(router),
+                           kWaitMs) ||
+        !QTest::qWaitFor(
+            [&] { return !router.routerId().isEmpty() && router.routerId() != idBefore; }, kWaitMs))
+        throw std::runtime_error("a router did not connect; its log:\n" +
+                                 router.dayLog().toStdString());
 }
 
 }  // namespace e2e

@@ -41,16 +41,19 @@ public:
     void ask(const QString& instance);
     // Asks (again every second) until a router answers; the route it gave, nothing when no
     // answer came within the limit.
-    std::optional<vardeck::TProClienteDescricao> find(const QString& instance, int timeoutMs = kWaitMs);
+    std::optional<vardeck::TProClienteDescricao> find(const QString& instance,
+                                                      int timeoutMs = kWaitMs);
     // The routes the routers gave for that instance, from the received message `from` on.
-    std::vector<vardeck::TProClienteDescricao> answersFor(const QString& instance, size_t from = 0) const;
+    std::vector<vardeck::TProClienteDescricao> answersFor(const QString& instance,
+                                                          size_t from = 0) const;
     // A chat to `to`, handed to the router named in its route; the text that was published.
     QString chat(const QString& to, const QString& router, const QString& text,
                  const QString& parametro1 = {});
     // An administrative command to a router; its answer comes back as a "chat".
     void command(const QString& router, const QString& acao);
 
-    bool waitFor(const std::function<bool(const Received&)>& predicate, int timeoutMs = kWaitMs) const;
+    bool waitFor(const std::function<bool(const Received&)>& predicate,
+                 int timeoutMs = kWaitMs) const;
 
 private:
     QString id_;
@@ -86,6 +89,7 @@ private:
 };
 
 // The text form of a chat.
-QString chatText(const QString& from, const QString& to, const QString& text, const QString& parametro1 = {});
+QString chatText(const QString& from, const QString& to, const QString& text,
+                 const QString& parametro1 = {});
 
 }  // namespace e2e

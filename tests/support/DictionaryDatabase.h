@@ -45,11 +45,11 @@ struct DictionaryField {
     QList<QPair<QString, QString>> listValues;   // (texto, valor)
     QString reference1, reference2, hint;
     int decimalPrecision = 0;
-    bool descriptive = false;  // campo_descritivo: part of the record's description
+    bool descriptive = false;       // campo_descritivo: part of the record's description
     bool blockDuplication = false;  // bloquear_duplicacao: left out of a duplicated record
-    QString controlProperties;  // propriedade_controle: how the control type is configured
-    QString abbreviation;       // display_abreviado: the short caption
-    bool main = false;         // principal: listed first in the search windows
+    QString controlProperties;      // propriedade_controle: how the control type is configured
+    QString abbreviation;           // display_abreviado: the short caption
+    bool main = false;              // principal: listed first in the search windows
 };
 
 // One table of the dictionary (a SARQUIVO row with its fields and parent relation).
@@ -97,7 +97,8 @@ public:
 
     // A search definition of a table (an SPESQ row): its name is the table's, "_P_" and
     // `name`; `index` lists the fields ";"-separated, the searched one after COD_EMPRESA.
-    void addSearch(const QString& table, int seq, const QString& name, const QString& index, const QString& title);
+    void addSearch(const QString& table, int seq, const QString& name, const QString& index,
+                   const QString& title);
     // A field listed in the table's search results besides those visible in searches (SPESQAUX).
     void addSearchField(const QString& table, const QString& field);
 

@@ -1,10 +1,11 @@
 #include "tests/support/FirebirdDatabase.h"
 
+#include <ibase.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <atomic>
-#include <ibase.h>
 #include <memory>
 #include <stdexcept>
 
@@ -32,7 +33,8 @@ QString statusText(const ISC_STATUS* status)
 QString FirebirdDatabase::environmentFolder()
 {
     static std::unique_ptr<QTemporaryDir> folder = [] {
-        auto dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/vardeck-firebird-XXXXXX"));
+        auto dir = std::make_unique<QTemporaryDir>(QDir::tempPath() +
+                                                   QStringLiteral("/vardeck-firebird-XXXXXX"));
         if (!dir->isValid())
             throw std::runtime_error("FirebirdDatabase: no temporary folder");
         QFile config(dir->filePath(QStringLiteral("firebird.conf")));
@@ -45,13 +47,15 @@ QString FirebirdDatabase::environmentFolder()
         QDir().mkpath(dir->filePath(QStringLiteral("lock")));
         // The engine finds its character sets (WIN1252 and the other 8-bit ones) under its
         // root, and does not follow a link there: copy the installed ones.
-        for (const char* intl : {"/usr/lib/x86_64-linux-gnu/firebird/3.0/intl", "/usr/lib/firebird/3.0/intl"}) {
+        for (const char* intl :
+             {"/usr/lib/x86_64-linux-gnu/firebird/3.0/intl", "/usr/lib/firebird/3.0/intl"}) {
             const QDir origem(QString::fromLatin1(intl));
             if (!origem.exists(QStringLiteral("fbintl.conf")))
                 continue;
             QDir().mkpath(dir->filePath(QStringLiteral("intl")));
             for (const QString& arquivo : origem.entryList(QDir::Files))
-                QFile::copy(origem.filePath(arquivo), dir->filePath(QStringLiteral("intl/") + arquivo));
+                QFile::copy(origem.filePath(arquivo),
+                            dir->filePath(QStringLiteral("intl/") + arquivo));
             break;
         }
         qputenv("FIREBIRD", dir->path().toLocal8Bit());
@@ -70,7 +74,10 @@ void FirebirdDatabase::createDatabaseFile(const QString& path)
     QString quoted = path;
     quoted.replace(QLatin1Char('\''), QLatin1String("''"));
     const QByteArray sql =
-        QStringLiteral("CREATE DATABASE '%1' USER 'SYSDBA' PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8").arg(quoted).toUtf8();
+        QStringLiteral(
+            "CREATE DATABASE '%1' USER 'SYSDBA' PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8")
+            .arg(quoted)
+            .toUtf8();
     isc_dsql_execute_immediate(status, &db, &tr, 0, sql.constData(), 3, nullptr);
     if (status[0] == 1 && status[1] != 0)
         throw std::runtime_error(QStringLiteral("FirebirdDatabase: cannot create %1: %2")

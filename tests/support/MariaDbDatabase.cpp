@@ -1,5 +1,11 @@
 #include "tests/support/MariaDbDatabase.h"
 
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -8,15 +14,10 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <cstdlib>
 #include <filesystem>
-#include <pwd.h>
 #include <stdexcept>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 #include "tests/support/Network.h"
 
@@ -73,7 +74,8 @@ QString MariaDbServer::log() const
 
 MariaDbServer::MariaDbServer()
 {
-    QByteArray pattern = (QDir::tempPath() + QStringLiteral("/vardeck-mariadb-XXXXXX")).toLocal8Bit();
+    QByteArray pattern =
+        (QDir::tempPath() + QStringLiteral("/vardeck-mariadb-XXXXXX")).toLocal8Bit();
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("MariaDbServer: no temporary folder");
     folder_ = QString::fromLocal8Bit(pattern);
@@ -94,37 +96,36 @@ MariaDbServer::MariaDbServer()
         QDir(data).removeRecursively();
         QProcess install;
         install.setProcessChannelMode(QProcess::MergedChannels);
-        install.start(QStringLiteral("mariadb-install-db"),
-                      {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data,
-                       QStringLiteral("--user=") + user_,
-                       QStringLiteral("--auth-root-authentication-method=socket"),
-                       QStringLiteral("--skip-test-db"), QStringLiteral("--lower-case-table-names=1"),
-                       QStringLiteral("--tmpdir=") + temporary});
-        installed = install.waitForFinished(120000) && install.exitStatus() == QProcess::NormalExit
-                    && install.exitCode() == 0;
+        install.start(
+            QStringLiteral("mariadb-install-db"),
+            {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data,
+             QStringLiteral("--user=") + user_,
+             QStringLiteral("--auth-root-authentication-method=socket"),
+             QStringLiteral("--skip-test-db"), QStringLiteral("--lower-case-table-names=1"),
+             QStringLiteral("--tmpdir=") + temporary});
+        installed = install.waitForFinished(120000) &&
+                    install.exitStatus() == QProcess::NormalExit && install.exitCode() == 0;
         installOutput = QString::fromLocal8Bit(install.readAll());
     }
     if (!installed)
-        throw std::runtime_error(
-            QStringLiteral("MariaDbServer: mariadb-install-db failed:\n%1").arg(installOutput).toStdString());
+        throw std::runtime_error(QStringLiteral("MariaDbServer: mariadb-install-db failed:\n%1")
+                                     .arg(installOutput)
+                                     .toStdString());
 
     port_ = freeLoopbackPort();
-    const QStringList args = {QStringLiteral("--no-defaults"),
-                              QStringLiteral("--user=") + user_,
-                              QStringLiteral("--datadir=") + data,
-                              QStringLiteral("--tmpdir=") + temporary,
-                              QStringLiteral("--bind-address=127.0.0.1"),
-                              QStringLiteral("--port=%1").arg(port_),
-                              QStringLiteral("--socket=") + socket_,
-                              QStringLiteral("--pid-file=") + folder_ + QStringLiteral("/mysqld.pid"),
-                              QStringLiteral("--log-error=") + folder_ + QStringLiteral("/server.log"),
-                              QStringLiteral("--skip-log-bin"),
-                              QStringLiteral("--innodb-buffer-pool-size=64M"),
-                              QStringLiteral("--innodb-flush-log-at-trx-commit=2"),
-                              QStringLiteral("--character-set-server=utf8mb4"),
-                              // The system writes one table in several letter cases ("sarquivo",
-                              // "SARQUIVO"): its MySQL databases compare table names without case.
-                              QStringLiteral("--lower-case-table-names=1")};
+    const QStringList args = {
+        QStringLiteral("--no-defaults"), QStringLiteral("--user=") + user_,
+        QStringLiteral("--datadir=") + data, QStringLiteral("--tmpdir=") + temporary,
+        QStringLiteral("--bind-address=127.0.0.1"), QStringLiteral("--port=%1").arg(port_),
+        QStringLiteral("--socket=") + socket_,
+        QStringLiteral("--pid-file=") + folder_ + QStringLiteral("/mysqld.pid"),
+        QStringLiteral("--log-error=") + folder_ + QStringLiteral("/server.log"),
+        QStringLiteral("--skip-log-bin"), QStringLiteral("--innodb-buffer-pool-size=64M"),
+        QStringLiteral("--innodb-flush-log-at-trx-commit=2"),
+        QStringLiteral("--character-set-server=utf8mb4"),
+        // The system writes one table in several letter cases ("sarquivo",
+        // "SARQUIVO"): its MySQL databases compare table names without case.
+        QStringLiteral("--lower-case-table-names=1")};
     std::vector<QByteArray> storage;
     for (const QString& a : args)
         storage.push_back(a.toLocal8Bit());
@@ -144,8 +145,7 @@ MariaDbServer::MariaDbServer()
         // The server must not outlive a test binary that crashes or is killed.
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         // What it says before its log file opens goes to a file too, not into the test output.
-        if (int out = open(outPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            out >= 0) {
+        if (int out = open(outPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600); out >= 0) {
             dup2(out, STDOUT_FILENO);
             dup2(out, STDERR_FILENO);
             close(out);
@@ -184,10 +184,12 @@ MariaDbDatabase::MariaDbDatabase() : TestDatabase(Engine::MariaDb, QStringLitera
             db.setUserName(server.user());
             db.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + server.socketPath());
             if (!db.open())
-                throw std::runtime_error(QStringLiteral("MariaDbDatabase: %1").arg(db.lastError().text()).toStdString());
+                throw std::runtime_error(
+                    QStringLiteral("MariaDbDatabase: %1").arg(db.lastError().text()).toStdString());
             QSqlQuery q(db);
             if (!q.exec(QStringLiteral("CREATE DATABASE %1 CHARACTER SET utf8mb4").arg(schema_)))
-                throw std::runtime_error(QStringLiteral("MariaDbDatabase: %1").arg(q.lastError().text()).toStdString());
+                throw std::runtime_error(
+                    QStringLiteral("MariaDbDatabase: %1").arg(q.lastError().text()).toStdString());
         }
         QSqlDatabase::removeDatabase(admin);
     }
@@ -211,7 +213,8 @@ QSqlDatabase MariaDbDatabase::configure(const QString& connectionName) const
     db.setUserName(server.user());
     db.setDatabaseName(schema_);
     // Rows matched, not rows changed, answer "how many rows did this UPDATE find".
-    db.setConnectOptions(QStringLiteral("UNIX_SOCKET=%1;CLIENT_FOUND_ROWS=1").arg(server.socketPath()));
+    db.setConnectOptions(
+        QStringLiteral("UNIX_SOCKET=%1;CLIENT_FOUND_ROWS=1").arg(server.socketPath()));
     return db;
 }
 

@@ -11,7 +11,8 @@ namespace testsupport {
 // stopped by its process id when the binary ends.
 class MariaDbServer {
 public:
-    static MariaDbServer& instance();  // starts it; throws std::runtime_error when it does not come up
+    static MariaDbServer&
+    instance();  // starts it; throws std::runtime_error when it does not come up
 
     const QString& socketPath() const { return socket_; }
     quint16 port() const { return port_; }

@@ -1,12 +1,13 @@
 #include "tests/support/MosquittoBroker.h"
 
+#include <sys/prctl.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QTextStream>
 #include <chrono>
 #include <csignal>
 #include <stdexcept>
-#include <sys/prctl.h>
-#include <unistd.h>
 
 #include "tests/support/Network.h"
 

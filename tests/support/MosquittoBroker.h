@@ -12,10 +12,10 @@ namespace testsupport {
 class MosquittoBroker {
 public:
     struct Options {
-        QString user;          // with a user, anonymous clients are refused
+        QString user;  // with a user, anonymous clients are refused
         QString password;
-        quint16 port = 0;      // 0: pick a free one
-        QString extraConfig;   // further lines, e.g. a bridge
+        quint16 port = 0;     // 0: pick a free one
+        QString extraConfig;  // further lines, e.g. a bridge
     };
 
     MosquittoBroker();

@@ -1,9 +1,10 @@
 #include "tests/support/PythonServer.h"
 
+#include <sys/prctl.h>
+
 #include <QFile>
 #include <csignal>
 #include <stdexcept>
-#include <sys/prctl.h>
 
 #include "tests/support/Network.h"
 
@@ -15,8 +16,9 @@ const QString kPython = QStringLiteral("/usr/bin/python3");  // Debian's, with i
 
 }  // namespace
 
-std::unique_ptr<QProcess> startPythonServer(const QString& name, const QStringList& arguments, quint16 port,
-                                            const QString& logFile, const QProcessEnvironment& environment)
+std::unique_ptr<QProcess> startPythonServer(const QString& name, const QStringList& arguments,
+                                            quint16 port, const QString& logFile,
+                                            const QProcessEnvironment& environment)
 {
     auto process = std::make_unique<QProcess>();
     process->setProcessEnvironment(environment);
@@ -30,8 +32,11 @@ std::unique_ptr<QProcess> startPythonServer(const QString& name, const QStringLi
     if (!waitForListening(port, std::chrono::seconds(15))) {
         const QString output = serverLog(logFile);
         stopPythonServer(process);
-        throw std::runtime_error(
-            QStringLiteral("%1: nothing listens on port %2; output:\n%3").arg(name).arg(port).arg(output).toStdString());
+        throw std::runtime_error(QStringLiteral("%1: nothing listens on port %2; output:\n%3")
+                                     .arg(name)
+                                     .arg(port)
+                                     .arg(output)
+                                     .toStdString());
     }
     return process;
 }

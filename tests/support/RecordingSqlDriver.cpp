@@ -8,7 +8,8 @@
 
 namespace testsupport {
 
-void SqlRecording::answer(const QString& contains, const QStringList& columns, const QList<QVariantList>& rows)
+void SqlRecording::answer(const QString& contains, const QStringList& columns,
+                          const QList<QVariantList>& rows)
 {
     answers_.append({contains, columns, rows, 0, {}});
 }
@@ -130,23 +131,27 @@ private:
 
 class RecordingDriver : public QSqlDriver {
 public:
-    explicit RecordingDriver(std::shared_ptr<SqlRecording> recording) : recording_(std::move(recording)) {}
+    explicit RecordingDriver(std::shared_ptr<SqlRecording> recording)
+        : recording_(std::move(recording))
+    {
+    }
 
     bool hasFeature(DriverFeature feature) const override
     {
         switch (feature) {
-        case Transactions:
-        case QuerySize:
-        case BLOB:
-        case Unicode:
-        case PreparedQueries:
-        case PositionalPlaceholders:
-            return true;
-        default:
-            return false;
+            case Transactions:
+            case QuerySize:
+            case BLOB:
+            case Unicode:
+            case PreparedQueries:
+            case PositionalPlaceholders:
+                return true;
+            default:
+                return false;
         }
     }
-    bool open(const QString&, const QString&, const QString&, const QString&, int, const QString&) override
+    bool open(const QString&, const QString&, const QString&, const QString&, int,
+              const QString&) override
     {
         setOpen(true);
         setOpenError(false);
@@ -185,7 +190,8 @@ private:
 
 }  // namespace
 
-QSqlDatabase addRecordingDatabase(const QString& connectionName, std::shared_ptr<SqlRecording> recording)
+QSqlDatabase addRecordingDatabase(const QString& connectionName,
+                                  std::shared_ptr<SqlRecording> recording)
 {
     return QSqlDatabase::addDatabase(new RecordingDriver(std::move(recording)), connectionName);
 }

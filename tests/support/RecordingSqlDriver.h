@@ -28,7 +28,8 @@ public:
     };
 
     // Answers are tried in the order given; a statement none matches returns no rows.
-    void answer(const QString& contains, const QStringList& columns, const QList<QVariantList>& rows);
+    void answer(const QString& contains, const QStringList& columns,
+                const QList<QVariantList>& rows);
     void answerRowsAffected(const QString& contains, int rowsAffected);
     void fail(const QString& contains, const QString& error);
 
@@ -48,6 +49,7 @@ private:
 };
 
 // Registers a connection of that name on a recording driver.
-QSqlDatabase addRecordingDatabase(const QString& connectionName, std::shared_ptr<SqlRecording> recording);
+QSqlDatabase addRecordingDatabase(const QString& connectionName,
+                                  std::shared_ptr<SqlRecording> recording);
 
 }  // namespace testsupport

@@ -21,7 +21,10 @@ public:
     void chooseFile(const QString& path) { m_arquivos.push_back(path); }
     void chooseColor(std::optional<QColor> color) { m_cores.push_back(color); }
     // The next save chooser answers with this path and filter (0: the one proposed).
-    void chooseSaveFile(const QString& path, int filterIndex = 0) { m_salvar.push_back({path, filterIndex}); }
+    void chooseSaveFile(const QString& path, int filterIndex = 0)
+    {
+        m_salvar.push_back({path, filterIndex});
+    }
 
     QString openFileName(QWidget*, const QString& caption, const QString& filter) override
     {

@@ -54,7 +54,8 @@ QByteArray SmtpServer::Mail::header(const QByteArray& name) const
         if (colon <= 0 || line.left(colon).compare(name, Qt::CaseInsensitive) != 0)
             continue;
         QByteArray value = line.mid(colon + 1).trimmed();
-        while (i + 1 < lines.size() && (lines[i + 1].startsWith(' ') || lines[i + 1].startsWith('\t')))
+        while (i + 1 < lines.size() &&
+               (lines[i + 1].startsWith(' ') || lines[i + 1].startsWith('\t')))
             value += ' ' + lines[++i].trimmed();
         return value;
     }
@@ -73,7 +74,8 @@ SmtpServer::SmtpServer(Options options) : options_(std::move(options))
     if (!dir_.isValid())
         throw std::runtime_error("SmtpServer: no temporary folder");
     port_ = options_.port != 0 ? options_.port : freeLoopbackPort();
-    QStringList arguments = {"-m", "aiosmtpd", "-n", "-l", QStringLiteral("127.0.0.1:%1").arg(port_)};
+    QStringList arguments = {"-m", "aiosmtpd", "-n", "-l",
+                             QStringLiteral("127.0.0.1:%1").arg(port_)};
     if (options_.implicitTls || options_.startTls) {
         makeCertificate();
         arguments << (options_.implicitTls ? "--smtpscert" : "--tlscert") << certificateFile()
@@ -81,13 +83,17 @@ SmtpServer::SmtpServer(Options options) : options_(std::move(options))
     }
     const QString mailDir = dir_.filePath("mail");
     if (options_.user.isEmpty())
-        arguments << "-c" << "aiosmtpd.handlers.Mailbox" << mailDir;
+        arguments << "-c"
+                  << "aiosmtpd.handlers.Mailbox" << mailDir;
     else
-        arguments << "-c" << "smtp_auth_mailbox.AuthMailbox" << mailDir << options_.user << options_.password;
+        arguments << "-c"
+                  << "smtp_auth_mailbox.AuthMailbox" << mailDir << options_.user
+                  << options_.password;
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("PYTHONPATH", QStringLiteral(VARDECK_TEST_SUPPORT_DIR));
-    process_ = startPythonServer(QStringLiteral("SmtpServer"), arguments, port_, dir_.filePath(QStringLiteral("server.log")), environment);
+    process_ = startPythonServer(QStringLiteral("SmtpServer"), arguments, port_,
+                                 dir_.filePath(QStringLiteral("server.log")), environment);
 }
 
 SmtpServer::~SmtpServer()
@@ -119,7 +125,8 @@ QList<SmtpServer::Mail> SmtpServer::mails() const
 
 bool SmtpServer::waitForMails(int count, std::chrono::milliseconds timeout) const
 {
-    return QTest::qWaitFor([&] { return mails().size() >= count; }, static_cast<int>(timeout.count()));
+    return QTest::qWaitFor([&] { return mails().size() >= count; },
+                           static_cast<int>(timeout.count()));
 }
 
 QString SmtpServer::log() const

@@ -18,9 +18,9 @@ public:
     struct Options {
         bool implicitTls = false;  // TLS from the first byte (a self-signed certificate)
         bool startTls = false;     // STARTTLS offered, and required before mail
-        QString user;              // with a user: AUTH offered over TLS, only these credentials accepted
+        QString user;  // with a user: AUTH offered over TLS, only these credentials accepted
         QString password;
-        quint16 port = 0;          // 0: pick a free one
+        quint16 port = 0;  // 0: pick a free one
     };
 
     // One delivered message as the server stored it ("\n" line ends).

@@ -19,24 +19,31 @@ std::atomic<int> nextConnection{1};
 QString engineName(TestDatabase::Engine engine)
 {
     switch (engine) {
-    case TestDatabase::Engine::Sqlite: return QStringLiteral("SQLite");
-    case TestDatabase::Engine::Firebird: return QStringLiteral("Firebird");
-    case TestDatabase::Engine::MariaDb: return QStringLiteral("MariaDB");
+        case TestDatabase::Engine::Sqlite:
+            return QStringLiteral("SQLite");
+        case TestDatabase::Engine::Firebird:
+            return QStringLiteral("Firebird");
+        case TestDatabase::Engine::MariaDb:
+            return QStringLiteral("MariaDB");
     }
     return {};
 }
 
 QList<TestDatabase::Engine> allTestEngines()
 {
-    return {TestDatabase::Engine::Sqlite, TestDatabase::Engine::Firebird, TestDatabase::Engine::MariaDb};
+    return {TestDatabase::Engine::Sqlite, TestDatabase::Engine::Firebird,
+            TestDatabase::Engine::MariaDb};
 }
 
 std::unique_ptr<TestDatabase> createTestDatabase(TestDatabase::Engine engine)
 {
     switch (engine) {
-    case TestDatabase::Engine::Sqlite: return std::make_unique<SqliteDatabase>();
-    case TestDatabase::Engine::Firebird: return std::make_unique<FirebirdDatabase>();
-    case TestDatabase::Engine::MariaDb: return std::make_unique<MariaDbDatabase>();
+        case TestDatabase::Engine::Sqlite:
+            return std::make_unique<SqliteDatabase>();
+        case TestDatabase::Engine::Firebird:
+            return std::make_unique<FirebirdDatabase>();
+        case TestDatabase::Engine::MariaDb:
+            return std::make_unique<MariaDbDatabase>();
     }
     return nullptr;
 }

@@ -85,8 +85,8 @@ qint64 VardeckProcess::residentBytes() const
     QFile status(QStringLiteral("/proc/%1/status").arg(process_.processId()));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral(R"(VmRSS:\s+(\d+) kB)")).match(QString::fromLatin1(status.readAll()));
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral(R"(VmRSS:\s+(\d+) kB)"))
+                                          .match(QString::fromLatin1(status.readAll()));
     return m.hasMatch() ? m.captured(1).toLongLong() * 1024 : -1;
 }
 
@@ -101,8 +101,9 @@ QString VardeckProcess::routerId() const
     // (a lost connection, a reset of its clients).
     const QString log = dayLog();
     qsizetype last = -1;
-    for (const QString& marker : {QStringLiteral("FRouterID: "), QStringLiteral("Subscribe da conexão do id: "),
-                                  QStringLiteral("Novo id: ")}) {
+    for (const QString& marker :
+         {QStringLiteral("FRouterID: "), QStringLiteral("Subscribe da conexão do id: "),
+          QStringLiteral("Novo id: ")}) {
         const qsizetype at = log.lastIndexOf(marker);
         if (at >= 0 && at + marker.size() > last)
             last = at + marker.size();

@@ -23,7 +23,8 @@ public:
     QString executable() const { return path(QStringLiteral("vardeck")); }
     QString keyFile() const { return path(QStringLiteral("vardeck.key")); }
 
-    void set(const QString& key, const QString& value, const QString& section = QStringLiteral("Mensageria"));
+    void set(const QString& key, const QString& value,
+             const QString& section = QStringLiteral("Mensageria"));
     void setMarker();
 
     // Throws std::runtime_error when the process does not start.

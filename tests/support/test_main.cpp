@@ -1,5 +1,6 @@
-#include <QCoreApplication>
 #include <gmock/gmock.h>
+
+#include <QCoreApplication>
 
 // Shared main of the test binaries without widgets: one application object per binary, so
 // that event loops, timers and queued calls work as they do in the program.

@@ -1,5 +1,6 @@
-#include <QCoreApplication>
 #include <gmock/gmock.h>
+
+#include <QCoreApplication>
 
 #include "framework/library/Library.h"
 #include "tests/support/PrivateDataHome.h"

@@ -1,5 +1,6 @@
-#include <QApplication>
 #include <gmock/gmock.h>
+
+#include <QApplication>
 
 #include "framework/library/Library.h"
 #include "tests/support/PrivateDataHome.h"

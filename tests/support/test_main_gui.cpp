@@ -1,5 +1,6 @@
-#include <QApplication>
 #include <gmock/gmock.h>
+
+#include <QApplication>
 
 // Shared main of the widget test binaries. They run headless: without a display the
 // application object would abort, so the offscreen platform is the default.

@@ -51,14 +51,17 @@ double TZOL_Ftp::VelocidadeTransferencia()
 QString TZOL_Ftp::PrefixoChave(const QString& pIndicePrimario)
 {
     QString prefixo = pIndicePrimario;
-    for (const QChar separador : {QLatin1Char(';'), QLatin1Char(','), QLatin1Char('/'), QLatin1Char('\\')})
+    for (const QChar separador :
+         {QLatin1Char(';'), QLatin1Char(','), QLatin1Char('/'), QLatin1Char('\\')})
         prefixo.replace(separador, QLatin1Char('_'));
     return prefixo + QLatin1Char('-');
 }
 
 void TZOL_Ftp::mostraErro(const std::exception& erro) const
 {
-    MsgInfo(classeDe(erro) + QStringLiteral(" error raised, with message : ") + platform::errorMessage(erro), 396, 860);
+    MsgInfo(classeDe(erro) + QStringLiteral(" error raised, with message : ") +
+                platform::errorMessage(erro),
+            396, 860);
 }
 
 void TZOL_Ftp::CarregaConfiguracoes()
@@ -66,14 +69,21 @@ void TZOL_Ftp::CarregaConfiguracoes()
     try {
         TConnection* conexao = _TabelaEmpresa ? _TabelaEmpresa->Connection() : XConexao;
         if (!conexao)
-            throw Exception(QStringLiteral("Conexão não definida para carregar as configurações do FTP."));
+            throw Exception(
+                QStringLiteral("Conexão não definida para carregar as configurações do FTP."));
         TZOLQuery consulta(conexao);
         consulta.setSql(QStringLiteral("select * from TCFG_ANEXOS where cod_empresa = :pEMPRESA"));
         consulta.paramByName(QStringLiteral("pEMPRESA"))
-            .setAsInteger(_TabelaEmpresa ? _TabelaEmpresa->fieldByName(QStringLiteral("codigo")).asInteger() : 1);
+            .setAsInteger(_TabelaEmpresa
+                              ? _TabelaEmpresa->fieldByName(QStringLiteral("codigo")).asInteger()
+                              : 1);
         consulta.open();
-        auto texto = [&](const char* coluna) { return consulta.fieldByName(QString::fromLatin1(coluna)).asString(); };
-        auto inteiro = [&](const char* coluna) { return consulta.fieldByName(QString::fromLatin1(coluna)).asInteger(); };
+        auto texto = [&](const char* coluna) {
+            return consulta.fieldByName(QString::fromLatin1(coluna)).asString();
+        };
+        auto inteiro = [&](const char* coluna) {
+            return consulta.fieldByName(QString::fromLatin1(coluna)).asInteger();
+        };
         const QString host = texto("HOST");
         const QString usuario = texto("HOST_USER");
         const QString senha = texto("PASS");
@@ -173,7 +183,8 @@ bool TZOL_Ftp::ExistsDir(const QString& pNomeDiretorio)
         const QStringList linhas = FCliente->list(FDiretorio, false);
         for (const QString& linha : linhas) {
             // Items at ";" and at blanks, as a delimited text splits them.
-            const QStringList itens = linha.split(QRegularExpression(QStringLiteral("[; ]")), Qt::SkipEmptyParts);
+            const QStringList itens =
+                linha.split(QRegularExpression(QStringLiteral("[; ]")), Qt::SkipEmptyParts);
             if (itens.contains(pNomeDiretorio))
                 return true;
         }
@@ -202,7 +213,8 @@ bool TZOL_Ftp::AlterarDiretorio(const QString& pNomeDaPasta)
         FDiretorio = soNome(pNomeDaPasta);
         return true;
     }
-    MsgInfo(QStringLiteral("A pasta") + pNomeDaPasta + QStringLiteral(" não existe no FTP"), 396, 860);
+    MsgInfo(QStringLiteral("A pasta") + pNomeDaPasta + QStringLiteral(" não existe no FTP"), 396,
+            860);
     return false;
 }
 
@@ -227,12 +239,17 @@ bool TZOL_Ftp::AoTransferir(bool envio, qint64 transferidos)
     QString restante;
     if (velocidade > 0) {
         const int r = int((XTotalTranferencia - transferidos) / 1024.0 / velocidade);
-        restante = QStringLiteral("Tempo Restante : ") + QString::asprintf("%2d:%2d:%2d", r / 3600, r % 3600 / 60, r % 60);
+        restante = QStringLiteral("Tempo Restante : ") +
+                   QString::asprintf("%2d:%2d:%2d", r / 3600, r % 3600 / 60, r % 60);
     }
-    const QString texto = platform::formatFixed(velocidade, 2) + QStringLiteral(" KB/s") + QLatin1Char('\r') + restante;
+    const QString texto = platform::formatFixed(velocidade, 2) + QStringLiteral(" KB/s") +
+                          QLatin1Char('\r') + restante;
     if (transferidos % 10 == 0)
-        Mensagem((envio ? QStringLiteral("Velocidade de Upload ") : QStringLiteral("Velocidade de Download ")) + texto,
-                 int(std::min<qint64>(transferidos, std::numeric_limits<int>::max())), XTotalTranferencia);
+        Mensagem((envio ? QStringLiteral("Velocidade de Upload ")
+                        : QStringLiteral("Velocidade de Download ")) +
+                     texto,
+                 int(std::min<qint64>(transferidos, std::numeric_limits<int>::max())),
+                 XTotalTranferencia);
     if (AbortTransfer) {
         AbortTransfer = false;
         return false;
@@ -248,8 +265,8 @@ void TZOL_Ftp::AoTerminarTransferencia()
     FechaMensagem();
 }
 
-bool TZOL_Ftp::SubirArquivo(const QString& pLocalDoArquivo, const QString& pNomeTabela, const QString& pIndicePrimario,
-                            bool pCompactar)
+bool TZOL_Ftp::SubirArquivo(const QString& pLocalDoArquivo, const QString& pNomeTabela,
+                            const QString& pIndicePrimario, bool pCompactar)
 {
     bool enviado = false;
     QString zip;
@@ -258,7 +275,8 @@ bool TZOL_Ftp::SubirArquivo(const QString& pLocalDoArquivo, const QString& pNome
         Conectar();
         CriarDiretorio(pNomeTabela);
         if (AlterarDiretorio(pNomeTabela)) {
-            zip = GetTempDir() + PrefixoChave(pIndicePrimario) + soNome(pLocalDoArquivo) + QStringLiteral(".zip");
+            zip = GetTempDir() + PrefixoChave(pIndicePrimario) + soNome(pLocalDoArquivo) +
+                  QStringLiteral(".zip");
             if (pCompactar) {
                 XCompactando = true;
                 QString ultimo;
@@ -303,11 +321,12 @@ bool TZOL_Ftp::SubirArquivo(const QString& pLocalDoArquivo, const QString& pNome
 }
 
 bool TZOL_Ftp::BaixarArquivo(const QString& pLocalParaSalvarArquivo, const QString& pNomeTabela,
-                             const QString& pIndicePrimario, const QString& pArquivoOrigem, bool pDescompactar,
-                             const QString& pArquivoDestino)
+                             const QString& pIndicePrimario, const QString& pArquivoOrigem,
+                             bool pDescompactar, const QString& pArquivoDestino)
 {
     Mensagem(QStringLiteral("Baixando Arquivo do FTP...Aguarde!"));
-    const QString nome = PrefixoChave(pIndicePrimario) + soNome(pArquivoOrigem) + QStringLiteral(".zip");
+    const QString nome =
+        PrefixoChave(pIndicePrimario) + soNome(pArquivoOrigem) + QStringLiteral(".zip");
     const QString local = GetTempDir() + nome;
     bool baixado = false;
     xMsgErro.clear();
@@ -325,8 +344,8 @@ bool TZOL_Ftp::BaixarArquivo(const QString& pLocalParaSalvarArquivo, const QStri
             AoTerminarTransferencia();
             if (pDescompactar) {
                 try {
-                    DescompactarArquivo(local, pLocalParaSalvarArquivo, !pArquivoDestino.trimmed().isEmpty(),
-                                        pArquivoDestino);
+                    DescompactarArquivo(local, pLocalParaSalvarArquivo,
+                                        !pArquivoDestino.trimmed().isEmpty(), pArquivoDestino);
                 } catch (const std::exception& erro) {
                     mostraErro(erro);
                 }
@@ -346,13 +365,15 @@ bool TZOL_Ftp::BaixarArquivo(const QString& pLocalParaSalvarArquivo, const QStri
     return true;
 }
 
-bool TZOL_Ftp::ApagarArquivo(const QString& pNomeTabela, const QString& pIndicePrimario, const QString& pArquivo)
+bool TZOL_Ftp::ApagarArquivo(const QString& pNomeTabela, const QString& pIndicePrimario,
+                             const QString& pArquivo)
 {
     bool apagado = false;
     try {
         Conectar();
         AlterarDiretorio(pNomeTabela);
-        FCliente->removeFile(caminho(PrefixoChave(pIndicePrimario) + soNome(pArquivo) + QStringLiteral(".zip")));
+        FCliente->removeFile(
+            caminho(PrefixoChave(pIndicePrimario) + soNome(pArquivo) + QStringLiteral(".zip")));
         apagado = true;
     } catch (const std::exception&) {
         apagado = false;
@@ -384,8 +405,10 @@ bool TZOL_Ftp::CopiarArquivo(const QString& pArquivo, const QString& nomeTabelaO
     try {
         const QString temp = GetTempDir();
         BaixarArquivo(temp, nomeTabelaOrigem, pIndicePrimarioOrigem, pArquivo, false, QString());
-        const QString baixado = temp + PrefixoChave(pIndicePrimarioOrigem) + soNome(pArquivo) + QStringLiteral(".zip");
-        const QString renomeado = temp + PrefixoChave(pIndicePrimarioDestino) + soNome(pArquivo) + QStringLiteral(".zip");
+        const QString baixado =
+            temp + PrefixoChave(pIndicePrimarioOrigem) + soNome(pArquivo) + QStringLiteral(".zip");
+        const QString renomeado =
+            temp + PrefixoChave(pIndicePrimarioDestino) + soNome(pArquivo) + QStringLiteral(".zip");
         if (baixado != renomeado) {
             QFile::remove(renomeado);
             if (!QFile::rename(baixado, renomeado))

@@ -27,7 +27,8 @@ public:
     ~TZOL_Ftp() override;
 
     // ---- Published
-    TTB* _TabelaEmpresa = nullptr;  // its current row gives the company; null: company 1 on XConexao
+    TTB* _TabelaEmpresa =
+        nullptr;  // its current row gives the company; null: company 1 on XConexao
 
     // ---- Server settings (filled by CarregaConfiguracoes)
     QString Host;
@@ -45,14 +46,14 @@ public:
     QString AutoridadesCertificado;
 
     // ---- Transfer state
-    bool AbortTransfer = false;      // set to abort the running transfer
-    bool TransferrignData = false;   // a transfer is running
+    bool AbortTransfer = false;     // set to abort the running transfer
+    bool TransferrignData = false;  // a transfer is running
     quint64 BytesToTransfer = 0;
     platform::TDateTime STime = 0;  // start of the running transfer
     bool XCompactando = false;
     int xTentativas = 0;
     int XTotalTranferencia = 0;
-    QString xMsgErro;               // message of the last failed attempt
+    QString xMsgErro;                         // message of the last failed attempt
     static double VelocidadeTransferencia();  // KB/s of the running transfer, shared by all
 
     void CarregaConfiguracoes();
@@ -62,15 +63,17 @@ public:
     bool ExistsDir(const QString& pNomeDiretorio);
     bool CriarDiretorio(const QString& pNomeTabela);
     bool AlterarDiretorio(const QString& pNomeDaPasta);
-    bool SubirArquivo(const QString& pLocalDoArquivo, const QString& pNomeTabela, const QString& pIndicePrimario,
-                      bool pCompactar);
+    bool SubirArquivo(const QString& pLocalDoArquivo, const QString& pNomeTabela,
+                      const QString& pIndicePrimario, bool pCompactar);
     bool BaixarArquivo(const QString& pLocalParaSalvarArquivo, const QString& pNomeTabela,
-                       const QString& pIndicePrimario, const QString& pArquivoOrigem, bool pDescompactar,
-                       const QString& pArquivoDestino);
-    bool ApagarArquivo(const QString& pNomeTabela, const QString& pIndicePrimario, const QString& pArquivo);
+                       const QString& pIndicePrimario, const QString& pArquivoOrigem,
+                       bool pDescompactar, const QString& pArquivoDestino);
+    bool ApagarArquivo(const QString& pNomeTabela, const QString& pIndicePrimario,
+                       const QString& pArquivo);
     bool Procurar(const QString& pArquivo, const QString& pNomeTabela);
-    bool CopiarArquivo(const QString& pArquivo, const QString& nomeTabelaOrigem, const QString& pIndicePrimarioOrigem,
-                       const QString& nomeTabelaDestino, const QString& pIndicePrimarioDestino);
+    bool CopiarArquivo(const QString& pArquivo, const QString& nomeTabelaOrigem,
+                       const QString& pIndicePrimarioOrigem, const QString& nomeTabelaDestino,
+                       const QString& pIndicePrimarioDestino);
 
     // The start of a remote name for a key: separators become "_", then "-".
     static QString PrefixoChave(const QString& pIndicePrimario);

@@ -28,21 +28,26 @@ TCamadaJanelasPesquisa::~TCamadaJanelasPesquisa()
         registradas = anteriores_;
 }
 
-std::unique_ptr<TJanelaPesquisa> TCamadaJanelasPesquisa::criaPesquisa(TTB& tabela, const TParametrosPesquisa& parametros)
+std::unique_ptr<TJanelaPesquisa> TCamadaJanelasPesquisa::criaPesquisa(
+    TTB& tabela, const TParametrosPesquisa& parametros)
 {
     if (!anteriores_)
-        throw Exception(QStringLiteral("As janelas de pesquisa não estão disponíveis neste programa."));
+        throw Exception(
+            QStringLiteral("As janelas de pesquisa não estão disponíveis neste programa."));
     return anteriores_->criaPesquisa(tabela, parametros);
 }
 
-std::unique_ptr<TJanelaPesquisaAvancada> TCamadaJanelasPesquisa::criaPesquisaAvancada(TTB& tabela, const QString& nomeVisao)
+std::unique_ptr<TJanelaPesquisaAvancada> TCamadaJanelasPesquisa::criaPesquisaAvancada(
+    TTB& tabela, const QString& nomeVisao)
 {
     if (!anteriores_)
         throw Exception(QStringLiteral("A pesquisa avançada não está disponível neste programa."));
     return anteriores_->criaPesquisaAvancada(tabela, nomeVisao);
 }
 
-std::unique_ptr<QObject> TCamadaJanelasPesquisa::criaPesquisaTela(int tipoTela, TConnection* conexao, TTB* tbEmpresa)
+std::unique_ptr<QObject> TCamadaJanelasPesquisa::criaPesquisaTela(int tipoTela,
+                                                                  TConnection* conexao,
+                                                                  TTB* tbEmpresa)
 {
     return anteriores_ ? anteriores_->criaPesquisaTela(tipoTela, conexao, tbEmpresa) : nullptr;
 }

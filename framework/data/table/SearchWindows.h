@@ -34,8 +34,8 @@ public:
 
     // What a code look-up edit hands over before it runs the search; a component that has
     // no use for one of them ignores it.
-    virtual void setBotoesUsuario(const QString& caption1, const QString& caption2, const TUserButtom1& botao1,
-                                  const TUserButtom2& botao2)
+    virtual void setBotoesUsuario(const QString& caption1, const QString& caption2,
+                                  const TUserButtom1& botao1, const TUserButtom2& botao2)
     {
         (void)caption1, (void)caption2, (void)botao1, (void)botao2;
     }
@@ -51,10 +51,10 @@ public:
 
 // What the table gives the standard search window before showing it.
 struct TParametrosPesquisa {
-    TConnection* conexaoTabela = nullptr;    // the window's table
+    TConnection* conexaoTabela = nullptr;     // the window's table
     TConnection* conexaoConsultas = nullptr;  // its search queries
     QString captionBotao1, captionBotao2;
-    std::function<void(QObject* sender)> cliqueBotao1, cliqueBotao2;
+    std::function<void(QObject*sender)> cliqueBotao1, cliqueBotao2;
     QVariant codEmpresa;  // invalid: no company given
     QString tabela;
     QString nomePesquisa;  // upper-cased
@@ -85,13 +85,16 @@ public:
 class TJanelasPesquisa {
 public:
     virtual ~TJanelasPesquisa() = default;
-    virtual std::unique_ptr<TJanelaPesquisa> criaPesquisa(TTB& tabela, const TParametrosPesquisa& parametros) = 0;
-    virtual std::unique_ptr<TJanelaPesquisaAvancada> criaPesquisaAvancada(TTB& tabela, const QString& nomeVisao) = 0;
+    virtual std::unique_ptr<TJanelaPesquisa> criaPesquisa(
+        TTB& tabela, const TParametrosPesquisa& parametros) = 0;
+    virtual std::unique_ptr<TJanelaPesquisaAvancada> criaPesquisaAvancada(
+        TTB& tabela, const QString& nomeVisao) = 0;
     // The search component of one of the specialised screens (tipoTela is a TTTelaPesquisa
     // ordinal of the user interface) on that connection and company table, ready to be a
     // table's _Pesquisa: a QObject that is a TPesquisaComponente. Null when the program has
     // no such screen.
-    virtual std::unique_ptr<QObject> criaPesquisaTela(int tipoTela, TConnection* conexao, TTB* tbEmpresa)
+    virtual std::unique_ptr<QObject> criaPesquisaTela(int tipoTela, TConnection* conexao,
+                                                      TTB* tbEmpresa)
     {
         (void)tipoTela;
         (void)conexao;
@@ -107,9 +110,12 @@ class TCamadaJanelasPesquisa : public TJanelasPesquisa {
 public:
     TCamadaJanelasPesquisa();
     ~TCamadaJanelasPesquisa() override;
-    std::unique_ptr<TJanelaPesquisa> criaPesquisa(TTB& tabela, const TParametrosPesquisa& parametros) override;
-    std::unique_ptr<TJanelaPesquisaAvancada> criaPesquisaAvancada(TTB& tabela, const QString& nomeVisao) override;
-    std::unique_ptr<QObject> criaPesquisaTela(int tipoTela, TConnection* conexao, TTB* tbEmpresa) override;
+    std::unique_ptr<TJanelaPesquisa> criaPesquisa(TTB& tabela,
+                                                  const TParametrosPesquisa& parametros) override;
+    std::unique_ptr<TJanelaPesquisaAvancada> criaPesquisaAvancada(
+        TTB& tabela, const QString& nomeVisao) override;
+    std::unique_ptr<QObject> criaPesquisaTela(int tipoTela, TConnection* conexao,
+                                              TTB* tbEmpresa) override;
 
 protected:
     TJanelasPesquisa* anteriores() const { return anteriores_; }

@@ -47,7 +47,8 @@ TTB::~TTB()
         if (xRegistradoEm)
             xRegistradoEm->deRegistraDataSet(this);
         for (TTabelaRelaciona& item : XDataSetRelacionadas)
-            if (auto* detalhe = dynamic_cast<TTB*>(item.Tabela); detalhe && detalhe->xRegistradoEm == this) {
+            if (auto* detalhe = dynamic_cast<TTB*>(item.Tabela);
+                detalhe && detalhe->xRegistradoEm == this) {
                 detalhe->xRegistradoEm = nullptr;
                 detalhe->XDataSetRegistrado = false;
             }
@@ -149,7 +150,8 @@ void TTB::setIndexFieldNames(const QString& campos)
         return;
     QString semSeparador = campos;
     semSeparador.remove(QLatin1Char(';'));
-    const QString nome = QLatin1Char('I') + QString::fromLatin1(MD5ParaHex(MD5DeTexto(toAnsi(semSeparador))).left(19));
+    const QString nome = QLatin1Char('I') +
+                         QString::fromLatin1(MD5ParaHex(MD5DeTexto(toAnsi(semSeparador))).left(19));
     if (!indexDefs().find(nome)) {
         platform::IndexDef def;
         def.name = nome;
@@ -191,7 +193,8 @@ TTB* TTB::mestreTTB() const
 
 void TTB::setMasterSource(platform::DataSource* source)
 {
-    if (TTB* anterior = mestreTTB(); anterior && anterior == xRegistradoEm && source != FMestre->dataSource())
+    if (TTB* anterior = mestreTTB();
+        anterior && anterior == xRegistradoEm && source != FMestre->dataSource())
         anterior->deRegistraDataSet(this);
     FMestre->setDataSource(source);
     if (active())
@@ -306,15 +309,16 @@ QString TTB::IndicePrimario() const
 
 QString TTB::NomeCampoCodEmpresa() const
 {
-    return TabelaSemDB().startsWith(QLatin1String("U_"), Qt::CaseInsensitive) ? QStringLiteral("U_COD_EMPRESA")
-                                                                               : QStringLiteral("COD_EMPRESA");
+    return TabelaSemDB().startsWith(QLatin1String("U_"), Qt::CaseInsensitive)
+               ? QStringLiteral("U_COD_EMPRESA")
+               : QStringLiteral("COD_EMPRESA");
 }
 
 const TSTabela* TTB::dicionario() const
 {
     const QString nome = TabelaSemDB();
-    if (xPosTabela >= 0 && size_t(xPosTabela) < XTabelasSistema.size()
-        && XTabelasSistema[size_t(xPosTabela)].NomeTabela.compare(nome, Qt::CaseInsensitive) == 0)
+    if (xPosTabela >= 0 && size_t(xPosTabela) < XTabelasSistema.size() &&
+        XTabelasSistema[size_t(xPosTabela)].NomeTabela.compare(nome, Qt::CaseInsensitive) == 0)
         return &XTabelasSistema[size_t(xPosTabela)];
     const int posicao = TQEPConnection::PosTabela(nome);
     return posicao < 0 ? nullptr : &XTabelasSistema[size_t(posicao)];
@@ -363,13 +367,15 @@ void TTB::closeCursor()
 void TTB::dataEvent(platform::DataEvent event, platform::Field* field)
 {
     platform::ClientDataSet::dataEvent(event, field);
-    if (!_EnableFieldChange || event != platform::DataEvent::FieldChange || !field || !OnFieldChange)
+    if (!_EnableFieldChange || event != platform::DataEvent::FieldChange || !field ||
+        !OnFieldChange)
         return;
     const platform::DataSetState estado = state();
-    if (estado != platform::DataSetState::Edit && estado != platform::DataSetState::Insert
-        && estado != platform::DataSetState::SetKey)
+    if (estado != platform::DataSetState::Edit && estado != platform::DataSetState::Insert &&
+        estado != platform::DataSetState::SetKey)
         return;
-    if (const auto* texto = dynamic_cast<const TZOLWideStringField*>(field); texto && texto->PassandoPeloValidate)
+    if (const auto* texto = dynamic_cast<const TZOLWideStringField*>(field);
+        texto && texto->PassandoPeloValidate)
         return;
     OnFieldChange(*this, *field);
 }

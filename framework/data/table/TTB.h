@@ -71,10 +71,10 @@ public:
     // Client order and ORDER BY; the detail fields of a master-detail pair.
     const QString& IndexFieldNames() const { return FIndexFieldNames; }
     void setIndexFieldNames(const QString& campos);
-    bool _IgnoraQueryOnBeforeOpen = false;  // the command text set on DataSet() runs as it is
-    bool _IgnoraDoBeforeOpen = false;       // no fields from the dictionary
+    bool _IgnoraQueryOnBeforeOpen = false;     // the command text set on DataSet() runs as it is
+    bool _IgnoraDoBeforeOpen = false;          // no fields from the dictionary
     bool _TabelaVaziaPrimeiraExecucao = true;  // the first open reads no rows
-    bool _NaoAbrirAutomaticamente = false;  // stored
+    bool _NaoAbrirAutomaticamente = false;     // stored
     platform::ProviderOptions Options() const { return XProvider->options(); }
     void setOptions(platform::ProviderOptions options) { XProvider->setOptions(options); }
     QString ProviderName() const { return QStringLiteral("InternalProvider"); }
@@ -90,11 +90,11 @@ public:
     // ---- Master and details
     platform::DataSource* MasterSource() const;
     void setMasterSource(platform::DataSource* source);
-    QString MasterFields;                   // ";"-separated master fields
+    QString MasterFields;                    // ";"-separated master fields
     bool _DesabilitaRelacionamento = false;  // details are neither refreshed, saved nor applied
     bool _AgruparEmpresa = false;
-    std::array<int, 15> _EmpresaAgrupar{};   // _EmpresaAgrupar1 .. _EmpresaAgrupar15
-    bool _CarregarTabelasFilhos = false;     // the dictionary's child tables as nested rows
+    std::array<int, 15> _EmpresaAgrupar{};  // _EmpresaAgrupar1 .. _EmpresaAgrupar15
+    bool _CarregarTabelasFilhos = false;    // the dictionary's child tables as nested rows
     platform::DataSet* DataSetFieldZOL() const { return FDataSetFieldZOL; }
     void setDataSetFieldZOL(platform::DataSet* pai);
     const QString& DataSetFieldZOLCampoDataSet() const { return FDataSetFieldZOLCampoDataSet; }
@@ -105,8 +105,8 @@ public:
     const QStringList& Campos() const { return XCAMPOS; }
     const QStringList& _CamposVisiveis() const { return FCamposVisiveis; }
     const QStringList& _CamposLog() const { return FCamposLog; }
-    QString AutoIncremento;  // the field numbered from TGENERAT
-    QString _AutoInc;        // a second numbered field
+    QString AutoIncremento;               // the field numbered from TGENERAT
+    QString _AutoInc;                     // a second numbered field
     QString _CamposExcessaoIgnoraLookup;  // stored
     bool _IgnoraCalcFields() const { return FIgnoraCalcFields; }
     void set_IgnoraCalcFields(bool on) { FIgnoraCalcFields = on; }
@@ -114,14 +114,14 @@ public:
     void set_CampoAnexo(const QString& campo) { FCampoAnexo = campo.trimmed().toUpper(); }
 
     // ---- Posting and codes
-    bool _AplicaUpdates = true;                  // apply after every post and delete
+    bool _AplicaUpdates = true;                 // apply after every post and delete
     bool _VerificaSeCamposObrigatorios = true;  // required fields before a post
     bool _JustificaExclusao = false;            // a deletion asks why
     bool _IgnoraAtualizacaoLookupFisico = false;
-    bool _IgnoraEmpresaIncremento = false;        // codes counted in company 1
-    bool _AutoIncrementoRelacionado = false;      // code = the detail set's maximum + 1
+    bool _IgnoraEmpresaIncremento = false;         // codes counted in company 1
+    bool _AutoIncrementoRelacionado = false;       // code = the detail set's maximum + 1
     bool _IngoraRelacionamentoIncremento = false;  // one counter, not one per master record
-    bool _Thread = false;                         // codes on the table's own connection
+    bool _Thread = false;                          // codes on the table's own connection
     TDepoisIncremento DepoisIncremento;
 
     // ---- Search
@@ -141,10 +141,10 @@ public:
     bool _EnableFieldChange = true;
     QAction* _AfterScrollAction() const { return FAfterScrollAction; }
     void set_AfterScrollAction(QAction* action) { FAfterScrollAction = action; }
-    bool _Log = false;  // stored
-    bool _FazerLogZOL = false;  // stored
+    bool _Log = false;                            // stored
+    bool _FazerLogZOL = false;                    // stored
     QString _MODULO, _Observacao1, _Observacao2;  // stored
-    int _usuario = 0;  // stored
+    int _usuario = 0;                             // stored
 
     // The query the table reads.
     TZOLQueryInternal& DataSet() { return *xSqlDataSet; }
@@ -173,7 +173,8 @@ public:
     QString NomeCampoCodEmpresa() const;
 
     // ---- Fields and lookups
-    QString DescritivoResgistro(bool pComQuebraLinha, bool PComDescricaoDaTabela, bool pComCodEmpresa);
+    QString DescritivoResgistro(bool pComQuebraLinha, bool PComDescricaoDaTabela,
+                                bool pComCodEmpresa);
     void DoOnCalcFields_validate(int Xtag);  // one lookup group, or all for 0
     void Refresh();
 
@@ -215,7 +216,10 @@ public:
     bool LocateTB(const QString& pString, const QVariant& pVariant);
     // A placeholder (":name") for a value that a condition of Filter, _Filtro2 or Filtro3
     // compares with: the value is bound when the table opens, never written into the SQL.
-    QString ParametroCondicao(const QVariant& valor) { return QLatin1Char(':') + nomeParametro(valor); }
+    QString ParametroCondicao(const QVariant& valor)
+    {
+        return QLatin1Char(':') + nomeParametro(valor);
+    }
     platform::Bookmark GetBookmark();
     void GotoBookMark(const platform::Bookmark& xreg = {});
     void MarcaRegistro();
@@ -226,10 +230,14 @@ public:
     int TotalValores = 0;
 
     // ---- Aggregates, search and utilities
-    QVariant Soma(const QString& Campos, const QString& WhereAdicional = QString(), bool IgnoraFiltros = false);
-    QVariant Maximo(const QString& Campos, const QString& WhereAdicional = QString(), bool IgnoraFiltros = false);
-    QVariant Minimo(const QString& Campos, const QString& WhereAdicional = QString(), bool IgnoraFiltros = false);
-    int Contar(const QString& WhereAdicional = QString(), bool IgnoraFiltro = false, bool ignoraFiltro2 = false);
+    QVariant Soma(const QString& Campos, const QString& WhereAdicional = QString(),
+                  bool IgnoraFiltros = false);
+    QVariant Maximo(const QString& Campos, const QString& WhereAdicional = QString(),
+                    bool IgnoraFiltros = false);
+    QVariant Minimo(const QString& Campos, const QString& WhereAdicional = QString(),
+                    bool IgnoraFiltros = false);
+    int Contar(const QString& WhereAdicional = QString(), bool IgnoraFiltro = false,
+               bool ignoraFiltro2 = false);
     bool Pesquisa(const QString& NomePesquisa = QString(), int cod_empresa = 0);
     bool PossuiPesquisaAvancada(const QString& pNomeTabela = QString());
     bool PesquisaAvancada(const QString& pNomeVisao = QString());
@@ -243,11 +251,11 @@ public:
     QString PegaSysDir();
 
     // ---- State other units read
-    int xPosTabela = -1;               // the table's index in the dictionary
-    bool XverificaPesquisa = false;    // a search ran; the next Maximo ignores Filtered
-    bool FRecarregaVisao = false;      // the advanced search changed the saved views
-    bool XIgonarFiltro = false;        // an aggregate's table: no client index
-    bool FEmTabelaVazia = false;       // opened on a condition that selects no rows
+    int xPosTabela = -1;             // the table's index in the dictionary
+    bool XverificaPesquisa = false;  // a search ran; the next Maximo ignores Filtered
+    bool FRecarregaVisao = false;    // the advanced search changed the saved views
+    bool XIgonarFiltro = false;      // an aggregate's table: no client index
+    bool FEmTabelaVazia = false;     // opened on a condition that selects no rows
     TTipoSql FTipoInsert = TSSql;
 
 protected:
@@ -284,7 +292,8 @@ private:
     void montaSql();
     void regraPrimeiraAbertura();
     QString condicaoChaveVazia() const;
-    void preencheParametrosMestre(platform::Params& params, const QList<std::pair<QString, QString>>& pares);
+    void preencheParametrosMestre(platform::Params& params,
+                                  const QList<std::pair<QString, QString>>& pares);
     void tracoDiagnostico();
     QString nomeParametro(const QVariant& valor, const QString& campo = QString());
     void descartaParametrosSemUso();
@@ -294,8 +303,8 @@ private:
 
     // Fields and lookups
     void criaCampos();
-    void criaCampo(platform::DataSet& destino, const QString& nome, bool registraLookup, bool campoDataSet,
-                   const QString& tabelaDicionario = QString());
+    void criaCampo(platform::DataSet& destino, const QString& nome, bool registraLookup,
+                   bool campoDataSet, const QString& tabelaDicionario = QString());
     void registraLookup(platform::Field& campo, const TSatrib& atributo);
     void validaChave(platform::Field& campo);
     void preencheLookups(int de, int ate);
@@ -336,7 +345,8 @@ private:
     QVariant valorDeCampo(const QString& campo, const QString& texto) const;
 
     // Aggregates
-    std::unique_ptr<TTB> tabelaDeAgregado(const QString& camposSlq, const QString& whereAdicional) const;
+    std::unique_ptr<TTB> tabelaDeAgregado(const QString& camposSlq,
+                                          const QString& whereAdicional) const;
 
     // Internal objects
     std::unique_ptr<TZOLQueryInternal> xSqlDataSet;
@@ -369,7 +379,8 @@ private:
     bool XCamposCriados = false;
     bool XCriadoCamposDataSet = false;
     QString FFiltro3;
-    QList<std::pair<QString, QVariant>> xParametrosCondicao;  // values of the table's own conditions
+    QList<std::pair<QString, QVariant>>
+        xParametrosCondicao;  // values of the table's own conditions
     int xProximoParametro = 0;
     int XPosicaoDataChange = -1;
     std::vector<TTabelaRelaciona> XDataSetRelacionadas;

@@ -21,7 +21,8 @@ QVariant unicoValor(TTB& tabela, const QString& coluna)
 QVariant TTB::Soma(const QString& Campos, const QString& WhereAdicional, bool IgnoraFiltros)
 {
     TCursorEspera cursor;
-    std::unique_ptr<TTB> x = tabelaDeAgregado(QStringLiteral("sum(") + Campos + QStringLiteral(") as Soma "), WhereAdicional);
+    std::unique_ptr<TTB> x = tabelaDeAgregado(
+        QStringLiteral("sum(") + Campos + QStringLiteral(") as Soma "), WhereAdicional);
     // Unlike the other aggregates, the sum takes the table's conditions when told to ignore them.
     if (IgnoraFiltros) {
         x->FFilter = FFilter;
@@ -38,7 +39,8 @@ QVariant TTB::Soma(const QString& Campos, const QString& WhereAdicional, bool Ig
 QVariant TTB::Maximo(const QString& Campos, const QString& WhereAdicional, bool IgnoraFiltros)
 {
     TCursorEspera cursor;
-    std::unique_ptr<TTB> x = tabelaDeAgregado(QStringLiteral("max(") + Campos + QStringLiteral(") as maximo"), WhereAdicional);
+    std::unique_ptr<TTB> x = tabelaDeAgregado(
+        QStringLiteral("max(") + Campos + QStringLiteral(") as maximo"), WhereAdicional);
     x->setName(name() + QStringLiteral("_maximo"));
     if (!IgnoraFiltros) {
         x->FFilter = FFilter;
@@ -56,7 +58,8 @@ QVariant TTB::Maximo(const QString& Campos, const QString& WhereAdicional, bool 
 QVariant TTB::Minimo(const QString& Campos, const QString& WhereAdicional, bool IgnoraFiltros)
 {
     TCursorEspera cursor;
-    std::unique_ptr<TTB> x = tabelaDeAgregado(QStringLiteral("min(") + Campos + QStringLiteral(") as maximo "), WhereAdicional);
+    std::unique_ptr<TTB> x = tabelaDeAgregado(
+        QStringLiteral("min(") + Campos + QStringLiteral(") as maximo "), WhereAdicional);
     if (!IgnoraFiltros) {
         x->FFilter = FFilter;
         x->FFiltered = FFiltered;

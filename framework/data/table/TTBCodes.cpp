@@ -16,19 +16,20 @@
 namespace zol {
 namespace {
 
-const QString kLeContador = QStringLiteral("SELECT * FROM TGENERAT WHERE COD_EMPRESA = :COD_EMPRESA AND TABELA = :TABELA");
-const QString kAtualizaContador =
-    QStringLiteral("UPDATE TGENERAT SET  VALOR = :VALOR WHERE COD_EMPRESA = :COD_EMPRESA AND TABELA = :TABELA");
-const QString kInsereContador =
-    QStringLiteral("INSERT INTO TGENERAT (COD_EMPRESA,TABELA,VALOR) VALUES (:COD_EMPRESA, :TABELA, 1)");
+const QString kLeContador =
+    QStringLiteral("SELECT * FROM TGENERAT WHERE COD_EMPRESA = :COD_EMPRESA AND TABELA = :TABELA");
+const QString kAtualizaContador = QStringLiteral(
+    "UPDATE TGENERAT SET  VALOR = :VALOR WHERE COD_EMPRESA = :COD_EMPRESA AND TABELA = :TABELA");
+const QString kInsereContador = QStringLiteral(
+    "INSERT INTO TGENERAT (COD_EMPRESA,TABELA,VALOR) VALUES (:COD_EMPRESA, :TABELA, 1)");
 
 // Writes to a counter are tried this many times before the error is given up.
 constexpr int kTentativasContador = 3;
 
 bool temCampoEmpresa(const QString& tabela)
 {
-    return TQEPConnection::PosCampo(tabela, QStringLiteral("cod_empresa")) >= 0
-        || TQEPConnection::PosCampo(tabela, QStringLiteral("u_cod_empresa")) >= 0;
+    return TQEPConnection::PosCampo(tabela, QStringLiteral("cod_empresa")) >= 0 ||
+           TQEPConnection::PosCampo(tabela, QStringLiteral("u_cod_empresa")) >= 0;
 }
 
 // The counter row of (company, key): its value, or nothing when there is no row.
@@ -78,7 +79,8 @@ std::unique_ptr<TConnection> conexaoPropria(TConnection& modelo)
     conexao->set_ExibeMsgErroExecuteDirect(true);
     conexao->Open();
     if (!conexao->Connected())
-        throw Exception(QStringLiteral("Não foi possível abrir uma conexão para o alias ") + modelo._Alias());
+        throw Exception(QStringLiteral("Não foi possível abrir uma conexão para o alias ") +
+                        modelo._Alias());
     return conexao;
 }
 
@@ -177,8 +179,9 @@ void TTB::devolveCodigo()
     const std::optional<int> valor = leContador(conexao, empresa, chave);
     if (valor && *valor == campo->asInteger()) {
         TZOLQuery comando(conexao);
-        comando.setSql(QStringLiteral(
-            "Update TGENERAT set  valor = :valor where cod_empresa = :cod_empresa and tabela = :tabela"));
+        comando.setSql(
+            QStringLiteral("Update TGENERAT set  valor = :valor where cod_empresa = :cod_empresa "
+                           "and tabela = :tabela"));
         comando.paramByName(QStringLiteral("valor")).setAsInteger(*valor - 1);
         comando.paramByName(QStringLiteral("cod_empresa")).setAsInteger(empresa);
         comando.paramByName(QStringLiteral("tabela")).setAsString(chave);
@@ -207,8 +210,9 @@ void TTB::ArrumaIncrementos()
     const QString chave = TabelaSemDB();
     if (leContador(conexao, empresa, chave)) {
         TZOLQuery maximo(conexao);
-        maximo.setSql(QStringLiteral("select max(") + AutoIncremento + QStringLiteral(") as maximo from ") + TabelaSemDB()
-                      + QStringLiteral(" where cod_empresa = :cod_empresa"));
+        maximo.setSql(QStringLiteral("select max(") + AutoIncremento +
+                      QStringLiteral(") as maximo from ") + TabelaSemDB() +
+                      QStringLiteral(" where cod_empresa = :cod_empresa"));
         maximo.paramByName(QStringLiteral("cod_empresa")).setAsInteger(empresa);
         maximo.open();
         const int valor = maximo.fieldByName(QStringLiteral("maximo")).asInteger() + 1;
@@ -229,7 +233,9 @@ void TTB::Ultimo(bool Usar_Filtro2)
         else if (const platform::Field* codigo = m->findField(QStringLiteral("codigo")))
             empresa = codigo->asInteger();
     }
-    const QString filtro2 = Usar_Filtro2 && !_Filtro2.trimmed().isEmpty() ? QStringLiteral(" and ") + _Filtro2 : QString();
+    const QString filtro2 = Usar_Filtro2 && !_Filtro2.trimmed().isEmpty()
+                                ? QStringLiteral(" and ") + _Filtro2
+                                : QString();
     auto maximo = [&](const QString& sql) {
         TZOLQuery consulta(FConnection);
         consulta.setSql(sql + filtro2);
@@ -241,7 +247,8 @@ void TTB::Ultimo(bool Usar_Filtro2)
         return consulta.fieldByName(QStringLiteral("ultimo")).value();
     };
     TZOLQuery contador(FConnection);
-    contador.setSql(QStringLiteral("select * from TGENERAT where cod_empresa = :cod_Empresa and tabela = :tabela"));
+    contador.setSql(QStringLiteral(
+        "select * from TGENERAT where cod_empresa = :cod_Empresa and tabela = :tabela"));
     contador.paramByName(QStringLiteral("cod_Empresa")).setAsInteger(empresa);
     contador.paramByName(QStringLiteral("tabela")).setAsString(TabelaSemDB() + AutoIncremento);
     contador.open();
@@ -249,13 +256,16 @@ void TTB::Ultimo(bool Usar_Filtro2)
     if (!contador.isEmpty()) {
         const QVariant valor = contador.fieldByName(QStringLiteral("VALOR")).value();
         contador.close();
-        if (posicionaComCondicao(AutoIncremento + QStringLiteral(" = :") + nomeParametro(valor), true))
+        if (posicionaComCondicao(AutoIncremento + QStringLiteral(" = :") + nomeParametro(valor),
+                                 true))
             return;
-        ultimo = maximo(QStringLiteral("select max(") + AutoIncremento + QStringLiteral(") as ultimo from ") + TabelaSemDB()
-                        + QStringLiteral("  where cod_empresa = :cod_Empresa"));
+        ultimo = maximo(QStringLiteral("select max(") + AutoIncremento +
+                        QStringLiteral(") as ultimo from ") + TabelaSemDB() +
+                        QStringLiteral("  where cod_empresa = :cod_Empresa"));
     } else {
-        ultimo = maximo(QStringLiteral("select coalesce(max(") + AutoIncremento + QStringLiteral("),0) as ultimo from ")
-                        + TabelaSemDB() + QStringLiteral(" where cod_empresa = :cod_Empresa "));
+        ultimo = maximo(QStringLiteral("select coalesce(max(") + AutoIncremento +
+                        QStringLiteral("),0) as ultimo from ") + TabelaSemDB() +
+                        QStringLiteral(" where cod_empresa = :cod_Empresa "));
     }
     posicionaComCondicao(AutoIncremento + QStringLiteral(" = :") + nomeParametro(ultimo), true);
 }
@@ -266,7 +276,8 @@ void TTB::doOnReconcileError(const platform::ReconcileError& error, platform::Up
                              platform::ReconcileAction& action)
 {
     const QString mensagem = error.message.toUpper();
-    if (!mensagem.contains(QLatin1String("PRIMARY")) && !mensagem.contains(QLatin1String("KEY VIOLATION"))) {
+    if (!mensagem.contains(QLatin1String("PRIMARY")) &&
+        !mensagem.contains(QLatin1String("KEY VIOLATION"))) {
         EmTransacao = false;
         if (onReconcileError)
             onReconcileError(*this, error, kind, action);
@@ -279,7 +290,8 @@ void TTB::doOnReconcileError(const platform::ReconcileError& error, platform::Up
 
 int TTB::maximoParaReparo(const QString& campo, TZOLQuery& consulta)
 {
-    QString sql = QStringLiteral("select max(") + campo + QStringLiteral(") as maximo from ") + TabelaSemDB();
+    QString sql =
+        QStringLiteral("select max(") + campo + QStringLiteral(") as maximo from ") + TabelaSemDB();
     QList<std::pair<QString, QString>> pares;
     if (_IngoraRelacionamentoIncremento) {
         sql += QStringLiteral(" where cod_empresa = :cod_empresa");
@@ -310,19 +322,23 @@ void TTB::reparaViolacaoDeChave()
     } fim{xExecutandoReconcile};
 
     TZOLQuery consulta(FConnection);
-    const int novo = AutoIncremento.trimmed().isEmpty() ? 0 : maximoParaReparo(AutoIncremento, consulta) + 1;
-    const int novoAutoInc = _AutoInc.trimmed().isEmpty() ? 0 : maximoParaReparo(_AutoInc, consulta) + 1;
+    const int novo =
+        AutoIncremento.trimmed().isEmpty() ? 0 : maximoParaReparo(AutoIncremento, consulta) + 1;
+    const int novoAutoInc =
+        _AutoInc.trimmed().isEmpty() ? 0 : maximoParaReparo(_AutoInc, consulta) + 1;
 
     if (temCampoEmpresa(TabelaSemDB()) && FConnection) {
         // The counter is read on `leitura`, or on the connection of its own when that is null.
-        auto acertaContador = [&](const QString& chave, int valor, TConnection* leitura, const QString& prefixoErro) {
+        auto acertaContador = [&](const QString& chave, int valor, TConnection* leitura,
+                                  const QString& prefixoErro) {
             try {
                 const int empresa = empresaContador(false);
                 std::unique_ptr<TConnection> propria = conexaoPropria(*FConnection);
                 if (leContador(leitura ? leitura : propria.get(), empresa, chave)) {
                     TZOLQuery comando(propria.get());
-                    comando.setSql(QStringLiteral("Update TGENERAT set valor = :valor where (cod_empresa = :cod_empresa)")
-                                   + QStringLiteral(" and (tabela = :tabela)"));
+                    comando.setSql(QStringLiteral("Update TGENERAT set valor = :valor where "
+                                                  "(cod_empresa = :cod_empresa)") +
+                                   QStringLiteral(" and (tabela = :tabela)"));
                     comando.paramByName(QStringLiteral("valor")).setAsInteger(valor);
                     comando.paramByName(QStringLiteral("cod_empresa")).setAsInteger(empresa);
                     comando.paramByName(QStringLiteral("tabela")).setAsString(chave);
@@ -331,8 +347,9 @@ void TTB::reparaViolacaoDeChave()
                 } else {
                     propria = conexaoPropria(*FConnection);
                     TZOLQuery comando(propria.get());
-                    comando.setSql(QStringLiteral(
-                        "insert into TGENERAT (cod_empresa,tabela,valor) values (:cod_empresa,:tabela,:valor)"));
+                    comando.setSql(
+                        QStringLiteral("insert into TGENERAT (cod_empresa,tabela,valor) values "
+                                       "(:cod_empresa,:tabela,:valor)"));
                     comando.paramByName(QStringLiteral("cod_empresa")).setAsInteger(empresa);
                     comando.paramByName(QStringLiteral("tabela")).setAsString(chave);
                     comando.paramByName(QStringLiteral("valor")).setAsInteger(valor);
@@ -345,7 +362,8 @@ void TTB::reparaViolacaoDeChave()
         if (!AutoIncremento.trimmed().isEmpty())
             acertaContador(chaveContador(false), novo, nullptr, QStringLiteral("Erro: "));
         if (!_AutoInc.trimmed().isEmpty())
-            acertaContador(chaveContador(true), novoAutoInc, FConnection, QStringLiteral("Error Message: "));
+            acertaContador(chaveContador(true), novoAutoInc, FConnection,
+                           QStringLiteral("Error Message: "));
     }
 
     edit();

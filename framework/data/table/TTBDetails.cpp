@@ -24,7 +24,8 @@ platform::FieldType tipoDoParametroFilho(const QString& tipo)
     const QString t = tipo.toUpper();
     if (t == QLatin1String("FTDATE") || t == QLatin1String("FTDATETIME"))
         return platform::FieldType::DateTime;
-    if (t == QLatin1String("FTFLOAT") || t == QLatin1String("FTCURRENCY") || t.startsWith(QLatin1String("FTSISTEMAF")))
+    if (t == QLatin1String("FTFLOAT") || t == QLatin1String("FTCURRENCY") ||
+        t.startsWith(QLatin1String("FTSISTEMAF")))
         return platform::FieldType::Float;
     if (t == QLatin1String("FTSTRING"))
         return platform::FieldType::String;
@@ -95,7 +96,8 @@ void TTB::atualizaDetalhes()
     const std::vector<TTabelaRelaciona> detalhes = XDataSetRelacionadas;
     for (const TTabelaRelaciona& item : detalhes) {
         auto* detalhe = dynamic_cast<TTB*>(item.Tabela);
-        if (!detalhe || detalhe->MasterFields.isEmpty() || !detalhe->XCamposCriados || detalhe->dataSetField())
+        if (!detalhe || detalhe->MasterFields.isEmpty() || !detalhe->XCamposCriados ||
+            detalhe->dataSetField())
             continue;
         if (isEmpty()) {
             detalhe->TabelaVazia();
@@ -137,7 +139,8 @@ void TTB::restauraAplicacaoDosDetalhes()
 {
     if (XEditandoFilhos)
         for (TTabelaRelaciona& item : XDataSetRelacionadas)
-            if (auto* detalhe = dynamic_cast<TTB*>(item.Tabela); detalhe && !detalhe->MasterFields.isEmpty())
+            if (auto* detalhe = dynamic_cast<TTB*>(item.Tabela);
+                detalhe && !detalhe->MasterFields.isEmpty())
                 detalhe->_AplicaUpdates = item.XAplicaUpdates;
     XEditandoFilhos = false;
 }
@@ -153,12 +156,14 @@ void TTB::gravaDetalhes()
             if (!detalhe || detalhe->MasterFields.isEmpty() || !detalhe->active())
                 continue;
             if (inserindo) {
-                const auto pares = sqltabela::paresMestreDetalhe(detalhe->IndexFieldNames(), detalhe->MasterFields);
+                const auto pares = sqltabela::paresMestreDetalhe(detalhe->IndexFieldNames(),
+                                                                 detalhe->MasterFields);
                 for (int r = detalhe->recordCount(); r >= 1; --r) {
                     detalhe->setRecNo(r);
                     detalhe->edit();
                     for (const auto& [campoDetalhe, campoMestre] : pares)
-                        detalhe->fieldByName(campoDetalhe).setValue(fieldByName(campoMestre).value());
+                        detalhe->fieldByName(campoDetalhe)
+                            .setValue(fieldByName(campoMestre).value());
                     detalhe->post();
                 }
             }
@@ -169,8 +174,8 @@ void TTB::gravaDetalhes()
             if (editando())
                 detalhe->post();
             if (editando())
-                throw Exception(QStringLiteral("Erro ao gravar tabela filho \rTabela: ") + detalhe->TableName()
-                                + QStringLiteral("\rTB: ") + detalhe->name());
+                throw Exception(QStringLiteral("Erro ao gravar tabela filho \rTabela: ") +
+                                detalhe->TableName() + QStringLiteral("\rTB: ") + detalhe->name());
             if (detalhe->changeCount() > 0)
                 detalhe->applyUpdates(-1);
         }
@@ -199,7 +204,8 @@ void TTB::aplicaDetalhes()
     for (const TTabelaRelaciona& item : std::vector<TTabelaRelaciona>(XDataSetRelacionadas)) {
         auto* detalhe = dynamic_cast<TTB*>(item.Tabela);
         // Nested rows go with this table's own.
-        if (!detalhe || !detalhe->active() || detalhe->dataSetField() || detalhe->changeCount() == 0)
+        if (!detalhe || !detalhe->active() || detalhe->dataSetField() ||
+            detalhe->changeCount() == 0)
             continue;
         const bool desabilita = !detalhe->controlsDisabled();
         if (desabilita)
@@ -263,13 +269,17 @@ void TTB::criaConsultasFilhas()
     xDataSourceRelacionamentos.clear();
     if (dataSetField())
         return;
-    std::function<void(platform::Query&, const QString&)> filhosDe = [&](platform::Query& pai, const QString& nomePai) {
+    std::function<void(platform::Query&, const QString&)> filhosDe = [&](platform::Query& pai,
+                                                                         const QString& nomePai) {
         for (const TSTabela& filho : std::vector<TSTabela>(XTabelasSistema)) {
-            if (filho.TabelaPai.toUpper() != nomePai.toUpper() || TQEPConnection::PosTabela(filho.NomeTabela) < 0)
+            if (filho.TabelaPai.toUpper() != nomePai.toUpper() ||
+                TQEPConnection::PosTabela(filho.NomeTabela) < 0)
                 continue;
             auto fonte = std::make_unique<platform::DataSource>(&pai);
-            auto consulta = std::make_unique<TZOLQuery>(FConnection, QLatin1String(kPrefixoFilho) + filho.NomeTabela);
-            QString sql = QStringLiteral(" select * from ") + filho.NomeTabela + QStringLiteral(" where ");
+            auto consulta = std::make_unique<TZOLQuery>(
+                FConnection, QLatin1String(kPrefixoFilho) + filho.NomeTabela);
+            QString sql =
+                QStringLiteral(" select * from ") + filho.NomeTabela + QStringLiteral(" where ");
             QList<std::pair<QString, platform::FieldType>> tipos;
             for (size_t i = 0; i < filho.RelacionamentoTabelaPai.size(); ++i) {
                 const TSRelacionaTabelaPai& par = filho.RelacionamentoTabelaPai[i];
@@ -277,17 +287,22 @@ void TTB::criaConsultasFilhas()
                     sql += QStringLiteral(" and ");
                 sql += QLatin1Char(' ') + par.CampoFilho + QStringLiteral(" =:") + par.CampoPai;
                 int tabelaFilho = -1;
-                const int posicao = TQEPConnection::PosCampo(filho.NomeTabela, par.CampoFilho, tabelaFilho);
+                const int posicao =
+                    TQEPConnection::PosCampo(filho.NomeTabela, par.CampoFilho, tabelaFilho);
                 if (posicao < 0) {
-                    MsgErro(QStringLiteral("Erro criando tabela relacionada ") + filho.NomeTabela + QStringLiteral(" em ")
-                                + name(),
+                    MsgErro(QStringLiteral("Erro criando tabela relacionada ") + filho.NomeTabela +
+                                QStringLiteral(" em ") + name(),
                             QStringLiteral("Erro"));
                     break;
                 }
-                tipos.append({par.CampoPai, tipoDoParametroFilho(XTabelasSistema[size_t(tabelaFilho)].Campos[size_t(posicao)].Tipo)});
+                tipos.append(
+                    {par.CampoPai,
+                     tipoDoParametroFilho(
+                         XTabelasSistema[size_t(tabelaFilho)].Campos[size_t(posicao)].Tipo)});
             }
             consulta->setSql(sql);
-            // The nested rows arrive in the dictionary's types, as the table that shows them reads them.
+            // The nested rows arrive in the dictionary's types, as the table that shows them reads
+            // them.
             for (const TSatrib& atributo : std::vector<TSatrib>(filho.Campos))
                 criaCampo(*consulta, atributo.Campo, false, false, filho.NomeTabela);
             for (const auto& [nomeParametro, tipo] : tipos)

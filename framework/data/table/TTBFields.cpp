@@ -94,7 +94,8 @@ void TTB::criaCampos()
     if (!tabela)
         return;
     const QString pedidos = FCamposSlq.trimmed();
-    const bool todos = (pedidos.isEmpty() || pedidos == QLatin1String("*")) && _CamposSQLIgnorados.trimmed().isEmpty();
+    const bool todos = (pedidos.isEmpty() || pedidos == QLatin1String("*")) &&
+                       _CamposSQLIgnorados.trimmed().isEmpty();
     const std::vector<TSatrib> campos = tabela->Campos;
     for (const TSatrib& atributo : campos) {
         if (!todos && !xCamposClausulaSelect.contains(atributo.Campo.toUpper()))
@@ -103,15 +104,17 @@ void TTB::criaCampos()
             criaCampo(*xSqlDataSet, atributo.Campo, false, false);
             criaCampo(*this, atributo.Campo, true, false);
         } catch (const std::exception&) {
-            throw Exception(QStringLiteral("Erro no cria campo Self.Name=") + name() + QStringLiteral(" TabelaName = ")
-                            + TabelaSemDB() + QStringLiteral(" campo = ") + atributo.Campo + QStringLiteral(" Tipo = ")
-                            + atributo.Tipo + QStringLiteral(" Tamanho ") + QString::number(atributo.Tamanho));
+            throw Exception(QStringLiteral("Erro no cria campo Self.Name=") + name() +
+                            QStringLiteral(" TabelaName = ") + TabelaSemDB() +
+                            QStringLiteral(" campo = ") + atributo.Campo +
+                            QStringLiteral(" Tipo = ") + atributo.Tipo +
+                            QStringLiteral(" Tamanho ") + QString::number(atributo.Tamanho));
         }
     }
 }
 
-void TTB::criaCampo(platform::DataSet& destino, const QString& nome, bool registra, bool campoDataSet,
-                    const QString& tabelaDicionario)
+void TTB::criaCampo(platform::DataSet& destino, const QString& nome, bool registra,
+                    bool campoDataSet, const QString& tabelaDicionario)
 {
     const QString tabelaDoCampo = tabelaDicionario.isEmpty() ? TabelaSemDB() : tabelaDicionario;
     if (campoDataSet) {
@@ -124,7 +127,8 @@ void TTB::criaCampo(platform::DataSet& destino, const QString& nome, bool regist
     int indiceTabela = -1;
     const int indiceCampo = TQEPConnection::PosCampo(tabelaDoCampo, nome, indiceTabela);
     if (indiceCampo < 0)
-        throw Exception(QStringLiteral("Campo não contrado ") + tabelaDoCampo + QLatin1Char(' ') + nome);
+        throw Exception(QStringLiteral("Campo não contrado ") + tabelaDoCampo + QLatin1Char(' ') +
+                        nome);
     const TSatrib atributo = XTabelasSistema[size_t(indiceTabela)].Campos[size_t(indiceCampo)];
 
     std::unique_ptr<platform::Field> novo = campoDoTipo(atributo.Tipo, xSqlDataSet->XTpBanco);
@@ -201,7 +205,8 @@ void TTB::doOnNewRecord()
 {
     if (const TSTabela* tabela = dicionario()) {
         for (const TSatrib& atributo : tabela->Campos) {
-            if (atributo.ValorPadrao.trimmed().isEmpty() || atributo.Tipo == QLatin1String("ftAggregate"))
+            if (atributo.ValorPadrao.trimmed().isEmpty() ||
+                atributo.Tipo == QLatin1String("ftAggregate"))
                 continue;
             if (platform::Field* campo = findField(atributo.Campo); campo && campo->isNull())
                 campo->setText(atributo.ValorPadrao);
@@ -237,8 +242,11 @@ void TTB::doOnNewRecord()
                     else
                         campo.setAsString(QStringLiteral("0"));
                     if (detalhe.toUpper() == QLatin1String("COD_EMPRESA")) {
-                        const platform::Field* empresa = m->findField(QStringLiteral("cod_empresa"));
-                        campo.setAsString(empresa ? empresa->asString() : m->fieldByName(QStringLiteral("codigo")).asString());
+                        const platform::Field* empresa =
+                            m->findField(QStringLiteral("cod_empresa"));
+                        campo.setAsString(
+                            empresa ? empresa->asString()
+                                    : m->fieldByName(QStringLiteral("codigo")).asString());
                     }
                 } else if (m->active()) {
                     const platform::Field& origem = m->fieldByName(campoMestre);
@@ -257,7 +265,8 @@ void TTB::doOnNewRecord()
     suspendeAplicacaoDosDetalhes();
 }
 
-QString TTB::DescritivoResgistro(bool pComQuebraLinha, bool PComDescricaoDaTabela, bool pComCodEmpresa)
+QString TTB::DescritivoResgistro(bool pComQuebraLinha, bool PComDescricaoDaTabela,
+                                 bool pComCodEmpresa)
 {
     const TSTabela* tabela = dicionario();
     QString texto = PComDescricaoDaTabela && tabela ? tabela->Descricao_Tabela : QString();

@@ -22,7 +22,8 @@ void TTB::registraLookup(platform::Field& campo, const TSatrib& atributo)
     const QString retorno = tabela + QLatin1Char('.') + atributo.RetornoCampoLookup;
     QStringList partes;
     for (const TSLookupSAtrib& ligacao : atributo.CamposLookup)
-        partes << tabela + QLatin1Char('.') + ligacao.CampoFilho + QStringLiteral(" = :") + ligacao.CampoPai;
+        partes << tabela + QLatin1Char('.') + ligacao.CampoFilho + QStringLiteral(" = :") +
+                      ligacao.CampoPai;
     const QString condicao = partes.join(QStringLiteral(" and "));
 
     int numero = 0;
@@ -52,10 +53,12 @@ void TTB::registraLookup(platform::Field& campo, const TSatrib& atributo)
 
 void TTB::validaChave(platform::Field& campo)
 {
-    if (campo.fieldName().toUpper() == QLatin1String("COD_EMPRESA") && state() == platform::DataSetState::Insert)
+    if (campo.fieldName().toUpper() == QLatin1String("COD_EMPRESA") &&
+        state() == platform::DataSetState::Insert)
         return;
     QSet<int> feitos;
-    const QList<int> grupos = XTBTempLookupAux.value(campo.fieldName().toUpper()).mid(0, kMaxGruposPorChave);
+    const QList<int> grupos =
+        XTBTempLookupAux.value(campo.fieldName().toUpper()).mid(0, kMaxGruposPorChave);
     for (int grupo : grupos)
         if (!feitos.contains(grupo)) {
             feitos.insert(grupo);
@@ -102,8 +105,8 @@ void TTB::preencheGrupo(const GrupoLookup& grupo)
     const QStringList preencher = grupo.preencher;
     TZOLQueryInternal& consulta = *xSqlQueryTmp;
     consulta.close();
-    consulta.setCommandText(
-        dialeto::consultaLookup(xSqlDataSet->XTpBanco, retornos.join(QLatin1Char(',')), grupo.tabela, grupo.condicao));
+    consulta.setCommandText(dialeto::consultaLookup(
+        xSqlDataSet->XTpBanco, retornos.join(QLatin1Char(',')), grupo.tabela, grupo.condicao));
     for (platform::Param& p : consulta.params()) {
         const platform::Field* chave = findField(p.name());
         if (!chave) {
@@ -111,14 +114,14 @@ void TTB::preencheGrupo(const GrupoLookup& grupo)
             continue;
         }
         const platform::FieldType tipo = chave->dataType();
-        if (platform::isIntegerType(tipo) || tipo == platform::FieldType::Float || tipo == platform::FieldType::Currency)
+        if (platform::isIntegerType(tipo) || tipo == platform::FieldType::Float ||
+            tipo == platform::FieldType::Currency)
             p.setAsFloat(chave->asFloat());
         else if (platform::isTextType(tipo)) {
             p.setAsString(chave->asString());
             if (chave->asString().isEmpty())
                 p.clear();
-        }
-        else
+        } else
             p.setValue(chave->value());
     }
     if (consulta.params().count() >= 1) {

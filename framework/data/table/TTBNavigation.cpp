@@ -48,8 +48,10 @@ void TTB::navega(bool proximo, bool Usar_Filtro2, const QString& IndiceAdicional
             bool noUltimo = false;
             try {
                 const QVariant maximo = Maximo(ultimo);
-                const std::optional<QVariant> armazenado = platform::fieldvalue::toStored(campo.dataType(), maximo);
-                noUltimo = armazenado && platform::fieldvalue::equal(campo.dataType(), campo.storedValue(), *armazenado);
+                const std::optional<QVariant> armazenado =
+                    platform::fieldvalue::toStored(campo.dataType(), maximo);
+                noUltimo = armazenado && platform::fieldvalue::equal(
+                                             campo.dataType(), campo.storedValue(), *armazenado);
             } catch (const std::exception&) {
                 throw Exception(QStringLiteral("Ver volta codigo no tb"));
             }
@@ -63,17 +65,20 @@ void TTB::navega(bool proximo, bool Usar_Filtro2, const QString& IndiceAdicional
     if (MasterSource() && !MasterFields.isEmpty() && !FIndexFieldNames.isEmpty()) {
         pares = sqltabela::paresMestreDetalhe(FIndexFieldNames, MasterFields);
         for (const auto& [detalhe, campoMestre] : pares)
-            sqltabela::acrescentaCondicao(condicoes, sqltabela::condicaoDetalhe(detalhe, _AgruparEmpresa, _EmpresaAgrupar, 2));
+            sqltabela::acrescentaCondicao(
+                condicoes,
+                sqltabela::condicaoDetalhe(detalhe, _AgruparEmpresa, _EmpresaAgrupar, 2));
     }
     if (condicoes.contains(QLatin1String("where")) && Usar_Filtro2 && !_Filtro2.trimmed().isEmpty())
         condicoes += QStringLiteral(" and ") + _Filtro2;
-    sqltabela::acrescentaCondicao(condicoes, ultimo + (proximo ? QStringLiteral(" > ") : QStringLiteral(" < "))
-                                                 + QStringLiteral(":VALOR_ATUAL"));
+    sqltabela::acrescentaCondicao(
+        condicoes, ultimo + (proximo ? QStringLiteral(" > ") : QStringLiteral(" < ")) +
+                       QStringLiteral(":VALOR_ATUAL"));
 
     TZOLQueryInternal& consulta = *xSqlQueryTmp;
     consulta.close();
-    consulta.setCommandText(
-        dialeto::registroVizinho(xSqlDataSet->XTpBanco, ultimo, TabelaSemDB(), condicoes, indice, proximo));
+    consulta.setCommandText(dialeto::registroVizinho(xSqlDataSet->XTpBanco, ultimo, TabelaSemDB(),
+                                                     condicoes, indice, proximo));
     platform::Params& params = consulta.params();
     preencheParametrosMestre(params, pares);
     for (const auto& [nome, valor] : xParametrosCondicao)
@@ -84,8 +89,9 @@ void TTB::navega(bool proximo, bool Usar_Filtro2, const QString& IndiceAdicional
     const QVariant encontrado = consulta.isEmpty() ? QVariant() : consulta.fields().at(0)->value();
     consulta.close();
     // Without a following row the table shows none.
-    posicionaComCondicao(encontrado.isValid() ? ultimo + QStringLiteral(" = :") + nomeParametro(encontrado)
-                                              : QStringLiteral("1=2"),
+    posicionaComCondicao(encontrado.isValid()
+                             ? ultimo + QStringLiteral(" = :") + nomeParametro(encontrado)
+                             : QStringLiteral("1=2"),
                          true);
 }
 

@@ -2,9 +2,9 @@
 // query runs; the same builder makes the set-based UPDATE and DELETE.
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QSet>
 #include <cmath>
-#include <QRegularExpression>
 
 #include "framework/data/table/DebugTrace.h"
 #include "framework/data/table/TTB.h"
@@ -25,19 +25,25 @@ namespace {
 
 // Tables of settings: they hold their rows from the first open on.
 const QString kTabelasConfiguracao = QStringLiteral(
-    "TAP_CFG;TBOL_CFG;TCFGCNAB;TCFG_ANEXOS;TCFG_APONTA;TCFG_AP_SERV;TCFG_CERTIFICADO_QUALIDADE;TCFG_COMPRAS;"
-    "TCFG_COT_MAT;TCFG_FIN;TCFG_FIN_TAXA_CAPTACAO;TCFG_IMPORTACAO;TCFG_INSPECAO;TCFG_INSTRUMENTO;TCFG_ITEM_FIXO;"
-    "TCFG_MARKUP_VENDA;TCFG_NF;TCFG_NF_PARAMETROS;TCFG_NF_PARAMETROS_ACESSO;TCFG_NF_PARAMETROS_LAYOUT;"
-    "TCFG_NF_PAR_LAYOUT_MATRI;TCFG_N_CONFORMIDADE;TCFG_ORCAMENTO;TCFG_ORD_COM;TCFG_PERMISSAO_COMPRA;"
-    "TCFG_PERMISSAO_COMPRA_AUX;TCFG_PLU;TCFG_RELATORIOS;TCFG_RETORNO;TCFG_RM2;TCFG_SAIDA;TCFG_SER;TCFG_SOL_MAT;"
+    "TAP_CFG;TBOL_CFG;TCFGCNAB;TCFG_ANEXOS;TCFG_APONTA;TCFG_AP_SERV;TCFG_CERTIFICADO_QUALIDADE;"
+    "TCFG_COMPRAS;"
+    "TCFG_COT_MAT;TCFG_FIN;TCFG_FIN_TAXA_CAPTACAO;TCFG_IMPORTACAO;TCFG_INSPECAO;TCFG_INSTRUMENTO;"
+    "TCFG_ITEM_FIXO;"
+    "TCFG_MARKUP_VENDA;TCFG_NF;TCFG_NF_PARAMETROS;TCFG_NF_PARAMETROS_ACESSO;TCFG_NF_PARAMETROS_"
+    "LAYOUT;"
+    "TCFG_NF_PAR_LAYOUT_MATRI;TCFG_N_CONFORMIDADE;TCFG_ORCAMENTO;TCFG_ORD_COM;TCFG_PERMISSAO_"
+    "COMPRA;"
+    "TCFG_PERMISSAO_COMPRA_AUX;TCFG_PLU;TCFG_RELATORIOS;TCFG_RETORNO;TCFG_RM2;TCFG_SAIDA;TCFG_SER;"
+    "TCFG_SOL_MAT;"
     "TFAM_CFG;TMENSAGERIA_CFG;");
 
 const platform::TDateTime kDataNula = platform::encodeDate(1890, 1, 1);
 
 bool referencia(const QString& texto, const QString& nome)
 {
-    return texto.contains(QRegularExpression(QStringLiteral(":%1\\b").arg(QRegularExpression::escape(nome)),
-                                             QRegularExpression::CaseInsensitiveOption));
+    return texto.contains(
+        QRegularExpression(QStringLiteral(":%1\\b").arg(QRegularExpression::escape(nome)),
+                           QRegularExpression::CaseInsensitiveOption));
 }
 
 }  // namespace
@@ -45,9 +51,11 @@ bool referencia(const QString& texto, const QString& nome)
 void TTB::doBeforeOpen()
 {
     if (FDataSetFieldZOL && !FDataSetFieldZOLCampoDataSet.trimmed().isEmpty() && !dataSetField()) {
-        if (auto* campo = dynamic_cast<platform::DataSetField*>(FDataSetFieldZOL->findField(FDataSetFieldZOLCampoDataSet)))
+        if (auto* campo = dynamic_cast<platform::DataSetField*>(
+                FDataSetFieldZOL->findField(FDataSetFieldZOLCampoDataSet)))
             setDataSetField(campo);
-        MsgInfo(QStringLiteral("A propriedade filter foi reescrita e não funciona. ver como fazer"), 396, 860);
+        MsgInfo(QStringLiteral("A propriedade filter foi reescrita e não funciona. ver como fazer"),
+                396, 860);
     }
     if (!FIndexFieldNames.isEmpty())
         setIndexFieldNames(FIndexFieldNames.toUpper());
@@ -66,8 +74,9 @@ void TTB::doBeforeOpen()
         setPacketRecords(-1);
     }
     if (name().isEmpty())
-        setName(QStringLiteral("TB") + TabelaSemDB() + platform::currentDateTime().toString(QStringLiteral("hhmmsszzz"))
-                + QString::number(1 + platform::randomBelow(100000)));
+        setName(QStringLiteral("TB") + TabelaSemDB() +
+                platform::currentDateTime().toString(QStringLiteral("hhmmsszzz")) +
+                QString::number(1 + platform::randomBelow(100000)));
     const QString filtro3Salvo = FFiltro3;
 
     if (!XCamposCriados) {
@@ -98,7 +107,8 @@ void TTB::doBeforeOpen()
 
     if (FTableName.toUpper().contains(QLatin1String(".ADT")))
         FTableName = FTableName.left(FTableName.size() - 3) + QStringLiteral("DB");
-    if (!FTableName.isEmpty() && !_IgnoraDoBeforeOpen && xPosTabela >= 0 && !XCamposCriados && fieldCount() == 0)
+    if (!FTableName.isEmpty() && !_IgnoraDoBeforeOpen && xPosTabela >= 0 && !XCamposCriados &&
+        fieldCount() == 0)
         criaCampos();
     if ((_CarregarTabelasFilhos || dataSetField()) && !XCriadoCamposDataSet)
         criaCamposFilhos();
@@ -112,9 +122,10 @@ void TTB::doBeforeOpen()
 // positions it on what it needs.
 void TTB::regraPrimeiraAbertura()
 {
-    const bool vazia = ((FFilter.isEmpty() || !FFiltered) && _TabelaVaziaPrimeiraExecucao
-                        && !kTabelasConfiguracao.contains(TabelaSemDB().toUpper()) && !XCamposCriados)
-                    || packetRecords() == 0;
+    const bool vazia =
+        ((FFilter.isEmpty() || !FFiltered) && _TabelaVaziaPrimeiraExecucao &&
+         !kTabelasConfiguracao.contains(TabelaSemDB().toUpper()) && !XCamposCriados) ||
+        packetRecords() == 0;
     const QString filterSalvo = FFilter;
     if (vazia) {
         FFiltro3 = FTipoInsert == TSUpdate ? QString() : condicaoChaveVazia();
@@ -151,7 +162,8 @@ void TTB::montaSql()
         entrada.filtro2 = _Filtro2;
         entrada.filtro3 = FFiltro3;
         entrada.indexFieldNames = FIndexFieldNames;
-        entrada.mestreDetalhe = MasterSource() && !MasterFields.isEmpty() && !FIndexFieldNames.isEmpty();
+        entrada.mestreDetalhe =
+            MasterSource() && !MasterFields.isEmpty() && !FIndexFieldNames.isEmpty();
         entrada.masterFields = MasterFields;
         entrada.agruparEmpresa = _AgruparEmpresa;
         entrada.empresas = _EmpresaAgrupar;
@@ -187,13 +199,15 @@ void TTB::montaSql()
         if (xSqlDataSet->CommandText().trimmed().isEmpty())
             throw Exception(QStringLiteral("Error Message"));
     } catch (const std::exception& erro) {
-        throw Exception(QStringLiteral("Erro ao Montar SQL Table. Erro: ") + platform::errorMessage(erro));
+        throw Exception(QStringLiteral("Erro ao Montar SQL Table. Erro: ") +
+                        platform::errorMessage(erro));
     }
 }
 
 // Master values travel typed: a date as a date (an empty one as 1/1/1890, which no row
 // holds), an empty number as 0, anything else as the master holds it.
-void TTB::preencheParametrosMestre(platform::Params& params, const QList<std::pair<QString, QString>>& pares)
+void TTB::preencheParametrosMestre(platform::Params& params,
+                                   const QList<std::pair<QString, QString>>& pares)
 {
     platform::DataSet* m = mestre();
     if (!m || !m->active())
@@ -219,14 +233,16 @@ void TTB::preencheParametrosMestre(platform::Params& params, const QList<std::pa
 QString TTB::nomeParametro(const QVariant& valor, const QString& campo)
 {
     const QString nome = QStringLiteral("ZOLP%1").arg(++xProximoParametro);
-    xParametrosCondicao.append({nome, campo.isEmpty() ? valor : valorDeCampo(campo, valor.toString())});
+    xParametrosCondicao.append(
+        {nome, campo.isEmpty() ? valor : valorDeCampo(campo, valor.toString())});
     return nome;
 }
 
 void TTB::descartaParametrosSemUso()
 {
     const QString usados = FFilter + QLatin1Char(' ') + _Filtro2 + QLatin1Char(' ') + FFiltro3;
-    xParametrosCondicao.removeIf([&](const std::pair<QString, QVariant>& p) { return !referencia(usados, p.first); });
+    xParametrosCondicao.removeIf(
+        [&](const std::pair<QString, QVariant>& p) { return !referencia(usados, p.first); });
 }
 
 QVariant TTB::valorDeCampo(const QString& campo, const QString& texto) const
@@ -237,7 +253,8 @@ QVariant TTB::valorDeCampo(const QString& campo, const QString& texto) const
     if (texto.isEmpty())
         return {};
     const std::optional<QVariant> armazenado = platform::fieldvalue::toStored(f->dataType(), texto);
-    return armazenado ? platform::fieldvalue::toExternal(f->dataType(), *armazenado) : QVariant(texto);
+    return armazenado ? platform::fieldvalue::toExternal(f->dataType(), *armazenado)
+                      : QVariant(texto);
 }
 
 void TTB::tracoDiagnostico()

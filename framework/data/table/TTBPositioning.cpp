@@ -28,25 +28,27 @@ bool valorIgnorado(const QVariant& valor)
     if (!valor.isValid() || valor.isNull())
         return true;
     switch (valor.typeId()) {
-    case QMetaType::QString:
-        return valor.toString().isEmpty();
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::Long:
-        return valor.toLongLong() < 0;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return valor.toDouble() < 0;
-    default:
-        return false;
+        case QMetaType::QString:
+            return valor.toString().isEmpty();
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::Long:
+            return valor.toLongLong() < 0;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return valor.toDouble() < 0;
+        default:
+            return false;
     }
 }
 
 bool mesmoValor(const platform::Field& campo, const QVariant& valor)
 {
-    const std::optional<QVariant> armazenado = platform::fieldvalue::toStored(campo.dataType(), valor);
-    return armazenado && platform::fieldvalue::equal(campo.dataType(), campo.storedValue(), *armazenado);
+    const std::optional<QVariant> armazenado =
+        platform::fieldvalue::toStored(campo.dataType(), valor);
+    return armazenado &&
+           platform::fieldvalue::equal(campo.dataType(), campo.storedValue(), *armazenado);
 }
 
 }  // namespace
@@ -104,7 +106,8 @@ void TTB::Posiciona(const QString& XcamposPesquisa)
     if (valores.isEmpty() || valores == QLatin1String(";") || valores == QLatin1String("null")) {
         const platform::DataSet* m = mestre();
         const platform::Field* empresa = m ? m->findField(QStringLiteral("cod_empresa")) : nullptr;
-        if ((valores == QLatin1String("null") || !empresa || empresa->isNull()) && active() && !isEmpty())
+        if ((valores == QLatin1String("null") || !empresa || empresa->isNull()) && active() &&
+            !isEmpty())
             TabelaVazia();
     }
     close();
@@ -172,7 +175,8 @@ void TTB::RefreshTB()
 QString TTB::RetornaValoresIndicePrimario(const QString& Indice)
 {
     try {
-        const QStringList campos = separa(Indice.trimmed().isEmpty() ? IndicePrimario() : Indice, kMaxIndices);
+        const QStringList campos =
+            separa(Indice.trimmed().isEmpty() ? IndicePrimario() : Indice, kMaxIndices);
         QStringList valores;
         for (const QString& campo : campos)
             valores << fieldByName(campo.trimmed()).asString();
@@ -221,7 +225,8 @@ bool TTB::LocateTB(const QString& pString, const QVariant& pVariant)
     std::vector<platform::Field*> campos;
     for (const QString& nome : nomes)
         campos.push_back(&fieldByName(nome));
-    const QVariantList lista = pVariant.typeId() == QMetaType::QVariantList ? pVariant.toList() : QVariantList();
+    const QVariantList lista =
+        pVariant.typeId() == QMetaType::QVariantList ? pVariant.toList() : QVariantList();
     disableControls();
     struct Habilita {
         platform::DataSet& ds;
@@ -230,7 +235,8 @@ bool TTB::LocateTB(const QString& pString, const QVariant& pVariant)
     for (first(); !eof(); next()) {
         bool casa = true;
         for (size_t i = 0; casa && i < campos.size(); ++i) {
-            const QVariant valor = pVariant.typeId() == QMetaType::QVariantList ? lista.value(int(i)) : pVariant;
+            const QVariant valor =
+                pVariant.typeId() == QMetaType::QVariantList ? lista.value(int(i)) : pVariant;
             casa = valorIgnorado(valor) || mesmoValor(*campos[i], valor);
         }
         if (casa)

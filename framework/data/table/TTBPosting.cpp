@@ -55,7 +55,9 @@ void TTB::verificaObrigatorios()
         const platform::Field* campo = findField(atributo.Campo);
         if (!campo || (!campo->isNull() && !campo->text().trimmed().isEmpty()))
             continue;
-        MsgInfo(QStringLiteral(" O campo \"") + atributo.Descricao + QStringLiteral("\" não pode estar vazio"), 396, 860);
+        MsgInfo(QStringLiteral(" O campo \"") + atributo.Descricao +
+                    QStringLiteral("\" não pode estar vazio"),
+                396, 860);
         platform::abortSilently();
     }
 }
@@ -66,7 +68,8 @@ void TTB::arredondaDecimais()
     if (!tabela)
         return;
     for (const TSatrib& atributo : tabela->Campos) {
-        const int casas = atributo.Precisao_decimal > 0 ? atributo.Precisao_decimal : PrecisaoDoTipoDicionario(atributo.Tipo);
+        const int casas = atributo.Precisao_decimal > 0 ? atributo.Precisao_decimal
+                                                        : PrecisaoDoTipoDicionario(atributo.Tipo);
         if (casas <= 0)
             continue;
         platform::Field* campo = findField(atributo.Campo);
@@ -111,7 +114,8 @@ void TTB::doBeforeDelete()
     if (servicosTabela().GravaLogTabela)
         servicosTabela().GravaLogTabela(*this, TabelaSemDB(), chave, QStringLiteral("APAGAR"));
     if (TabelaSemDB().toUpper() == QLatin1String("TSOL_MAX_OS"))
-        GravaLogSistema(FConnection, QStringLiteral("TB (") + name() + QStringLiteral(") : ") + chave);
+        GravaLogSistema(FConnection,
+                        QStringLiteral("TB (") + name() + QStringLiteral(") : ") + chave);
     esvaziaRelacionadas();
     devolveCodigo();
 }
@@ -145,28 +149,30 @@ void TTB::doAfterDelete()
 bool TTB::Apaga(const QString& pMsg, TTipoMensagem pTipoMensagem, bool pIgnoraMensagem)
 {
     XJutifica.clear();
-    const QString pergunta = pMsg.trimmed().isEmpty() ? QStringLiteral("Deseja apagar o registro agora?") : pMsg;
+    const QString pergunta =
+        pMsg.trimmed().isEmpty() ? QStringLiteral("Deseja apagar o registro agora?") : pMsg;
     if (!active() || isEmpty()) {
         MsgInfo(QStringLiteral("Arquivo Vazio ! "), 396, 860);
         return false;
     }
     if (!pIgnoraMensagem) {
         switch (pTipoMensagem) {
-        case tmsgInfo:
-            return false;
-        case tmsgConfirmacao:
-            if (!MsgConfirmacao(pergunta, 396, 860))
+            case tmsgInfo:
                 return false;
-            break;
-        case tmsgConfirmacao2:
-            if (!MsgConfirmacao2(pergunta, 396, 860))
-                return false;
-            break;
+            case tmsgConfirmacao:
+                if (!MsgConfirmacao(pergunta, 396, 860))
+                    return false;
+                break;
+            case tmsgConfirmacao2:
+                if (!MsgConfirmacao2(pergunta, 396, 860))
+                    return false;
+                break;
         }
         if (_JustificaExclusao) {
             for (;;) {
                 QString motivo;
-                if (!InputQuery(QStringLiteral("Justificar Exclusão"), QStringLiteral("Movivo:"), motivo))
+                if (!InputQuery(QStringLiteral("Justificar Exclusão"), QStringLiteral("Movivo:"),
+                                motivo))
                     return false;
                 if (!motivo.trimmed().isEmpty()) {
                     XJutifica = motivo;
@@ -234,7 +240,8 @@ void emTransacao(TConnection& conexao, Executa executa)
 
 }  // namespace
 
-std::unique_ptr<TTB> TTB::tabelaDeAgregado(const QString& camposSlq, const QString& whereAdicional) const
+std::unique_ptr<TTB> TTB::tabelaDeAgregado(const QString& camposSlq,
+                                           const QString& whereAdicional) const
 {
     auto x = std::make_unique<TTB>(name() + QStringLiteral("_aux"));
     x->XIgonarFiltro = true;

@@ -22,7 +22,8 @@ TJanelasPesquisa& janelas()
 {
     TJanelasPesquisa* registradas = janelasPesquisa();
     if (!registradas)
-        throw Exception(QStringLiteral("As janelas de pesquisa não estão disponíveis neste programa."));
+        throw Exception(
+            QStringLiteral("As janelas de pesquisa não estão disponíveis neste programa."));
     return *registradas;
 }
 
@@ -76,7 +77,8 @@ bool TTB::Pesquisa(const QString& NomePesquisa, int cod_empresa)
 
     TParametrosPesquisa parametros;
     parametros.conexaoTabela = FConnection;
-    parametros.conexaoConsultas = XConexao ? FConnection.data() : (_ConnectionLocal ? _ConnectionLocal : FConnection.data());
+    parametros.conexaoConsultas =
+        XConexao ? FConnection.data() : (_ConnectionLocal ? _ConnectionLocal : FConnection.data());
     parametros.captionBotao1 = UserCaption1;
     parametros.captionBotao2 = UserCaption2;
     parametros.cliqueBotao1 = [this](QObject* sender) { DoUserButtom1(sender); };
@@ -84,8 +86,11 @@ bool TTB::Pesquisa(const QString& NomePesquisa, int cod_empresa)
     if (platform::DataSet* m = mestre()) {
         const TTB* mt = mestreTTB();
         const QString tabelaMestre = mt ? mt->TableName().toUpper() : QString();
-        const bool empresa = tabelaMestre == QLatin1String("TEMPRESA") || tabelaMestre == QLatin1String("TEMPRESA.DB");
-        parametros.codEmpresa = m->fieldByName(empresa ? QStringLiteral("codigo") : QStringLiteral("cod_empresa")).value();
+        const bool empresa = tabelaMestre == QLatin1String("TEMPRESA") ||
+                             tabelaMestre == QLatin1String("TEMPRESA.DB");
+        parametros.codEmpresa =
+            m->fieldByName(empresa ? QStringLiteral("codigo") : QStringLiteral("cod_empresa"))
+                .value();
     } else if (cod_empresa != 0) {
         parametros.codEmpresa = cod_empresa;
     }
@@ -130,7 +135,8 @@ bool TTB::Pesquisa(const QString& NomePesquisa, int cod_empresa)
                 if (tabela::nomeDeData(campos.at(i)))
                     valores << dataDoTexto(texto);
                 else
-                    valores << valorDeCampo(campos.at(i).trimmed(), texto.isEmpty() ? QStringLiteral("0") : texto);
+                    valores << valorDeCampo(campos.at(i).trimmed(),
+                                            texto.isEmpty() ? QStringLiteral("0") : texto);
             }
         }
     }
@@ -138,7 +144,8 @@ bool TTB::Pesquisa(const QString& NomePesquisa, int cod_empresa)
     if (!_TTBPesquisa) {
         QStringList condicoes;
         for (int i = 0; i < campos.size(); ++i)
-            condicoes << campos.at(i).trimmed() + QStringLiteral(" = :") + nomeParametro(valores.at(i));
+            condicoes << campos.at(i).trimmed() + QStringLiteral(" = :") +
+                             nomeParametro(valores.at(i));
         const QString condicao = condicoes.join(QStringLiteral(" and "));
         if (!condicao.isEmpty()) {
             setFilter(condicao);
@@ -177,10 +184,12 @@ bool TTB::PossuiPesquisaAvancada(const QString& pNomeTabela)
     if (nome.trimmed().isEmpty())
         return false;
     TZOLQuery consulta(FConnection);
-    consulta.setSql(QStringLiteral(
-        "select count(sarquivo.nome_arquivo) as Habilita from sarquivo left outer join sadmmod on sadmmod.codigo = "
-        "sarquivo.cod_modulo where sadmmod.pesquisa_avancada = 1 and sarquivo.pesquisa_avancada = 1 and "
-        "sarquivo.nome_arquivo = :nome_arquivo"));
+    consulta.setSql(
+        QStringLiteral("select count(sarquivo.nome_arquivo) as Habilita from sarquivo left outer "
+                       "join sadmmod on sadmmod.codigo = "
+                       "sarquivo.cod_modulo where sadmmod.pesquisa_avancada = 1 and "
+                       "sarquivo.pesquisa_avancada = 1 and "
+                       "sarquivo.nome_arquivo = :nome_arquivo"));
     consulta.paramByName(QStringLiteral("nome_arquivo")).setAsString(nome);
     consulta.open();
     return consulta.fieldByName(QStringLiteral("Habilita")).asInteger() > 0;
@@ -190,7 +199,8 @@ bool TTB::PesquisaAvancada(const QString& pNomeVisao)
 {
     if (!PossuiPesquisaAvancada())
         return false;
-    std::unique_ptr<TJanelaPesquisaAvancada> janela = janelas().criaPesquisaAvancada(*this, pNomeVisao);
+    std::unique_ptr<TJanelaPesquisaAvancada> janela =
+        janelas().criaPesquisaAvancada(*this, pNomeVisao);
     const bool ok = janela->ShowModal();
     FRecarregaVisao = janela->FMudouVisao();
     return ok;
@@ -228,7 +238,8 @@ bool TTB::VerificaJanelaAberta(const QString& Classe, const QString& Janela)
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return false;
     for (const QWidget* janela : QApplication::topLevelWidgets()) {
-        const bool classe = Classe.isEmpty() || QLatin1String(janela->metaObject()->className()) == Classe;
+        const bool classe =
+            Classe.isEmpty() || QLatin1String(janela->metaObject()->className()) == Classe;
         const bool titulo = Janela.isEmpty() || janela->windowTitle() == Janela;
         if (classe && titulo)
             return true;

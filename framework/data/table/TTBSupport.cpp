@@ -33,7 +33,8 @@ bool ehCampoData(const platform::Field& campo)
 bool ehCampoNumerico(const platform::Field& campo)
 {
     const platform::FieldType t = campo.dataType();
-    return platform::isIntegerType(t) || t == platform::FieldType::Float || t == platform::FieldType::Currency;
+    return platform::isIntegerType(t) || t == platform::FieldType::Float ||
+           t == platform::FieldType::Currency;
 }
 
 bool nomeDeData(const QString& nome)

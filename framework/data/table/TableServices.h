@@ -12,7 +12,8 @@ class TTB;
 // stored one) and the push of the current record's values into the tables that keep a
 // physical copy of them. While a service is not registered the table does without it.
 struct TServicosTabela {
-    std::function<void(TTB& tabela, const QString& nomeTabela, const QString& chave, const QString& operacao)>
+    std::function<void(TTB& tabela, const QString& nomeTabela, const QString& chave,
+                       const QString& operacao)>
         GravaLogTabela;
     std::function<void(TTB& tabela)> AtualizaLookupFisicoRegistroPosicionado;
 };

@@ -38,7 +38,8 @@ QString semSufixoDB(const QString& nome)
 
 bool pedeAgregado(const QString& camposSlq)
 {
-    static const char* const agregados[] = {"COUNT", "SUM(", "SUM (", "MIN(", "MIN (", "MAX (", "MAX(", "AVG(", "AVG ("};
+    static const char* const agregados[] = {"COUNT", "SUM(", "SUM (", "MIN(", "MIN (",
+                                            "MAX (", "MAX(", "AVG(",  "AVG ("};
     const QString texto = camposSlq.toUpper();
     for (const char* a : agregados)
         if (texto.contains(QLatin1String(a)))
@@ -46,8 +47,8 @@ bool pedeAgregado(const QString& camposSlq)
     return false;
 }
 
-QString listaCampos(const QString& camposSlq, const QString& camposIgnorados, const TSTabela* tabela,
-                    QStringList& nomes)
+QString listaCampos(const QString& camposSlq, const QString& camposIgnorados,
+                    const TSTabela* tabela, QStringList& nomes)
 {
     nomes.clear();
     const QString pedidos = camposSlq.trimmed();
@@ -69,7 +70,8 @@ QString listaCampos(const QString& camposSlq, const QString& camposIgnorados, co
         const QSet<QString> ignorados = nomesDaLista(camposIgnorados);
         for (const TSatrib& campo : tabela->Campos) {
             const QString nome = campo.Campo.toUpper();
-            const bool pedido = escolhidos.contains(QStringLiteral("*")) || escolhidos.contains(nome);
+            const bool pedido =
+                escolhidos.contains(QStringLiteral("*")) || escolhidos.contains(nome);
             if ((pedido && !ignorados.contains(nome)) || nome.startsWith(QLatin1String("U_"))) {
                 lista << nome;
                 nomes << nome;
@@ -79,37 +81,44 @@ QString listaCampos(const QString& camposSlq, const QString& camposIgnorados, co
     return lista.isEmpty() ? QStringLiteral("*") : lista.join(QLatin1Char(','));
 }
 
-QList<std::pair<QString, QString>> paresMestreDetalhe(const QString& indexFieldNames, const QString& masterFields)
+QList<std::pair<QString, QString>> paresMestreDetalhe(const QString& indexFieldNames,
+                                                      const QString& masterFields)
 {
     const QStringList detalhe = separaCampos(indexFieldNames);
     const QStringList mestre = separaCampos(masterFields);
     QList<std::pair<QString, QString>> pares;
     for (int i = 0; i < mestre.size(); ++i) {
         if (i >= detalhe.size())
-            throw Exception(QStringLiteral("O campo mestre %1 não tem campo correspondente em IndexFieldNames (%2)")
-                                .arg(mestre.at(i), indexFieldNames));
+            throw Exception(
+                QStringLiteral(
+                    "O campo mestre %1 não tem campo correspondente em IndexFieldNames (%2)")
+                    .arg(mestre.at(i), indexFieldNames));
         pares.append({detalhe.at(i), mestre.at(i)});
     }
     return pares;
 }
 
-QString condicaoDetalhe(const QString& campo, bool agrupar, const std::array<int, 15>& empresas, int maxEmpresas)
+QString condicaoDetalhe(const QString& campo, bool agrupar, const std::array<int, 15>& empresas,
+                        int maxEmpresas)
 {
     if (campo.toUpper() != QLatin1String("COD_EMPRESA"))
         return campo + QStringLiteral(" = :") + campo;
     if (!agrupar)
         return QStringLiteral("(") + campo + QStringLiteral(" = :") + campo + QStringLiteral(")");
-    QString texto = QStringLiteral("((") + campo + QStringLiteral(" = :") + campo + QStringLiteral(") or (cod_empresa = ")
-                  + QString::number(empresas[0] == 0 ? 1 : empresas[0]) + QStringLiteral(") ");
+    QString texto = QStringLiteral("((") + campo + QStringLiteral(" = :") + campo +
+                    QStringLiteral(") or (cod_empresa = ") +
+                    QString::number(empresas[0] == 0 ? 1 : empresas[0]) + QStringLiteral(") ");
     for (int i = 1; i < maxEmpresas && i < int(empresas.size()); ++i)
         if (empresas[size_t(i)] != 0)
-            texto += QStringLiteral(" or (cod_empresa = ") + QString::number(empresas[size_t(i)]) + QStringLiteral(") ");
+            texto += QStringLiteral(" or (cod_empresa = ") + QString::number(empresas[size_t(i)]) +
+                     QStringLiteral(") ");
     return texto + QStringLiteral(") ");
 }
 
 void acrescentaCondicao(QString& sql, const QString& condicao)
 {
-    sql += sql.contains(QLatin1String("where")) ? QStringLiteral(" and ") : QStringLiteral(" where ");
+    sql +=
+        sql.contains(QLatin1String("where")) ? QStringLiteral(" and ") : QStringLiteral(" where ");
     sql += condicao;
 }
 
@@ -118,29 +127,34 @@ TInstrucao monta(TEntrada& e)
     TInstrucao r;
     const QString tabela = semSufixoDB(e.tabela);
     switch (e.tipo) {
-    case TSSql: {
-        QStringList itens;
-        if (pedeAgregado(e.camposSlq)) {
-            itens << e.camposSlq;
-        } else {
-            QString lista = listaCampos(e.camposSlq, e.camposIgnorados, e.dicionario, r.camposSelect);
-            SeparaValorStringTStrings(lista.replace(QLatin1Char(','), QLatin1Char(';')), itens, false);
+        case TSSql: {
+            QStringList itens;
+            if (pedeAgregado(e.camposSlq)) {
+                itens << e.camposSlq;
+            } else {
+                QString lista =
+                    listaCampos(e.camposSlq, e.camposIgnorados, e.dicionario, r.camposSelect);
+                SeparaValorStringTStrings(lista.replace(QLatin1Char(','), QLatin1Char(';')), itens,
+                                          false);
+            }
+            r.sql = QStringLiteral("Select ") + itens.join(QStringLiteral(", ")) +
+                    QStringLiteral(" from ") + tabela;
+            break;
         }
-        r.sql = QStringLiteral("Select ") + itens.join(QStringLiteral(", ")) + QStringLiteral(" from ") + tabela;
-        break;
-    }
-    case TSUpdate:
-        r.sql = QStringLiteral("Update ") + tabela + QStringLiteral(" set ") + e.camposSlq;
-        break;
-    case TSDelete:
-        r.sql = QStringLiteral("Delete from ") + tabela;
-        break;
-    case TSInsert:
-        throw Exception(QStringLiteral("Error Message"));
+        case TSUpdate:
+            r.sql = QStringLiteral("Update ") + tabela + QStringLiteral(" set ") + e.camposSlq;
+            break;
+        case TSDelete:
+            r.sql = QStringLiteral("Delete from ") + tabela;
+            break;
+        case TSInsert:
+            throw Exception(QStringLiteral("Error Message"));
     }
 
     // Each condition is enclosed: an "or" in one of them must not reach into the others.
-    auto entre = [](const QString& condicao) { return QLatin1Char('(') + condicao + QLatin1Char(')'); };
+    auto entre = [](const QString& condicao) {
+        return QLatin1Char('(') + condicao + QLatin1Char(')');
+    };
     if (!e.filter.isEmpty() && e.filtered)
         r.sql += QStringLiteral(" where ") + entre(e.filter);
     if (e.mestreDetalhe) {

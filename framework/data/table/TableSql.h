@@ -24,16 +24,18 @@ bool pedeAgregado(const QString& camposSlq);
 // The fields of the select: "*", or the names asked for, or the dictionary's fields less
 // the ignored ones (fields whose name begins with "U_" always go); `nomes` receives the
 // upper-cased names selected (empty for "*").
-QString listaCampos(const QString& camposSlq, const QString& camposIgnorados, const TSTabela* tabela,
-                    QStringList& nomes);
+QString listaCampos(const QString& camposSlq, const QString& camposIgnorados,
+                    const TSTabela* tabela, QStringList& nomes);
 
 // (detail field, master field) pairs: the detail's index fields with the master fields,
 // as many as there are master fields, at most 15 of each.
-QList<std::pair<QString, QString>> paresMestreDetalhe(const QString& indexFieldNames, const QString& masterFields);
+QList<std::pair<QString, QString>> paresMestreDetalhe(const QString& indexFieldNames,
+                                                      const QString& masterFields);
 
 // The condition of one detail field: "D = :D", and for COD_EMPRESA the company condition,
 // grouped with the first `maxEmpresas` companies of `empresas` (0 = unused) when agrupar.
-QString condicaoDetalhe(const QString& campo, bool agrupar, const std::array<int, 15>& empresas, int maxEmpresas);
+QString condicaoDetalhe(const QString& campo, bool agrupar, const std::array<int, 15>& empresas,
+                        int maxEmpresas);
 
 // Appends a condition with " where " when the statement has no "where" yet, else " and ".
 void acrescentaCondicao(QString& sql, const QString& condicao);

@@ -19,7 +19,7 @@ public:
     void setCommandText(const QString& texto);
 
     TTipoBanco XTpBanco = tbInterbase;
-    int MaxBlobSize = 0;                  // stored
+    int MaxBlobSize = 0;                   // stored
     TConnection* SQLConnection = nullptr;  // stored
 
 private:

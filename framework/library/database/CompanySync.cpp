@@ -57,7 +57,8 @@ void copiaCampos(TTB& origem, TTB& destino, int empresa)
     for (const platform::Field* campo : origem.fields()) {
         if (!campoModificavel(*campo))
             continue;
-        if (XCamposNaoSincronizados && XCamposNaoSincronizados->contains(campo->fieldName(), Qt::CaseInsensitive))
+        if (XCamposNaoSincronizados &&
+            XCamposNaoSincronizados->contains(campo->fieldName(), Qt::CaseInsensitive))
             continue;
         try {
             platform::Field* alvo = destino.findField(campo->fieldName());
@@ -109,12 +110,13 @@ void executaComValor(TConnection* conexao, const QString& sql, const QVariant& v
 bool ConfiguradoSincronizacao(TQEPConnection* conexao, const QString& coluna)
 {
     TZOLQuery consulta(conexao);
-    consulta.setSql(QStringLiteral("select ") + dialeto::exigeIdentificador(coluna.trimmed())
-                    + QStringLiteral(" from tempresa where codigo = 1"));
+    consulta.setSql(QStringLiteral("select ") + dialeto::exigeIdentificador(coluna.trimmed()) +
+                    QStringLiteral(" from tempresa where codigo = 1"));
     consulta.open();
     if (consulta.isEmpty())
         return false;
-    const platform::Field& valor = consulta.fieldByName(coluna.trimmed().section(QLatin1Char('.'), -1));
+    const platform::Field& valor =
+        consulta.fieldByName(coluna.trimmed().section(QLatin1Char('.'), -1));
     return !valor.isNull() && valor.asInteger() == 1;
 }
 
@@ -126,22 +128,24 @@ bool ValidaSincronizacao(TTB& tabela, const QString& coluna)
     return codigo && !codigo->isNull() && codigo->asInteger() == 1;
 }
 
-void SincronizaCadastro(const QString& tabela, int, const QString& coluna, TTB& origem, const QString& condicaoExtra)
+void SincronizaCadastro(const QString& tabela, int, const QString& coluna, TTB& origem,
+                        const QString& condicaoExtra)
 {
     if (empresaDe(origem) == 0 || !ConfiguradoSincronizacao(origem.Connection(), coluna))
         return;
     std::unique_ptr<TTB> empresas = empresasDestino(origem.Connection());
 
     Sincronismo& s = sincronismo();
-    if (!s.tabela || s.conexao != origem.Connection()
-        || tabela.compare(XUltimaTabelaSincronizada, Qt::CaseInsensitive) != 0) {
+    if (!s.tabela || s.conexao != origem.Connection() ||
+        tabela.compare(XUltimaTabelaSincronizada, Qt::CaseInsensitive) != 0) {
         s.tabela = std::make_unique<TTB>(QStringLiteral("TBSincronismo"));
         s.tabela->_AplicaUpdates = false;
         s.tabela->setConnection(origem.Connection());
         s.tabela->setTableName(dialeto::exigeIdentificador(tabela.trimmed()));
         s.conexao = origem.Connection();
         s.chaves.clear();
-        for (const QString& campo : origem.IndicePrimario().split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        for (const QString& campo :
+             origem.IndicePrimario().split(QLatin1Char(';'), Qt::SkipEmptyParts))
             if (!campo.trimmed().isEmpty())
                 s.chaves << campo.trimmed();
         XUltimaTabelaSincronizada = tabela;
@@ -164,16 +168,16 @@ void SincronizaCadastro(const QString& tabela, int, const QString& coluna, TTB& 
         const int empresa = empresas->fieldByName(QStringLiteral("codigo")).asInteger();
         QString condicao = QStringLiteral("cod_empresa = ") + destino.ParametroCondicao(empresa);
         for (int i = 1; i < s.chaves.size(); ++i)
-            condicao += QStringLiteral(" and ") + s.chaves.at(i) + QStringLiteral(" = ")
-                      + destino.ParametroCondicao(origem.fieldByName(s.chaves.at(i)).value());
+            condicao += QStringLiteral(" and ") + s.chaves.at(i) + QStringLiteral(" = ") +
+                        destino.ParametroCondicao(origem.fieldByName(s.chaves.at(i)).value());
         condicao += condicaoExtra;  // the caller's text begins with its own " and "
         gravaCopia(origem, destino, condicao, empresa);
     }
 }
 
-void SincronizaCadastroComCodigoString(const QString& tabela, const QString& codigo, const QString& coluna,
-                                       TTB& origem, const QString& valor, const QString& campo,
-                                       const QString& condicao)
+void SincronizaCadastroComCodigoString(const QString& tabela, const QString& codigo,
+                                       const QString& coluna, TTB& origem, const QString& valor,
+                                       const QString& campo, const QString& condicao)
 {
     if (empresaDe(origem) == 0 || !ConfiguradoSincronizacao(origem.Connection(), coluna))
         return;
@@ -185,28 +189,33 @@ void SincronizaCadastroComCodigoString(const QString& tabela, const QString& cod
 
     for (empresas->first(); !empresas->eof(); empresas->next()) {
         const int empresa = empresas->fieldByName(QStringLiteral("codigo")).asInteger();
-        const QString naEmpresa = QStringLiteral("cod_empresa = ") + destino.ParametroCondicao(empresa);
+        const QString naEmpresa =
+            QStringLiteral("cod_empresa = ") + destino.ParametroCondicao(empresa);
         QString filtro;
         if (!condicao.isEmpty() && !valor.isEmpty())
-            filtro = QLatin1Char('(') + naEmpresa + QStringLiteral(") and ") + condicao + QStringLiteral(" and ") + valor;
+            filtro = QLatin1Char('(') + naEmpresa + QStringLiteral(") and ") + condicao +
+                     QStringLiteral(" and ") + valor;
         else if (!condicao.isEmpty())
             filtro = QLatin1Char('(') + naEmpresa + QStringLiteral(") and ") + condicao;
         else if (!valor.isEmpty())
-            filtro = naEmpresa + QStringLiteral(" and ") + dialeto::exigeIdentificador(origem.AutoIncremento.trimmed())
-                   + QStringLiteral(" = ") + destino.ParametroCondicao(codigo) + QStringLiteral(" and ") + campo
-                   + QStringLiteral(" = ") + valor;
+            filtro = naEmpresa + QStringLiteral(" and ") +
+                     dialeto::exigeIdentificador(origem.AutoIncremento.trimmed()) +
+                     QStringLiteral(" = ") + destino.ParametroCondicao(codigo) +
+                     QStringLiteral(" and ") + campo + QStringLiteral(" = ") + valor;
         else
-            filtro = QLatin1Char('(') + naEmpresa + QStringLiteral(") and (")
-                   + dialeto::exigeIdentificador(origem.AutoIncremento.trimmed()) + QStringLiteral(" = ")
-                   + destino.ParametroCondicao(codigo.trimmed()) + QLatin1Char(')');
+            filtro = QLatin1Char('(') + naEmpresa + QStringLiteral(") and (") +
+                     dialeto::exigeIdentificador(origem.AutoIncremento.trimmed()) +
+                     QStringLiteral(" = ") + destino.ParametroCondicao(codigo.trimmed()) +
+                     QLatin1Char(')');
         gravaCopia(origem, destino, filtro, empresa);
     }
     destino.close();
     empresas->close();
 }
 
-void SincronizaExcluir(TTB& origem, const QString& tabela, const QString& campoChave, const QVariant& valor,
-                       const QString& coluna, const QString& condicaoExtra, int empresa, bool verificaPrincipal)
+void SincronizaExcluir(TTB& origem, const QString& tabela, const QString& campoChave,
+                       const QVariant& valor, const QString& coluna, const QString& condicaoExtra,
+                       int empresa, bool verificaPrincipal)
 {
     if (!valor.isValid() || valor.isNull())
         throw Exception(QStringLiteral("Erro na chamada da função de sincronismo") + tabela);
@@ -214,21 +223,22 @@ void SincronizaExcluir(TTB& origem, const QString& tabela, const QString& campoC
         return;
     if (verificaPrincipal && !ValidaSincronizacao(origem, coluna))
         return;
-    QString sql = QStringLiteral("Delete from ") + dialeto::exigeIdentificador(tabela.trimmed())
-                + QStringLiteral(" where ") + dialeto::exigeIdentificador(campoChave.trimmed())
-                + QStringLiteral(" = :pVALOR and not(cod_empresa = %1) ").arg(empresa);
+    QString sql = QStringLiteral("Delete from ") + dialeto::exigeIdentificador(tabela.trimmed()) +
+                  QStringLiteral(" where ") + dialeto::exigeIdentificador(campoChave.trimmed()) +
+                  QStringLiteral(" = :pVALOR and not(cod_empresa = %1) ").arg(empresa);
     if (!condicaoExtra.isEmpty())
         sql += QStringLiteral(" and ") + condicaoExtra;
     executaComValor(origem.Connection(), sql, valor);
 }
 
-void SincronizaExcluirComCodigoString(TTB& origem, const QString& tabela, const QString& coluna, const QString& codigo)
+void SincronizaExcluirComCodigoString(TTB& origem, const QString& tabela, const QString& coluna,
+                                      const QString& codigo)
 {
     if (!ValidaSincronizacao(origem, coluna))
         return;
     executaComValor(origem.Connection(),
-                    QStringLiteral("Delete from ") + dialeto::exigeIdentificador(tabela.trimmed())
-                        + QStringLiteral(" Where Codigo = :pVALOR"),
+                    QStringLiteral("Delete from ") + dialeto::exigeIdentificador(tabela.trimmed()) +
+                        QStringLiteral(" Where Codigo = :pVALOR"),
                     codigo);
 }
 
@@ -237,12 +247,16 @@ void MsgErroSincronizacao(TTB& origem)
     TZOLQuery consulta(origem.Connection());
     consulta.setSql(QStringLiteral("select nome from tempresa where codigo = 1"));
     consulta.open();
-    const QString nome = consulta.isEmpty() ? QString() : consulta.fieldByName(QStringLiteral("nome")).asString();
-    MsgInfo(QStringLiteral("Para inclusão, alteração ou exclusão desse cadastro favor alterar para empresa ") + nome,
+    const QString nome =
+        consulta.isEmpty() ? QString() : consulta.fieldByName(QStringLiteral("nome")).asString();
+    MsgInfo(QStringLiteral(
+                "Para inclusão, alteração ou exclusão desse cadastro favor alterar para empresa ") +
+                nome,
             396, 860);
 }
 
-void CarregaEmpresas(TQEPConnection* conexao, platform::ClientDataSet& selecao, platform::DataSet& empresaAtual)
+void CarregaEmpresas(TQEPConnection* conexao, platform::ClientDataSet& selecao,
+                     platform::DataSet& empresaAtual)
 {
     TZOLQuery consulta(conexao);
     consulta.setSql(QStringLiteral("select tempresa.codigo, tempresa.nome from tempresa"));
@@ -255,7 +269,8 @@ void CarregaEmpresas(TQEPConnection* conexao, platform::ClientDataSet& selecao, 
         selecao.append();
         selecao.fieldByName(QStringLiteral("selecao")).setAsInteger(codigo == atual ? 1 : 0);
         selecao.fieldByName(QStringLiteral("codigo")).setAsInteger(codigo);
-        selecao.fieldByName(QStringLiteral("nome")).setAsString(consulta.fieldByName(QStringLiteral("nome")).asString());
+        selecao.fieldByName(QStringLiteral("nome"))
+            .setAsString(consulta.fieldByName(QStringLiteral("nome")).asString());
         selecao.post();
     }
     selecao.first();
@@ -268,8 +283,8 @@ void SelecionaEmpresa(platform::DataSet& selecao, platform::DataSet& empresaAtua
     if (marcada.asInteger() == 0)
         marcada.setAsInteger(1);
     else
-        marcada.setAsInteger(selecao.fieldByName(QStringLiteral("codigo")).asInteger()
-                                     == empresaAtual.fieldByName(QStringLiteral("codigo")).asInteger()
+        marcada.setAsInteger(selecao.fieldByName(QStringLiteral("codigo")).asInteger() ==
+                                     empresaAtual.fieldByName(QStringLiteral("codigo")).asInteger()
                                  ? 1
                                  : 0);
     selecao.post();

@@ -35,15 +35,16 @@ void SincronizaCadastro(const QString& tabela, int naoUsado, const QString& colu
 // The same for tables whose rows are told apart by a text code (the source's AutoIncremento
 // field) or by the caller's conditions: `condicao` (A) and `valor` (C) are conditions the
 // program writes; without A, C compares `campo` (B), as the program wrote it.
-void SincronizaCadastroComCodigoString(const QString& tabela, const QString& codigo, const QString& coluna,
-                                       TTB& origem, const QString& valor, const QString& campo,
-                                       const QString& condicao);
+void SincronizaCadastroComCodigoString(const QString& tabela, const QString& codigo,
+                                       const QString& coluna, TTB& origem, const QString& valor,
+                                       const QString& campo, const QString& condicao);
 
 // Deletes the rows whose `campoChave` equals `valor` from every company but `empresa`.
 // Raises "Erro na chamada da função de sincronismo" + table for a null value. With
 // `verificaPrincipal`, only while the source stands on company 1.
-void SincronizaExcluir(TTB& origem, const QString& tabela, const QString& campoChave, const QVariant& valor,
-                       const QString& coluna, const QString& condicaoExtra, int empresa, bool verificaPrincipal);
+void SincronizaExcluir(TTB& origem, const QString& tabela, const QString& campoChave,
+                       const QVariant& valor, const QString& coluna, const QString& condicaoExtra,
+                       int empresa, bool verificaPrincipal);
 // Deletes the rows of that code from every company (no company condition).
 void SincronizaExcluirComCodigoString(TTB& origem, const QString& tabela, const QString& coluna,
                                       const QString& codigo);
@@ -53,7 +54,8 @@ void MsgErroSincronizacao(TTB& origem);
 
 // Fills the selection dataset (fields selecao, codigo, nome, defined by the caller) with
 // every company, the current one selected, and leaves it on its first row.
-void CarregaEmpresas(TQEPConnection* conexao, platform::ClientDataSet& selecao, platform::DataSet& empresaAtual);
+void CarregaEmpresas(TQEPConnection* conexao, platform::ClientDataSet& selecao,
+                     platform::DataSet& empresaAtual);
 // Toggles the current row; the current company cannot be unselected.
 void SelecionaEmpresa(platform::DataSet& selecao, platform::DataSet& empresaAtual);
 // The codes of the selected companies, joined with ",".

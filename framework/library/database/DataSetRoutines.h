@@ -20,9 +20,9 @@ QVariantMap LinhaAtual(const platform::DataSet& dataSet);
 
 int PrecisaoDecimal(const platform::DataSet& configuracao, int tipo);
 double ArredondaPrecisaoDecimal(const platform::DataSet& configuracao, int tipo, double valor);
-TRetornoPadrao ValorCusto(const platform::DataSet& configuracaoEmpresa, double valorComICMS, double valorICMS,
-                          double valorIPI, double outrasDespesas, double valorPIS, double valorCOFINS,
-                          double desconto);
+TRetornoPadrao ValorCusto(const platform::DataSet& configuracaoEmpresa, double valorComICMS,
+                          double valorICMS, double valorIPI, double outrasDespesas, double valorPIS,
+                          double valorCOFINS, double desconto);
 
 // Appends to the text of the log dataset's "log" column a block that describes the bank
 // collection (CNAB) state of the financial entry: who and when, the account, whether the
@@ -38,14 +38,16 @@ TRetornoPadrao ValorCusto(const platform::DataSet& configuracaoEmpresa, double v
 // Failures of the post and the append reach the caller.
 void DuplicaRegistro(platform::DataSet& dataSet, const QStringList& camposIgnorados);
 
-void MontaLogCNAB(platform::DataSet& lancamento, platform::DataSet& log, int origem, const QString& texto = QString());
+void MontaLogCNAB(platform::DataSet& lancamento, platform::DataSet& log, int origem,
+                  const QString& texto = QString());
 
 // Appends to the entry's "log" text the audit block of a payable (`pagar`) or receivable
 // entry as it is being saved: who and when, dates, partner, whether it was paid, amounts,
 // the caller's note, every line of its chart-of-accounts split and, when another dataset
 // than the split is given and has rows, the work-order costs it is tied to. Acts only
 // while the entry is being edited or inserted. `origem` is the screen code of the module.
-void MontaLogLancamentoFinanceiro(platform::DataSet& lancamento, platform::DataSet& rateio, bool pagar,
-                                  platform::DataSet* outrosCustos, int origem, const QString& observacao = QString());
+void MontaLogLancamentoFinanceiro(platform::DataSet& lancamento, platform::DataSet& rateio,
+                                  bool pagar, platform::DataSet* outrosCustos, int origem,
+                                  const QString& observacao = QString());
 
 }  // namespace zol

@@ -16,17 +16,20 @@ bool VerificaArquivoAtualizado(TConnection* connection, const QString& pasta, co
     query.setSql(QStringLiteral("select MD5 from TARQ_VER where upper(ARQUIVO) = :pARQUIVO"));
     query.paramByName(QStringLiteral("pARQUIVO")).setAsString(nome.toUpper());
     query.open();
-    const QString registrado = query.isEmpty() ? QString() : query.fieldByName(QStringLiteral("MD5")).asString();
+    const QString registrado =
+        query.isEmpty() ? QString() : query.fieldByName(QStringLiteral("MD5")).asString();
     return registrado == md5Arquivo(pasta + nome);
 }
 
 QString RetornaFusoHorario(TConnection* connection, const QString& estado, int codigoEmpresa)
 {
     TZOLQuery query(connection);
-    query.setSql(QStringLiteral("Select horario_verao from TEMPRESA where codigo = %1").arg(codigoEmpresa));
+    query.setSql(
+        QStringLiteral("Select horario_verao from TEMPRESA where codigo = %1").arg(codigoEmpresa));
     query.open();
     if (query.isEmpty())
-        throw Exception(QStringLiteral("Empresa %1 não encontrada: não há horario_verao para ler.").arg(codigoEmpresa));
+        throw Exception(QStringLiteral("Empresa %1 não encontrada: não há horario_verao para ler.")
+                            .arg(codigoEmpresa));
     const platform::Field& verao = query.fieldByName(QStringLiteral("horario_verao"));
     return FusoHorarioEstado(estado, verao.isNull() ? 0 : verao.asInteger());
 }

@@ -26,7 +26,8 @@ void DuplicaRegistro(platform::DataSet& dataSet, const QStringList& camposIgnora
     std::vector<std::pair<QString, QVariant>> valores;
     {
         ControlsDisabled off(dataSet);
-        if (dataSet.state() == platform::DataSetState::Edit || dataSet.state() == platform::DataSetState::Insert) {
+        if (dataSet.state() == platform::DataSetState::Edit ||
+            dataSet.state() == platform::DataSetState::Insert) {
             const int registro = dataSet.recNo();
             dataSet.post();
             if (registro < 0)
@@ -42,8 +43,8 @@ void DuplicaRegistro(platform::DataSet& dataSet, const QStringList& camposIgnora
             bool copia = true;
             if (noDicionario) {
                 if (const TSatrib* e = atributoDicionario(dataSet, *f))
-                    copia = !(e->Tipo.compare(QLatin1String("ftGUID"), Qt::CaseInsensitive) == 0 || e->BloquearDuplicacao
-                              || e->Chave);
+                    copia = !(e->Tipo.compare(QLatin1String("ftGUID"), Qt::CaseInsensitive) == 0 ||
+                              e->BloquearDuplicacao || e->Chave);
             } else {
                 copia = !f->inKey();
             }

@@ -26,12 +26,12 @@ struct TabelasExclusao {
 TabelasExclusao tabelasExclusao(bool pagar)
 {
     if (pagar)
-        return {QStringLiteral("tpagar_exclusao"), QStringLiteral("tpag_plan_contas_exclusao"),
-                QStringLiteral("tpag_plan_contas"), QStringLiteral("cod_fornecedor"), QStringLiteral("cod_aut_pagar"),
-                QStringLiteral("codigo_pagar")};
+        return {QStringLiteral("tpagar_exclusao"),  QStringLiteral("tpag_plan_contas_exclusao"),
+                QStringLiteral("tpag_plan_contas"), QStringLiteral("cod_fornecedor"),
+                QStringLiteral("cod_aut_pagar"),    QStringLiteral("codigo_pagar")};
     return {QStringLiteral("treceber_exclusao"), QStringLiteral("trec_plan_contas_exclusao"),
-            QStringLiteral("trec_plan_contas"), QStringLiteral("cod_cliente"), QStringLiteral("cod_aut_receber"),
-            QStringLiteral("codigo_receber")};
+            QStringLiteral("trec_plan_contas"),  QStringLiteral("cod_cliente"),
+            QStringLiteral("cod_aut_receber"),   QStringLiteral("codigo_receber")};
 }
 
 std::unique_ptr<TTB> tabelaVazia(TConnection* conexao, const QString& nome, const QString& indice)
@@ -58,15 +58,20 @@ void copiaSePuder(platform::Field& alvo, const platform::Field& origem)
 
 }  // namespace
 
-void EnviaLancamentoFinanceiroParaExclusao(TTB& lancamento, bool pagar, int modulo, const QString& observacao)
+void EnviaLancamentoFinanceiroParaExclusao(TTB& lancamento, bool pagar, int modulo,
+                                           const QString& observacao)
 {
     const TabelasExclusao nomes = tabelasExclusao(pagar);
-    std::unique_ptr<TTB> exclusao = tabelaVazia(lancamento.Connection(), nomes.lancamento, QStringLiteral("cod_empresa;codigo"));
-    std::unique_ptr<TTB> rateio = tabelaVazia(lancamento.Connection(), nomes.rateioExclusao, QString());
+    std::unique_ptr<TTB> exclusao = tabelaVazia(lancamento.Connection(), nomes.lancamento,
+                                                QStringLiteral("cod_empresa;codigo"));
+    std::unique_ptr<TTB> rateio =
+        tabelaVazia(lancamento.Connection(), nomes.rateioExclusao, QString());
 
     exclusao->Novo();
     for (const platform::Field* campo : lancamento.fields()) {
-        if (!campoModificavel(*campo) || campo->fieldName().simplified().remove(QLatin1Char(' ')).toUpper() == QLatin1String("CODIGO"))
+        if (!campoModificavel(*campo) ||
+            campo->fieldName().simplified().remove(QLatin1Char(' ')).toUpper() ==
+                QLatin1String("CODIGO"))
             continue;
         if (platform::Field* alvo = exclusao->findField(campo->fieldName()))
             copiaSePuder(*alvo, *campo);
@@ -75,16 +80,21 @@ void EnviaLancamentoFinanceiroParaExclusao(TTB& lancamento, bool pagar, int modu
     exclusao->fieldByName(QStringLiteral("USUARIO_EXCLUSAO")).setAsString(XUsuario);
     exclusao->fieldByName(QStringLiteral("DT_EXCLUSAO")).setAsDateTime(std::floor(agora));
     exclusao->fieldByName(QStringLiteral("HORA_EXCLUSAO")).setAsDateTime(agora - std::floor(agora));
-    exclusao->fieldByName(QStringLiteral("MODULO_EXCLUSAO")).setAsString(NomeFormularioToStr(modulo));
+    exclusao->fieldByName(QStringLiteral("MODULO_EXCLUSAO"))
+        .setAsString(NomeFormularioToStr(modulo));
     exclusao->Grava();
 
     TZOLQuery linhas(lancamento.Connection());
-    linhas.setSql(QStringLiteral("select * from ") + nomes.rateio + QStringLiteral(" where cod_empresa = :pEMPRESA and ")
-                  + nomes.parceiro + QStringLiteral(" = :pPARCEIRO and ") + nomes.autorizacao
-                  + QStringLiteral(" = :pAUTORIZACAO"));
-    linhas.paramByName(QStringLiteral("pEMPRESA")).setAsInteger(lancamento.fieldByName(QStringLiteral("cod_empresa")).asInteger());
-    linhas.paramByName(QStringLiteral("pPARCEIRO")).setAsInteger(lancamento.fieldByName(nomes.parceiro).asInteger());
-    linhas.paramByName(QStringLiteral("pAUTORIZACAO")).setAsInteger(lancamento.fieldByName(QStringLiteral("aut_")).asInteger());
+    linhas.setSql(QStringLiteral("select * from ") + nomes.rateio +
+                  QStringLiteral(" where cod_empresa = :pEMPRESA and ") + nomes.parceiro +
+                  QStringLiteral(" = :pPARCEIRO and ") + nomes.autorizacao +
+                  QStringLiteral(" = :pAUTORIZACAO"));
+    linhas.paramByName(QStringLiteral("pEMPRESA"))
+        .setAsInteger(lancamento.fieldByName(QStringLiteral("cod_empresa")).asInteger());
+    linhas.paramByName(QStringLiteral("pPARCEIRO"))
+        .setAsInteger(lancamento.fieldByName(nomes.parceiro).asInteger());
+    linhas.paramByName(QStringLiteral("pAUTORIZACAO"))
+        .setAsInteger(lancamento.fieldByName(QStringLiteral("aut_")).asInteger());
     linhas.open();
     for (linhas.first(); !linhas.eof(); linhas.next()) {
         rateio->Novo();
@@ -92,8 +102,10 @@ void EnviaLancamentoFinanceiroParaExclusao(TTB& lancamento, bool pagar, int modu
             if (campoModificavel(*campo))
                 if (const platform::Field* origem = linhas.findField(campo->fieldName()))
                     copiaSePuder(*campo, *origem);
-        rateio->fieldByName(QStringLiteral("cod_empresa")).setValue(exclusao->fieldByName(QStringLiteral("cod_empresa")).value());
-        rateio->fieldByName(nomes.apontaLancamento).setValue(exclusao->fieldByName(QStringLiteral("codigo")).value());
+        rateio->fieldByName(QStringLiteral("cod_empresa"))
+            .setValue(exclusao->fieldByName(QStringLiteral("cod_empresa")).value());
+        rateio->fieldByName(nomes.apontaLancamento)
+            .setValue(exclusao->fieldByName(QStringLiteral("codigo")).value());
         rateio->Grava();
     }
     exclusao->ApplyUpdates(-1);
@@ -106,7 +118,9 @@ void EnviaLancamentoFinanceiroParaExclusao(TTB& lancamento, bool pagar, int modu
 void CalcularProPro(TTB& etapa, TTB& consulta, int modo, double quantidade, const QString& prefixo,
                     const QString& base)
 {
-    auto campo = [&](const char* nome) -> platform::Field& { return etapa.fieldByName(QString::fromLatin1(nome)); };
+    auto campo = [&](const char* nome) -> platform::Field& {
+        return etapa.fieldByName(QString::fromLatin1(nome));
+    };
     const double estimadas = campo("hr_estimadas").asFloat();
     if (campo("travar_hr_total").asInteger() != 0) {
         campo("hr_estimadas_UNI").setAsFloat(estimadas);
@@ -120,18 +134,23 @@ void CalcularProPro(TTB& etapa, TTB& consulta, int modo, double quantidade, cons
     // back as a time of day below.
     campo("Tempo_setup").setValue(campo("tempo_setup_time").value());
 
-    if ((campo("Codigo").asString().isEmpty() || modo == 1) && etapa.state() == platform::DataSetState::Insert) {
+    if ((campo("Codigo").asString().isEmpty() || modo == 1) &&
+        etapa.state() == platform::DataSetState::Insert) {
         int sequencia = etapa.Contar() * 10 + 10;
-        while (consulta.PosicionaTB(QStringLiteral("Seq = ") + consulta.ParametroCondicao(sequencia)))
+        while (
+            consulta.PosicionaTB(QStringLiteral("Seq = ") + consulta.ParametroCondicao(sequencia)))
             sequencia += 10;
         if (campo("Seq").isNull())
             campo("Seq").setAsInteger(sequencia);
         if (modo != 1) {
             for (;;) {
-                const QString codigo = prefixo + PreencheTexto(base, QStringLiteral("E"), QStringLiteral("0"), false, 3)
-                                     + QString::number(sequencia);
+                const QString codigo =
+                    prefixo +
+                    PreencheTexto(base, QStringLiteral("E"), QStringLiteral("0"), false, 3) +
+                    QString::number(sequencia);
                 campo("Codigo").setAsString(codigo);
-                if (!consulta.PosicionaTB(QStringLiteral("codigo = ") + consulta.ParametroCondicao(codigo)))
+                if (!consulta.PosicionaTB(QStringLiteral("codigo = ") +
+                                          consulta.ParametroCondicao(codigo)))
                     break;
                 sequencia += 10;
             }
@@ -139,27 +158,31 @@ void CalcularProPro(TTB& etapa, TTB& consulta, int modo, double quantidade, cons
     }
 
     const double setup = campo("tempo_setup").asFloat();
-    const double total = setup != 0
-                             ? estimadas + TextoParaHoras(platform::formatDateTime(QStringLiteral("hh:mm:ss"), setup))
-                             : estimadas;
+    const double total = setup != 0 ? estimadas + TextoParaHoras(platform::formatDateTime(
+                                                      QStringLiteral("hh:mm:ss"), setup))
+                                    : estimadas;
     campo("total_hrs").setAsFloat(total);
     campo("TOTAL_HRS_TIME").setAsString(HorasParaTexto(total));
 }
 
 void VerificaTipoDeCotaInspecao(TQEPConnection* conexao, int empresa)
 {
-    const std::pair<int, QString> tipos[] = {{0, QStringLiteral("NORMAL")}, {1, QStringLiteral("REINSPEÇÃO")}};
+    const std::pair<int, QString> tipos[] = {{0, QStringLiteral("NORMAL")},
+                                             {1, QStringLiteral("REINSPEÇÃO")}};
     for (const auto& [codigo, nome] : tipos) {
         TZOLQuery conta(conexao);
-        conta.setSql(QStringLiteral("SELECT COUNT(CODIGO) AS NUMCOTA FROM TTIPO_COTA WHERE TTIPO_COTA.COD_EMPRESA = "
-                                    ":pEMPRESA AND TTIPO_COTA.CODIGO = :pCODIGO"));
+        conta.setSql(QStringLiteral(
+            "SELECT COUNT(CODIGO) AS NUMCOTA FROM TTIPO_COTA WHERE TTIPO_COTA.COD_EMPRESA = "
+            ":pEMPRESA AND TTIPO_COTA.CODIGO = :pCODIGO"));
         conta.paramByName(QStringLiteral("pEMPRESA")).setAsInteger(empresa);
         conta.paramByName(QStringLiteral("pCODIGO")).setAsInteger(codigo);
         conta.open();
         if (conta.fieldByName(QStringLiteral("NUMCOTA")).asInteger() != 0)
             continue;
         TZOLQuery insere(conexao);
-        insere.setSql(QStringLiteral("INSERT INTO TTIPO_COTA (COD_EMPRESA, CODIGO, NOME) VALUES (:pEMPRESA, :pCODIGO, :pNOME)"));
+        insere.setSql(
+            QStringLiteral("INSERT INTO TTIPO_COTA (COD_EMPRESA, CODIGO, NOME) VALUES (:pEMPRESA, "
+                           ":pCODIGO, :pNOME)"));
         insere.paramByName(QStringLiteral("pEMPRESA")).setAsInteger(empresa);
         insere.paramByName(QStringLiteral("pCODIGO")).setAsInteger(codigo);
         insere.paramByName(QStringLiteral("pNOME")).setAsString(nome);

@@ -13,7 +13,8 @@ class TTB;
 // module (`modulo`, a screen code), then its audit block with the caller's note. The
 // entry's own code is not copied: the exclusion table numbers its rows itself. Database
 // failures reach the caller; a single field that refuses its value is passed over.
-void EnviaLancamentoFinanceiroParaExclusao(TTB& lancamento, bool pagar, int modulo, const QString& observacao);
+void EnviaLancamentoFinanceiroParaExclusao(TTB& lancamento, bool pagar, int modulo,
+                                           const QString& observacao);
 
 // Times of a production-process step: the unit estimate (the total one when it is locked,
 // else per piece of `quantidade`), the setup time and the total. A new step (no code yet,

@@ -39,7 +39,8 @@ const TSatrib* atributoDicionario(const platform::DataSet& dados, const platform
         return nullptr;
     const auto& campos = XTabelasSistema[std::size_t(posicao)].Campos;
     const int i = campo.index();
-    if (i >= 0 && i < int(campos.size()) && campos[std::size_t(i)].Campo.compare(campo.fieldName(), Qt::CaseInsensitive) == 0)
+    if (i >= 0 && i < int(campos.size()) &&
+        campos[std::size_t(i)].Campo.compare(campo.fieldName(), Qt::CaseInsensitive) == 0)
         return &campos[std::size_t(i)];
     for (const TSatrib& c : campos)
         if (c.Campo.compare(campo.fieldName(), Qt::CaseInsensitive) == 0)
@@ -47,11 +48,12 @@ const TSatrib* atributoDicionario(const platform::DataSet& dados, const platform
     return nullptr;
 }
 
-double copiaTabela(platform::DataSet& origem, TTB& destino, bool eventoNovo, bool aplicar, bool copiarEmpresa,
-                   bool gravar)
+double copiaTabela(platform::DataSet& origem, TTB& destino, bool eventoNovo, bool aplicar,
+                   bool copiarEmpresa, bool gravar)
 {
     {
-        // The table's own defaults belong to its new record; the screen's event is the caller's choice.
+        // The table's own defaults belong to its new record; the screen's event is the caller's
+        // choice.
         std::function<void(platform::DataSet&)> eventoDaTela;
         if (!eventoNovo)
             std::swap(eventoDaTela, destino.onNewRecord);
@@ -73,9 +75,11 @@ double copiaTabela(platform::DataSet& origem, TTB& destino, bool eventoNovo, boo
         platform::Field* alvo = destino.findField(campo->fieldName());
         if (!alvo)
             continue;
-        if (!copiarEmpresa && campo->fieldName().compare(QLatin1String("COD_EMPRESA"), Qt::CaseInsensitive) == 0)
+        if (!copiarEmpresa &&
+            campo->fieldName().compare(QLatin1String("COD_EMPRESA"), Qt::CaseInsensitive) == 0)
             continue;
-        if (const TSatrib* atributo = atributoDicionario(destino, *alvo); atributo && atributo->Chave)
+        if (const TSatrib* atributo = atributoDicionario(destino, *alvo);
+            atributo && atributo->Chave)
             continue;
         try {
             alvo->setValue(campo->value());
@@ -114,8 +118,8 @@ double copiaClientDataSet(platform::DataSet& origem, platform::DataSet& destino)
     return 0;
 }
 
-QString DescricaoMedidasME(int empresa, int tipo, int formato, double medida1, double medida2, double medida3,
-                           double medida4, TQEPConnection* conexao)
+QString DescricaoMedidasME(int empresa, int tipo, int formato, double medida1, double medida2,
+                           double medida3, double medida4, TQEPConnection* conexao)
 {
     // The columns are read as they are and the text is put together here: concatenation
     // differs by kind ("||" is a logical OR on MySQL, "+" on SQL Server yields null for a
@@ -123,7 +127,8 @@ QString DescricaoMedidasME(int empresa, int tipo, int formato, double medida1, d
     try {
         TZOLQuery consulta(conexao);
         consulta.setSql(QStringLiteral(
-            "select ttipo_me.descricao as tipo, tformato_me.descricao as formato, tformato_me.descricao_d1, "
+            "select ttipo_me.descricao as tipo, tformato_me.descricao as formato, "
+            "tformato_me.descricao_d1, "
             "tformato_me.descricao_d2, tformato_me.descricao_d3, tformato_me.descricao_d4 "
             "from ttipo_me, tformato_me "
             "where ttipo_me.cod_empresa = :pEMPRESA and tformato_me.cod_empresa = :pEMPRESA2 "
@@ -135,11 +140,13 @@ QString DescricaoMedidasME(int empresa, int tipo, int formato, double medida1, d
         consulta.open();
         if (consulta.isEmpty())
             return {};
-        QString texto = consulta.fieldByName(QStringLiteral("tipo")).asString() + QLatin1Char(' ')
-                      + consulta.fieldByName(QStringLiteral("formato")).asString() + QStringLiteral(" -   ");
+        QString texto = consulta.fieldByName(QStringLiteral("tipo")).asString() + QLatin1Char(' ') +
+                        consulta.fieldByName(QStringLiteral("formato")).asString() +
+                        QStringLiteral(" -   ");
         const double medidas[] = {medida1, medida2, medida3, medida4};
         for (int n = 0; n < 4; ++n) {
-            const platform::Field& nome = consulta.fieldByName(QStringLiteral("descricao_d%1").arg(n + 1));
+            const platform::Field& nome =
+                consulta.fieldByName(QStringLiteral("descricao_d%1").arg(n + 1));
             if (nome.isNull() || nome.asString().isEmpty())
                 continue;
             if (n > 0)
@@ -148,7 +155,8 @@ QString DescricaoMedidasME(int empresa, int tipo, int formato, double medida1, d
         }
         return texto;
     } catch (const std::exception& erro) {
-        messagePresenter().showSystemMessage(QStringLiteral("Informação"), QString::fromUtf8(erro.what()));
+        messagePresenter().showSystemMessage(QStringLiteral("Informação"),
+                                             QString::fromUtf8(erro.what()));
         return {};
     }
 }

@@ -29,8 +29,8 @@ const TSatrib* atributoDicionario(const platform::DataSet& dados, const platform
 // own defaults always do). A field that fails to copy, and a failing post or apply, are
 // passed over: the caller finds the record as far as it got. The required-fields check is
 // off during the post and back on afterwards, also when the post fails. Always 0.
-double copiaTabela(platform::DataSet& origem, TTB& destino, bool eventoNovo, bool aplicar, bool copiarEmpresa,
-                   bool gravar);
+double copiaTabela(platform::DataSet& origem, TTB& destino, bool eventoNovo, bool aplicar,
+                   bool copiarEmpresa, bool gravar);
 
 // Appends a record to `destino`, copies the source's writable fields into its fields of the
 // same name (those it lacks, or that refuse the value, are passed over) and posts. Always 0.
@@ -40,7 +40,7 @@ double copiaClientDataSet(platform::DataSet& origem, platform::DataSet& destino)
 // of the type and format of the company, and each measure with its column's name when the
 // format names that measure. A database error is shown in the system's message box and
 // the result is empty.
-QString DescricaoMedidasME(int empresa, int tipo, int formato, double medida1, double medida2, double medida3,
-                           double medida4, TQEPConnection* conexao);
+QString DescricaoMedidasME(int empresa, int tipo, int formato, double medida1, double medida2,
+                           double medida3, double medida4, TQEPConnection* conexao);
 
 }  // namespace zol

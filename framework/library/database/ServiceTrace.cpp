@@ -61,34 +61,47 @@ const CampoRastreio kCampos[] = {
 
 const QString kSelectOrcamento = QStringLiteral(
     "select tos_solicitacao_necessidade.cod_os, tos_solicitacao_necessidade.cod_solicitacao, "
-    "tos_solicitacao_necessidade.guid_solicitacao, tsol_max.cod_produto, coalesce(tsol_max_os.qtde,0) as "
+    "tos_solicitacao_necessidade.guid_solicitacao, tsol_max.cod_produto, "
+    "coalesce(tsol_max_os.qtde,0) as "
     "qtde_solicitada, tsol_max_os.qtde_entregue, tsol_max_os.guid_lm, tsol_max.situacao, "
-    "tsol_max.dt_necessidade, torcamento.codigo as cod_orcamento, torcamento.n_orcamento as n_orcamento, "
-    "torcamento.versao as versao_orcamento, torcamento_itens.descricao as descricao_item_orcamento, "
-    "torcamento_itens.obs_para_producao,  torcamento.responsavel, torcamento.dt_previsao_entrega as "
-    "prev_entrega_orc, torcamento.dt_aprovacao as data_aprovacao_orc, torcamento.cliente_entrega as "
-    "cliente_entrega_orc, torcamento_itens.n_pedido,torcamento_itens.n_pedido_item,  tcliente.codigo as "
+    "tsol_max.dt_necessidade, torcamento.codigo as cod_orcamento, torcamento.n_orcamento as "
+    "n_orcamento, "
+    "torcamento.versao as versao_orcamento, torcamento_itens.descricao as "
+    "descricao_item_orcamento, "
+    "torcamento_itens.obs_para_producao,  torcamento.responsavel, torcamento.dt_previsao_entrega "
+    "as "
+    "prev_entrega_orc, torcamento.dt_aprovacao as data_aprovacao_orc, torcamento.cliente_entrega "
+    "as "
+    "cliente_entrega_orc, torcamento_itens.n_pedido,torcamento_itens.n_pedido_item,  "
+    "tcliente.codigo as "
     "cod_cliente, tcliente.nome as nome_cliente, tos.codigo as cod_servico, tos.n_os as n_servico, "
     "tos.titulo as titulo_servico, tos_aux.codigo as cod_ordem_servico, tos_aux.cod_os_completo as "
     "cod_os_completo, tos_aux.subtitulo as descricao_ordem_servico, tos.qtde_prod_total from "
-    "tos_solicitacao_necessidade inner join tsol_max_os on (tos_solicitacao_necessidade.guid_solicitacao "
-    "= tsol_max_os.guid_pai)  inner join tsol_max on (tsol_max_os.guid_pai = tsol_max.guid_linha) left "
-    "join torcamento on (torcamento.cod_empresa = tsol_max_os.cod_empresa) and (torcamento.codigo = "
+    "tos_solicitacao_necessidade inner join tsol_max_os on "
+    "(tos_solicitacao_necessidade.guid_solicitacao "
+    "= tsol_max_os.guid_pai)  inner join tsol_max on (tsol_max_os.guid_pai = tsol_max.guid_linha) "
+    "left "
+    "join torcamento on (torcamento.cod_empresa = tsol_max_os.cod_empresa) and (torcamento.codigo "
+    "= "
     "tsol_max_os.cod_os) left join tcliente on (tcliente.cod_empresa = torcamento.cod_empresa) and "
     "(tcliente.codigo = torcamento.cod_cliente) left join torcamento_itens on "
     "(torcamento_itens.cod_empresa = tsol_max_os.cod_empresa) and (torcamento_itens.guid_linha = "
-    "tsol_max_os.guid_lm) left join tos on (tos.cod_empresa = tsol_max_os.cod_empresa) and (tos.codigo = "
+    "tsol_max_os.guid_lm) left join tos on (tos.cod_empresa = tsol_max_os.cod_empresa) and "
+    "(tos.codigo = "
     "tsol_max_os.cod_os) left join tos_aux on (tos_aux.cod_empresa = tsol_max_os.cod_empresa) and "
-    "(tos_aux.cod_os = tsol_max_os.cod_os) and (tos_aux.codigo = tsol_max_os.cod_os_aux)"
-);
+    "(tos_aux.cod_os = tsol_max_os.cod_os) and (tos_aux.codigo = tsol_max_os.cod_os_aux)");
 const QString kSelectServico = QStringLiteral(
     "select tos_solicitacao_necessidade.cod_os, tos_solicitacao_necessidade.cod_solicitacao, "
-    "tos_solicitacao_necessidade.guid_solicitacao, tsol_max.cod_produto, coalesce(tsol_max_os.qtde,0) as "
+    "tos_solicitacao_necessidade.guid_solicitacao, tsol_max.cod_produto, "
+    "coalesce(tsol_max_os.qtde,0) as "
     "qtde_solicitada, tsol_max_os.qtde_entregue, tsol_max_os.guid_lm, tsol_max.situacao, "
-    "tsol_max.dt_necessidade, torcamento.codigo as cod_orcamento, torcamento.n_orcamento as n_orcamento, "
-    "torcamento.versao as versao_orcamento, torcamento_itens.descricao as descricao_item_orcamento,  "
+    "tsol_max.dt_necessidade, torcamento.codigo as cod_orcamento, torcamento.n_orcamento as "
+    "n_orcamento, "
+    "torcamento.versao as versao_orcamento, torcamento_itens.descricao as "
+    "descricao_item_orcamento,  "
     "TORCAMENTO_ITENS.N_PEDIDO,TORCAMENTO_ITENS.N_PEDIDO_ITEM,  tcliente.codigo as cod_cliente, "
-    "tcliente.nome as nome_cliente, tos.codigo as cod_servico, tos.n_os as n_servico, tos.titulo as "
+    "tcliente.nome as nome_cliente, tos.codigo as cod_servico, tos.n_os as n_servico, tos.titulo "
+    "as "
     "titulo_servico, tos.dt_prevista as prev_entrega, tos_aux.codigo as cod_ordem_servico, "
     "tos_aux.cod_os_completo as cod_os_completo, tos_aux.subtitulo as descricao_ordem_servico, "
     "tos.qtde_prod_total from tos_solicitacao_necessidade inner join tsol_max_os on "
@@ -96,44 +109,54 @@ const QString kSelectServico = QStringLiteral(
     "(tsol_max_os.guid_pai = tsol_max.guid_linha) left join torcamento_itens on "
     "(torcamento_itens.cod_empresa = tsol_max_os.cod_empresa) and (torcamento_itens.guid_linha = "
     "tsol_max_os.guid_lm) left join torcamento on (torcamento.cod_empresa = "
-    "torcamento_itens.cod_empresa) and (torcamento.codigo = torcamento_itens.cod_orcamento) left join "
+    "torcamento_itens.cod_empresa) and (torcamento.codigo = torcamento_itens.cod_orcamento) left "
+    "join "
     "tcliente on (tcliente.cod_empresa = torcamento.cod_empresa) and (tcliente.codigo = "
     "torcamento.cod_cliente) left join tos on (tos.cod_empresa = tsol_max_os.cod_empresa) and "
     "(tos.codigo = tsol_max_os.cod_os) left join tos_aux on (tos_aux.cod_empresa = "
     "tsol_max_os.cod_empresa) and (tos_aux.cod_os = tsol_max_os.cod_os) and (tos_aux.codigo = "
-    "tsol_max_os.cod_os_aux)"
-);
+    "tsol_max_os.cod_os_aux)");
 const QString kSelectEstoque = QStringLiteral(
     " select tos_solicitacao_necessidade.cod_os, tos_solicitacao_necessidade.cod_solicitacao, "
-    "tos_solicitacao_necessidade.guid_solicitacao, tsol_max.detalhe, tsol_max.situacao, tsol_max.obs, "
+    "tos_solicitacao_necessidade.guid_solicitacao, tsol_max.detalhe, tsol_max.situacao, "
+    "tsol_max.obs, "
     "(tsol_max.qtde - coalesce(tsol_max.qtde_comprometida,0)) as qtde_solicitada, "
-    "tsol_max.dt_necessidade, coalesce(tsol_max.qtde_comprometida,0) as qtde_solicitada_comprometida, "
+    "tsol_max.dt_necessidade, coalesce(tsol_max.qtde_comprometida,0) as "
+    "qtde_solicitada_comprometida, "
     "(coalesce(tsol_max.qtde_entregue,0) - coalesce(tsol_max.qtde_entregue_compromet,0)) as "
     "qtde_entregue, tos.dt_prevista as prev_entrega,  (coalesce(tsol_max.qtde,0) - "
-    "coalesce(tsol_max.qtde_comprometida,0)) as qtde_solicitada_disponivel, tos.qtde_prod_total from "
-    "tos_solicitacao_necessidade inner join tsol_max on (tos_solicitacao_necessidade.guid_solicitacao = "
-    "tsol_max.guid_linha) inner join tos on  (tos_solicitacao_necessidade.cod_empresa = tos.cod_empresa) "
-    "and  (tos_solicitacao_necessidade.cod_os = tos.codigo)"
-);
+    "coalesce(tsol_max.qtde_comprometida,0)) as qtde_solicitada_disponivel, tos.qtde_prod_total "
+    "from "
+    "tos_solicitacao_necessidade inner join tsol_max on "
+    "(tos_solicitacao_necessidade.guid_solicitacao = "
+    "tsol_max.guid_linha) inner join tos on  (tos_solicitacao_necessidade.cod_empresa = "
+    "tos.cod_empresa) "
+    "and  (tos_solicitacao_necessidade.cod_os = tos.codigo)");
 
 // The work order's own request lines; values are bound, and a work order 0 binds nulls,
 // which no row equals.
-const QString kFiltro = QStringLiteral(" where tos_solicitacao_necessidade.cod_empresa = :pCodEmpresa"
-                                       " and tos_solicitacao_necessidade.cod_os = :pCodOS");
+const QString kFiltro = QStringLiteral(
+    " where tos_solicitacao_necessidade.cod_empresa = :pCodEmpresa"
+    " and tos_solicitacao_necessidade.cod_os = :pCodOS");
 
 const QString kFimOrcamento = QStringLiteral(
-    " and (tsol_max_os.modulo_origem = 'P88') order by tos_solicitacao_necessidade.cod_solicitacao ");
-const QString kFimServico =
-    QStringLiteral(" and (tsol_max_os.modulo_origem = 'M14') order by tos_solicitacao_necessidade.cod_solicitacao");
-const QString kFimEstoque =
-    QStringLiteral(" and ((coalesce(tsol_max.qtde, 0) - coalesce(tsol_max.qtde_comprometida, 0)) > 0)"
-                   " order by tos_solicitacao_necessidade.cod_solicitacao");
+    " and (tsol_max_os.modulo_origem = 'P88') order by "
+    "tos_solicitacao_necessidade.cod_solicitacao ");
+const QString kFimServico = QStringLiteral(
+    " and (tsol_max_os.modulo_origem = 'M14') order by "
+    "tos_solicitacao_necessidade.cod_solicitacao");
+const QString kFimEstoque = QStringLiteral(
+    " and ((coalesce(tsol_max.qtde, 0) - coalesce(tsol_max.qtde_comprometida, 0)) > 0)"
+    " order by tos_solicitacao_necessidade.cod_solicitacao");
 
 const QString kErroRastreio = QStringLiteral("Erro ao realizar rastreio de serviço. Mensagem: ");
 
 class ControlesDesligados {
 public:
-    explicit ControlesDesligados(platform::DataSet& dataSet) : dataSet_(dataSet) { dataSet_.disableControls(); }
+    explicit ControlesDesligados(platform::DataSet& dataSet) : dataSet_(dataSet)
+    {
+        dataSet_.disableControls();
+    }
     ~ControlesDesligados() { dataSet_.enableControls(); }
     ControlesDesligados(const ControlesDesligados&) = delete;
     ControlesDesligados& operator=(const ControlesDesligados&) = delete;
@@ -155,28 +178,29 @@ void gravaTexto(platform::Field& destino, const QString& valor)
 }
 
 // Texts and numbers as read (a null stays null); a date only when it is not zero.
-void copiaValor(const platform::DataSet& query, platform::ClientDataSet& dataSet, const char* coluna,
-                const char* campo = nullptr)
+void copiaValor(const platform::DataSet& query, platform::ClientDataSet& dataSet,
+                const char* coluna, const char* campo = nullptr)
 {
     const platform::Field& origem = query.fieldByName(QString::fromLatin1(coluna));
     platform::Field& destino = dataSet.fieldByName(QString::fromLatin1(campo ? campo : coluna));
     if (origem.isNull())
         return;
     switch (destino.dataType()) {
-    case FieldType::DateTime:
-        if (const platform::TDateTime valor = origem.asDateTime(); valor != 0)
-            destino.setAsDateTime(valor);
-        return;
-    case FieldType::String:
-        gravaTexto(destino, origem.asString());
-        return;
-    default:
-        destino.setValue(origem.value());
-        return;
+        case FieldType::DateTime:
+            if (const platform::TDateTime valor = origem.asDateTime(); valor != 0)
+                destino.setAsDateTime(valor);
+            return;
+        case FieldType::String:
+            gravaTexto(destino, origem.asString());
+            return;
+        default:
+            destino.setValue(origem.value());
+            return;
     }
 }
 
-void copiaValores(const platform::DataSet& query, platform::ClientDataSet& dataSet, std::initializer_list<const char*> colunas)
+void copiaValores(const platform::DataSet& query, platform::ClientDataSet& dataSet,
+                  std::initializer_list<const char*> colunas)
 {
     for (const char* coluna : colunas)
         copiaValor(query, dataSet, coluna);
@@ -189,8 +213,9 @@ void gravaCampo(platform::ClientDataSet& dataSet, const char* campo, const QStri
 
 using Copia = void (*)(const platform::DataSet&, platform::ClientDataSet&);
 
-TRetornoPadrao passo(TQEPConnection* connection, int codEmpresa, int codOS, platform::ClientDataSet& dataSet,
-                     const QString& select, const QString& fim, Copia copia)
+TRetornoPadrao passo(TQEPConnection* connection, int codEmpresa, int codOS,
+                     platform::ClientDataSet& dataSet, const QString& select, const QString& fim,
+                     Copia copia)
 {
     TRetornoPadrao retorno;
     retorno.Result = true;
@@ -245,7 +270,8 @@ TRetornoPadrao EstruturaRastreioServico(platform::ClientDataSet* dataSet)
     dataSet->createDataSet();
     for (const CampoRastreio& c : kCampos)
         if (*c.rotulo)
-            dataSet->fieldByName(QString::fromLatin1(c.nome)).setDisplayLabel(QString::fromUtf8(c.rotulo));
+            dataSet->fieldByName(QString::fromLatin1(c.nome))
+                .setDisplayLabel(QString::fromUtf8(c.rotulo));
     dataSet->emptyDataSet();
     retorno.Result = true;
     return retorno;
@@ -254,20 +280,39 @@ TRetornoPadrao EstruturaRastreioServico(platform::ClientDataSet* dataSet)
 void CopiaRastreioOrcamento(const platform::DataSet& query, platform::ClientDataSet& dataSet)
 {
     const QString versao = texto(query, "versao_orcamento");
-    const QString numeroVersao = texto(query, "n_orcamento") + (versao.isEmpty() ? QString() : QLatin1Char('/') + versao);
+    const QString numeroVersao =
+        texto(query, "n_orcamento") + (versao.isEmpty() ? QString() : QLatin1Char('/') + versao);
     dataSet.append();
     gravaCampo(dataSet, "origem", QStringLiteral("Orçamento"));
     gravaCampo(dataSet, "produzido_para",
-               QStringLiteral("Orçamento: ") + numeroVersao + QLatin1Char('-') + texto(query, "nome_cliente"));
+               QStringLiteral("Orçamento: ") + numeroVersao + QLatin1Char('-') +
+                   texto(query, "nome_cliente"));
     gravaCampo(dataSet, "numero_versao_orc", numeroVersao);
     copiaValor(query, dataSet, "N_PEDIDO", "pedido");
     copiaValor(query, dataSet, "N_PEDIDO_ITEM", "pedido_item");
     copiaValor(query, dataSet, "nome_cliente", "cliente");
     copiaValores(query, dataSet,
-                 {"cod_servico", "n_servico", "titulo_servico", "cod_orcamento", "n_orcamento", "versao_orcamento",
-                  "descricao_item_orcamento", "qtde_solicitada", "cod_solicitacao", "situacao", "responsavel",
-                  "cliente_entrega_orc", "prev_entrega_orc", "data_aprovacao_orc", "dt_necessidade", "cod_produto",
-                  "guid_solicitacao", "qtde_entregue", "guid_lm", "qtde_prod_total", "obs_para_producao"});
+                 {"cod_servico",
+                  "n_servico",
+                  "titulo_servico",
+                  "cod_orcamento",
+                  "n_orcamento",
+                  "versao_orcamento",
+                  "descricao_item_orcamento",
+                  "qtde_solicitada",
+                  "cod_solicitacao",
+                  "situacao",
+                  "responsavel",
+                  "cliente_entrega_orc",
+                  "prev_entrega_orc",
+                  "data_aprovacao_orc",
+                  "dt_necessidade",
+                  "cod_produto",
+                  "guid_solicitacao",
+                  "qtde_entregue",
+                  "guid_lm",
+                  "qtde_prod_total",
+                  "obs_para_producao"});
     dataSet.post();
 }
 
@@ -276,13 +321,15 @@ void CopiaRastreioServico(const platform::DataSet& query, platform::ClientDataSe
     dataSet.append();
     gravaCampo(dataSet, "origem", QStringLiteral("Serviço"));
     gravaCampo(dataSet, "produzido_para",
-               QStringLiteral("Serviço: ") + texto(query, "cod_servico") + QLatin1Char(' ') + texto(query, "titulo_servico"));
+               QStringLiteral("Serviço: ") + texto(query, "cod_servico") + QLatin1Char(' ') +
+                   texto(query, "titulo_servico"));
     copiaValor(query, dataSet, "nome_cliente", "cliente");
     copiaValor(query, dataSet, "n_servico", "numero_serv_solicitante");
     copiaValores(query, dataSet,
-                 {"qtde_solicitada", "cod_solicitacao", "situacao", "prev_entrega", "dt_necessidade", "n_servico",
-                  "cod_ordem_servico", "cod_produto", "guid_solicitacao", "cod_os_completo", "descricao_ordem_servico",
-                  "guid_lm", "qtde_entregue", "cod_servico", "titulo_servico", "qtde_prod_total"});
+                 {"qtde_solicitada", "cod_solicitacao", "situacao", "prev_entrega",
+                  "dt_necessidade", "n_servico", "cod_ordem_servico", "cod_produto",
+                  "guid_solicitacao", "cod_os_completo", "descricao_ordem_servico", "guid_lm",
+                  "qtde_entregue", "cod_servico", "titulo_servico", "qtde_prod_total"});
     dataSet.post();
 }
 
@@ -292,29 +339,35 @@ void CopiaRastreioEstoque(const platform::DataSet& query, platform::ClientDataSe
     gravaCampo(dataSet, "origem", QStringLiteral("Estoque"));
     gravaCampo(dataSet, "produzido_para", QStringLiteral("Estoque"));
     copiaValores(query, dataSet,
-                 {"qtde_solicitada", "cod_solicitacao", "situacao", "detalhe", "qtde_entregue", "obs",
-                  "qtde_solicitada_comprometida", "guid_solicitacao", "qtde_solicitada_disponivel", "dt_necessidade",
-                  "qtde_prod_total"});
+                 {"qtde_solicitada", "cod_solicitacao", "situacao", "detalhe", "qtde_entregue",
+                  "obs", "qtde_solicitada_comprometida", "guid_solicitacao",
+                  "qtde_solicitada_disponivel", "dt_necessidade", "qtde_prod_total"});
     dataSet.post();
 }
 
-TRetornoPadrao RastreioOrcamento(TQEPConnection* connection, int codEmpresa, int codOS, platform::ClientDataSet& dataSet)
+TRetornoPadrao RastreioOrcamento(TQEPConnection* connection, int codEmpresa, int codOS,
+                                 platform::ClientDataSet& dataSet)
 {
-    return passo(connection, codEmpresa, codOS, dataSet, kSelectOrcamento, kFimOrcamento, CopiaRastreioOrcamento);
+    return passo(connection, codEmpresa, codOS, dataSet, kSelectOrcamento, kFimOrcamento,
+                 CopiaRastreioOrcamento);
 }
 
 TRetornoPadrao RastreioServicoOrigem(TQEPConnection* connection, int codEmpresa, int codOS,
                                      platform::ClientDataSet& dataSet)
 {
-    return passo(connection, codEmpresa, codOS, dataSet, kSelectServico, kFimServico, CopiaRastreioServico);
+    return passo(connection, codEmpresa, codOS, dataSet, kSelectServico, kFimServico,
+                 CopiaRastreioServico);
 }
 
-TRetornoPadrao RastreioEstoque(TQEPConnection* connection, int codEmpresa, int codOS, platform::ClientDataSet& dataSet)
+TRetornoPadrao RastreioEstoque(TQEPConnection* connection, int codEmpresa, int codOS,
+                               platform::ClientDataSet& dataSet)
 {
-    return passo(connection, codEmpresa, codOS, dataSet, kSelectEstoque, kFimEstoque, CopiaRastreioEstoque);
+    return passo(connection, codEmpresa, codOS, dataSet, kSelectEstoque, kFimEstoque,
+                 CopiaRastreioEstoque);
 }
 
-TRetornoPadrao RastreioServico(TQEPConnection* connection, int codEmpresa, int codOS, platform::ClientDataSet* dataSet)
+TRetornoPadrao RastreioServico(TQEPConnection* connection, int codEmpresa, int codOS,
+                               platform::ClientDataSet* dataSet)
 {
     TRetornoPadrao retorno = EstruturaRastreioServico(dataSet);
     if (!retorno.Result)

@@ -16,7 +16,8 @@ class TQEPConnection;
 // service (origin M14) and requests served from stock, in that order. The dataset is
 // given its fields here; the rows of a step that ran stay when a later step fails, and the
 // dataset is left on its first row. A work order 0 runs the steps and finds nothing.
-TRetornoPadrao RastreioServico(TQEPConnection* connection, int codEmpresa, int codOS, platform::ClientDataSet* dataSet);
+TRetornoPadrao RastreioServico(TQEPConnection* connection, int codEmpresa, int codOS,
+                               platform::ClientDataSet* dataSet);
 
 // Closes the dataset and gives it the trace's fields (names, types, sizes and labels),
 // created and empty.
@@ -24,10 +25,12 @@ TRetornoPadrao EstruturaRastreioServico(platform::ClientDataSet* dataSet);
 
 // The three steps: each runs one query and appends its rows to the dataset that
 // EstruturaRastreioServico prepared. A failure is returned, never raised.
-TRetornoPadrao RastreioOrcamento(TQEPConnection* connection, int codEmpresa, int codOS, platform::ClientDataSet& dataSet);
+TRetornoPadrao RastreioOrcamento(TQEPConnection* connection, int codEmpresa, int codOS,
+                                 platform::ClientDataSet& dataSet);
 TRetornoPadrao RastreioServicoOrigem(TQEPConnection* connection, int codEmpresa, int codOS,
                                      platform::ClientDataSet& dataSet);
-TRetornoPadrao RastreioEstoque(TQEPConnection* connection, int codEmpresa, int codOS, platform::ClientDataSet& dataSet);
+TRetornoPadrao RastreioEstoque(TQEPConnection* connection, int codEmpresa, int codOS,
+                               platform::ClientDataSet& dataSet);
 
 // One trace row from the current row of a step's query.
 void CopiaRastreioOrcamento(const platform::DataSet& query, platform::ClientDataSet& dataSet);

@@ -32,7 +32,8 @@ QString textoDosBytes(const QByteArray& bytes)
 
 }  // namespace
 
-void INIGravaStringBanco(const QString& sessao, const QString& chave, const QString& valor, TConnection* connection)
+void INIGravaStringBanco(const QString& sessao, const QString& chave, const QString& valor,
+                         TConnection* connection)
 {
     if (!connection)
         return;
@@ -49,7 +50,8 @@ void INIGravaStringBanco(const QString& sessao, const QString& chave, const QStr
     }
 }
 
-QString INILeStringBanco(const QString& sessao, const QString& chave, const QString& padrao, TConnection* connection)
+QString INILeStringBanco(const QString& sessao, const QString& chave, const QString& padrao,
+                         TConnection* connection)
 {
     if (!connection)
         return {};
@@ -61,7 +63,9 @@ QString INILeStringBanco(const QString& sessao, const QString& chave, const QStr
     if (!query.isEmpty()) {
         const platform::Field& campo = query.fieldByName(QStringLiteral("VALOR"));
         if (!campo.isNull())
-            valor = platform::isBinaryType(campo.dataType()) ? textoDosBytes(campo.value().toByteArray()) : campo.asString();
+            valor = platform::isBinaryType(campo.dataType())
+                        ? textoDosBytes(campo.value().toByteArray())
+                        : campo.asString();
     }
     query.close();
     return valor.isEmpty() ? padrao : valor;

@@ -12,9 +12,11 @@ class TConnection;
 
 // Updates the row of the section and key, or inserts it when there is none. Nothing
 // without a connection; database errors reach the caller.
-void INIGravaStringBanco(const QString& sessao, const QString& chave, const QString& valor, TConnection* connection);
+void INIGravaStringBanco(const QString& sessao, const QString& chave, const QString& valor,
+                         TConnection* connection);
 // The stored value, or the default when it is empty or there is no row; an empty text
 // without a connection.
-QString INILeStringBanco(const QString& sessao, const QString& chave, const QString& padrao, TConnection* connection);
+QString INILeStringBanco(const QString& sessao, const QString& chave, const QString& padrao,
+                         TConnection* connection);
 
 }  // namespace zol

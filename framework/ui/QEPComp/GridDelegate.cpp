@@ -1,6 +1,5 @@
 #include <QAbstractItemView>
 #include <QAction>
-#include <QPointer>
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
@@ -12,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTimeEdit>
 #include <QToolButton>
 
@@ -41,7 +41,8 @@ public:
         QObject::connect(button, &QToolButton::clicked, this, [this] { run(); });
         button->setEnabled(action_ && action_->isEnabled());
         if (action_)
-            QObject::connect(action_, &QAction::changed, this, [this] { button->setEnabled(action_ && action_->isEnabled()); });
+            QObject::connect(action_, &QAction::changed, this,
+                             [this] { button->setEnabled(action_ && action_->isEnabled()); });
     }
     void run()
     {
@@ -65,7 +66,8 @@ GridColumn* GridDelegate::columnAt(const QModelIndex& index) const
     return view_.column(source.isValid() ? source.column() : index.column());
 }
 
-QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
+QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                    const QModelIndex& index) const
 {
     GridColumn* c = columnAt(index);
     if (!c)
@@ -73,75 +75,75 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     const GridEditorKind kind = c->HasEditor ? c->Editor : GridEditorKind::Text;
     QWidget* editor = nullptr;
     switch (kind) {
-    case GridEditorKind::CheckBox:
-    case GridEditorKind::Image:
-        return nullptr;  // toggled or shown in place
-    case GridEditorKind::ComboBox: {
-        auto* combo = new QComboBox(parent);
-        combo->setEditable(true);
-        combo->setInsertPolicy(QComboBox::NoInsert);
-        combo->addItems(c->ComboItems);
-        combo->completer()->setFilterMode(Qt::MatchContains);
-        combo->completer()->setCompletionMode(QCompleter::PopupCompletion);
-        editor = combo;
-        break;
-    }
-    case GridEditorKind::ImageComboBox: {
-        auto* combo = new QComboBox(parent);
-        for (const TSListaLookup& item : c->ListItems)
-            combo->addItem(item.Texto, item.Valor);
-        combo->setEnabled(!c->ReadOnly);
-        editor = combo;
-        break;
-    }
-    case GridEditorKind::ButtonEdit: {
-        auto* edit = new ButtonEdit(parent, c->ButtonAction);
-        edit->line->setReadOnly(c->ReadOnly);
-        editor = edit;
-        break;
-    }
-    case GridEditorKind::RichEdit:
-    case GridEditorKind::Memo: {
-        auto* memo = new QPlainTextEdit(parent);
-        memo->setReadOnly(c->ReadOnly || kind == GridEditorKind::RichEdit);
-        memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        memo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        memo->setMinimumHeight(60);
-        editor = memo;
-        break;
-    }
-    case GridEditorKind::Date: {
-        auto* date = new QDateEdit(parent);
-        date->setCalendarPopup(true);
-        date->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        date->setReadOnly(c->ReadOnly);
-        editor = date;
-        break;
-    }
-    case GridEditorKind::DateTime: {
-        auto* dt = new QDateTimeEdit(parent);
-        dt->setCalendarPopup(true);
-        dt->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-        dt->setReadOnly(c->ReadOnly);
-        editor = dt;
-        break;
-    }
-    case GridEditorKind::Time: {
-        auto* t = new QTimeEdit(parent);
-        t->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-        t->setReadOnly(c->ReadOnly);
-        editor = t;
-        break;
-    }
-    case GridEditorKind::Calc:
-    case GridEditorKind::Text: {
-        auto* line = new QLineEdit(parent);
-        line->setReadOnly(c->ReadOnly);
-        if (kind == GridEditorKind::Calc)
-            line->setAlignment(Qt::AlignRight);
-        editor = line;
-        break;
-    }
+        case GridEditorKind::CheckBox:
+        case GridEditorKind::Image:
+            return nullptr;  // toggled or shown in place
+        case GridEditorKind::ComboBox: {
+            auto* combo = new QComboBox(parent);
+            combo->setEditable(true);
+            combo->setInsertPolicy(QComboBox::NoInsert);
+            combo->addItems(c->ComboItems);
+            combo->completer()->setFilterMode(Qt::MatchContains);
+            combo->completer()->setCompletionMode(QCompleter::PopupCompletion);
+            editor = combo;
+            break;
+        }
+        case GridEditorKind::ImageComboBox: {
+            auto* combo = new QComboBox(parent);
+            for (const TSListaLookup& item : c->ListItems)
+                combo->addItem(item.Texto, item.Valor);
+            combo->setEnabled(!c->ReadOnly);
+            editor = combo;
+            break;
+        }
+        case GridEditorKind::ButtonEdit: {
+            auto* edit = new ButtonEdit(parent, c->ButtonAction);
+            edit->line->setReadOnly(c->ReadOnly);
+            editor = edit;
+            break;
+        }
+        case GridEditorKind::RichEdit:
+        case GridEditorKind::Memo: {
+            auto* memo = new QPlainTextEdit(parent);
+            memo->setReadOnly(c->ReadOnly || kind == GridEditorKind::RichEdit);
+            memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+            memo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+            memo->setMinimumHeight(60);
+            editor = memo;
+            break;
+        }
+        case GridEditorKind::Date: {
+            auto* date = new QDateEdit(parent);
+            date->setCalendarPopup(true);
+            date->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+            date->setReadOnly(c->ReadOnly);
+            editor = date;
+            break;
+        }
+        case GridEditorKind::DateTime: {
+            auto* dt = new QDateTimeEdit(parent);
+            dt->setCalendarPopup(true);
+            dt->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+            dt->setReadOnly(c->ReadOnly);
+            editor = dt;
+            break;
+        }
+        case GridEditorKind::Time: {
+            auto* t = new QTimeEdit(parent);
+            t->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+            t->setReadOnly(c->ReadOnly);
+            editor = t;
+            break;
+        }
+        case GridEditorKind::Calc:
+        case GridEditorKind::Text: {
+            auto* line = new QLineEdit(parent);
+            line->setReadOnly(c->ReadOnly);
+            if (kind == GridEditorKind::Calc)
+                line->setAlignment(Qt::AlignRight);
+            editor = line;
+            break;
+        }
     }
     editor->setObjectName(QStringLiteral("editor_") + c->Name);
     editor->installEventFilter(const_cast<GridDelegate*>(this));
@@ -162,7 +164,8 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
         if (combo->isEditable())
             combo->setEditText(index.data(Qt::DisplayRole).toString());
         else
-            combo->setCurrentIndex(combo->findData(index.data(DataSetTableModel::StoredValueRole).toString()));
+            combo->setCurrentIndex(
+                combo->findData(index.data(DataSetTableModel::StoredValueRole).toString()));
     } else if (auto* memo = qobject_cast<QPlainTextEdit*>(editor))
         memo->setPlainText(value.toString());
     else if (auto* date = qobject_cast<QDateEdit*>(editor))
@@ -177,7 +180,8 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
         QStyledItemDelegate::setEditorData(editor, index);
 }
 
-void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                const QModelIndex& index) const
 {
     GridColumn* c = columnAt(index);
     if (c && c->ReadOnly)
@@ -212,7 +216,8 @@ QString GridDelegate::displayText(const QVariant& value, const QLocale& locale) 
     return QStyledItemDelegate::displayText(value, locale);
 }
 
-void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                         const QModelIndex& index) const
 {
     GridColumn* c = columnAt(index);
     if (c && c->HasEditor && c->Editor == GridEditorKind::CheckBox) {
@@ -223,8 +228,10 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
         const QString valor = index.data(Qt::DisplayRole).toString();
         QStyleOptionButton box;
-        box.state = QStyle::State_Enabled | (valor == c->CheckedValue ? QStyle::State_On : QStyle::State_Off);
-        const QSize size = style->subElementRect(QStyle::SE_CheckBoxIndicator, &box, opt.widget).size();
+        box.state = QStyle::State_Enabled |
+                    (valor == c->CheckedValue ? QStyle::State_On : QStyle::State_Off);
+        const QSize size =
+            style->subElementRect(QStyle::SE_CheckBoxIndicator, &box, opt.widget).size();
         box.rect = QRect(opt.rect.center() - QPoint(size.width() / 2, size.height() / 2), size);
         style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, opt.widget);
         return;
@@ -252,14 +259,16 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
     QStyledItemDelegate::paint(painter, option, index);
 }
 
-bool GridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                               const QModelIndex& index)
+bool GridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
+                               const QStyleOptionViewItem& option, const QModelIndex& index)
 {
     GridColumn* c = columnAt(index);
-    if (c && c->HasEditor && c->Editor == GridEditorKind::CheckBox && (index.flags() & Qt::ItemIsEditable)) {
-        const bool click = event->type() == QEvent::MouseButtonRelease
-                           && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
-        const bool space = event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space;
+    if (c && c->HasEditor && c->Editor == GridEditorKind::CheckBox &&
+        (index.flags() & Qt::ItemIsEditable)) {
+        const bool click = event->type() == QEvent::MouseButtonRelease &&
+                           static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+        const bool space = event->type() == QEvent::KeyPress &&
+                           static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space;
         if ((click || space) && !c->ReadOnly) {
             const bool on = index.data(Qt::DisplayRole).toString() == c->CheckedValue;
             // Immediate post: the value goes to the field at once.
@@ -277,15 +286,16 @@ bool GridDelegate::eventFilter(QObject* object, QEvent* event)
         if (view_.onEditKeyDown && view_.onEditKeyDown(view_, key))
             return true;
         QWidget* editor = qobject_cast<QWidget*>(object);
-        while (editor && editor->parentWidget() && !qobject_cast<QAbstractItemView*>(editor->parentWidget()->parentWidget()))
+        while (editor && editor->parentWidget() &&
+               !qobject_cast<QAbstractItemView*>(editor->parentWidget()->parentWidget()))
             editor = editor->parentWidget();
         if (auto* be = dynamic_cast<ButtonEdit*>(editor);
             be && key->key() == Qt::Key_Down && key->modifiers() == Qt::AltModifier) {
             be->run();
             return true;
         }
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && editor
-            && !qobject_cast<QPlainTextEdit*>(editor) && view_.options().goToNextCellOnEnter) {
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && editor &&
+            !qobject_cast<QPlainTextEdit*>(editor) && view_.options().goToNextCellOnEnter) {
             emit commitData(editor);
             emit closeEditor(editor, QAbstractItemDelegate::EditNextItem);
             return true;

@@ -26,16 +26,21 @@ struct FindPanelRegistration {
     FindPanelRegistration()
     {
         for (const char* kind : {"TableView", "BandedTableView"})
-            registerBuiltInHeaderMenu(QString::fromLatin1(kind), QStringLiteral("TcxGridFindPanelHeaderMenu"),
-                                      [] { return std::make_unique<TcxGridFindPanelHeaderMenu>(); });
+            registerBuiltInHeaderMenu(
+                QString::fromLatin1(kind), QStringLiteral("TcxGridFindPanelHeaderMenu"),
+                [] { return std::make_unique<TcxGridFindPanelHeaderMenu>(); });
     }
-    ~FindPanelRegistration() { unregisterBuiltInHeaderMenu(QStringLiteral("TcxGridFindPanelHeaderMenu")); }
+    ~FindPanelRegistration()
+    {
+        unregisterBuiltInHeaderMenu(QStringLiteral("TcxGridFindPanelHeaderMenu"));
+    }
 };
 const FindPanelRegistration registration;
 
 }  // namespace
 
-void registerBuiltInHeaderMenu(const QString& viewKind, const QString& menuClass, GridHeaderMenuFactory factory)
+void registerBuiltInHeaderMenu(const QString& viewKind, const QString& menuClass,
+                               GridHeaderMenuFactory factory)
 {
     registry()[viewKind] = Registration{menuClass, std::move(factory)};
 }
@@ -77,23 +82,26 @@ QMenu* GridHeaderMenu::build(GridTableView& view, int column)
         v->applySort();
     };
     QAction* asc = menu->addAction(QStringLiteral("Ordenar crescente"), menu, [=] { sortBy(1); });
-    QAction* desc = menu->addAction(QStringLiteral("Ordenar decrescente"), menu, [=] { sortBy(2); });
+    QAction* desc =
+        menu->addAction(QStringLiteral("Ordenar decrescente"), menu, [=] { sortBy(2); });
     QAction* none = menu->addAction(QStringLiteral("Remover ordenação"), menu, [=] { sortBy(0); });
     menu->addSeparator();
-    QAction* group = menu->addAction(c && c->GroupIndex >= 0 ? QStringLiteral("Desagrupar") : QStringLiteral("Agrupar por esta coluna"),
-                                     menu, [v, c] {
-                                         if (!v || !c)
-                                             return;
-                                         if (c->GroupIndex >= 0)
-                                             c->GroupIndex = -1;
-                                         else {
-                                             int next = 0;
-                                             for (int i = 0; i < v->columnCount(); ++i)
-                                                 next = std::max(next, v->column(i)->GroupIndex + 1);
-                                             c->GroupIndex = next;
-                                         }
-                                         v->applySort();
-                                     });
+    QAction* group =
+        menu->addAction(c && c->GroupIndex >= 0 ? QStringLiteral("Desagrupar")
+                                                : QStringLiteral("Agrupar por esta coluna"),
+                        menu, [v, c] {
+                            if (!v || !c)
+                                return;
+                            if (c->GroupIndex >= 0)
+                                c->GroupIndex = -1;
+                            else {
+                                int next = 0;
+                                for (int i = 0; i < v->columnCount(); ++i)
+                                    next = std::max(next, v->column(i)->GroupIndex + 1);
+                                c->GroupIndex = next;
+                            }
+                            v->applySort();
+                        });
     QAction* box = menu->addAction(QStringLiteral("Painel de agrupar"), menu, [v] {
         if (v)
             v->setGroupByBoxVisible(!v->groupByBoxVisible());
@@ -126,8 +134,9 @@ QString TcxGridFindPanelMenuOperation::caption() const
 
 void TcxGridFindPanelMenuOperation::execute(GridTableView& view)
 {
-    view.setFindPanelDisplayMode(view.findPanelDisplayMode() == FindPanelDisplayMode::Always ? FindPanelDisplayMode::Never
-                                                                                             : FindPanelDisplayMode::Always);
+    view.setFindPanelDisplayMode(view.findPanelDisplayMode() == FindPanelDisplayMode::Always
+                                     ? FindPanelDisplayMode::Never
+                                     : FindPanelDisplayMode::Always);
 }
 
 bool TcxGridFindPanelMenuOperation::checked(const GridTableView& view) const

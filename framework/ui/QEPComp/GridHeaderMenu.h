@@ -9,7 +9,6 @@
 #include <memory>
 #include <vector>
 
-
 namespace zol {
 
 class GridTableView;
@@ -61,7 +60,8 @@ protected:
 
 // The registry: view kinds are "TableView" and "BandedTableView".
 using GridHeaderMenuFactory = std::function<std::unique_ptr<GridHeaderMenu>()>;
-void registerBuiltInHeaderMenu(const QString& viewKind, const QString& menuClass, GridHeaderMenuFactory factory);
+void registerBuiltInHeaderMenu(const QString& viewKind, const QString& menuClass,
+                               GridHeaderMenuFactory factory);
 void unregisterBuiltInHeaderMenu(const QString& menuClass);
 QString registeredHeaderMenuClass(const QString& viewKind);  // empty: the standard menu
 QMenu* buildHeaderMenu(GridTableView& view, int column);

@@ -18,7 +18,8 @@ QString linha(const QString& chave, const QString& valor)
 {
     // Values are single lines: a line break would start a key of its own.
     QString v = valor;
-    v.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    v.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('\n'), QStringLiteral("\\n"));
     v.replace(QLatin1Char('\r'), QStringLiteral("\\r"));
     return chave + QLatin1Char('=') + v + QLatin1Char('\n');
 }
@@ -48,7 +49,8 @@ Secoes secoes(const QString& texto)
         }
         const int igual = l.indexOf(QLatin1Char('='));
         if (igual > 0 && !lidas.empty())
-            lidas.back().second[l.left(igual)] = valorLido(bruta.mid(bruta.indexOf(QLatin1Char('=')) + 1).trimmed());
+            lidas.back().second[l.left(igual)] =
+                valorLido(bruta.mid(bruta.indexOf(QLatin1Char('=')) + 1).trimmed());
     }
     return lidas;
 }
@@ -78,7 +80,8 @@ QString gravaLayout(const GridTableView& view)
     if (modo == FindPanelDisplayMode::Manual && view.findPanelVisible())
         modo = FindPanelDisplayMode::Always;
     t += linha(QStringLiteral("FindPanel"), QString::number(int(modo)));
-    t += linha(QStringLiteral("DefaultRowHeight"), QString::number(v.tableView()->verticalHeader()->defaultSectionSize()));
+    t += linha(QStringLiteral("DefaultRowHeight"),
+               QString::number(v.tableView()->verticalHeader()->defaultSectionSize()));
     t += linha(QStringLiteral("GroupByBox"), QString::number(view.groupByBoxVisible() ? 1 : 0));
     const auto& filtros = view.filters();
     t += linha(QStringLiteral("FilterCount"), QString::number(filtros.size()));
@@ -102,7 +105,8 @@ QString gravaLayout(const GridTableView& view)
         t += linha(QStringLiteral("Position"), QString::number(posicao));
         t += linha(QStringLiteral("GroupIndex"), QString::number(c.GroupIndex));
         t += linha(QStringLiteral("SortIndex"), QString::number(c.SortIndex));
-        t += linha(QStringLiteral("SortOrder"), c.SortDescending ? QStringLiteral("desc") : QStringLiteral("asc"));
+        t += linha(QStringLiteral("SortOrder"),
+                   c.SortDescending ? QStringLiteral("desc") : QStringLiteral("asc"));
     }
     return t;
 }
@@ -139,15 +143,18 @@ bool leLayout(GridTableView& view, const QString& conteudo, int* findPanel)
     std::vector<GridTableView::ColumnFilter> filtros;
     const int nFiltros = inteiro(visao, QStringLiteral("FilterCount"), 0);
     for (int i = 0; i < nFiltros && presente(QStringLiteral("Filter%1Field").arg(i)); ++i)
-        filtros.push_back({texto(visao, QStringLiteral("Filter%1Field").arg(i)), texto(visao, QStringLiteral("Filter%1Text").arg(i))});
+        filtros.push_back({texto(visao, QStringLiteral("Filter%1Field").arg(i)),
+                           texto(visao, QStringLiteral("Filter%1Text").arg(i))});
     view.footerSummaries.clear();
     const int nResumos = inteiro(visao, QStringLiteral("SummaryCount"), 0);
     for (int i = 0; i < nResumos && presente(QStringLiteral("Summary%1Field").arg(i)); ++i)
-        view.footerSummaries.push_back(
-            {texto(visao, QStringLiteral("Summary%1Field").arg(i)), texto(visao, QStringLiteral("Summary%1Kind").arg(i))});
-    view.setGroupByBoxVisible(inteiro(visao, QStringLiteral("GroupByBox"), view.groupByBoxVisible() ? 1 : 0) != 0);
+        view.footerSummaries.push_back({texto(visao, QStringLiteral("Summary%1Field").arg(i)),
+                                        texto(visao, QStringLiteral("Summary%1Kind").arg(i))});
+    view.setGroupByBoxVisible(
+        inteiro(visao, QStringLiteral("GroupByBox"), view.groupByBoxVisible() ? 1 : 0) != 0);
     view.endUpdate();
-    std::stable_sort(posicoes.begin(), posicoes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(posicoes.begin(), posicoes.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [posicao, c] : posicoes)
         view.moveColumn(c, posicao);
     view.setFilters(filtros);

@@ -34,11 +34,11 @@ struct StandardButton {
 // The standard buttons' hints are what the navigator shows and what click handlers
 // recognise a button by ("Apagar registro").
 const StandardButton kStandard[kStandardNavigatorButtons] = {
-    {"Primeiro registro", "|◀"},  {"Página anterior", "◀◀"},     {"Registro anterior", "◀"},
-    {"Próximo registro", "▶"},    {"Próxima página", "▶▶"},      {"Último registro", "▶|"},
-    {"Inserir registro", "+"},    {"Adicionar registro", "+"},   {"Apagar registro", "−"},
-    {"Editar registro", "✎"},     {"Gravar alterações", "✔"},    {"Cancelar alterações", "✖"},
-    {"Atualizar dados", "⟳"},     {"Marcar registro", "☆"},      {"Ir para registro marcado", "★"},
+    {"Primeiro registro", "|◀"}, {"Página anterior", "◀◀"},   {"Registro anterior", "◀"},
+    {"Próximo registro", "▶"},   {"Próxima página", "▶▶"},    {"Último registro", "▶|"},
+    {"Inserir registro", "+"},   {"Adicionar registro", "+"}, {"Apagar registro", "−"},
+    {"Editar registro", "✎"},    {"Gravar alterações", "✔"},  {"Cancelar alterações", "✖"},
+    {"Atualizar dados", "⟳"},    {"Marcar registro", "☆"},    {"Ir para registro marcado", "★"},
     {"Filtrar dados", "▼"},
 };
 
@@ -64,8 +64,8 @@ GridTableView::GridTableView(const QString& name, QWidget* parent)
     table_->setItemDelegate(delegate_);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
-    table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                            | QAbstractItemView::AnyKeyPressed);
+    table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                            QAbstractItemView::AnyKeyPressed);
     table_->setAlternatingRowColors(true);
     table_->horizontalHeader()->setSectionsMovable(true);
     table_->horizontalHeader()->setHighlightSections(false);
@@ -74,7 +74,8 @@ GridTableView::GridTableView(const QString& name, QWidget* parent)
     table_->setContextMenuPolicy(Qt::CustomContextMenu);
     table_->installEventFilter(this);
 
-    groupBox_ = new QLabel(QStringLiteral("Arraste o cabeçalho de uma coluna aqui para agrupar por ela"), this);
+    groupBox_ = new QLabel(
+        QStringLiteral("Arraste o cabeçalho de uma coluna aqui para agrupar por ela"), this);
     groupBox_->setObjectName(QStringLiteral("painelAgrupar"));
     groupBox_->setFrameShape(QFrame::StyledPanel);
     groupBox_->setContentsMargins(6, 4, 6, 4);
@@ -119,7 +120,8 @@ GridTableView::GridTableView(const QString& name, QWidget* parent)
     layout->addWidget(footer_);
     layout->addWidget(navigatorBar_);
 
-    connect(model_, &DataSetTableModel::currentRecordChanged, this, [this] { syncCurrentFromDataSet(); });
+    connect(model_, &DataSetTableModel::currentRecordChanged, this,
+            [this] { syncCurrentFromDataSet(); });
     // While the rows are made again the view's current cell means nothing: the dataset's
     // current record is where the view goes afterwards, never the other way round.
     connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { resetting_ = true; });
@@ -130,12 +132,15 @@ GridTableView::GridTableView(const QString& name, QWidget* parent)
     });
     connect(model_, &DataSetTableModel::stateChanged, this, [this] { updateNavigator(); });
     connect(model_, &QAbstractItemModel::dataChanged, this, [this] { updateFooter(); });
-    connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { onCurrentChanged(); });
-    connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { updateNavigator(); });
-    connect(table_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
-        if (GridColumn* c = column(logical); c && c->Visible && !syncing_)
-            c->Width = size;
-    });
+    connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { onCurrentChanged(); });
+    connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { updateNavigator(); });
+    connect(table_->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int logical, int, int size) {
+                if (GridColumn* c = column(logical); c && c->Visible && !syncing_)
+                    c->Width = size;
+            });
     connect(table_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int logical) {
         GridColumn* c = column(logical);
         if (!c)
@@ -152,9 +157,11 @@ GridTableView::GridTableView(const QString& name, QWidget* parent)
         c->SortDescending = descending;
         applySort();
     });
-    connect(table_->horizontalHeader(), &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
-        showHeaderMenu(table_->horizontalHeader()->mapToGlobal(p), table_->horizontalHeader()->logicalIndexAt(p));
-    });
+    connect(table_->horizontalHeader(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) {
+                showHeaderMenu(table_->horizontalHeader()->mapToGlobal(p),
+                               table_->horizontalHeader()->logicalIndexAt(p));
+            });
     connect(table_, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         if (popupMenu_)
             popupMenu_->popup(table_->viewport()->mapToGlobal(p));
@@ -263,7 +270,8 @@ void GridTableView::moveColumn(GridColumn* column, int displayPosition)
     QHeaderView* header = table_->horizontalHeader();
     if (logical < 0 || logical >= header->count())
         return;
-    header->moveSection(header->visualIndex(logical), std::clamp(displayPosition, 0, header->count() - 1));
+    header->moveSection(header->visualIndex(logical),
+                        std::clamp(displayPosition, 0, header->count() - 1));
 }
 
 void GridTableView::applyColumns()
@@ -279,10 +287,12 @@ void GridTableView::applyColumns()
         mc.caption = c.Caption;
         mc.hint = c.HeaderHint;
         mc.readOnly = (c.HasEditor && c.ReadOnly) || !c.CanFocus;
-        mc.alignment = c.HasEditor && c.Editor == GridEditorKind::CheckBox ? Qt::AlignHCenter : Qt::Alignment();
+        mc.alignment = c.HasEditor && c.Editor == GridEditorKind::CheckBox ? Qt::AlignHCenter
+                                                                           : Qt::Alignment();
         const auto& current = model_->columns().at(i);
-        if (current.fieldName != mc.fieldName || current.caption != mc.caption || current.hint != mc.hint
-            || current.readOnly != mc.readOnly || current.alignment != mc.alignment)
+        if (current.fieldName != mc.fieldName || current.caption != mc.caption ||
+            current.hint != mc.hint || current.readOnly != mc.readOnly ||
+            current.alignment != mc.alignment)
             model_->setColumn(i, mc);
         table_->setColumnHidden(i, !c.Visible);
         if (c.Visible && c.Width > 0)
@@ -305,7 +315,8 @@ void GridTableView::applyOptions()
     if (options_.dataRowHeight > 0)
         table_->verticalHeader()->setDefaultSectionSize(options_.dataRowHeight);
     else if (options_.cellAutoHeight && options_.cellTextMaxLineCount > 0)
-        table_->verticalHeader()->setMaximumSectionSize(table_->fontMetrics().lineSpacing() * options_.cellTextMaxLineCount + 8);
+        table_->verticalHeader()->setMaximumSectionSize(
+            table_->fontMetrics().lineSpacing() * options_.cellTextMaxLineCount + 8);
     if (options_.cellAutoHeight)
         table_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table_->setTabKeyNavigation(options_.focusCellOnTab);
@@ -339,7 +350,8 @@ void GridTableView::buildNavigator()
     infoLabel_->setVisible(false);
 }
 
-int GridTableView::addNavigatorButton(const QString& hint, const QIcon& icon, int imageIndex, const QString& text)
+int GridTableView::addNavigatorButton(const QString& hint, const QIcon& icon, int imageIndex,
+                                      const QString& text)
 {
     NavigatorButtonState state;
     state.hint = hint;
@@ -400,33 +412,36 @@ void GridTableView::updateNavigator()
         bool enabled = s.enabled;
         if (i < kStandardNavigatorButtons) {
             switch (NavigatorButton(i)) {
-            case NavigatorButton::First:
-            case NavigatorButton::PriorPage:
-            case NavigatorButton::Prior:
-                enabled = enabled && active && row > 0;
-                break;
-            case NavigatorButton::Next:
-            case NavigatorButton::NextPage:
-            case NavigatorButton::Last:
-                enabled = enabled && active && row >= 0 && row < rows - 1;
-                break;
-            case NavigatorButton::Insert:
-            case NavigatorButton::Append:
-                enabled = enabled && active && ds->canModify() && (options_.inserting || options_.appending);
-                break;
-            case NavigatorButton::Delete:
-                enabled = enabled && active && ds->canModify() && options_.deleting && !ds->isEmpty();
-                break;
-            case NavigatorButton::Edit:
-                enabled = enabled && browse && ds->canModify() && options_.editing && !ds->isEmpty();
-                break;
-            case NavigatorButton::Post:
-            case NavigatorButton::Cancel:
-                enabled = enabled && editing;
-                break;
-            default:
-                enabled = enabled && active;
-                break;
+                case NavigatorButton::First:
+                case NavigatorButton::PriorPage:
+                case NavigatorButton::Prior:
+                    enabled = enabled && active && row > 0;
+                    break;
+                case NavigatorButton::Next:
+                case NavigatorButton::NextPage:
+                case NavigatorButton::Last:
+                    enabled = enabled && active && row >= 0 && row < rows - 1;
+                    break;
+                case NavigatorButton::Insert:
+                case NavigatorButton::Append:
+                    enabled = enabled && active && ds->canModify() &&
+                              (options_.inserting || options_.appending);
+                    break;
+                case NavigatorButton::Delete:
+                    enabled =
+                        enabled && active && ds->canModify() && options_.deleting && !ds->isEmpty();
+                    break;
+                case NavigatorButton::Edit:
+                    enabled =
+                        enabled && browse && ds->canModify() && options_.editing && !ds->isEmpty();
+                    break;
+                case NavigatorButton::Post:
+                case NavigatorButton::Cancel:
+                    enabled = enabled && editing;
+                    break;
+                default:
+                    enabled = enabled && active;
+                    break;
             }
         }
         QToolButton* b = navigatorButtons_[i];
@@ -436,7 +451,9 @@ void GridTableView::updateNavigator()
     }
     if (infoPanelVisible_) {
         const int shown = std::max(0, rows);
-        infoLabel_->setText(QStringLiteral("Registro %1 de %2").arg(row >= 0 && row < shown ? row + 1 : 0).arg(shown));
+        infoLabel_->setText(QStringLiteral("Registro %1 de %2")
+                                .arg(row >= 0 && row < shown ? row + 1 : 0)
+                                .arg(shown));
     }
 }
 
@@ -483,70 +500,71 @@ void GridTableView::runStandardButton(int index)
         return;
     const int row = focusedRow();
     switch (NavigatorButton(index)) {
-    case NavigatorButton::First:
-        focusRow(0);
-        break;
-    case NavigatorButton::PriorPage:
-        focusRow(std::max(0, row - kPageRows));
-        break;
-    case NavigatorButton::Prior:
-        focusRow(std::max(0, row - 1));
-        break;
-    case NavigatorButton::Next:
-        focusRow(row + 1);
-        break;
-    case NavigatorButton::NextPage:
-        focusRow(row + kPageRows);
-        break;
-    case NavigatorButton::Last:
-        focusRow(rowCount() - (model_->newItemRow() ? 2 : 1));
-        break;
-    case NavigatorButton::Insert:
-        postEditor();
-        ds->insert();
-        focusFirstCellOfNewRecord();
-        break;
-    case NavigatorButton::Append:
-        postEditor();
-        ds->append();
-        focusFirstCellOfNewRecord();
-        break;
-    case NavigatorButton::Delete: {
-        const QList<int> records = selectedRecords();
-        if (records.size() <= 1) {
-            ds->deleteRecord();
+        case NavigatorButton::First:
+            focusRow(0);
+            break;
+        case NavigatorButton::PriorPage:
+            focusRow(std::max(0, row - kPageRows));
+            break;
+        case NavigatorButton::Prior:
+            focusRow(std::max(0, row - 1));
+            break;
+        case NavigatorButton::Next:
+            focusRow(row + 1);
+            break;
+        case NavigatorButton::NextPage:
+            focusRow(row + kPageRows);
+            break;
+        case NavigatorButton::Last:
+            focusRow(rowCount() - (model_->newItemRow() ? 2 : 1));
+            break;
+        case NavigatorButton::Insert:
+            postEditor();
+            ds->insert();
+            focusFirstCellOfNewRecord();
+            break;
+        case NavigatorButton::Append:
+            postEditor();
+            ds->append();
+            focusFirstCellOfNewRecord();
+            break;
+        case NavigatorButton::Delete: {
+            const QList<int> records = selectedRecords();
+            if (records.size() <= 1) {
+                ds->deleteRecord();
+                break;
+            }
+            // Bookmarks survive the deletions before them.
+            std::vector<platform::Bookmark> marks;
+            for (int r : records) {
+                model_->moveTo(r);
+                marks.push_back(ds->bookmark());
+            }
+            for (const auto& m : marks) {
+                ds->gotoBookmark(m);
+                ds->deleteRecord();
+            }
             break;
         }
-        // Bookmarks survive the deletions before them.
-        std::vector<platform::Bookmark> marks;
-        for (int r : records) {
-            model_->moveTo(r);
-            marks.push_back(ds->bookmark());
-        }
-        for (const auto& m : marks) {
-            ds->gotoBookmark(m);
-            ds->deleteRecord();
-        }
-        break;
-    }
-    case NavigatorButton::Edit:
-        ds->edit();
-        startEditing();
-        break;
-    case NavigatorButton::Post:
-        postEditor();
-        if (ds->state() == platform::DataSetState::Edit || ds->state() == platform::DataSetState::Insert)
-            ds->post();
-        break;
-    case NavigatorButton::Cancel:
-        table_->closePersistentEditor(table_->currentIndex());
-        ds->cancel();
-        break;
-    case NavigatorButton::Refresh:
-        ds->resync();
-        break;
-    default:
-        break;
+        case NavigatorButton::Edit:
+            ds->edit();
+            startEditing();
+            break;
+        case NavigatorButton::Post:
+            postEditor();
+            if (ds->state() == platform::DataSetState::Edit ||
+                ds->state() == platform::DataSetState::Insert)
+                ds->post();
+            break;
+        case NavigatorButton::Cancel:
+            table_->closePersistentEditor(table_->currentIndex());
+            ds->cancel();
+            break;
+        case NavigatorButton::Refresh:
+            ds->resync();
+            break;
+        default:
+            break;
     }
 }
 
@@ -560,7 +578,8 @@ void GridTableView::setFindPanelDisplayMode(FindPanelDisplayMode mode)
 
 bool GridTableView::findPanelVisible() const
 {
-    return findMode_ == FindPanelDisplayMode::Always || (findMode_ == FindPanelDisplayMode::Manual && findShown_);
+    return findMode_ == FindPanelDisplayMode::Always ||
+           (findMode_ == FindPanelDisplayMode::Manual && findShown_);
 }
 
 void GridTableView::showFindPanel()
@@ -612,12 +631,14 @@ void GridTableView::applySort()
     for (const auto& c : columns_)
         if (c->GroupIndex >= 0)
             ordered.push_back(c.get());
-    std::sort(ordered.begin(), ordered.end(), [](auto* a, auto* b) { return a->GroupIndex < b->GroupIndex; });
+    std::sort(ordered.begin(), ordered.end(),
+              [](auto* a, auto* b) { return a->GroupIndex < b->GroupIndex; });
     std::vector<GridColumn*> sorted;
     for (const auto& c : columns_)
         if (c->SortIndex >= 0 && c->GroupIndex < 0)
             sorted.push_back(c.get());
-    std::sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->SortIndex < b->SortIndex; });
+    std::sort(sorted.begin(), sorted.end(),
+              [](auto* a, auto* b) { return a->SortIndex < b->SortIndex; });
     ordered.insert(ordered.end(), sorted.begin(), sorted.end());
     std::vector<std::pair<int, bool>> keys;
     for (GridColumn* c : ordered)
@@ -627,8 +648,10 @@ void GridTableView::applySort()
     for (GridColumn* c : ordered)
         if (c->GroupIndex >= 0)
             grupos << model_->headerData(indexOf(c), Qt::Horizontal).toString();
-    groupBox_->setText(grupos.isEmpty() ? QStringLiteral("Arraste o cabeçalho de uma coluna aqui para agrupar por ela")
-                                        : QStringLiteral("Agrupado por: ") + grupos.join(QStringLiteral(" › ")));
+    groupBox_->setText(
+        grupos.isEmpty()
+            ? QStringLiteral("Arraste o cabeçalho de uma coluna aqui para agrupar por ela")
+            : QStringLiteral("Agrupado por: ") + grupos.join(QStringLiteral(" › ")));
     syncCurrentFromDataSet();
 }
 
@@ -653,7 +676,9 @@ QString GridTableView::footerText() const
         for (int r = 0; r < rowCount(); ++r) {
             if (recordOfRow(r) < 0)
                 continue;
-            const QVariant v = mc >= 0 ? proxy_->index(r, mc).data(DataSetTableModel::StoredValueRole) : QVariant(1);
+            const QVariant v = mc >= 0
+                                   ? proxy_->index(r, mc).data(DataSetTableModel::StoredValueRole)
+                                   : QVariant(1);
             if (!v.isValid())
                 continue;
             double d = v.toDouble();
@@ -670,8 +695,10 @@ QString GridTableView::footerText() const
                        : kind == QLatin1String("SUM") ? sum
                        : kind == QLatin1String("MIN") ? min
                        : kind == QLatin1String("MAX") ? max
-                       : count ? sum / count : 0;
-        partes << QStringLiteral("%1 %2: %3").arg(kind.toLower(), caption, platform::fieldvalue::floatToString(value));
+                       : count                        ? sum / count
+                                                      : 0;
+        partes << QStringLiteral("%1 %2: %3")
+                      .arg(kind.toLower(), caption, platform::fieldvalue::floatToString(value));
     }
     return partes.join(QStringLiteral("   "));
 }
@@ -897,8 +924,9 @@ void GridTableView::addChildLevel(GridTableView* child)
 
 bool GridTableView::hasCheckBoxColumn() const
 {
-    return std::any_of(columns_.begin(), columns_.end(),
-                       [](const auto& c) { return c->HasEditor && c->Editor == GridEditorKind::CheckBox; });
+    return std::any_of(columns_.begin(), columns_.end(), [](const auto& c) {
+        return c->HasEditor && c->Editor == GridEditorKind::CheckBox;
+    });
 }
 
 void GridTableView::showHeaderMenu(const QPoint& globalPos, int logicalColumn)
@@ -931,7 +959,8 @@ bool GridTableView::eventFilter(QObject* watched, QEvent* event)
             showFindPanel();
             return true;
         }
-        if (key->key() == Qt::Key_Insert && key->modifiers() == Qt::NoModifier && options_.inserting) {
+        if (key->key() == Qt::Key_Insert && key->modifiers() == Qt::NoModifier &&
+            options_.inserting) {
             clickNavigatorButton(int(NavigatorButton::Insert));
             return true;
         }
@@ -1010,7 +1039,8 @@ bool GridRowFilter::lessThan(const QModelIndex& left, const QModelIndex& right) 
     for (const auto& [column, descending] : keys_) {
         platform::Field* f = model.fieldAt(column);
         const QVariant a = model.index(left.row(), column).data(DataSetTableModel::StoredValueRole);
-        const QVariant b = model.index(right.row(), column).data(DataSetTableModel::StoredValueRole);
+        const QVariant b =
+            model.index(right.row(), column).data(DataSetTableModel::StoredValueRole);
         const int c = f ? platform::fieldvalue::compare(f->dataType(), a, b, true)
                         : QString::localeAwareCompare(a.toString(), b.toString());
         if (c != 0)

@@ -52,7 +52,7 @@ public:
     // Editor: none until the grid or the screen gives one.
     bool HasEditor = false;
     GridEditorKind Editor = GridEditorKind::Text;
-    bool ReadOnly = false;  // the editor's read-only flag
+    bool ReadOnly = false;                 // the editor's read-only flag
     QString CheckedValue, UncheckedValue;  // check box values; shown as "Sim" / "Não"
     std::vector<TSListaLookup> ListItems;  // image combo: text shown, value stored
     QStringList ComboItems;                // lookup combo items
@@ -186,12 +186,13 @@ public:
     QString footerText() const;
 
     // ---- Rows, focus and selection
-    int focusedRecordIndex() const;  // the record (in the dataset's order); -1 on the new-item row or none
-    int focusedRow() const;          // the row shown
+    int focusedRecordIndex()
+        const;               // the record (in the dataset's order); -1 on the new-item row or none
+    int focusedRow() const;  // the row shown
     void focusRow(int row);
     GridColumn* focusedColumn() const;
     void setFocusedColumn(GridColumn* column);
-    int rowCount() const;  // rows shown (filtered, the new-item row included)
+    int rowCount() const;            // rows shown (filtered, the new-item row included)
     int recordOfRow(int row) const;  // dataset record of a shown row; -1 for the new-item row
     QString cellText(int row, GridColumn* column) const;
     QList<int> selectedRecords() const;  // records, in the order shown

@@ -13,7 +13,8 @@
 
 namespace zol {
 
-QList<std::pair<QString, QString>> ParesDeCampos(const QString& texto, const QRegularExpression& separador)
+QList<std::pair<QString, QString>> ParesDeCampos(const QString& texto,
+                                                 const QRegularExpression& separador)
 {
     QList<std::pair<QString, QString>> lista;
     for (const QString& item : texto.split(separador, Qt::SkipEmptyParts)) {
@@ -38,9 +39,11 @@ void PreencheParametrosLookup(TZOLQuery& consulta, platform::DataSet& ligado)
             p.setAsInteger(XCodEmpresa);
         } else if (nome.contains(QLatin1String("MASTERSOURCE"))) {
             auto* tabela = dynamic_cast<TTB*>(&ligado);
-            platform::DataSet* mestre = tabela && tabela->MasterSource() ? tabela->MasterSource()->dataSet() : nullptr;
+            platform::DataSet* mestre =
+                tabela && tabela->MasterSource() ? tabela->MasterSource()->dataSet() : nullptr;
             if (!mestre)
-                throw Exception(QStringLiteral("QEPControle Query lookup MASTERFIELD NÃO DEFINIDO"));
+                throw Exception(
+                    QStringLiteral("QEPControle Query lookup MASTERFIELD NÃO DEFINIDO"));
             p.assignField(mestre->fieldByName(p.name().mid(13)));
         } else {
             p.assignField(ligado.fieldByName(p.name()));

@@ -19,7 +19,8 @@ class TZOLQuery;
 
 // "own=other" pairs (a return map, a filter map); blanks around the names are trimmed,
 // entries without a name before "=" are ignored.
-QList<std::pair<QString, QString>> ParesDeCampos(const QString& texto, const QRegularExpression& separador);
+QList<std::pair<QString, QString>> ParesDeCampos(const QString& texto,
+                                                 const QRegularExpression& separador);
 
 // Gives every parameter of a lookup list's query its value, by its upper-cased name: NOW
 // and DATE the current date and time and date, COD_USUARIO and COD_EMPRESA the library's

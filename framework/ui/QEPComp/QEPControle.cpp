@@ -12,13 +12,13 @@
 #include "framework/data/Connection.h"
 #include "framework/data/ZOLQuery.h"
 #include "framework/data/table/TTB.h"
+#include "framework/library/AnsiText.h"
 #include "framework/library/DisplayValues.h"
 #include "framework/library/Exception.h"
 #include "framework/library/Globals.h"
 #include "framework/library/MessagePresenter.h"
 #include "framework/library/Messages.h"
 #include "framework/library/Screens.h"
-#include "framework/library/AnsiText.h"
 #include "framework/ui/QEPComp/QEPcxControls.h"
 #include "framework/ui/QEPComp/QEPcxDBEditors.h"
 #include "framework/ui/QEPComp/QEPcxPageControl.h"
@@ -38,9 +38,12 @@ TEditorRTF& editorRTF()
 
 bool ehTipoCalculo(const QString& tipo)
 {
-    static const QStringList tipos = {QStringLiteral("ftFloat"), QStringLiteral("ftSistemaFloatQuantidade"),
-                                      QStringLiteral("ftSistemaFloatPercentual"), QStringLiteral("ftCurrency"),
-                                      QStringLiteral("ftSistemaFloatVlUnitario"), QStringLiteral("ftSistemaFatorConversao"),
+    static const QStringList tipos = {QStringLiteral("ftFloat"),
+                                      QStringLiteral("ftSistemaFloatQuantidade"),
+                                      QStringLiteral("ftSistemaFloatPercentual"),
+                                      QStringLiteral("ftCurrency"),
+                                      QStringLiteral("ftSistemaFloatVlUnitario"),
+                                      QStringLiteral("ftSistemaFatorConversao"),
                                       QStringLiteral("ftSistemaFloatDecimal4")};
     return tipos.contains(tipo);
 }
@@ -66,14 +69,16 @@ void setEditorRTF(TEditorRTF editor)
     editorRTF() = std::move(editor);
 }
 
-TQEPControle::Log::Log(TQEPControle& controle, const char* etapa) : FControle(controle), FEtapa(etapa)
+TQEPControle::Log::Log(TQEPControle& controle, const char* etapa)
+    : FControle(controle), FEtapa(etapa)
 {
     FTempo.start();
 }
 
 TQEPControle::Log::~Log()
 {
-    FControle.xLog += QLatin1Char(' ') + QLatin1String(FEtapa) + QStringLiteral(": ") + tempoDecorrido(FTempo.elapsed());
+    FControle.xLog += QLatin1Char(' ') + QLatin1String(FEtapa) + QStringLiteral(": ") +
+                      tempoDecorrido(FTempo.elapsed());
 }
 
 // ---------------------------------------------------------------- life
@@ -93,7 +98,9 @@ TQEPControle::TQEPControle(QWidget* parent) : QGroupBox(parent)
         FInternalDataSource->onStateChange = [this](platform::DataSource&) { ActiveChange(); };
         MostraBorda();
     } catch (const std::exception& erro) {
-        MsgInfo(QStringLiteral("Erro no componente ControleZOL Create: ") + platform::errorMessage(erro), 396, 860);
+        MsgInfo(QStringLiteral("Erro no componente ControleZOL Create: ") +
+                    platform::errorMessage(erro),
+                396, 860);
     }
 }
 
@@ -122,8 +129,8 @@ void TQEPControle::rodaComMensagem(const QString& etapa, const std::function<voi
     try {
         passo();
     } catch (const std::exception& erro) {
-        mostraErro(QStringLiteral("Erro no componente ControleZOL ") + etapa + QStringLiteral(": ")
-                   + platform::errorMessage(erro));
+        mostraErro(QStringLiteral("Erro no componente ControleZOL ") + etapa +
+                   QStringLiteral(": ") + platform::errorMessage(erro));
     }
 }
 
@@ -143,8 +150,9 @@ void TQEPControle::setDataField(const QString& campo)
         ActiveChange();
     } catch (const std::exception& erro) {
         platform::DataSet* ds = FDataLink.dataSet();
-        MsgInfo(QStringLiteral("Erro no componente ControleZOL SetDataField :  - ") + (ds ? ds->name() : QString())
-                    + QStringLiteral("\r\r") + platform::errorMessage(erro),
+        MsgInfo(QStringLiteral("Erro no componente ControleZOL SetDataField :  - ") +
+                    (ds ? ds->name() : QString()) + QStringLiteral("\r\r") +
+                    platform::errorMessage(erro),
                 396, 860);
     }
 }
@@ -178,7 +186,9 @@ void TQEPControle::setDataSource(platform::DataSource* source)
         MostraBorda();
     } catch (const std::exception& erro) {
         platform::DataSet* ds = source ? source->dataSet() : nullptr;
-        MsgInfo((ds ? ds->name() : QString()) + QStringLiteral("\r\r") + platform::errorMessage(erro), 396, 860);
+        MsgInfo(
+            (ds ? ds->name() : QString()) + QStringLiteral("\r\r") + platform::errorMessage(erro),
+            396, 860);
     }
 }
 
@@ -196,10 +206,12 @@ bool TQEPControle::resolveDicionario(platform::DataSet* dataSet)
 {
     const QString campo = DataField();
     if (auto* tb = dynamic_cast<TTB*>(dataSet)) {
-        XPosTabela = tb->xPosTabela >= 0 ? tb->xPosTabela : TQEPConnection::PosTabela(tb->TabelaSemDB());
-        XPosCampo = XPosTabela >= 0 && XPosTabela < int(XTabelasSistema.size())
-                        ? TQEPConnection::PosCampo(XTabelasSistema.at(size_t(XPosTabela)).NomeTabela, campo)
-                        : -1;
+        XPosTabela =
+            tb->xPosTabela >= 0 ? tb->xPosTabela : TQEPConnection::PosTabela(tb->TabelaSemDB());
+        XPosCampo =
+            XPosTabela >= 0 && XPosTabela < int(XTabelasSistema.size())
+                ? TQEPConnection::PosCampo(XTabelasSistema.at(size_t(XPosTabela)).NomeTabela, campo)
+                : -1;
     } else if (auto* consulta = dynamic_cast<TZOLQuery*>(dataSet)) {
         for (const QString& nome : consulta->Tabelas()) {
             XPosTabela = TQEPConnection::PosTabela(nome);
@@ -222,12 +234,12 @@ QString TQEPControle::captionDoDicionario() const
 bool TQEPControle::somenteLeitura() const
 {
     switch (F_TipoReadOnly) {
-    case troForcarReadOnlyTrue:
-        return true;
-    case troForcarReadOnlyFalse:
-        return false;
-    case troDefinidoFrameWork:
-        break;
+        case troForcarReadOnlyTrue:
+            return true;
+        case troForcarReadOnlyFalse:
+            return false;
+        case troDefinidoFrameWork:
+            break;
     }
     const TSatrib* a = atributo();
     return a && a->SomenteLeitura;
@@ -273,7 +285,8 @@ void TQEPControle::ActiveChange()
         if (FCapionLabel && campo)
             SetLabelCaptionAndHint(caption, hint);
     } catch (const std::exception& erro) {
-        mostraErro(QStringLiteral("Erro no componente ControleZOL ActiveChange: ") + platform::errorMessage(erro));
+        mostraErro(QStringLiteral("Erro no componente ControleZOL ActiveChange: ") +
+                   platform::errorMessage(erro));
     }
 }
 
@@ -323,8 +336,9 @@ void TQEPControle::CriaComponentesControle(bool forcar)
                 if (!tipo.isEmpty())
                     editor->setToolTip(a->hint);
                 auto* dbEditor = dynamic_cast<TcxDBEditor*>(editor);
-                const bool preenche = dynamic_cast<TQEPcxDBRichEdit*>(editor) || dynamic_cast<TQEPcxDBMemo*>(editor)
-                                      || dynamic_cast<TQEPcxDBImage*>(editor);
+                const bool preenche = dynamic_cast<TQEPcxDBRichEdit*>(editor) ||
+                                      dynamic_cast<TQEPcxDBMemo*>(editor) ||
+                                      dynamic_cast<TQEPcxDBImage*>(editor);
                 auto* corpo = static_cast<QVBoxLayout*>(layout());
                 editor->setContentsMargins(0, 1, 0, 0);
                 if (auto* rico = dynamic_cast<TQEPcxDBRichEdit*>(editor))
@@ -376,7 +390,8 @@ QWidget* TQEPControle::criaEditor(const QString& tipo)
         try {
             const QStringList partes = a.PropriedadeControle.split(QLatin1Char(';'));
             if (partes.size() < 2)
-                throw Exception(QStringLiteral("Valores da caixa de marcação não definidos: ") + a.PropriedadeControle);
+                throw Exception(QStringLiteral("Valores da caixa de marcação não definidos: ") +
+                                a.PropriedadeControle);
             caixa->ValueChecked = partes.at(0);
             caixa->ValueUnchecked = partes.at(1);
             caixa->DisplayChecked = QStringLiteral("Sim");
@@ -402,7 +417,8 @@ QWidget* TQEPControle::criaEditor(const QString& tipo)
         if (!FAcaoPesquisa) {
             FAcaoPesquisa = new QAction(QStringLiteral("Pesquisar"), this);
             connect(FAcaoPesquisa, &QAction::triggered, this, [this] {
-                rodaComMensagem(QStringLiteral("ExecutaPesquisa"), [this] { ExecutaPesquisa(FControle, DataField()); });
+                rodaComMensagem(QStringLiteral("ExecutaPesquisa"),
+                                [this] { ExecutaPesquisa(FControle, DataField()); });
             });
         }
         pesquisa->AddButton(bkEllipsis);
@@ -424,8 +440,9 @@ QWidget* TQEPControle::criaEditor(const QString& tipo)
         auto* rico = new TQEPcxDBRichEdit(this);
         if (!FAcaoRTF) {
             FAcaoRTF = new QAction(QStringLiteral("Editar texto"), this);
-            connect(FAcaoRTF, &QAction::triggered, this,
-                    [this] { rodaComMensagem(QStringLiteral("EditaRTF"), [this] { EditaRTF(); }); });
+            connect(FAcaoRTF, &QAction::triggered, this, [this] {
+                rodaComMensagem(QStringLiteral("EditaRTF"), [this] { EditaRTF(); });
+            });
         }
         rico->AddButton(bkEllipsis);
         rico->setButtonAction(0, FAcaoRTF);
@@ -512,7 +529,10 @@ void TQEPControle::ForcarCriarComponentes()
 {
     QMetaObject::invokeMethod(
         this,
-        [this] { rodaComMensagem(QStringLiteral("CriaComponentesControle"), [this] { CriaComponentesControle(true); }); },
+        [this] {
+            rodaComMensagem(QStringLiteral("CriaComponentesControle"),
+                            [this] { CriaComponentesControle(true); });
+        },
         Qt::QueuedConnection);
 }
 
@@ -521,7 +541,8 @@ void TQEPControle::ForcarPesquisa()
     QMetaObject::invokeMethod(
         this,
         [this] {
-            rodaComMensagem(QStringLiteral("ExecutaPesquisa"), [this] { ExecutaPesquisa(FControle, DataField()); });
+            rodaComMensagem(QStringLiteral("ExecutaPesquisa"),
+                            [this] { ExecutaPesquisa(FControle, DataField()); });
         },
         Qt::QueuedConnection);
 }
@@ -563,7 +584,8 @@ void TQEPControle::AplicaSkin()
         FCapionLabel->setTransparent(true);
     if (!XSkin.isEmpty())
         aplicaSkin(this, XSkin);
-    QMetaObject::invokeMethod(this, [this] { setFlat(true); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { setFlat(true); }, Qt::QueuedConnection);
 }
 
 void TQEPControle::MostraBorda()
@@ -576,7 +598,8 @@ void TQEPControle::MostraBorda()
     if (!FBorda) {
         FBorda = new QFrame(this);
         FBorda->setObjectName(QStringLiteral("BordaPontilhada"));
-        FBorda->setStyleSheet(QStringLiteral("QFrame#BordaPontilhada { border: 1px dotted blue; background: transparent; }"));
+        FBorda->setStyleSheet(QStringLiteral(
+            "QFrame#BordaPontilhada { border: 1px dotted blue; background: transparent; }"));
         FBorda->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     FBorda->setGeometry(rect());
@@ -590,7 +613,8 @@ void TQEPControle::DefineNomeAutomatico()
     auto* tb = dynamic_cast<TTB*>(FDataLink.dataSet());
     if (!tb)
         return;
-    const QString desejado = QStringLiteral("QepCtrl_") + tb->TabelaSemDB() + QLatin1Char('_') + DataField();
+    const QString desejado =
+        QStringLiteral("QepCtrl_") + tb->TabelaSemDB() + QLatin1Char('_') + DataField();
     if (TextoVazio(desejado) || desejado == objectName())
         return;
     QWidget* formulario = RetornaFormulario(this);
@@ -622,7 +646,8 @@ bool TQEPControle::eventFilter(QObject* watched, QEvent* event)
         return QGroupBox::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress && FControle->property("zolEnterComoTab").toBool()) {
         auto* tecla = static_cast<QKeyEvent*>(event);
-        if ((tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) && tecla->modifiers() == Qt::NoModifier) {
+        if ((tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) &&
+            tecla->modifiers() == Qt::NoModifier) {
             if (auto* combo = dynamic_cast<TQEPcxDBComboBox*>(FControle.data()))
                 combo->Validate();
             if (auto* editor = dynamic_cast<TcxDBEditor*>(FControle.data()))
@@ -649,7 +674,8 @@ void LoadedTela(QWidget* tela)
         return;
     QList<QWidget*> controles = {tela};
     controles += tela->findChildren<QWidget*>();
-    for (const QPointer<QWidget>& controle : QList<QPointer<QWidget>>(controles.begin(), controles.end())) {
+    for (const QPointer<QWidget>& controle :
+         QList<QPointer<QWidget>>(controles.begin(), controles.end())) {
         QWidget* w = controle.data();
         if (!w)
             continue;
@@ -672,8 +698,9 @@ void LoadedTela(QWidget* tela)
 
 // ---------------------------------------------------------------- made at run time
 
-TQEPControle* CriaQEPControle(QWidget* owner, platform::DataSource* dataSource, const QString& campo,
-                              QWidget* parent, int top, int left, int indice, TdxLayoutGroup* grupo)
+TQEPControle* CriaQEPControle(QWidget* owner, platform::DataSource* dataSource,
+                              const QString& campo, QWidget* parent, int top, int left, int indice,
+                              TdxLayoutGroup* grupo)
 {
     const int componentes = owner ? int(owner->children().size()) : 0;
     auto* controle = new TQEPControle(owner);

@@ -61,7 +61,8 @@ public:
     TBotoesAdicionaisClick OnBotoesAdicionaisClick;
 
     // ---- Settings
-    bool _NomeDoComponenteAutomatico = true;  // name the control after table and field while designing
+    bool _NomeDoComponenteAutomatico =
+        true;  // name the control after table and field while designing
     TTipoReadOnly _TipoReadOnly() const { return F_TipoReadOnly; }
     void set_TipoReadOnly(TTipoReadOnly tipo);
     TTipoDisplay _TipoDoDisplay() const { return F_TipoDoDisplay; }
@@ -167,7 +168,8 @@ void LoadedTela(QWidget* tela);
 // A field-bound control made at run time (user-defined fields, scripts): named after its
 // class and the owner's count of children, bound, placed in the layout group at the index
 // given when the parent is a layout control (else at left and top), then set up.
-TQEPControle* CriaQEPControle(QWidget* owner, platform::DataSource* dataSource, const QString& campo,
-                              QWidget* parent, int top, int left, int indice, TdxLayoutGroup* grupo);
+TQEPControle* CriaQEPControle(QWidget* owner, platform::DataSource* dataSource,
+                              const QString& campo, QWidget* parent, int top, int left, int indice,
+                              TdxLayoutGroup* grupo);
 
 }  // namespace zol

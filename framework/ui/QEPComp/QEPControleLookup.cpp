@@ -30,8 +30,8 @@ const QRegularExpression kPontoEVirgula(QStringLiteral(";"));
 bool editando(const platform::DataSet& ds)
 {
     const platform::DataSetState estado = ds.state();
-    return estado == platform::DataSetState::Edit || estado == platform::DataSetState::Insert
-           || estado == platform::DataSetState::SetKey;
+    return estado == platform::DataSetState::Edit || estado == platform::DataSetState::Insert ||
+           estado == platform::DataSetState::SetKey;
 }
 
 // The search component of a specialised screen, for a temporary search table.
@@ -46,7 +46,8 @@ std::unique_ptr<QObject> pesquisaDaTela(const QString& tipo)
     std::unique_ptr<QObject> componente =
         janelas ? janelas->criaPesquisaTela(static_cast<int>(tela), XConexao, XTBEmpresa) : nullptr;
     if (!componente)
-        throw Exception(QStringLiteral("A pesquisa \"%1\" não está disponível neste programa.").arg(tipo));
+        throw Exception(
+            QStringLiteral("A pesquisa \"%1\" não está disponível neste programa.").arg(tipo));
     return componente;
 }
 
@@ -86,7 +87,8 @@ void TQEPControle::configuraLookup(QWidget* editor)
     XLookupQuery = partes.at(1);
     XLookupCamposRetorno = partes.at(2);
     combo->OnInitPopup = [this] {
-        rodaComMensagem(QStringLiteral("LookupPropertiesInitPopup"), [this] { LookupPropertiesInitPopup(); });
+        rodaComMensagem(QStringLiteral("LookupPropertiesInitPopup"),
+                        [this] { LookupPropertiesInitPopup(); });
     };
     combo->OnValidate = [this](QString& valor) { LookupPropertiesValidate(valor); };
     if (partes.size() >= 5 && !partes.at(3).isEmpty() && !partes.at(4).isEmpty()) {
@@ -141,10 +143,11 @@ void TQEPControle::LookupPropertiesValidate(QString& DisplayValue)
         return;
     TZOLQuery* consulta = FLookupQuery.get();
     const bool naLista = combo->Items().contains(DisplayValue);
-    if (!naLista || !consulta || !consulta->active()
-        || !consulta->locate(xLookupCampoPesquisa, DisplayValue))
+    if (!naLista || !consulta || !consulta->active() ||
+        !consulta->locate(xLookupCampoPesquisa, DisplayValue))
         DisplayValue.clear();
-    const QList<std::pair<QString, QString>> mapa = ParesDeCampos(XLookupCamposRetorno, kVirgulaOuPontoEVirgula);
+    const QList<std::pair<QString, QString>> mapa =
+        ParesDeCampos(XLookupCamposRetorno, kVirgulaOuPontoEVirgula);
     if (!editando(*ds))
         FDataLink.edit();
     for (const auto& [proprio, outro] : mapa) {
@@ -175,7 +178,8 @@ void TQEPControle::LookupPropertiesButtonClick(QObject* Sender, int tag)
             tb->set_Pesquisa(pesquisa.get());
         }
         if (tb->Pesquisa(xLookupNomePesquisa, XCodEmpresa)) {
-            for (const auto& [proprio, outro] : ParesDeCampos(XLookupCamposRetorno, kVirgulaOuPontoEVirgula)) {
+            for (const auto& [proprio, outro] :
+                 ParesDeCampos(XLookupCamposRetorno, kVirgulaOuPontoEVirgula)) {
                 platform::Field& destino = ds->fieldByName(proprio);
                 const QVariant valor = tb->fieldByName(outro).value();
                 if (destino.value() != valor)
@@ -212,8 +216,9 @@ void TQEPControle::ExecutaPesquisa(QObject* Sender, const QString& pNomeCampo)
     const int posCampo = TQEPConnection::PosCampo(ligada->TabelaSemDB(), pNomeCampo, posTabela);
     if (posCampo < 0 || posTabela < 0)
         return;
-    QStringList partes =
-        XTabelasSistema.at(size_t(posTabela)).Campos.at(size_t(posCampo)).PropriedadeControle.split(QLatin1Char('|'));
+    QStringList partes = XTabelasSistema.at(size_t(posTabela))
+                             .Campos.at(size_t(posCampo))
+                             .PropriedadeControle.split(QLatin1Char('|'));
     while (partes.size() < 5)
         partes << QString();
 
@@ -227,8 +232,8 @@ void TQEPControle::ExecutaPesquisa(QObject* Sender, const QString& pNomeCampo)
         QVariant valor = origem.value();
         if (!valor.isValid() && platform::isTextType(origem.dataType()))
             valor = QString();
-        filtro = (filtro.isEmpty() ? QString() : filtro + QStringLiteral(" and ")) + outro + QStringLiteral(" = ")
-                 + tb->ParametroCondicao(valor);
+        filtro = (filtro.isEmpty() ? QString() : filtro + QStringLiteral(" and ")) + outro +
+                 QStringLiteral(" = ") + tb->ParametroCondicao(valor);
     }
     tb->setFilter(filtro);
     preparaTabelaDePesquisa(*tb);

@@ -1,8 +1,8 @@
 #include "framework/ui/QEPComp/QEPcxDBEditors.h"
 
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
 #include <QCompleter>
 #include <QDoubleValidator>
@@ -54,8 +54,9 @@ public:
     bool eventFilter(QObject*, QEvent* event) override
     {
         // Focus that goes to the editor's own drop-down (a calendar, a list) stays inside it.
-        if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason
-            && !QApplication::activePopupWidget())
+        if (event->type() == QEvent::FocusOut &&
+            static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason &&
+            !QApplication::activePopupWidget())
             FEditor.aoSair();
         if (event->type() == QEvent::FocusIn && !FEditor.DataLink().isModified())
             FEditor.DataLink().reset();  // the value as it is edited, not as it is displayed
@@ -105,7 +106,8 @@ void TcxDBEditor::usuarioAlterou()
     FMostrando = false;
     if (!editando) {
         // Posted: the editor may still be inside the change it reports.
-        QMetaObject::invokeMethod(&FEditor, [this] { FLink.reset(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &FEditor, [this] { FLink.reset(); }, Qt::QueuedConnection);
         return;
     }
     FLink.modified();
@@ -130,7 +132,8 @@ void TcxDBEditor::Loaded()
 
 // ---------------------------------------------------------------- buttons
 
-TcxEditComBotoes::TcxEditComBotoes(QWidget* parent) : QWidget(parent), FLayout(new QHBoxLayout(this))
+TcxEditComBotoes::TcxEditComBotoes(QWidget* parent)
+    : QWidget(parent), FLayout(new QHBoxLayout(this))
 {
     FLayout->setContentsMargins(0, 0, 0, 0);
     FLayout->setSpacing(1);
@@ -192,7 +195,8 @@ void TcxEditComBotoes::ClickButton(int indice)
 
 void TcxEditComBotoes::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Down && event->modifiers() == Qt::AltModifier && ButtonCount() > 0) {
+    if (event->key() == Qt::Key_Down && event->modifiers() == Qt::AltModifier &&
+        ButtonCount() > 0) {
         ClickButton(0);
         return;
     }
@@ -203,7 +207,8 @@ bool TcxEditComBotoes::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto* tecla = static_cast<QKeyEvent*>(event);
-        if (tecla->key() == Qt::Key_Down && tecla->modifiers() == Qt::AltModifier && ButtonCount() > 0) {
+        if (tecla->key() == Qt::Key_Down && tecla->modifiers() == Qt::AltModifier &&
+            ButtonCount() > 0) {
             ClickButton(0);
             return true;
         }
@@ -232,11 +237,11 @@ void TQEPcxDBTextEdit::gravaValor(platform::Field& campo)
     campo.setText(text());
 }
 
-
 TQEPcxDBCalcEdit::TQEPcxDBCalcEdit(QWidget* parent) : TQEPcxDBTextEdit(parent)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-+]?[0-9.]*,?[0-9]*")), this));
+    setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[-+]?[0-9.]*,?[0-9]*")), this));
 }
 
 TQEPcxDBSpinEdit::TQEPcxDBSpinEdit(QWidget* parent) : QSpinBox(parent), TcxDBEditor(this)
@@ -255,7 +260,6 @@ void TQEPcxDBSpinEdit::gravaValor(platform::Field& campo)
 {
     campo.setAsInteger(value());
 }
-
 
 // ---------------------------------------------------------------- choices
 
@@ -337,7 +341,6 @@ void TQEPcxDBButtonEdit::gravaValor(platform::Field& campo)
     campo.setText(FEdit->text());
 }
 
-
 TQEPcxDBRichEdit::TQEPcxDBRichEdit(QWidget* parent)
     : TcxEditComBotoes(parent), TcxDBEditor(this), FEdit(new QTextEdit(this))
 {
@@ -361,7 +364,6 @@ void TQEPcxDBRichEdit::gravaValor(platform::Field& campo)
     campo.setAsString(FEdit->document()->isEmpty() ? QString() : FEdit->toHtml());
 }
 
-
 // ---------------------------------------------------------------- dates and times
 
 namespace {
@@ -381,7 +383,8 @@ TQEPcxDBDateEdit::TQEPcxDBDateEdit(QWidget* parent) : QDateTimeEdit(parent), Tcx
 void TQEPcxDBDateEdit::setKind(TcxDateEditKind kind)
 {
     FKind = kind;
-    setDisplayFormat(kind == ckDate ? QStringLiteral("dd/MM/yyyy") : QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    setDisplayFormat(kind == ckDate ? QStringLiteral("dd/MM/yyyy")
+                                    : QStringLiteral("dd/MM/yyyy HH:mm:ss"));
 }
 
 void TQEPcxDBDateEdit::Loaded()
@@ -405,7 +408,6 @@ void TQEPcxDBDateEdit::gravaValor(platform::Field& campo)
         campo.setAsDateTime(platform::fromQDateTime(dateTime()));
 }
 
-
 TQEPcxDBTimeEdit::TQEPcxDBTimeEdit(QWidget* parent) : QTimeEdit(parent), TcxDBEditor(this)
 {
     vigiaFoco(this);
@@ -415,7 +417,8 @@ TQEPcxDBTimeEdit::TQEPcxDBTimeEdit(QWidget* parent) : QTimeEdit(parent), TcxDBEd
 
 void TQEPcxDBTimeEdit::mostraValor(const platform::Field* campo)
 {
-    setTime(campo && !campo->isNull() ? platform::toQDateTime(campo->asDateTime()).time() : QTime(0, 0));
+    setTime(campo && !campo->isNull() ? platform::toQDateTime(campo->asDateTime()).time()
+                                      : QTime(0, 0));
 }
 
 void TQEPcxDBTimeEdit::gravaValor(platform::Field& campo)
@@ -423,7 +426,6 @@ void TQEPcxDBTimeEdit::gravaValor(platform::Field& campo)
     const QTime hora = time();
     campo.setAsDateTime(platform::encodeTime(hora.hour(), hora.minute(), 0, 0));
 }
-
 
 // ---------------------------------------------------------------- memo
 
@@ -442,7 +444,6 @@ void TQEPcxDBMemo::gravaValor(platform::Field& campo)
 {
     campo.setAsString(toPlainText());
 }
-
 
 // ---------------------------------------------------------------- combo box
 
@@ -550,10 +551,13 @@ void TQEPcxDBComboBox::aplicaSomenteLeitura(bool on)
 bool TQEPcxDBComboBox::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == FCombo) {
-        if (event->type() == QEvent::FocusIn && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
-            QMetaObject::invokeMethod(FCombo->lineEdit(), &QLineEdit::selectAll, Qt::QueuedConnection);
-        if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason
-            && !QApplication::activePopupWidget())
+        if (event->type() == QEvent::FocusIn &&
+            static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+            QMetaObject::invokeMethod(FCombo->lineEdit(), &QLineEdit::selectAll,
+                                      Qt::QueuedConnection);
+        if (event->type() == QEvent::FocusOut &&
+            static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason &&
+            !QApplication::activePopupWidget())
             Validate();
         if (event->type() == QEvent::KeyPress) {
             const int tecla = static_cast<QKeyEvent*>(event)->key();
@@ -601,21 +605,23 @@ void TQEPcxDBImage::desenha()
     const QSize area = contentsRect().size();
     const bool maior = FPicture.width() > area.width() || FPicture.height() > area.height();
     switch (FFitMode) {
-    case ifmNormal:
-        setPixmap(FPicture);
-        break;
-    case ifmStretch:
-        setPixmap(FPicture.scaled(area, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-        break;
-    case ifmProportionalStretch:
-        setPixmap(maior ? FPicture.scaled(area, Qt::KeepAspectRatio, Qt::SmoothTransformation) : FPicture);
-        break;
-    case ifmFit:
-        setPixmap(FPicture.scaled(area, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-        break;
-    case ifmFill:
-        setPixmap(FPicture.scaled(area, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
-        break;
+        case ifmNormal:
+            setPixmap(FPicture);
+            break;
+        case ifmStretch:
+            setPixmap(FPicture.scaled(area, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            break;
+        case ifmProportionalStretch:
+            setPixmap(maior ? FPicture.scaled(area, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                            : FPicture);
+            break;
+        case ifmFit:
+            setPixmap(FPicture.scaled(area, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+            break;
+        case ifmFill:
+            setPixmap(
+                FPicture.scaled(area, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
+            break;
     }
 }
 

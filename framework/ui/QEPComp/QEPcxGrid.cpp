@@ -1,5 +1,6 @@
 #include "framework/ui/QEPComp/QEPcxGrid.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
@@ -9,7 +10,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QAbstractSpinBox>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTabBar>
@@ -55,8 +55,8 @@ const QString kPromptPesquisa = QStringLiteral("Digite um texto para filtrar..."
 bool editando(const platform::DataSet& ds)
 {
     const auto s = ds.state();
-    return s == platform::DataSetState::Edit || s == platform::DataSetState::Insert
-           || s == platform::DataSetState::SetKey;
+    return s == platform::DataSetState::Edit || s == platform::DataSetState::Insert ||
+           s == platform::DataSetState::SetKey;
 }
 
 // The read-only flag of an in-place editor, whatever its kind.
@@ -77,9 +77,10 @@ void editorSomenteLeitura(QWidget* editor, bool somenteLeitura)
 bool tipoNumericoDicionario(const QString& tipo)
 {
     const QString t = tipo.toUpper();
-    return t == QLatin1String("FTFLOAT") || t == QLatin1String("FTCURRENCY") || t == QLatin1String("FTBCD")
-           || t == QLatin1String("FTFMTBCD") || t.startsWith(QLatin1String("FTSISTEMAFLOAT"))
-           || t == QLatin1String("FTSISTEMAFATORCONVERSAO");
+    return t == QLatin1String("FTFLOAT") || t == QLatin1String("FTCURRENCY") ||
+           t == QLatin1String("FTBCD") || t == QLatin1String("FTFMTBCD") ||
+           t.startsWith(QLatin1String("FTSISTEMAFLOAT")) ||
+           t == QLatin1String("FTSISTEMAFATORCONVERSAO");
 }
 
 QString mascaraDoTipo(const QString& tipo)
@@ -133,7 +134,8 @@ TQEPcxGrid::~TQEPcxGrid()
         BeforeDestruction();
     } catch (const std::exception& e) {
         // Nothing can be shown any more while the screen goes: the log keeps it.
-        qWarning("The grid %s could not keep its last view: %s", qPrintable(objectName()), e.what());
+        qWarning("The grid %s could not keep its last view: %s", qPrintable(objectName()),
+                 e.what());
     }
     for (auto& st : views_)
         if (st->view)
@@ -165,7 +167,8 @@ GridTableView* TQEPcxGrid::addView(const QString& name, GridTableView* parentLev
 
 GridTableView* TQEPcxGrid::view(int index) const
 {
-    return index >= 0 && index < int(views_.size()) ? views_[std::size_t(index)]->view.data() : nullptr;
+    return index >= 0 && index < int(views_.size()) ? views_[std::size_t(index)]->view.data()
+                                                    : nullptr;
 }
 
 int TQEPcxGrid::indexOfView(const GridTableView* v) const
@@ -185,7 +188,8 @@ GridTableView* TQEPcxGrid::activeView() const
 
 bool TQEPcxGrid::PossuiNiveis() const
 {
-    return std::any_of(views_.begin(), views_.end(), [](const auto& st) { return st->parentLevel != nullptr; });
+    return std::any_of(views_.begin(), views_.end(),
+                       [](const auto& st) { return st->parentLevel != nullptr; });
 }
 
 QMenu* TQEPcxGrid::popupMenuOf(const GridTableView* v) const
@@ -246,7 +250,9 @@ void TQEPcxGrid::WM_Loaded()
     if (!XJaProcessadoOnKeyDown && !views_.empty() && views_[0]->view) {
         XJaProcessadoOnKeyDown = true;
         views_[0]->xKeyDown = views_[0]->view->onKeyDown;
-        views_[0]->view->onKeyDown = [this](GridTableView& v, QKeyEvent* key) { teclaView(v, key); };
+        views_[0]->view->onKeyDown = [this](GridTableView& v, QKeyEvent* key) {
+            teclaView(v, key);
+        };
     }
     for (int i = 0; i < int(views_.size()); ++i)
         if (views_[std::size_t(i)]->view && !views_[std::size_t(i)]->configurada)
@@ -285,7 +291,9 @@ void TQEPcxGrid::configuraView(int index)
     };
 
     st.xOnClickNavigatorButtonOriginal = v.onNavigatorClick;
-    v.onNavigatorClick = [this](GridTableView& view, int button, bool& done) { cliqueNavegador(view, button, done); };
+    v.onNavigatorClick = [this](GridTableView& view, int button, bool& done) {
+        cliqueNavegador(view, button, done);
+    };
     if (!v.onError)
         v.onError = [](const QString& message) { MsgErro(message, QStringLiteral("Erro!")); };
     if (v.dataSet() && v.dataSet()->active() && _CarregarPropriedadeCamposCases)
@@ -318,13 +326,19 @@ void TQEPcxGrid::configuraView(int index)
     aplicaNavegadorView(v);
 
     if (std::none_of(v.defaultGroupSummaries.begin(), v.defaultGroupSummaries.end(),
-                     [](const GridSummary& s) { return s.Kind.compare(QLatin1String("COUNT"), Qt::CaseInsensitive) == 0; }))
+                     [](const GridSummary& s) {
+                         return s.Kind.compare(QLatin1String("COUNT"), Qt::CaseInsensitive) == 0;
+                     }))
         v.defaultGroupSummaries.push_back(GridSummary{QString(), QStringLiteral("COUNT")});
 
     st.InitEdit = v.onInitEdit;
     st.EditKeyDown = v.onEditKeyDown;
-    v.onInitEdit = [this](GridTableView& view, GridColumn& column, QWidget* editor) { inicioEdicao(view, column, editor); };
-    v.onEditKeyDown = [this](GridTableView& view, QKeyEvent* key) { return teclaEdicao(view, key); };
+    v.onInitEdit = [this](GridTableView& view, GridColumn& column, QWidget* editor) {
+        inicioEdicao(view, column, editor);
+    };
+    v.onEditKeyDown = [this](GridTableView& view, QKeyEvent* key) {
+        return teclaEdicao(view, key);
+    };
 
     for (int c = 0; c < v.columnCount(); ++c) {
         GridColumn& column = *v.column(c);
@@ -352,7 +366,8 @@ QStringList TQEPcxGrid::tabelasDicionarioDaView(GridTableView* v, bool& deContro
         return {tb->TabelaSemDB()};
     deControleCases = true;
     QStringList tabelas;
-    for (const QString& t : FTabelasControleCases.split(QRegularExpression(QStringLiteral("[,;]")), Qt::SkipEmptyParts))
+    for (const QString& t : FTabelasControleCases.split(QRegularExpression(QStringLiteral("[,;]")),
+                                                        Qt::SkipEmptyParts))
         if (!t.trimmed().isEmpty())
             tabelas << t.trimmed();
     return tabelas;
@@ -379,7 +394,8 @@ void TQEPcxGrid::CarregarPropriedadeCases(int pView, bool pForcarDisplay)
             int indiceTabela = -1;
             const int indiceCampo = TQEPConnection::PosCampo(tabela, c.FieldName, indiceTabela);
             if (indiceCampo >= 0) {
-                campo = &XTabelasSistema[std::size_t(indiceTabela)].Campos[std::size_t(indiceCampo)];
+                campo =
+                    &XTabelasSistema[std::size_t(indiceTabela)].Campos[std::size_t(indiceCampo)];
                 break;
             }
         }
@@ -431,10 +447,9 @@ void TQEPcxGrid::aplicaEditor(GridColumn& c, const TSatrib& campo, platform::Fie
     } else if (tipo == QLatin1String("Imagem")) {
         c.setEditor(GridEditorKind::Image);
         c.ImageFitMode = campo.PropriedadeControle;
-    } else if (tipo.isEmpty()
-               && (field ? field->dataType() == platform::FieldType::Float
-                               || field->dataType() == platform::FieldType::Currency
-                         : tipoNumericoDicionario(campo.Tipo))) {
+    } else if (tipo.isEmpty() && (field ? field->dataType() == platform::FieldType::Float ||
+                                              field->dataType() == platform::FieldType::Currency
+                                        : tipoNumericoDicionario(campo.Tipo))) {
         c.setEditor(GridEditorKind::Calc);
         c.ReadOnly = campo.SomenteLeitura;
         const QString mascara = mascaraDoTipo(campo.Tipo);
@@ -461,7 +476,8 @@ void TQEPcxGrid::set_CamposDisplayAbreviado(const QString& campos)
         CarregarPropriedadeCases(i, true);
 }
 
-GridColumn* TQEPcxGrid::CriaCampo(const QString& pNomeCampo, bool pCarregarPropriedades, int pView, bool pBeginEndUpdate)
+GridColumn* TQEPcxGrid::CriaCampo(const QString& pNomeCampo, bool pCarregarPropriedades, int pView,
+                                  bool pBeginEndUpdate)
 {
     GridTableView* v = view(pView);
     if (!v)
@@ -527,7 +543,8 @@ QVariant TQEPcxGrid::GetValueField(int pPosicaoRegistro, const QString& pNomeCol
     platform::Field* f = v->model().fieldAt(v->indexOf(c));
     if (!f)
         return {};
-    return platform::fieldvalue::toExternal(f->dataType(), ds->storedValueAt(registros[pPosicaoRegistro], *f));
+    return platform::fieldvalue::toExternal(f->dataType(),
+                                            ds->storedValueAt(registros[pPosicaoRegistro], *f));
 }
 
 // ================================================================ navigator
@@ -556,16 +573,21 @@ void TQEPcxGrid::aplicaNavegadorView(GridTableView& v)
         o.newItemRowVisible = modo == nbCRUDComLinhaInsercao;
         o.appending = o.inserting = o.deleting = crud;
         o.editing = edicao;
-        auto mostra = [&v](NavigatorButton b, bool visivel) { v.navigatorButton(int(b)).visible = visivel; };
-        for (NavigatorButton b : {NavigatorButton::First, NavigatorButton::Prior, NavigatorButton::Next, NavigatorButton::Last})
+        auto mostra = [&v](NavigatorButton b, bool visivel) {
+            v.navigatorButton(int(b)).visible = visivel;
+        };
+        for (NavigatorButton b : {NavigatorButton::First, NavigatorButton::Prior,
+                                  NavigatorButton::Next, NavigatorButton::Last})
             mostra(b, navegacao);
         mostra(NavigatorButton::Insert, crud);
         mostra(NavigatorButton::Delete, crud);
-        for (NavigatorButton b : {NavigatorButton::Edit, NavigatorButton::Post, NavigatorButton::Cancel})
+        for (NavigatorButton b :
+             {NavigatorButton::Edit, NavigatorButton::Post, NavigatorButton::Cancel})
             mostra(b, edicao);
-        for (NavigatorButton b : {NavigatorButton::PriorPage, NavigatorButton::NextPage, NavigatorButton::Append,
-                                  NavigatorButton::Refresh, NavigatorButton::SaveBookmark, NavigatorButton::GotoBookmark,
-                                  NavigatorButton::Filter})
+        for (NavigatorButton b :
+             {NavigatorButton::PriorPage, NavigatorButton::NextPage, NavigatorButton::Append,
+              NavigatorButton::Refresh, NavigatorButton::SaveBookmark,
+              NavigatorButton::GotoBookmark, NavigatorButton::Filter})
             mostra(b, false);
         v.navigatorButton(int(NavigatorButton::Insert)).enabled = crud;
         v.setNavigatorVisible(navegacao);
@@ -574,23 +596,27 @@ void TQEPcxGrid::aplicaNavegadorView(GridTableView& v)
     }
     adicionaBotoesExtras(v);
     if (platform::DataSource* source = v.dataSource(); source && modo != nbDefinidoView)
-        source->setAutoEdit(modo == nbCRUD || modo == nbCRUDComLinhaInsercao || modo == nbSomenteEdicao);
+        source->setAutoEdit(modo == nbCRUD || modo == nbCRUDComLinhaInsercao ||
+                            modo == nbSomenteEdicao);
     v.updateNavigator();
 }
 
 void TQEPcxGrid::adicionaBotoesExtras(GridTableView& v)
 {
-    auto adiciona = [&v](bool propriedade, bool& criado, const QString& hint, int imagem, const char* glifo) {
+    auto adiciona = [&v](bool propriedade, bool& criado, const QString& hint, int imagem,
+                         const char* glifo) {
         if (!propriedade || criado)
             return false;
         criado = true;
         v.addNavigatorButton(hint, QIcon(), imagem, QString::fromUtf8(glifo));
         return true;
     };
-    adiciona(_BotaoVisualizarGrupo, XCriadoBotaoVisualizarGrupo, kHintAgrupar, XImagensGrid.IndiceAgrupar, "☰");
+    adiciona(_BotaoVisualizarGrupo, XCriadoBotaoVisualizarGrupo, kHintAgrupar,
+             XImagensGrid.IndiceAgrupar, "☰");
     adiciona(_BotaoVisualizarPainelPesquisa, XCriadoBotaoVisualizarPainelPesquisa, kHintFiltro,
              XImagensGrid.IndiceFiltro, "⌕");
-    adiciona(_BotaoExpandirTelaCheia, XCriadoBotaoExpandir, kHintTelaCheia, XImagensGrid.IndiceTelaCheia, "⤢");
+    adiciona(_BotaoExpandirTelaCheia, XCriadoBotaoExpandir, kHintTelaCheia,
+             XImagensGrid.IndiceTelaCheia, "⤢");
     adiciona(_BotaoExportar, XCriadoBotaoExportar, kHintExportar, XImagensGrid.IndiceExportar, "⇪");
     adiciona(_BotaoImprimir, XCriadoBotaoImprimir, kHintImprimir, XImagensGrid.IndiceImprimir, "⎙");
     if (adiciona(_BotaoSelecionarTodos, XCriadoBotaoSelecionarTodos, kHintSelecionarTodos,
@@ -599,8 +625,10 @@ void TQEPcxGrid::adicionaBotoesExtras(GridTableView& v)
         v.options().checkBoxSelection = true;
         v.applyOptions();
     }
-    adiciona(_FuncaoDuplicarRegistro, xCriadoBotaoDuplicarRegistro, kHintDuplicar, XImagensGrid.IndiceDuplicar, "⧉");
-    adiciona(_BotaoRecursosUteis, XCriadoRecursosUteis, kHintTreinamento, XImagensGrid.IndiceTreinamento, "?");
+    adiciona(_FuncaoDuplicarRegistro, xCriadoBotaoDuplicarRegistro, kHintDuplicar,
+             XImagensGrid.IndiceDuplicar, "⧉");
+    adiciona(_BotaoRecursosUteis, XCriadoRecursosUteis, kHintTreinamento,
+             XImagensGrid.IndiceTreinamento, "?");
 }
 
 void TQEPcxGrid::cliqueNavegador(GridTableView& v, int index, bool& done)
@@ -621,15 +649,17 @@ void TQEPcxGrid::cliqueNavegador(GridTableView& v, int index, bool& done)
     } else if (hint == kHintAgrupar) {
         v.setGroupByBoxVisible(!v.groupByBoxVisible());
     } else if (hint == kHintFiltro) {
-        v.setFindPanelDisplayMode(v.findPanelDisplayMode() == FindPanelDisplayMode::Always ? FindPanelDisplayMode::Never
-                                                                                           : FindPanelDisplayMode::Always);
+        v.setFindPanelDisplayMode(v.findPanelDisplayMode() == FindPanelDisplayMode::Always
+                                      ? FindPanelDisplayMode::Never
+                                      : FindPanelDisplayMode::Always);
     } else if (hint == kHintDuplicar) {
         UpdateGuard<TQEPcxGrid> update(*this);
         Duplicar(&v);
     } else if (hint == kHintTreinamento) {
         if (!enderecoTreinamento().isEmpty())
             platform::shell().openUrl(QUrl(enderecoTreinamento()));
-    } else if (const int i = indexOfView(&v); i >= 0 && views_[std::size_t(i)]->xOnClickNavigatorButtonOriginal) {
+    } else if (const int i = indexOfView(&v);
+               i >= 0 && views_[std::size_t(i)]->xOnClickNavigatorButtonOriginal) {
         views_[std::size_t(i)]->xOnClickNavigatorButtonOriginal(v, index, done);
     }
     DepoisClickNavegador(v, index, done);
@@ -667,7 +697,8 @@ void TQEPcxGrid::TelaCheia(GridTableView* v, int botao)
     form->setObjectName(QStringLiteral("telaCheia"));
     form->setWindowTitle(QGuiApplication::applicationDisplayName());
     const QWidget* janela = window();
-    QScreen* tela = janela && janela->screen() ? janela->screen() : QGuiApplication::primaryScreen();
+    QScreen* tela =
+        janela && janela->screen() ? janela->screen() : QGuiApplication::primaryScreen();
     const QRect monitor = tela ? tela->geometry() : QRect(0, 0, 1024, 768);
     const int altura = int(std::lround(monitor.height() / 3.0));
     form->setMinimumHeight(altura);
@@ -741,7 +772,8 @@ void TQEPcxGrid::teclaView(GridTableView& v, QKeyEvent* key)
 bool TQEPcxGrid::teclaEdicao(GridTableView& v, QKeyEvent* key)
 {
     const int i = indexOfView(&v);
-    if (i >= 0 && views_[std::size_t(i)]->EditKeyDown && views_[std::size_t(i)]->EditKeyDown(v, key))
+    if (i >= 0 && views_[std::size_t(i)]->EditKeyDown &&
+        views_[std::size_t(i)]->EditKeyDown(v, key))
         return true;
     GridColumn* c = v.focusedColumn();
     platform::DataSet* ds = v.dataSet();
@@ -749,7 +781,8 @@ bool TQEPcxGrid::teclaEdicao(GridTableView& v, QKeyEvent* key)
     const bool ctrl = key->modifiers() & Qt::ControlModifier;
     QPointer<GridTableView> alvo(&v);
     try {
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && v.focusedRecordIndex() == -1) {
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            v.focusedRecordIndex() == -1) {
             // The last column that takes input in the new-item row: the record is posted and
             // the next one starts.
             bool ultima = true;
@@ -759,7 +792,8 @@ bool TQEPcxGrid::teclaEdicao(GridTableView& v, QKeyEvent* key)
                     depois = true;
                     continue;
                 }
-                if (depois && outra->Visible && !(outra->HasEditor && outra->ReadOnly) && outra->CanFocus)
+                if (depois && outra->Visible && !(outra->HasEditor && outra->ReadOnly) &&
+                    outra->CanFocus)
                     ultima = false;
             }
             if (!ultima || !ligada)
@@ -804,7 +838,8 @@ void TQEPcxGrid::BotaoInsert(GridTableView* v)
 void TQEPcxGrid::set_CamposIgnoradosAoDuplicar(const QString& campos)
 {
     FCamposIgnoradosAoDuplicar = campos.trimmed();
-    const QChar separador = FCamposIgnoradosAoDuplicar.contains(QLatin1Char(',')) ? QLatin1Char(',') : QLatin1Char(';');
+    const QChar separador =
+        FCamposIgnoradosAoDuplicar.contains(QLatin1Char(',')) ? QLatin1Char(',') : QLatin1Char(';');
     xCamposIgnoradosAoDuplicar.clear();
     if (!FCamposIgnoradosAoDuplicar.isEmpty())
         xCamposIgnoradosAoDuplicar = FCamposIgnoradosAoDuplicar.split(separador);
@@ -855,7 +890,8 @@ void TQEPcxGrid::inicioEdicao(GridTableView& v, GridColumn& c, QWidget* editor)
             if (c.ButtonAction) {
                 bool habilitada = !somenteLeitura;
                 if (habilitada && v.dataSource())
-                    habilitada = v.dataSource()->state() != platform::DataSetState::Browse || v.dataSource()->autoEdit();
+                    habilitada = v.dataSource()->state() != platform::DataSetState::Browse ||
+                                 v.dataSource()->autoEdit();
                 c.ButtonAction->setEnabled(habilitada);
             }
         }
@@ -884,8 +920,9 @@ void TQEPcxGrid::executaPesquisa()
     const int indiceCampo = TQEPConnection::PosCampo(tabela->TabelaSemDB(), campo, indiceTabela);
     if (indiceCampo < 0)
         return;
-    const QStringList partes =
-        XTabelasSistema[std::size_t(indiceTabela)].Campos[std::size_t(indiceCampo)].PropriedadeControle.split(QLatin1Char('|'));
+    const QStringList partes = XTabelasSistema[std::size_t(indiceTabela)]
+                                   .Campos[std::size_t(indiceCampo)]
+                                   .PropriedadeControle.split(QLatin1Char('|'));
     const QRegularExpression pontoEVirgula(QStringLiteral(";"));
 
     TTB pesquisa(QStringLiteral("TBPesquisaGrade"));
@@ -898,8 +935,8 @@ void TQEPcxGrid::executaPesquisa()
     for (const auto& [campoPesquisa, campoGrade] : ParesDeCampos(partes.value(4), pontoEVirgula)) {
         const platform::Field* origem = tabela->findField(campoGrade);
         const QString valor = origem ? origem->asString() : QString();
-        condicao = (condicao.isEmpty() ? QString() : condicao + QStringLiteral(" and ")) + campoPesquisa
-                   + QStringLiteral(" = ") + pesquisa.ParametroCondicao(valor);
+        condicao = (condicao.isEmpty() ? QString() : condicao + QStringLiteral(" and ")) +
+                   campoPesquisa + QStringLiteral(" = ") + pesquisa.ParametroCondicao(valor);
     }
     pesquisa.setFilter(condicao);
     pesquisa.setFiltered(true);
@@ -931,11 +968,13 @@ void TQEPcxGrid::carregaLookup(GridTableView* v, QWidget* editor)
     if (!c || !tabela || !combo)
         return;
     int indiceTabela = -1;
-    const int indiceCampo = TQEPConnection::PosCampo(tabela->TabelaSemDB(), c->FieldName.toUpper(), indiceTabela);
+    const int indiceCampo =
+        TQEPConnection::PosCampo(tabela->TabelaSemDB(), c->FieldName.toUpper(), indiceTabela);
     if (indiceCampo < 0)
         return;
-    const QString propriedade =
-        XTabelasSistema[std::size_t(indiceTabela)].Campos[std::size_t(indiceCampo)].PropriedadeControle;
+    const QString propriedade = XTabelasSistema[std::size_t(indiceTabela)]
+                                    .Campos[std::size_t(indiceCampo)]
+                                    .PropriedadeControle;
     if (propriedade.trimmed().isEmpty())
         return;
     const QString texto = combo->currentText();
@@ -949,7 +988,8 @@ void TQEPcxGrid::carregaLookup(GridTableView* v, QWidget* editor)
     XLookupCamposRetorno = partes[2];
     if (!fdQueryLookup)
         fdQueryLookup = std::make_unique<TZOLQuery>(XConexao, QStringLiteral("fdQueryLookup"));
-    const QStringList itens = AbreListaLookup(*fdQueryLookup, XLookupQuery, *tabela, xLookupCampoPesquisa);
+    const QStringList itens =
+        AbreListaLookup(*fdQueryLookup, XLookupQuery, *tabela, xLookupCampoPesquisa);
     c->ComboItems = itens;
     combo->addItems(itens);
     combo->setEditText(texto);
@@ -961,7 +1001,8 @@ QString TQEPcxGrid::validaLookup(GridTableView* v, GridColumn* c, const QString&
     if (!ds || !c)
         return {};
     QString texto = c->ComboItems.contains(editado) ? editado : QString();
-    const bool consulta = fdQueryLookup && fdQueryLookup->active() && !xLookupCampoPesquisa.isEmpty();
+    const bool consulta =
+        fdQueryLookup && fdQueryLookup->active() && !xLookupCampoPesquisa.isEmpty();
     if (!texto.isEmpty() && (!consulta || !fdQueryLookup->locate(xLookupCampoPesquisa, texto)))
         texto.clear();
     try {
@@ -969,7 +1010,8 @@ QString TQEPcxGrid::validaLookup(GridTableView* v, GridColumn* c, const QString&
             ds->append();
         else if (ds->state() == platform::DataSetState::Browse)
             ds->edit();
-        const auto retorno = ParesDeCampos(XLookupCamposRetorno, QRegularExpression(QStringLiteral("[,;]")));
+        const auto retorno =
+            ParesDeCampos(XLookupCamposRetorno, QRegularExpression(QStringLiteral("[,;]")));
         for (const auto& [campoGrade, campoConsulta] : retorno) {
             platform::Field& destino = ds->fieldByName(campoGrade);
             if (!texto.isEmpty()) {

@@ -89,7 +89,10 @@ public:
     QString _NomeArquivoExportacao;   // export file name; the PDF's title
     QString _TituloImpressao;         // title of the printed report
     QString _TabelasControleCases() const { return FTabelasControleCases; }
-    void set_TabelasControleCases(const QString& tabelas) { FTabelasControleCases = tabelas.toUpper(); }
+    void set_TabelasControleCases(const QString& tabelas)
+    {
+        FTabelasControleCases = tabelas.toUpper();
+    }
     int _CellTextMaxLineCount = 3;
     TNotifyGrid OnAntesDuplicacao, OnDepoisDuplicacao;
     bool _CarregarMenuVisoesLayout = true;
@@ -106,8 +109,8 @@ public:
     static void setEnderecoTreinamento(const QString& endereco);
 
     // ---- Columns from the dictionary
-    GridColumn* CriaCampo(const QString& pNomeCampo, bool pCarregarPropriedades = true, int pView = 0,
-                          bool pBeginEndUpdate = true);
+    GridColumn* CriaCampo(const QString& pNomeCampo, bool pCarregarPropriedades = true,
+                          int pView = 0, bool pBeginEndUpdate = true);
     void RemoverCampo(const QString& pNomeCampo, int pView = 0);
     void CarregarPropriedadeCases(int pView, bool pForcarDisplay);
     void CarregarPropriedadeCasesBotoesCadastro(int) {}
@@ -207,9 +210,10 @@ private:
     QString FCamposDisplayAbreviadoTexto;
     QStringList FCamposDisplayAbreviado;
     QString FTabelasControleCases;
-    bool XCriadoBotaoExpandir = false, XCriadoBotaoSelecionarTodos = false, XCriadoBotaoVisualizarGrupo = false,
-         XCriadoBotaoVisualizarPainelPesquisa = false, xCriadoBotaoDuplicarRegistro = false,
-         XCriadoRecursosUteis = false, XCriadoBotaoExportar = false, XCriadoBotaoImprimir = false;
+    bool XCriadoBotaoExpandir = false, XCriadoBotaoSelecionarTodos = false,
+         XCriadoBotaoVisualizarGrupo = false, XCriadoBotaoVisualizarPainelPesquisa = false,
+         xCriadoBotaoDuplicarRegistro = false, XCriadoRecursosUteis = false,
+         XCriadoBotaoExportar = false, XCriadoBotaoImprimir = false;
     bool XAtrasarChamadaLoaded = false;
     bool XProcessandoOnkeyDown = false;
     bool XJaProcessadoOnKeyDown = false;

@@ -1,5 +1,7 @@
 // Export of the grid to files in ten formats, PDF and the printed report.
 
+#include <xlsxwriter.h>
+
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
@@ -8,13 +10,12 @@
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <QRegularExpression>
 #include <QTextDocument>
 #include <QUrl>
 #include <QXmlStreamWriter>
-#include <xlsxwriter.h>
 
 #include "framework/library/Exception.h"
 #include "framework/library/Globals.h"
@@ -68,12 +69,14 @@ struct Tabela {
 
 bool numerico(platform::FieldType t)
 {
-    return platform::isIntegerType(t) || t == platform::FieldType::Float || t == platform::FieldType::Currency;
+    return platform::isIntegerType(t) || t == platform::FieldType::Float ||
+           t == platform::FieldType::Currency;
 }
 
 bool data(platform::FieldType t)
 {
-    return t == platform::FieldType::Date || t == platform::FieldType::DateTime || t == platform::FieldType::Time;
+    return t == platform::FieldType::Date || t == platform::FieldType::DateTime ||
+           t == platform::FieldType::Time;
 }
 
 Tabela tabelaDaView(GridTableView& v)
@@ -144,8 +147,8 @@ void grava(const QString& arquivo, const QByteArray& conteudo)
 {
     QSaveFile f(arquivo);
     if (!f.open(QIODevice::WriteOnly) || f.write(conteudo) != conteudo.size() || !f.commit())
-        throw Exception(QStringLiteral("Não foi possível gravar o arquivo ") + arquivo + QStringLiteral(": ")
-                        + f.errorString());
+        throw Exception(QStringLiteral("Não foi possível gravar o arquivo ") + arquivo +
+                        QStringLiteral(": ") + f.errorString());
 }
 
 QByteArray comoTexto(const std::vector<Tabela>& tabelas, bool formatado)
@@ -156,7 +159,9 @@ QByteArray comoTexto(const std::vector<Tabela>& tabelas, bool formatado)
         for (std::size_t l = 0; l < t.textos.size(); ++l) {
             QStringList linha;
             for (int c = 0; c < t.campos.size(); ++c)
-                linha << celula(t, l, c, formatado).replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+                linha << celula(t, l, c, formatado)
+                             .replace(QLatin1Char('\t'), QLatin1Char(' '))
+                             .replace(QLatin1Char('\n'), QLatin1Char(' '));
             s += linha.join(QLatin1Char('\t')) + QLatin1Char('\n');
         }
     }
@@ -165,7 +170,8 @@ QByteArray comoTexto(const std::vector<Tabela>& tabelas, bool formatado)
 
 QString tabelaHtml(const Tabela& t, bool formatado)
 {
-    QString s = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<thead><tr>");
+    QString s =
+        QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<thead><tr>");
     for (const QString& titulo : formatado ? t.titulos : t.campos)
         s += QStringLiteral("<th>") + titulo.toHtmlEscaped() + QStringLiteral("</th>");
     s += QStringLiteral("</tr></thead>\n<tbody>\n");
@@ -173,8 +179,8 @@ QString tabelaHtml(const Tabela& t, bool formatado)
         s += QStringLiteral("<tr>");
         for (int c = 0; c < t.campos.size(); ++c) {
             const bool direita = numerico(t.tipos[std::size_t(c)]);
-            s += (direita ? QStringLiteral("<td align=\"right\">") : QStringLiteral("<td>"))
-                 + celula(t, l, c, formatado).toHtmlEscaped() + QStringLiteral("</td>");
+            s += (direita ? QStringLiteral("<td align=\"right\">") : QStringLiteral("<td>")) +
+                 celula(t, l, c, formatado).toHtmlEscaped() + QStringLiteral("</td>");
         }
         s += QStringLiteral("</tr>\n");
     }
@@ -183,8 +189,8 @@ QString tabelaHtml(const Tabela& t, bool formatado)
 
 QString comoHtml(const std::vector<Tabela>& tabelas, bool formatado, const QString& titulo)
 {
-    QString s = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>") + titulo.toHtmlEscaped()
-                + QStringLiteral("</title></head><body>\n");
+    QString s = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>") +
+                titulo.toHtmlEscaped() + QStringLiteral("</title></head><body>\n");
     for (const Tabela& t : tabelas)
         s += tabelaHtml(t, formatado);
     return s + QStringLiteral("</body></html>\n");
@@ -227,10 +233,12 @@ QByteArray comoPlanilhaXml(const std::vector<Tabela>& tabelas)
     QByteArray bytes;
     QXmlStreamWriter xml(&bytes);
     xml.writeStartDocument();
-    xml.writeProcessingInstruction(QStringLiteral("mso-application"), QStringLiteral("progid=\"Excel.Sheet\""));
+    xml.writeProcessingInstruction(QStringLiteral("mso-application"),
+                                   QStringLiteral("progid=\"Excel.Sheet\""));
     xml.writeStartElement(QStringLiteral("Workbook"));
     xml.writeDefaultNamespace(QStringLiteral("urn:schemas-microsoft-com:office:spreadsheet"));
-    xml.writeNamespace(QStringLiteral("urn:schemas-microsoft-com:office:spreadsheet"), QStringLiteral("ss"));
+    xml.writeNamespace(QStringLiteral("urn:schemas-microsoft-com:office:spreadsheet"),
+                       QStringLiteral("ss"));
     for (const Tabela& t : tabelas) {
         xml.writeStartElement(QStringLiteral("Worksheet"));
         xml.writeAttribute(QStringLiteral("ss:Name"), t.nome.left(31));
@@ -240,8 +248,10 @@ QByteArray comoPlanilhaXml(const std::vector<Tabela>& tabelas)
             for (int c = 0; c < textos.size(); ++c) {
                 xml.writeStartElement(QStringLiteral("Cell"));
                 xml.writeStartElement(QStringLiteral("Data"));
-                const bool numero = valores && numerico(t.tipos[std::size_t(c)]) && valores->value(c).isValid();
-                xml.writeAttribute(QStringLiteral("ss:Type"), numero ? QStringLiteral("Number") : QStringLiteral("String"));
+                const bool numero =
+                    valores && numerico(t.tipos[std::size_t(c)]) && valores->value(c).isValid();
+                xml.writeAttribute(QStringLiteral("ss:Type"),
+                                   numero ? QStringLiteral("Number") : QStringLiteral("String"));
                 xml.writeCharacters(numero ? textoBruto(valores->value(c)) : textos[c]);
                 xml.writeEndElement();
                 xml.writeEndElement();
@@ -269,7 +279,8 @@ void comoXlsx(const QString& arquivo, const std::vector<Tabela>& tabelas, bool f
     lxw_format* formatoData = workbook_add_format(livro);
     format_set_num_format(formatoData, formatado ? "dd/mm/yyyy" : "yyyy-mm-dd");
     lxw_format* formatoDataHora = workbook_add_format(livro);
-    format_set_num_format(formatoDataHora, formatado ? "dd/mm/yyyy hh:mm:ss" : "yyyy-mm-dd hh:mm:ss");
+    format_set_num_format(formatoDataHora,
+                          formatado ? "dd/mm/yyyy hh:mm:ss" : "yyyy-mm-dd hh:mm:ss");
     lxw_format* formatoValor = workbook_add_format(livro);
     format_set_num_format(formatoValor, "#,##0.00");
     int numeroPlanilha = 0;
@@ -278,14 +289,17 @@ void comoXlsx(const QString& arquivo, const std::vector<Tabela>& tabelas, bool f
         QString base = t.nome.left(28);
         base.replace(QRegularExpression(QStringLiteral(R"([\[\]:*?/\\])")), QStringLiteral("_"));
         const QByteArray nome = (base + QString::number(++numeroPlanilha)).toUtf8();
-        lxw_worksheet* planilha = workbook_add_worksheet(livro, numeroPlanilha == 1 ? nullptr : nome.constData());
+        lxw_worksheet* planilha =
+            workbook_add_worksheet(livro, numeroPlanilha == 1 ? nullptr : nome.constData());
         if (!planilha) {
             workbook_close(livro);
-            throw Exception(QStringLiteral("Não foi possível criar a planilha ") + QString::fromUtf8(nome));
+            throw Exception(QStringLiteral("Não foi possível criar a planilha ") +
+                            QString::fromUtf8(nome));
         }
         const QStringList& cabecalho = formatado ? t.titulos : t.campos;
         for (int c = 0; c < cabecalho.size(); ++c)
-            worksheet_write_string(planilha, 0, lxw_col_t(c), cabecalho[c].toUtf8().constData(), negrito);
+            worksheet_write_string(planilha, 0, lxw_col_t(c), cabecalho[c].toUtf8().constData(),
+                                   negrito);
         for (std::size_t l = 0; l < t.textos.size(); ++l) {
             const lxw_row_t linha = lxw_row_t(l + 1);
             for (int c = 0; c < t.campos.size(); ++c) {
@@ -294,25 +308,31 @@ void comoXlsx(const QString& arquivo, const std::vector<Tabela>& tabelas, bool f
                 if (!v.isValid())
                     continue;
                 if (numerico(tipo)) {
-                    const bool valor = formatado && (tipo == platform::FieldType::Currency || tipo == platform::FieldType::Float);
-                    worksheet_write_number(planilha, linha, lxw_col_t(c), v.toDouble(), valor ? formatoValor : nullptr);
+                    const bool valor = formatado && (tipo == platform::FieldType::Currency ||
+                                                     tipo == platform::FieldType::Float);
+                    worksheet_write_number(planilha, linha, lxw_col_t(c), v.toDouble(),
+                                           valor ? formatoValor : nullptr);
                 } else if (data(tipo)) {
-                    const QDateTime dt = v.typeId() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime();
-                    lxw_datetime quando = {dt.date().year(), dt.date().month(), dt.date().day(),
-                                           dt.time().hour(), dt.time().minute(), double(dt.time().second())};
-                    worksheet_write_datetime(planilha, linha, lxw_col_t(c), &quando,
-                                             tipo == platform::FieldType::Date ? formatoData : formatoDataHora);
+                    const QDateTime dt =
+                        v.typeId() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime();
+                    lxw_datetime quando = {dt.date().year(),   dt.date().month(),
+                                           dt.date().day(),    dt.time().hour(),
+                                           dt.time().minute(), double(dt.time().second())};
+                    worksheet_write_datetime(
+                        planilha, linha, lxw_col_t(c), &quando,
+                        tipo == platform::FieldType::Date ? formatoData : formatoDataHora);
                 } else {
                     const QString texto = formatado ? t.textos[l].value(c) : textoBruto(v);
-                    worksheet_write_string(planilha, linha, lxw_col_t(c), texto.toUtf8().constData(), nullptr);
+                    worksheet_write_string(planilha, linha, lxw_col_t(c),
+                                           texto.toUtf8().constData(), nullptr);
                 }
             }
         }
     }
     const lxw_error erro = workbook_close(livro);
     if (erro != LXW_NO_ERROR)
-        throw Exception(QStringLiteral("Não foi possível gravar o arquivo ") + arquivo + QStringLiteral(": ")
-                        + QString::fromUtf8(lxw_strerror(erro)));
+        throw Exception(QStringLiteral("Não foi possível gravar o arquivo ") + arquivo +
+                        QStringLiteral(": ") + QString::fromUtf8(lxw_strerror(erro)));
 }
 
 }  // namespace
@@ -349,8 +369,9 @@ QString TQEPcxGrid::filtroExportacao()
 int TQEPcxGrid::indiceExportacaoSalvo()
 {
     bool ok = false;
-    const int indice =
-        INILeStringBanco(kSessaoExportacao, NomeSessaoVisao(view(0)), QString::number(kFormatoPadrao), XConexao).toInt(&ok);
+    const int indice = INILeStringBanco(kSessaoExportacao, NomeSessaoVisao(view(0)),
+                                        QString::number(kFormatoPadrao), XConexao)
+                           .toInt(&ok);
     return ok ? indice : kFormatoPadrao;
 }
 
@@ -365,41 +386,43 @@ void TQEPcxGrid::exportaArquivo(const QString& arquivo, int indiceFiltro)
         for (const auto& filho : primeira->childLevels())
             if (filho)
                 tabelas.push_back(tabelaDaView(*filho));
-    const QString titulo = _NomeArquivoExportacao.trimmed().isEmpty() ? objectName() : _NomeArquivoExportacao.trimmed();
+    const QString titulo = _NomeArquivoExportacao.trimmed().isEmpty()
+                               ? objectName()
+                               : _NomeArquivoExportacao.trimmed();
     switch (indiceFiltro) {
-    case 1:
-        grava(arquivo, comoXml(tabelas, true));
-        break;
-    case 2:
-        grava(arquivo, comoTexto(tabelas, true));
-        break;
-    case 3:
-        grava(arquivo, comoPlanilhaXml(tabelas));
-        break;
-    case 4:
-        comoXlsx(arquivo, tabelas, true);
-        break;
-    case 5:
-        grava(arquivo, comoHtml(tabelas, true, titulo).toUtf8());
-        break;
-    case 6:
-        ExportGridToPDF(arquivo, xExpandirNiveisAoExportar);
-        break;
-    case 7:
-        comoXlsx(arquivo, tabelas, false);
-        break;
-    case 8:
-        grava(arquivo, comoHtml(tabelas, false, titulo).toUtf8());
-        break;
-    case 9:
-        grava(arquivo, comoTexto(tabelas, false));
-        break;
-    case 10:
-        grava(arquivo, comoXml(tabelas, false));
-        break;
-    default:
-        grava(arquivo, comoHtml(tabelas, true, titulo).toUtf8());
-        break;
+        case 1:
+            grava(arquivo, comoXml(tabelas, true));
+            break;
+        case 2:
+            grava(arquivo, comoTexto(tabelas, true));
+            break;
+        case 3:
+            grava(arquivo, comoPlanilhaXml(tabelas));
+            break;
+        case 4:
+            comoXlsx(arquivo, tabelas, true);
+            break;
+        case 5:
+            grava(arquivo, comoHtml(tabelas, true, titulo).toUtf8());
+            break;
+        case 6:
+            ExportGridToPDF(arquivo, xExpandirNiveisAoExportar);
+            break;
+        case 7:
+            comoXlsx(arquivo, tabelas, false);
+            break;
+        case 8:
+            grava(arquivo, comoHtml(tabelas, false, titulo).toUtf8());
+            break;
+        case 9:
+            grava(arquivo, comoTexto(tabelas, false));
+            break;
+        case 10:
+            grava(arquivo, comoXml(tabelas, false));
+            break;
+        default:
+            grava(arquivo, comoHtml(tabelas, true, titulo).toUtf8());
+            break;
     }
 }
 
@@ -409,11 +432,15 @@ void TQEPcxGrid::ExportGridData()
     SaveFileRequest pedido;
     for (const Formato& f : kFormatos) {
         const QString texto = QString::fromUtf8(f.texto);
-        pedido.filters << (texto.contains(QLatin1Char('(')) ? texto : texto + QStringLiteral(" (") + QLatin1String(f.mascara) + QLatin1Char(')'));
+        pedido.filters << (texto.contains(QLatin1Char('('))
+                               ? texto
+                               : texto + QStringLiteral(" (") + QLatin1String(f.mascara) +
+                                     QLatin1Char(')'));
     }
     pedido.filterIndex = indiceExportacaoSalvo();
     pedido.defaultSuffix = QStringLiteral("xlsx");
-    pedido.fileName = _NomeArquivoExportacao.trimmed().isEmpty() ? QStringLiteral("GradeDeDados") : _NomeArquivoExportacao.trimmed();
+    pedido.fileName = _NomeArquivoExportacao.trimmed().isEmpty() ? QStringLiteral("GradeDeDados")
+                                                                 : _NomeArquivoExportacao.trimmed();
     pedido.folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     pedido.overwritePrompt = false;  // the question below asks it
 
@@ -430,8 +457,9 @@ void TQEPcxGrid::ExportGridData()
             return;
         indice = pedido.filterIndex;
     }
-    if (QFile::exists(arquivo)
-        && !MsgConfirmacao(QStringLiteral("O arquivo \"") + arquivo + QStringLiteral("\" já existe, deseja sobreeescrever?")))
+    if (QFile::exists(arquivo) &&
+        !MsgConfirmacao(QStringLiteral("O arquivo \"") + arquivo +
+                        QStringLiteral("\" já existe, deseja sobreeescrever?")))
         return;
     if (PossuiNiveis())
         xExpandirNiveisAoExportar = MsgConfirmacao(QStringLiteral("Deseja exportar detalhamento?"));
@@ -448,7 +476,8 @@ void TQEPcxGrid::ExportGridData()
     }
     if (OnDepoisExportar)
         OnDepoisExportar(*this, arquivo, true);
-    INIGravaStringBanco(kSessaoExportacao, NomeSessaoVisao(view(0)), QString::number(indice), XConexao);
+    INIGravaStringBanco(kSessaoExportacao, NomeSessaoVisao(view(0)), QString::number(indice),
+                        XConexao);
     platform::shell().openUrl(QUrl::fromLocalFile(QFileInfo(arquivo).absoluteFilePath()));
 }
 
@@ -460,8 +489,8 @@ std::unique_ptr<QTextDocument> relatorio(const QString& titulo, const std::vecto
 {
     QString html = QStringLiteral("<html><body>");
     if (!titulo.isEmpty())
-        html += QStringLiteral("<p style=\"font-size:12pt; font-weight:bold\">") + titulo.toHtmlEscaped()
-                + QStringLiteral("</p>");
+        html += QStringLiteral("<p style=\"font-size:12pt; font-weight:bold\">") +
+                titulo.toHtmlEscaped() + QStringLiteral("</p>");
     for (const Tabela& t : tabelas)
         html += tabelaHtml(t, true);
     html += QStringLiteral("</body></html>");

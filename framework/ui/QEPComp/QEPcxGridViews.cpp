@@ -75,7 +75,8 @@ QString TQEPcxGrid::NomeSessaoVisao(GridTableView* v)
     if (XSessaoSemEmpresa)
         s += QLatin1Char('_') + QString::number(XCodUsuario);
     else
-        s += QLatin1Char('_') + QString::number(XCodEmpresa) + QLatin1Char(';') + QString::number(XCodUsuario);
+        s += QLatin1Char('_') + QString::number(XCodEmpresa) + QLatin1Char(';') +
+             QString::number(XCodUsuario);
     if (s.size() > kTamanhoSessao)
         s = md5Texto(s);
     XNomeSessao = QStringLiteral("LG_") + s.left(kTamanhoSessao);
@@ -89,7 +90,8 @@ void TQEPcxGrid::VisaoViewSalvar(GridTableView* v, const QString& pNomeVisao)
     const QString s = NomeSessaoVisao(v);
     const QString layout = gravaLayout(*v);
     // The row keeps its name; saved over the default, it becomes an ordinary view again.
-    auto q = consulta(QStringLiteral("delete from TINI where SESSAO = :pSESSAOPADRAO and CHAVE = :pCHAVE"), s);
+    auto q = consulta(
+        QStringLiteral("delete from TINI where SESSAO = :pSESSAOPADRAO and CHAVE = :pCHAVE"), s);
     q->paramByName(QStringLiteral("pCHAVE")).setAsString(pNomeVisao);
     q->execSql();
     INIGravaStringBanco(s, pNomeVisao, layout, XConexao);
@@ -120,9 +122,11 @@ void TQEPcxGrid::VisaoViewListar(GridTableView* v, QStringList* pVisoes, bool pC
 {
     if (!v || !XConexao)
         return;
-    auto q = consulta(QStringLiteral("select CHAVE, SESSAO from TINI where SESSAO = :pSESSAO or SESSAO = :pSESSAOPADRAO "
-                                     "order by CHAVE"),
-                      NomeSessaoVisao(v));
+    auto q = consulta(
+        QStringLiteral(
+            "select CHAVE, SESSAO from TINI where SESSAO = :pSESSAO or SESSAO = :pSESSAOPADRAO "
+            "order by CHAVE"),
+        NomeSessaoVisao(v));
     q->open();
     if (pVisoes)
         pVisoes->clear();
@@ -148,9 +152,10 @@ bool TQEPcxGrid::VisaoViewExcluir(GridTableView* v, const QString& pNomeVisao)
 {
     if (!v || !XConexao)
         return false;
-    auto q = consulta(QStringLiteral("delete from TINI where (SESSAO = :pSESSAO or SESSAO = :pSESSAOPADRAO) "
-                                     "and CHAVE = :pCHAVE"),
-                      NomeSessaoVisao(v));
+    auto q = consulta(
+        QStringLiteral("delete from TINI where (SESSAO = :pSESSAO or SESSAO = :pSESSAOPADRAO) "
+                       "and CHAVE = :pCHAVE"),
+        NomeSessaoVisao(v));
     q->paramByName(QStringLiteral("pCHAVE")).setAsString(pNomeVisao);
     return q->execSql() > 0;
 }
@@ -160,9 +165,13 @@ void TQEPcxGrid::VisaoViewDefinirPadrao(GridTableView* v, const QString& pNomeVi
     if (!v || !XConexao)
         return;
     const QString s = NomeSessaoVisao(v);
-    auto todas = consulta(QStringLiteral("update TINI set SESSAO = :pSESSAO where SESSAO = :pSESSAOPADRAO"), s);
+    auto todas = consulta(
+        QStringLiteral("update TINI set SESSAO = :pSESSAO where SESSAO = :pSESSAOPADRAO"), s);
     todas->execSql();
-    auto uma = consulta(QStringLiteral("update TINI set SESSAO = :pSESSAOPADRAO where SESSAO = :pSESSAO and CHAVE = :pCHAVE"), s);
+    auto uma = consulta(
+        QStringLiteral(
+            "update TINI set SESSAO = :pSESSAOPADRAO where SESSAO = :pSESSAO and CHAVE = :pCHAVE"),
+        s);
     uma->paramByName(QStringLiteral("pCHAVE")).setAsString(pNomeVisao);
     if (uma->execSql() == 0)
         MsgInfo(QStringLiteral("erro ao definir padrao"));
@@ -172,14 +181,16 @@ bool TQEPcxGrid::VisaoViewExitePadrao(GridTableView* v)
 {
     if (!v || !XConexao)
         return false;
-    auto q = consulta(QStringLiteral("select CHAVE from TINI where SESSAO = :pSESSAOPADRAO"), NomeSessaoVisao(v));
+    auto q = consulta(QStringLiteral("select CHAVE from TINI where SESSAO = :pSESSAOPADRAO"),
+                      NomeSessaoVisao(v));
     q->open();
     return !q->isEmpty();
 }
 
 QString TQEPcxGrid::visaoPadraoDoSistema(int pView) const
 {
-    return pView >= 0 && pView < viewCount() ? views_[std::size_t(pView)]->XVisoesPadroesDoSitema : QString();
+    return pView >= 0 && pView < viewCount() ? views_[std::size_t(pView)]->XVisoesPadroesDoSitema
+                                             : QString();
 }
 
 void TQEPcxGrid::restauraLayout(GridTableView* v, const QString& layout)
@@ -211,7 +222,8 @@ void TQEPcxGrid::limparCamposInexistentes(GridTableView* v)
                 v->removeColumn(c);
         }
     } catch (const std::exception& e) {
-        MsgInfo(QStringLiteral("Erro na função LimparCamposInexistentes ") + objectName() + QString::fromUtf8(e.what()));
+        MsgInfo(QStringLiteral("Erro na função LimparCamposInexistentes ") + objectName() +
+                QString::fromUtf8(e.what()));
     }
 }
 
@@ -231,11 +243,13 @@ void TQEPcxGrid::carregaPadraoDoSistema(GridTableView* v)
 void TQEPcxGrid::salvarVisaoPerguntando(GridTableView* v)
 {
     QString nome;
-    bool confirmou = InputQuery(QStringLiteral("Salvar visão"),
-                                QStringLiteral("Digite o nome da visão (visão salva por usuário):"), nome);
+    bool confirmou =
+        InputQuery(QStringLiteral("Salvar visão"),
+                   QStringLiteral("Digite o nome da visão (visão salva por usuário):"), nome);
     while (confirmou && nome.trimmed().isEmpty())
-        confirmou = InputQuery(QStringLiteral("Salvar visão"),
-                               QStringLiteral("Digite o nome da visão (visão salva por usuário):"), nome);
+        confirmou =
+            InputQuery(QStringLiteral("Salvar visão"),
+                       QStringLiteral("Digite o nome da visão (visão salva por usuário):"), nome);
     if (!confirmou)
         return;
     VisaoViewSalvar(v, nome);
@@ -246,9 +260,10 @@ void TQEPcxGrid::gerenciarVisoes(GridTableView* v)
 {
     if (!v || !XConexao)
         return;
-    auto linhas = consulta(QStringLiteral("select SESSAO, CHAVE from TINI where (SESSAO = :pSESSAO or SESSAO = "
-                                          ":pSESSAOPADRAO) and CHAVE <> :pULTIMA order by CHAVE"),
-                           NomeSessaoVisao(v));
+    auto linhas = consulta(
+        QStringLiteral("select SESSAO, CHAVE from TINI where (SESSAO = :pSESSAO or SESSAO = "
+                       ":pSESSAOPADRAO) and CHAVE <> :pULTIMA order by CHAVE"),
+        NomeSessaoVisao(v));
     linhas->paramByName(QStringLiteral("pULTIMA")).setAsString(cstUltimaVisao);
     linhas->open();
     TFMGerenciarVisoes gerenciador(this, *linhas);
@@ -275,8 +290,10 @@ void TQEPcxGrid::exportarVisao(GridTableView* v)
     if (arquivo.isEmpty())
         return;
     QFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(gravaLayout(*v).toUtf8()) < 0)
-        throw Exception(QStringLiteral("Não foi possível gravar o arquivo ") + arquivo + QStringLiteral(": ") + f.errorString());
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        f.write(gravaLayout(*v).toUtf8()) < 0)
+        throw Exception(QStringLiteral("Não foi possível gravar o arquivo ") + arquivo +
+                        QStringLiteral(": ") + f.errorString());
 }
 
 void TQEPcxGrid::importarVisao(GridTableView* v)
@@ -306,8 +323,10 @@ void TQEPcxGrid::importarVisao(GridTableView* v)
         }
         if (OnDepoisCarregarVisao)
             OnDepoisCarregarVisao(*this, QString());
-        MsgInfo(QStringLiteral("A visão foi importada porém não foi salva. Caso queria manter a visão no sistema salve "
-                               "utilizando \"Salvar visão\""));
+        MsgInfo(
+            QStringLiteral("A visão foi importada porém não foi salva. Caso queria manter a visão "
+                           "no sistema salve "
+                           "utilizando \"Salvar visão\""));
     } catch (const std::exception& e) {
         const auto* z = dynamic_cast<const Exception*>(&e);
         MsgInfo(QStringLiteral("Erro:") + (z ? z->message() : QString::fromUtf8(e.what())));
@@ -328,8 +347,8 @@ void TQEPcxGrid::VisaoCriaMenuPopup(int pView, bool pCarregarLayoutPadrao)
     const QString separadorNome = v->name() + QStringLiteral("SeparadorVisoes");
     for (QAction* a : menu->actions()) {
         const QString n = a->objectName();
-        if (n == QLatin1String("VISOES_") || n == QLatin1String("FORMATACAO_CONDICIONAL") || n.startsWith(prefixo)
-            || n == separadorNome) {
+        if (n == QLatin1String("VISOES_") || n == QLatin1String("FORMATACAO_CONDICIONAL") ||
+            n.startsWith(prefixo) || n == separadorNome) {
             menu->removeAction(a);
             if (a->menu())
                 a->menu()->deleteLater();
@@ -410,7 +429,8 @@ void TQEPcxGrid::VisaoCriaMenuPopup(int pView, bool pCarregarLayoutPadrao)
         separador->setObjectName(separadorNome);
     }
     disconnect(menu, &QMenu::aboutToShow, this, nullptr);
-    connect(menu, &QMenu::aboutToShow, this, [this, menu, alvo] { habilitaItensNavegador(menu, alvo); });
+    connect(menu, &QMenu::aboutToShow, this,
+            [this, menu, alvo] { habilitaItensNavegador(menu, alvo); });
 }
 
 void TQEPcxGrid::habilitaItensNavegador(QMenu* menu, GridTableView* v)
@@ -419,7 +439,8 @@ void TQEPcxGrid::habilitaItensNavegador(QMenu* menu, GridTableView* v)
         return;
     const QString prefixo = v->name() + QStringLiteral("Button");
     for (QAction* a : menu->actions()) {
-        if (!a->property("view").isValid() || !a->objectName().startsWith(prefixo, Qt::CaseInsensitive))
+        if (!a->property("view").isValid() ||
+            !a->objectName().startsWith(prefixo, Qt::CaseInsensitive))
             continue;
         bool ok = false;
         const int i = a->objectName().mid(prefixo.size()).toInt(&ok);
@@ -468,9 +489,10 @@ QString chaveVisao(const TTB& tabela, const QString& nome)
 void TQEPcxGrid::SetTabelaPrincipal(TTB* Value)
 {
     FTabelaPrincipal = Value;
-    const QString usuario = XCodEmpresa > 0 && XSessaoSemEmpresa
-                                ? QString::number(XCodEmpresa) + QLatin1Char(';') + QString::number(XCodUsuario)
-                                : QString::number(XCodUsuario);
+    const QString usuario =
+        XCodEmpresa > 0 && XSessaoSemEmpresa
+            ? QString::number(XCodEmpresa) + QLatin1Char(';') + QString::number(XCodUsuario)
+            : QString::number(XCodUsuario);
     FSessaoGrid = QStringLiteral("GRID;") + usuario;
 }
 
@@ -478,16 +500,16 @@ void TQEPcxGrid::SalvaVisao(const QString& pNomeVisao)
 {
     if (!FTabelaPrincipal || !view(0))
         return;
-    INIGravaStringBanco(FSessaoGrid, chaveVisao(*FTabelaPrincipal, pNomeVisao), gravaLayout(*view(0)),
-                        FTabelaPrincipal->Connection());
+    INIGravaStringBanco(FSessaoGrid, chaveVisao(*FTabelaPrincipal, pNomeVisao),
+                        gravaLayout(*view(0)), FTabelaPrincipal->Connection());
 }
 
 bool TQEPcxGrid::CarregaVisao(const QString& pNomeVisao)
 {
     if (pNomeVisao.trimmed().isEmpty() || !FTabelaPrincipal || !view(0))
         return false;
-    const QString layout =
-        INILeStringBanco(FSessaoGrid, chaveVisao(*FTabelaPrincipal, pNomeVisao), QString(), FTabelaPrincipal->Connection());
+    const QString layout = INILeStringBanco(FSessaoGrid, chaveVisao(*FTabelaPrincipal, pNomeVisao),
+                                            QString(), FTabelaPrincipal->Connection());
     if (layout.isEmpty())
         return false;
     if (OnAntesCarregarVisao)
@@ -532,10 +554,12 @@ void TQEPcxGrid::GerenciarVisoes()
     if (!FTabelaPrincipal)
         return;
     TZOLQuery q(FTabelaPrincipal->Connection());
-    q.setSql(QStringLiteral("select SESSAO, CHAVE from TINI where SESSAO = :pSESSAO and CHAVE like :pPREFIXO "
-                            "order by CHAVE"));
+    q.setSql(QStringLiteral(
+        "select SESSAO, CHAVE from TINI where SESSAO = :pSESSAO and CHAVE like :pPREFIXO "
+        "order by CHAVE"));
     q.paramByName(QStringLiteral("pSESSAO")).setAsString(FSessaoGrid);
-    q.paramByName(QStringLiteral("pPREFIXO")).setAsString(chaveVisao(*FTabelaPrincipal, QStringLiteral("%")));
+    q.paramByName(QStringLiteral("pPREFIXO"))
+        .setAsString(chaveVisao(*FTabelaPrincipal, QStringLiteral("%")));
     q.open();
     TFMGerenciarVisoes gerenciador(this, q);
     if (gerenciador.exec() != QDialog::Accepted)

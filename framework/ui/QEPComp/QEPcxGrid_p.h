@@ -42,7 +42,8 @@ inline const QString kHintExportar = QStringLiteral("Exportar (Ctrl+Shift+E)");
 inline const QString kHintImprimir = QStringLiteral("Imprimir (Ctrl+Shift+P)");
 inline const QString kHintSelecionarTodos = QStringLiteral("Selecionar todos");
 inline const QString kHintDuplicar = QStringLiteral("Duplicar registro (Ctrl+D)");
-inline const QString kHintTreinamento = QStringLiteral("Treinamento: Grade de Dados – Recursos Úteis");
+inline const QString kHintTreinamento =
+    QStringLiteral("Treinamento: Grade de Dados – Recursos Úteis");
 inline const QString kHintApagar = QStringLiteral("Apagar registro");
 
 }  // namespace zol

@@ -78,7 +78,8 @@ void TQEPcxPageControl::verificaPreparacao(TcxTabSheet* nova)
 {
     if (!nova || nova->Tag == 1 || dentroDePaginaNaoPreparada())
         return;
-    QMetaObject::invokeMethod(this, [this] { PreparaPaginaAtiva(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { PreparaPaginaAtiva(); }, Qt::QueuedConnection);
 }
 
 void TQEPcxPageControl::PreparaPaginaAtiva()

@@ -56,7 +56,8 @@ TdxLayoutGroup::TdxLayoutGroup(const QString& caption, bool tabbed) : TdxLayoutI
     if (tabbed) {
         FTabs = new QTabWidget(corpo);
         FCorpo->addWidget(FTabs);
-        connect(FTabs, &QTabWidget::currentChanged, this, [this](int indice) { FItemIndex = indice; });
+        connect(FTabs, &QTabWidget::currentChanged, this,
+                [this](int indice) { FItemIndex = indice; });
     }
     setCaption(caption);
 }
@@ -127,7 +128,8 @@ void TdxLayoutGroup::tira(TdxLayoutItem* item)
 
 // ---------------------------------------------------------------- layout control
 
-TQEPdxLayoutControl::TQEPdxLayoutControl(QWidget* parent) : QWidget(parent), FRaiz(new TdxLayoutGroup())
+TQEPdxLayoutControl::TQEPdxLayoutControl(QWidget* parent)
+    : QWidget(parent), FRaiz(new TdxLayoutGroup())
 {
     auto* corpo = new QVBoxLayout(this);
     corpo->setContentsMargins(0, 0, 0, 0);
@@ -152,7 +154,8 @@ QList<QWidget*> TQEPdxLayoutControl::Controles() const
 
 bool TQEPdxLayoutControl::FindTabByCaption(const QString& pCaption)
 {
-    std::function<TdxLayoutItem*(TdxLayoutGroup&)> procura = [&](TdxLayoutGroup& grupo) -> TdxLayoutItem* {
+    std::function<TdxLayoutItem*(TdxLayoutGroup&)> procura =
+        [&](TdxLayoutGroup& grupo) -> TdxLayoutItem* {
         for (int i = 0; i < grupo.Count(); ++i) {
             TdxLayoutItem* item = grupo.Items(i);
             if (item->Caption() == pCaption)
@@ -181,7 +184,8 @@ void TQEPdxLayoutControl::Loaded()
         formulario = this;
     const QList<QWidget*> todos = formulario->findChildren<QWidget*>();
     for (QWidget* componente : todos) {
-        if (qobject_cast<QGroupBox*>(componente) && dynamic_cast<TcxLookAndFeelContainer*>(componente)) {
+        if (qobject_cast<QGroupBox*>(componente) &&
+            dynamic_cast<TcxLookAndFeelContainer*>(componente)) {
             dynamic_cast<TcxLookAndFeelContainer*>(componente)->LookAndFeel().SkinName = XSkin;
         } else if (auto* item = dynamic_cast<TdxLayoutItem*>(componente)) {
             if (XLookAndFeelLayout && XLookAndFeelLayout->size() > 1) {

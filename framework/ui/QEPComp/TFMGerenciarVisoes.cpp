@@ -26,9 +26,14 @@ TFMGerenciarVisoes::TFMGerenciarVisoes(QWidget* owner, platform::DataSet& Tabela
         const QString chave = Tabela.fieldByName(QStringLiteral("CHAVE")).asString();
         const int ponto = chave.indexOf(QLatin1Char(';'));
         memVisoes_->append();
-        memVisoes_->fieldByName(QStringLiteral("visao")).setAsString(ponto >= 0 ? chave.mid(ponto + 1) : chave);
+        memVisoes_->fieldByName(QStringLiteral("visao"))
+            .setAsString(ponto >= 0 ? chave.mid(ponto + 1) : chave);
         memVisoes_->fieldByName(QStringLiteral("padrao"))
-            .setAsInteger(Tabela.fieldByName(QStringLiteral("SESSAO")).asString().contains(QLatin1String("PESQPADRAO")) ? 1 : 0);
+            .setAsInteger(Tabela.fieldByName(QStringLiteral("SESSAO"))
+                                  .asString()
+                                  .contains(QLatin1String("PESQPADRAO"))
+                              ? 1
+                              : 0);
         memVisoes_->post();
     }
     memVisoes_->mergeChangeLog();
@@ -42,7 +47,8 @@ TFMGerenciarVisoes::TFMGerenciarVisoes(QWidget* owner, platform::DataSet& Tabela
     titulo->setFont(fonte);
 
     modelo_ = new DataSetTableModel(this);
-    modelo_->setColumns({{QStringLiteral("visao"), QStringLiteral("Visão")}, {QStringLiteral("padrao"), QStringLiteral("Padrão")}});
+    modelo_->setColumns({{QStringLiteral("visao"), QStringLiteral("Visão")},
+                         {QStringLiteral("padrao"), QStringLiteral("Padrão")}});
     modelo_->setEditable(false);
     modelo_->setDataSource(fonte_.get());
     grade_ = new QTableView(this);
@@ -103,7 +109,8 @@ void TFMGerenciarVisoes::BitBtn1Click()
     m.disableControls();
     for (m.first(); !m.eof(); m.next()) {
         m.edit();
-        m.fieldByName(QStringLiteral("padrao")).setAsInteger(m.fieldByName(QStringLiteral("visao")).asString() == escolhida ? 1 : 0);
+        m.fieldByName(QStringLiteral("padrao"))
+            .setAsInteger(m.fieldByName(QStringLiteral("visao")).asString() == escolhida ? 1 : 0);
         m.post();
     }
     m.gotoBookmark(volta);

@@ -12,11 +12,11 @@ namespace zol {
 // What a save chooser is asked, and where the user's choice of filter comes back.
 struct SaveFileRequest {
     QString caption;
-    QStringList filters;  // Qt's form, one per entry: "Planilha do Excel (*.xlsx)"
-    int filterIndex = 1;  // 1-based: the one proposed, then the one chosen
+    QStringList filters;    // Qt's form, one per entry: "Planilha do Excel (*.xlsx)"
+    int filterIndex = 1;    // 1-based: the one proposed, then the one chosen
     QString defaultSuffix;  // without the dot
-    QString fileName;     // proposed
-    QString folder;       // where the chooser starts
+    QString fileName;       // proposed
+    QString folder;         // where the chooser starts
     bool overwritePrompt = true;
 };
 

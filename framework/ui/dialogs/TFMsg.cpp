@@ -14,7 +14,8 @@ namespace {
 constexpr TColor kCorPainel = 12615680;  // the frame's blue
 }
 
-TFMsg::TFMsg(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+TFMsg::TFMsg(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("FMsg"));
     setFixedSize(430, 194);

@@ -45,7 +45,8 @@ QString TFMsgConfirmacao2::MontaHTML(const QString& texto, bool textoEmHTMLPuro)
     return html;
 }
 
-TFMsgConfirmacao2::TFMsgConfirmacao2(const TDialogoMensagem& dialogo, QWidget* parent) : QDialog(parent)
+TFMsgConfirmacao2::TFMsgConfirmacao2(const TDialogoMensagem& dialogo, QWidget* parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("FMsgConfirmacao2"));
     setWindowTitle(QStringLiteral("Confirmação de Sistema"));
@@ -89,7 +90,8 @@ TFMsgConfirmacao2::TFMsgConfirmacao2(const TDialogoMensagem& dialogo, QWidget* p
     eTexto->setText(dialogo.pTextoConfirmacao);
 
     // Buttons sit on the right; the only button of a plain message sits in the middle.
-    const bool centraBtn1 = !dialogo.pMostrarBtn2 && !dialogo.pMostrarBtn3 && !dialogo.pMostraCheckBoxConfirmacao;
+    const bool centraBtn1 =
+        !dialogo.pMostrarBtn2 && !dialogo.pMostrarBtn3 && !dialogo.pMostraCheckBoxConfirmacao;
     auto* linha = new QHBoxLayout;
     linha->addStretch(dialogo.pMostrarTextoConfirmacao ? 0 : 1);
     linha->addWidget(eTexto, 1);

@@ -70,11 +70,12 @@ void WidgetMessagePresenter::showSystemMessage(const QString& titulo, const QStr
     caixa.exec();
 }
 
-bool WidgetMessagePresenter::inputQuery(const QString& titulo, const QString& prompt, QString& valor)
+bool WidgetMessagePresenter::inputQuery(const QString& titulo, const QString& prompt,
+                                        QString& valor)
 {
     bool confirmado = false;
-    const QString texto = QInputDialog::getText(QApplication::activeWindow(), titulo, prompt, QLineEdit::Normal, valor,
-                                                &confirmado);
+    const QString texto = QInputDialog::getText(QApplication::activeWindow(), titulo, prompt,
+                                                QLineEdit::Normal, valor, &confirmado);
     if (confirmado)
         valor = texto;
     return confirmado;

@@ -48,15 +48,15 @@ const OperatorInfo& info(FilterOperator op)
 bool isPattern(FilterOperator op)
 {
     switch (op) {
-    case FilterOperator::Como:
-    case FilterOperator::NaoComo:
-    case FilterOperator::Contem:
-    case FilterOperator::NaoContem:
-    case FilterOperator::ComecaCom:
-    case FilterOperator::TerminaCom:
-        return true;
-    default:
-        return false;
+        case FilterOperator::Como:
+        case FilterOperator::NaoComo:
+        case FilterOperator::Contem:
+        case FilterOperator::NaoContem:
+        case FilterOperator::ComecaCom:
+        case FilterOperator::TerminaCom:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -66,11 +66,13 @@ platform::FieldType paramType(const QString& tipo, TTipoBanco banco)
     const bool carimbo = banco == tbOracle || banco == tbSQLServer || banco == tbODBC;
     if (isTextDictionaryType(tipo))
         return FieldType::String;
-    if (tipo == QLatin1String("ftSmallint") || tipo == QLatin1String("ftInteger") || tipo == QLatin1String("ftWord")
-        || tipo == QLatin1String("ftAutoInc") || tipo.compare(QLatin1String("ftLargeInt"), Qt::CaseInsensitive) == 0)
+    if (tipo == QLatin1String("ftSmallint") || tipo == QLatin1String("ftInteger") ||
+        tipo == QLatin1String("ftWord") || tipo == QLatin1String("ftAutoInc") ||
+        tipo.compare(QLatin1String("ftLargeInt"), Qt::CaseInsensitive) == 0)
         return FieldType::LargeInt;
-    if (tipo == QLatin1String("ftFloat") || tipo.startsWith(QLatin1String("ftSistemaF")) || tipo == QLatin1String("ftCurrency")
-        || tipo == QLatin1String("ftBCD") || tipo == QLatin1String("ftFMTBcd"))
+    if (tipo == QLatin1String("ftFloat") || tipo.startsWith(QLatin1String("ftSistemaF")) ||
+        tipo == QLatin1String("ftCurrency") || tipo == QLatin1String("ftBCD") ||
+        tipo == QLatin1String("ftFMTBcd"))
         return FieldType::Float;
     if (tipo == QLatin1String("ftDate"))
         return carimbo ? FieldType::DateTime : FieldType::Date;
@@ -85,7 +87,8 @@ platform::FieldType paramType(const QString& tipo, TTipoBanco banco)
 
 class SqlBuilder {
 public:
-    SqlBuilder(const std::function<const FilterField*(const QString&)>& find, TTipoBanco banco, const QString& prefix)
+    SqlBuilder(const std::function<const FilterField*(const QString&)>& find, TTipoBanco banco,
+               const QString& prefix)
         : find_(find), banco_(banco), prefix_(prefix)
     {
     }
@@ -102,7 +105,9 @@ public:
         }
         if (partes.isEmpty())
             return {};
-        return QLatin1Char('(') + partes.join(n.any ? QStringLiteral(" or ") : QStringLiteral(" and ")) + QLatin1Char(')');
+        return QLatin1Char('(') +
+               partes.join(n.any ? QStringLiteral(" or ") : QStringLiteral(" and ")) +
+               QLatin1Char(')');
     }
 
     platform::Params params;
@@ -117,7 +122,8 @@ private:
         const bool texto = isTextDictionaryType(campo->dictionaryType);
         const platform::FieldType tipo = paramType(campo->dictionaryType, banco_);
         if (tipo == platform::FieldType::Unknown)
-            throw Exception(QStringLiteral("O campo %1 não pode ser usado no filtro.").arg(campo->caption));
+            throw Exception(
+                QStringLiteral("O campo %1 não pode ser usado no filtro.").arg(campo->caption));
 
         FilterOperator op = c.op;
         // Equal to nothing is asked as "is blank": a comparison with an empty value would
@@ -130,53 +136,69 @@ private:
         if (op == FilterOperator::Vazio || op == FilterOperator::NaoVazio) {
             const bool vazio = op == FilterOperator::Vazio;
             if (texto)
-                return QStringLiteral("(coalesce(%1, '') %2 '')").arg(coluna, vazio ? QStringLiteral("=") : QStringLiteral("<>"));
-            return QStringLiteral("(%1 %2)").arg(coluna, vazio ? QStringLiteral("is null") : QStringLiteral("is not null"));
+                return QStringLiteral("(coalesce(%1, '') %2 '')")
+                    .arg(coluna, vazio ? QStringLiteral("=") : QStringLiteral("<>"));
+            return QStringLiteral("(%1 %2)").arg(
+                coluna, vazio ? QStringLiteral("is null") : QStringLiteral("is not null"));
         }
         if (isPattern(op) && !texto)
             throw Exception(QStringLiteral("O operador \"%1\" vale só para campos de texto (%2).")
                                 .arg(operatorCaption(op), campo->caption));
 
         switch (op) {
-        case FilterOperator::Entre:
-        case FilterOperator::NaoEntre: {
-            const QString a = compare(coluna, texto, QStringLiteral(">="), bind(*campo, tipo, c.value));
-            const QString b = compare(coluna, texto, QStringLiteral("<="), bind(*campo, tipo, c.value2));
-            const QString entre = QLatin1Char('(') + a + QStringLiteral(" and ") + b + QLatin1Char(')');
-            return op == FilterOperator::Entre ? entre : QStringLiteral("(not ") + entre + QLatin1Char(')');
-        }
-        case FilterOperator::Como:
-        case FilterOperator::NaoComo: {
-            QString padrao = c.value;
-            padrao.replace(QLatin1Char('*'), QLatin1Char('%'));
-            return like(coluna, bind(*campo, tipo, padrao), op == FilterOperator::NaoComo);
-        }
-        case FilterOperator::Contem:
-        case FilterOperator::NaoContem:
-            return like(coluna, bind(*campo, tipo, QLatin1Char('%') + c.value + QLatin1Char('%')),
-                        op == FilterOperator::NaoContem);
-        case FilterOperator::ComecaCom:
-            return like(coluna, bind(*campo, tipo, c.value + QLatin1Char('%')), false);
-        case FilterOperator::TerminaCom:
-            return like(coluna, bind(*campo, tipo, QLatin1Char('%') + c.value), false);
-        default:
-            break;
+            case FilterOperator::Entre:
+            case FilterOperator::NaoEntre: {
+                const QString a =
+                    compare(coluna, texto, QStringLiteral(">="), bind(*campo, tipo, c.value));
+                const QString b =
+                    compare(coluna, texto, QStringLiteral("<="), bind(*campo, tipo, c.value2));
+                const QString entre =
+                    QLatin1Char('(') + a + QStringLiteral(" and ") + b + QLatin1Char(')');
+                return op == FilterOperator::Entre
+                           ? entre
+                           : QStringLiteral("(not ") + entre + QLatin1Char(')');
+            }
+            case FilterOperator::Como:
+            case FilterOperator::NaoComo: {
+                QString padrao = c.value;
+                padrao.replace(QLatin1Char('*'), QLatin1Char('%'));
+                return like(coluna, bind(*campo, tipo, padrao), op == FilterOperator::NaoComo);
+            }
+            case FilterOperator::Contem:
+            case FilterOperator::NaoContem:
+                return like(coluna,
+                            bind(*campo, tipo, QLatin1Char('%') + c.value + QLatin1Char('%')),
+                            op == FilterOperator::NaoContem);
+            case FilterOperator::ComecaCom:
+                return like(coluna, bind(*campo, tipo, c.value + QLatin1Char('%')), false);
+            case FilterOperator::TerminaCom:
+                return like(coluna, bind(*campo, tipo, QLatin1Char('%') + c.value), false);
+            default:
+                break;
         }
         static const QHash<FilterOperator, QString> kComparacao = {
-            {FilterOperator::Igual, QStringLiteral("=")},      {FilterOperator::Diferente, QStringLiteral("<>")},
-            {FilterOperator::Menor, QStringLiteral("<")},      {FilterOperator::MenorOuIgual, QStringLiteral("<=")},
-            {FilterOperator::Maior, QStringLiteral(">")},      {FilterOperator::MaiorOuIgual, QStringLiteral(">=")},
+            {FilterOperator::Igual, QStringLiteral("=")},
+            {FilterOperator::Diferente, QStringLiteral("<>")},
+            {FilterOperator::Menor, QStringLiteral("<")},
+            {FilterOperator::MenorOuIgual, QStringLiteral("<=")},
+            {FilterOperator::Maior, QStringLiteral(">")},
+            {FilterOperator::MaiorOuIgual, QStringLiteral(">=")},
         };
-        return QLatin1Char('(') + compare(coluna, texto, kComparacao.value(op), bind(*campo, tipo, c.value)) + QLatin1Char(')');
+        return QLatin1Char('(') +
+               compare(coluna, texto, kComparacao.value(op), bind(*campo, tipo, c.value)) +
+               QLatin1Char(')');
     }
 
     QString like(const QString& coluna, const QString& parametro, bool negado)
     {
-        const QString comparacao = dialeto::comparaTextoSemCaixa(banco_, coluna, QStringLiteral("like"), parametro);
-        return negado ? QStringLiteral("(not ") + comparacao + QLatin1Char(')') : QLatin1Char('(') + comparacao + QLatin1Char(')');
+        const QString comparacao =
+            dialeto::comparaTextoSemCaixa(banco_, coluna, QStringLiteral("like"), parametro);
+        return negado ? QStringLiteral("(not ") + comparacao + QLatin1Char(')')
+                      : QLatin1Char('(') + comparacao + QLatin1Char(')');
     }
 
-    QString compare(const QString& coluna, bool texto, const QString& operador, const QString& parametro)
+    QString compare(const QString& coluna, bool texto, const QString& operador,
+                    const QString& parametro)
     {
         if (texto)
             return dialeto::comparaTextoSemCaixa(banco_, coluna, operador, parametro);
@@ -189,11 +211,14 @@ private:
         platform::Param& p = params.add(nome, tipo);
         const bool data = platform::isDateTimeType(tipo);
         if (valor.trimmed().isEmpty() && tipo != platform::FieldType::String)
-            throw FilterValueError(QStringLiteral("Informe o valor do campo %1 no filtro.").arg(campo.caption), data);
+            throw FilterValueError(
+                QStringLiteral("Informe o valor do campo %1 no filtro.").arg(campo.caption), data);
         try {
             p.setAsString(tipo == platform::FieldType::String ? valor : valor.trimmed());
         } catch (const std::exception&) {
-            throw FilterValueError(QStringLiteral("Valor inválido para o campo %1: %2").arg(campo.caption, valor), data);
+            throw FilterValueError(
+                QStringLiteral("Valor inválido para o campo %1: %2").arg(campo.caption, valor),
+                data);
         }
         return nome;
     }
@@ -223,7 +248,8 @@ QJsonObject nodeToJson(const FilterNode& n)
     return o;
 }
 
-bool nodeFromJson(const QJsonObject& o, FilterNode& n, const std::function<bool(const QString&)>& known, int profundidade)
+bool nodeFromJson(const QJsonObject& o, FilterNode& n,
+                  const std::function<bool(const QString&)>& known, int profundidade)
 {
     if (profundidade > 64)
         return false;
@@ -264,8 +290,9 @@ bool FilterNode::isEmpty() const
 
 bool isTextDictionaryType(const QString& tipo)
 {
-    return tipo == QLatin1String("ftString") || tipo == QLatin1String("ftWideString") || tipo == QLatin1String("ftFixedChar")
-        || tipo == QLatin1String("ftGUID") || tipo == QLatin1String("ftMemo") || tipo == QLatin1String("ftWideMemo");
+    return tipo == QLatin1String("ftString") || tipo == QLatin1String("ftWideString") ||
+           tipo == QLatin1String("ftFixedChar") || tipo == QLatin1String("ftGUID") ||
+           tipo == QLatin1String("ftMemo") || tipo == QLatin1String("ftWideMemo");
 }
 
 QList<FilterOperator> operatorsFor(const QString& tipoDicionario)
@@ -305,7 +332,8 @@ FilterNode filterFromText(const QString& texto, const std::function<bool(const Q
     return raiz;
 }
 
-FilterSql filterToSql(const FilterNode& raiz, const std::function<const FilterField*(const QString&)>& find,
+FilterSql filterToSql(const FilterNode& raiz,
+                      const std::function<const FilterField*(const QString&)>& find,
                       TTipoBanco tipoBanco, const QString& prefix)
 {
     SqlBuilder builder(find, tipoBanco, prefix);

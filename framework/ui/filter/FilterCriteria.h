@@ -46,9 +46,12 @@ struct FilterNode {
     FilterOperator op = FilterOperator::Igual;
     QString value, value2;
 
-    static FilterNode group(bool any = false) { return FilterNode{Kind::Group, any, {}, {}, {}, {}, {}}; }
-    static FilterNode condition(const QString& campo, FilterOperator operador, const QString& valor = QString(),
-                                const QString& valor2 = QString())
+    static FilterNode group(bool any = false)
+    {
+        return FilterNode{Kind::Group, any, {}, {}, {}, {}, {}};
+    }
+    static FilterNode condition(const QString& campo, FilterOperator operador,
+                                const QString& valor = QString(), const QString& valor2 = QString())
     {
         return FilterNode{Kind::Condition, false, {}, campo, operador, valor, valor2};
     }
@@ -81,7 +84,8 @@ int operandCount(FilterOperator op);  // 0, 1 or 2 values
 // the dictionary changed still loads what still applies; text that is not a saved filter
 // reads as no conditions.
 QString filterToText(const FilterNode& raiz);
-FilterNode filterFromText(const QString& texto, const std::function<bool(const QString&)>& known = {});
+FilterNode filterFromText(const QString& texto,
+                          const std::function<bool(const QString&)>& known = {});
 
 // A value the field's type cannot read; dates are told apart because the user is pointed
 // at the dates of the filter.
@@ -103,7 +107,8 @@ struct FilterSql {
 // error, never text for the statement); values become parameters named prefix + n, typed
 // after the field; text comparisons ignore letter case (and accents where the kind can)
 // in the form of the database kind.
-FilterSql filterToSql(const FilterNode& raiz, const std::function<const FilterField*(const QString&)>& find,
+FilterSql filterToSql(const FilterNode& raiz,
+                      const std::function<const FilterField*(const QString&)>& find,
                       TTipoBanco tipoBanco, const QString& prefix = QStringLiteral("pFiltro"));
 
 }  // namespace zol

@@ -28,7 +28,8 @@ FilterEditor::FilterEditor(QWidget* parent) : QWidget(parent)
     m_tree = new QTreeWidget(this);
     m_tree->setObjectName(QStringLiteral("arvoreCondicoes"));
     m_tree->setColumnCount(4);
-    m_tree->setHeaderLabels({QStringLiteral("Campo"), QStringLiteral("Operador"), QStringLiteral("Valor"), QStringLiteral("Até")});
+    m_tree->setHeaderLabels({QStringLiteral("Campo"), QStringLiteral("Operador"),
+                             QStringLiteral("Valor"), QStringLiteral("Até")});
     m_tree->header()->setSectionResizeMode(QHeaderView::Interactive);
     m_tree->setColumnWidth(ColCampo, 300);
     m_tree->setColumnWidth(ColOperador, 150);
@@ -99,7 +100,8 @@ QTreeWidgetItem* FilterEditor::addConditionItem(QTreeWidgetItem* pai, const Filt
     for (const FilterField& campo : m_fields)
         campos->addItem(campo.caption, campo.name);
     const FilterField* escolhido = findField(condicao.field);
-    campos->setCurrentIndex(escolhido ? campos->findData(escolhido->name) : (m_fields.isEmpty() ? -1 : 0));
+    campos->setCurrentIndex(escolhido ? campos->findData(escolhido->name)
+                                      : (m_fields.isEmpty() ? -1 : 0));
     m_tree->setItemWidget(item, ColCampo, campos);
     pai->setExpanded(true);
     fieldChosen(item);
@@ -148,7 +150,9 @@ void FilterEditor::fieldChosen(QTreeWidgetItem* item)
 void FilterEditor::operatorChosen(QTreeWidgetItem* item)
 {
     auto* ops = qobject_cast<QComboBox*>(m_tree->itemWidget(item, ColOperador));
-    const int operandos = ops && ops->currentIndex() >= 0 ? operandCount(FilterOperator(ops->currentData().toInt())) : 0;
+    const int operandos = ops && ops->currentIndex() >= 0
+                              ? operandCount(FilterOperator(ops->currentData().toInt()))
+                              : 0;
     auto* campos = qobject_cast<QComboBox*>(m_tree->itemWidget(item, ColCampo));
     const FilterField* campo = campos ? findField(campos->currentData().toString()) : nullptr;
     // The view shows every index widget it has: a value the operator does not take has none.
@@ -207,9 +211,10 @@ void FilterEditor::fillNode(QTreeWidgetItem* item, FilterNode& no) const
         return;
     }
     const FilterOperator op = FilterOperator(ops->currentData().toInt());
-    no = FilterNode::condition(campos->currentData().toString(), op,
-                               operandCount(op) > 0 ? valueOf(m_tree->itemWidget(item, ColValor)) : QString(),
-                               operandCount(op) > 1 ? valueOf(m_tree->itemWidget(item, ColValor2)) : QString());
+    no = FilterNode::condition(
+        campos->currentData().toString(), op,
+        operandCount(op) > 0 ? valueOf(m_tree->itemWidget(item, ColValor)) : QString(),
+        operandCount(op) > 1 ? valueOf(m_tree->itemWidget(item, ColValor2)) : QString());
 }
 
 FilterNode FilterEditor::criteria() const
@@ -243,7 +248,8 @@ void FilterEditor::setCriteria(const FilterNode& raiz)
 
 void FilterEditor::setCriteriaText(const QString& texto)
 {
-    setCriteria(filterFromText(texto, [this](const QString& nome) { return findField(nome) != nullptr; }));
+    setCriteria(
+        filterFromText(texto, [this](const QString& nome) { return findField(nome) != nullptr; }));
 }
 
 QTreeWidgetItem* FilterEditor::currentGroup() const
@@ -258,7 +264,8 @@ void FilterEditor::addCondition()
 {
     if (m_fields.isEmpty())
         return;
-    QTreeWidgetItem* item = addConditionItem(currentGroup(), FilterNode::condition(QString(), FilterOperator::Igual));
+    QTreeWidgetItem* item =
+        addConditionItem(currentGroup(), FilterNode::condition(QString(), FilterOperator::Igual));
     m_tree->setCurrentItem(item);
     emit criteriaChanged();
 }

@@ -1,6 +1,5 @@
 #include "framework/ui/filter/ZOLcxFilterControl.h"
 
-
 #include "framework/data/Connection.h"
 #include "framework/data/Dialect.h"
 #include "framework/data/ZOLQuery.h"
@@ -26,7 +25,8 @@ QString padraoPrefixo(const QString& prefixo)
 }
 
 const QString kErroDataSqlServer = QStringLiteral(
-    "conversão de um tipo de dados varchar em um tipo de dados datetime resultou em um valor fora do intervalo");
+    "conversão de um tipo de dados varchar em um tipo de dados datetime resultou em um valor fora "
+    "do intervalo");
 
 }  // namespace
 
@@ -68,9 +68,10 @@ void TZOLcxFilterControl::setDataSet(TTB* Value)
     }
     FListaSelect = FListaSelectTabelaPrincipal = chaves.join(QStringLiteral(", "));
 
-    FSessaoVisao = FCodEmpresa > 0 && UsuarioSincronizado()
-                     ? QString::number(FCodEmpresa) + QLatin1Char(';') + QString::number(XCodUsuario)
-                     : QString::number(XCodUsuario);
+    FSessaoVisao =
+        FCodEmpresa > 0 && UsuarioSincronizado()
+            ? QString::number(FCodEmpresa) + QLatin1Char(';') + QString::number(XCodUsuario)
+            : QString::number(XCodUsuario);
 
     // The table runs the control's own statements from now on.
     Value->close();
@@ -97,36 +98,45 @@ void TZOLcxFilterControl::setDataSet(TTB* Value)
 void TZOLcxFilterControl::abreSemLinhas()
 {
     FDataSet->close();
-    FDataSet->setCommandText(QStringLiteral("select ") + FListaSelect + QStringLiteral(" from ") + FTabela + QLatin1Char(' ')
-                             + FRelacionamento + QStringLiteral(" where 1=2"));
+    FDataSet->setCommandText(QStringLiteral("select ") + FListaSelect + QStringLiteral(" from ") +
+                             FTabela + QLatin1Char(' ') + FRelacionamento +
+                             QStringLiteral(" where 1=2"));
     FDataSet->params().clear();
     FDataSet->open();
 }
 
-void TZOLcxFilterControl::carregaCampos(const QString& coluna, const QString& tabela, QSet<QString>& visitadas)
+void TZOLcxFilterControl::carregaCampos(const QString& coluna, const QString& tabela,
+                                        QSet<QString>& visitadas)
 {
     if (tabela.trimmed().isEmpty())
         return;
     struct Linha {
-        QString tabela, arquivo, descricaoTabela, nome, discriminacao, tipo, tipoControle, propriedade;
+        QString tabela, arquivo, descricaoTabela, nome, discriminacao, tipo, tipoControle,
+            propriedade;
     };
     QList<Linha> linhas;
     {
         TZOLQuery consulta(FDataSet->Connection());
         // The table's own name (not the field's) tells the tables apart, so a table without
         // searchable fields still leads to its descendants.
-        consulta.setSql(QStringLiteral(
-            "select sarquivo.nome_arquivo, satrib.arquivo, sarquivo.descricao_tabela, satrib.nome, satrib.discriminacao, "
-            "satrib.tipo, satrib.tipo_controle, satrib.propriedade_controle from sarquivo left outer join satrib on "
-            "satrib.arquivo = sarquivo.nome_arquivo and satrib.pesquisa_visivel = 1 where sarquivo.")
-            + coluna
-            + QStringLiteral(" = :pArquivo and sarquivo.pesquisa_avancada = 1 order by sarquivo.descricao_tabela, "
-                             "sarquivo.nome_arquivo, satrib.principal desc, satrib.sequencia_pesquisa"));
+        consulta.setSql(
+            QStringLiteral("select sarquivo.nome_arquivo, satrib.arquivo, "
+                           "sarquivo.descricao_tabela, satrib.nome, satrib.discriminacao, "
+                           "satrib.tipo, satrib.tipo_controle, satrib.propriedade_controle from "
+                           "sarquivo left outer join satrib on "
+                           "satrib.arquivo = sarquivo.nome_arquivo and satrib.pesquisa_visivel = 1 "
+                           "where sarquivo.") +
+            coluna +
+            QStringLiteral(
+                " = :pArquivo and sarquivo.pesquisa_avancada = 1 order by "
+                "sarquivo.descricao_tabela, "
+                "sarquivo.nome_arquivo, satrib.principal desc, satrib.sequencia_pesquisa"));
         consulta.paramByName(QStringLiteral("pArquivo")).setAsString(tabela);
         consulta.open();
         auto texto = [&consulta](int i) { return consulta.fields().at(i)->asString().trimmed(); };
         for (; !consulta.eof(); consulta.next())
-            linhas << Linha{texto(0), texto(1), texto(2), texto(3), texto(4), texto(5), texto(6), texto(7)};
+            linhas << Linha{texto(0), texto(1), texto(2), texto(3),
+                            texto(4), texto(5), texto(6), texto(7)};
     }
 
     QString atual;
@@ -143,21 +153,26 @@ void TZOLcxFilterControl::carregaCampos(const QString& coluna, const QString& ta
             atual = l.tabela;
         }
         if (!l.nome.isEmpty() && l.tipo != QLatin1String("ftBlob"))
-            adicionaCampo(l.arquivo, l.descricaoTabela, l.nome, l.discriminacao, l.tipo, l.tipoControle, l.propriedade);
+            adicionaCampo(l.arquivo, l.descricaoTabela, l.nome, l.discriminacao, l.tipo,
+                          l.tipoControle, l.propriedade);
     }
     terminaTabela();
 }
 
-void TZOLcxFilterControl::adicionaCampo(const QString& arquivo, const QString& descricaoTabela, const QString& nome,
-                                        const QString& discriminacao, const QString& tipo, const QString& tipoControle,
+void TZOLcxFilterControl::adicionaCampo(const QString& arquivo, const QString& descricaoTabela,
+                                        const QString& nome, const QString& discriminacao,
+                                        const QString& tipo, const QString& tipoControle,
                                         const QString& propriedade)
 {
     dialeto::exigeIdentificador(arquivo);
     dialeto::exigeIdentificador(nome);
     const QString apelido = arquivo + QStringLiteral("__") + nome;
-    FCamposVisiveis << TInfoCampos{descricaoTabela + QLatin1Char(':') + discriminacao, apelido, tipo, tipoControle, propriedade};
+    FCamposVisiveis << TInfoCampos{descricaoTabela + QLatin1Char(':') + discriminacao, apelido,
+                                   tipo, tipoControle, propriedade};
     const QString item = arquivo + QLatin1Char('.') + nome + QStringLiteral(" as ") + apelido;
-    auto junta = [&item](QString& lista) { lista += (lista.isEmpty() ? QString() : QStringLiteral(", ")) + item; };
+    auto junta = [&item](QString& lista) {
+        lista += (lista.isEmpty() ? QString() : QStringLiteral(", ")) + item;
+    };
     junta(FListaSelect);
     if (arquivo.compare(FTabela, Qt::CaseInsensitive) == 0)
         junta(FListaSelectTabelaPrincipal);
@@ -174,7 +189,9 @@ QString TZOLcxFilterControl::relacionamentos(const QString& pai, QSet<QString>& 
     QList<Ligacao> ligacoes;
     {
         TZOLQuery consulta(FDataSet->Connection());
-        consulta.setSql(QStringLiteral("select * from sarq_relaciona_pai where arquivo_pai = :pArquivo order by arquivo_filho"));
+        consulta.setSql(
+            QStringLiteral("select * from sarq_relaciona_pai where arquivo_pai = :pArquivo order "
+                           "by arquivo_filho"));
         consulta.paramByName(QStringLiteral("pArquivo")).setAsString(pai);
         consulta.open();
         for (; !consulta.eof(); consulta.next()) {
@@ -197,7 +214,8 @@ QString TZOLcxFilterControl::relacionamentos(const QString& pai, QSet<QString>& 
         } else {
             texto += QStringLiteral(" and ");
         }
-        texto += l.filho + QLatin1Char('.') + l.campoFilho + QStringLiteral(" = ") + pai + QLatin1Char('.') + l.campoPai;
+        texto += l.filho + QLatin1Char('.') + l.campoFilho + QStringLiteral(" = ") + pai +
+                 QLatin1Char('.') + l.campoPai;
         anterior = l.filho;
     }
     if (!anterior.isEmpty())
@@ -205,12 +223,14 @@ QString TZOLcxFilterControl::relacionamentos(const QString& pai, QSet<QString>& 
     return texto;
 }
 
-QList<std::pair<QString, QString>> TZOLcxFilterControl::itensLista(const QString& arquivo, const QString& campo)
+QList<std::pair<QString, QString>> TZOLcxFilterControl::itensLista(const QString& arquivo,
+                                                                   const QString& campo)
 {
     QList<std::pair<QString, QString>> itens;
     TZOLQuery consulta(FDataSet->Connection());
-    consulta.setSql(QStringLiteral("Select texto, valor from slista_controle  where arquivo = :pArquivo and campo = :pCampo "
-                                   "order by texto,valor"));
+    consulta.setSql(QStringLiteral(
+        "Select texto, valor from slista_controle  where arquivo = :pArquivo and campo = :pCampo "
+        "order by texto,valor"));
     consulta.paramByName(QStringLiteral("pArquivo")).setAsString(arquivo);
     consulta.paramByName(QStringLiteral("pCampo")).setAsString(campo);
     consulta.open();
@@ -236,7 +256,8 @@ void TZOLcxFilterControl::recriaColunas()
             coluna.Tipo = TColunaResultado::tcCheckBox;
             coluna.ValorMarcado = valores.value(0);
             coluna.ValorDesmarcado = valores.value(1);
-            filtro.choices = {{QStringLiteral("Sim"), coluna.ValorMarcado}, {QStringLiteral("Não"), coluna.ValorDesmarcado}};
+            filtro.choices = {{QStringLiteral("Sim"), coluna.ValorMarcado},
+                              {QStringLiteral("Não"), coluna.ValorDesmarcado}};
         } else if (info.TipoControle.compare(QLatin1String("Lista"), Qt::CaseInsensitive) == 0) {
             coluna.Tipo = TColunaResultado::tcLista;
             coluna.Itens = itensLista(arquivo, campo);
@@ -258,32 +279,36 @@ TInstrucaoFiltro TZOLcxFilterControl::Instrucao()
         QSet<QString> juntadas;
         FRelacionamento = relacionamentos(FTabela, juntadas);
     }
-    const TTipoBanco tipoBanco = FDataSet->Connection() ? FDataSet->Connection()->TipoBanco() : tbInterbase;
+    const TTipoBanco tipoBanco =
+        FDataSet->Connection() ? FDataSet->Connection()->TipoBanco() : tbInterbase;
     FilterSql filtro = filterToSql(
         criteria(), [this](const QString& nome) { return findField(nome); }, tipoBanco);
 
     TInstrucaoFiltro instrucao;
     instrucao.params = filtro.params;
     QString where = filtro.condition;
-    if (FCodEmpresa > 0 && TQEPConnection::PosCampo(FTabela.toUpper(), QStringLiteral("COD_EMPRESA")) >= 0) {
-        instrucao.params.add(QStringLiteral("pCodEmpresa"), platform::FieldType::Integer).setAsInteger(FCodEmpresa);
-        where = FTabela + QStringLiteral(".cod_empresa = :pCodEmpresa")
-              + (where.isEmpty() ? QString() : QStringLiteral(" and ") + where);
+    if (FCodEmpresa > 0 &&
+        TQEPConnection::PosCampo(FTabela.toUpper(), QStringLiteral("COD_EMPRESA")) >= 0) {
+        instrucao.params.add(QStringLiteral("pCodEmpresa"), platform::FieldType::Integer)
+            .setAsInteger(FCodEmpresa);
+        where = FTabela + QStringLiteral(".cod_empresa = :pCodEmpresa") +
+                (where.isEmpty() ? QString() : QStringLiteral(" and ") + where);
     }
     if (!where.isEmpty())
         where = QStringLiteral(" where ") + where;
-    const QString de = QStringLiteral(" from ") + FTabela + QLatin1Char(' ') + FRelacionamento + where;
+    const QString de =
+        QStringLiteral(" from ") + FTabela + QLatin1Char(' ') + FRelacionamento + where;
     switch (FCamposRetorno) {
-    case crTodosCamposTodasTabelas:
-        instrucao.sql = QStringLiteral("select distinct ") + FListaSelect + de;
-        break;
-    case crCamposTabelaPrincipal:
-        instrucao.sql = QStringLiteral("select distinct ") + FListaSelectTabelaPrincipal + de;
-        break;
-    case crTotalRegistroTodasTabelas:
-    case crTotalRegistroTabelaPrincipal:
-        instrucao.sql = QStringLiteral("select count(*) as total") + de;
-        break;
+        case crTodosCamposTodasTabelas:
+            instrucao.sql = QStringLiteral("select distinct ") + FListaSelect + de;
+            break;
+        case crCamposTabelaPrincipal:
+            instrucao.sql = QStringLiteral("select distinct ") + FListaSelectTabelaPrincipal + de;
+            break;
+        case crTotalRegistroTodasTabelas:
+        case crTotalRegistroTabelaPrincipal:
+            instrucao.sql = QStringLiteral("select count(*) as total") + de;
+            break;
     }
     return instrucao;
 }
@@ -328,7 +353,8 @@ QString TZOLcxFilterControl::RegistroPosicionado(TTB& destino) const
         const platform::Field* f = FDataSet->findField(campo);
         if (!f || f->isNull() || f->asString().isEmpty())
             continue;
-        partes << FTabela + QLatin1Char('.') + campo + QStringLiteral(" = ") + destino.ParametroCondicao(f->value());
+        partes << FTabela + QLatin1Char('.') + campo + QStringLiteral(" = ") +
+                      destino.ParametroCondicao(f->value());
     }
     return partes.isEmpty() ? QStringLiteral("1=2") : partes.join(QStringLiteral(" and "));
 }
@@ -341,17 +367,21 @@ TTB& TZOLcxFilterControl::ListaVisoes()
         FTBVisoes = std::make_unique<TTB>(QStringLiteral("FTBVisoes"));
         FTBVisoes->_IgnoraDoBeforeOpen = true;
         FTBVisoes->_IgnoraQueryOnBeforeOpen = true;
-        FTBVisoes->setCommandText(QStringLiteral(
-            "select SESSAO, CHAVE from TINI where (SESSAO = :pSessao or SESSAO = :pSessaoPadrao) and CHAVE like "
-            ":pPrefixo escape '!' order by CHAVE"));
+        FTBVisoes->setCommandText(
+            QStringLiteral("select SESSAO, CHAVE from TINI where (SESSAO = :pSessao or SESSAO = "
+                           ":pSessaoPadrao) and CHAVE like "
+                           ":pPrefixo escape '!' order by CHAVE"));
     }
     FTBVisoes->close();
     FTBVisoes->setConnection(FDataSet ? FDataSet->Connection() : nullptr);
     platform::Params& params = FTBVisoes->params();
     params.clear();
-    params.add(QStringLiteral("pSessao"), platform::FieldType::String).setAsString(sessaoPesquisa());
-    params.add(QStringLiteral("pSessaoPadrao"), platform::FieldType::String).setAsString(sessaoPadrao());
-    params.add(QStringLiteral("pPrefixo"), platform::FieldType::String).setAsString(padraoPrefixo(FTabela + QLatin1Char(';')));
+    params.add(QStringLiteral("pSessao"), platform::FieldType::String)
+        .setAsString(sessaoPesquisa());
+    params.add(QStringLiteral("pSessaoPadrao"), platform::FieldType::String)
+        .setAsString(sessaoPadrao());
+    params.add(QStringLiteral("pPrefixo"), platform::FieldType::String)
+        .setAsString(padraoPrefixo(FTabela + QLatin1Char(';')));
     FTBVisoes->open();
     return *FTBVisoes;
 }
@@ -359,8 +389,9 @@ TTB& TZOLcxFilterControl::ListaVisoes()
 void TZOLcxFilterControl::apagaVisao(const QString& nome)
 {
     TZOLQuery comando(FDataSet->Connection());
-    comando.setSql(QStringLiteral(
-        "delete from TINI where (SESSAO = :pSessao or SESSAO = :pSessaoPadrao) and CHAVE = :pChave"));
+    comando.setSql(
+        QStringLiteral("delete from TINI where (SESSAO = :pSessao or SESSAO = :pSessaoPadrao) and "
+                       "CHAVE = :pChave"));
     comando.paramByName(QStringLiteral("pSessao")).setAsString(sessaoPesquisa());
     comando.paramByName(QStringLiteral("pSessaoPadrao")).setAsString(sessaoPadrao());
     comando.paramByName(QStringLiteral("pChave")).setAsString(chaveVisao(nome));
@@ -375,7 +406,8 @@ void TZOLcxFilterControl::SalvaVisao(const QString& pNomeVisao)
     // One row per view name: saving again replaces it, and a default saved again becomes
     // an ordinary view.
     apagaVisao(pNomeVisao);
-    INIGravaStringBanco(sessaoPesquisa(), chaveVisao(pNomeVisao), criterios, FDataSet->Connection());
+    INIGravaStringBanco(sessaoPesquisa(), chaveVisao(pNomeVisao), criterios,
+                        FDataSet->Connection());
 }
 
 void TZOLcxFilterControl::ExcluirVisao(const QString& pNomeVisao)
@@ -394,8 +426,9 @@ bool TZOLcxFilterControl::CarregaVisao(const QString& pNomeVisao)
     if (!FDataSet || FTabela.isEmpty())
         return false;
     TZOLQuery consulta(FDataSet->Connection());
-    consulta.setSql(QStringLiteral(
-        "select SESSAO from TINI where (SESSAO = :pSessao or SESSAO = :pSessaoPadrao) and CHAVE = :pChave"));
+    consulta.setSql(
+        QStringLiteral("select SESSAO from TINI where (SESSAO = :pSessao or SESSAO = "
+                       ":pSessaoPadrao) and CHAVE = :pChave"));
     consulta.paramByName(QStringLiteral("pSessao")).setAsString(sessaoPesquisa());
     consulta.paramByName(QStringLiteral("pSessaoPadrao")).setAsString(sessaoPadrao());
     consulta.paramByName(QStringLiteral("pChave")).setAsString(chaveVisao(pNomeVisao));
@@ -404,7 +437,8 @@ bool TZOLcxFilterControl::CarregaVisao(const QString& pNomeVisao)
         return false;
     const QString sessao = consulta.fields().at(0)->asString();
     consulta.close();
-    setCriteriaText(INILeStringBanco(sessao, chaveVisao(pNomeVisao), QString(), FDataSet->Connection()));
+    setCriteriaText(
+        INILeStringBanco(sessao, chaveVisao(pNomeVisao), QString(), FDataSet->Connection()));
     return true;
 }
 
@@ -413,13 +447,16 @@ void TZOLcxFilterControl::DefinirPadrao(const QString& pNomeVisao)
     if (!FDataSet || FTabela.isEmpty())
         return;
     TZOLQuery comando(FDataSet->Connection());
-    comando.setSql(QStringLiteral(
-        "update TINI set SESSAO = :pSessao where SESSAO = :pSessaoPadrao and CHAVE like :pPrefixo escape '!'"));
+    comando.setSql(
+        QStringLiteral("update TINI set SESSAO = :pSessao where SESSAO = :pSessaoPadrao and CHAVE "
+                       "like :pPrefixo escape '!'"));
     comando.paramByName(QStringLiteral("pSessao")).setAsString(sessaoPesquisa());
     comando.paramByName(QStringLiteral("pSessaoPadrao")).setAsString(sessaoPadrao());
-    comando.paramByName(QStringLiteral("pPrefixo")).setAsString(padraoPrefixo(FTabela + QLatin1Char(';')));
+    comando.paramByName(QStringLiteral("pPrefixo"))
+        .setAsString(padraoPrefixo(FTabela + QLatin1Char(';')));
     comando.execSql();
-    comando.setSql(QStringLiteral("update TINI set SESSAO = :pSessaoPadrao where SESSAO = :pSessao and CHAVE = :pChave"));
+    comando.setSql(QStringLiteral(
+        "update TINI set SESSAO = :pSessaoPadrao where SESSAO = :pSessao and CHAVE = :pChave"));
     comando.paramByName(QStringLiteral("pSessao")).setAsString(sessaoPesquisa());
     comando.paramByName(QStringLiteral("pSessaoPadrao")).setAsString(sessaoPadrao());
     comando.paramByName(QStringLiteral("pChave")).setAsString(chaveVisao(pNomeVisao));

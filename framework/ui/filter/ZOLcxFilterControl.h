@@ -35,7 +35,7 @@ struct TColunaResultado {
     QString Caption;
     QString Nome;  // the column's name and the field it shows
     TTipoColuna Tipo = tcTexto;
-    QString ValorMarcado, ValorDesmarcado;      // check box: stored values of "Sim" and "Não"
+    QString ValorMarcado, ValorDesmarcado;     // check box: stored values of "Sim" and "Não"
     QList<std::pair<QString, QString>> Itens;  // list: (text, value)
 };
 
@@ -108,8 +108,8 @@ public:
 private:
     void carregaCampos(const QString& coluna, const QString& tabela, QSet<QString>& visitadas);
     void adicionaCampo(const QString& arquivo, const QString& descricaoTabela, const QString& nome,
-                       const QString& discriminacao, const QString& tipo, const QString& tipoControle,
-                       const QString& propriedade);
+                       const QString& discriminacao, const QString& tipo,
+                       const QString& tipoControle, const QString& propriedade);
     QString relacionamentos(const QString& pai, QSet<QString>& visitadas);
     QList<std::pair<QString, QString>> itensLista(const QString& arquivo, const QString& campo);
     void recriaColunas();

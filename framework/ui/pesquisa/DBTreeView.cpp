@@ -28,12 +28,14 @@ private:
     TdxDBTreeView& arvore_;
 };
 
-TdxDBTreeView::TdxDBTreeView(QWidget* parent) : QTreeWidget(parent), FLink(std::make_unique<Link>(*this))
+TdxDBTreeView::TdxDBTreeView(QWidget* parent)
+    : QTreeWidget(parent), FLink(std::make_unique<Link>(*this))
 {
     setColumnCount(1);
     header()->hide();
     setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* atual) { aoEscolher(atual); });
+    connect(this, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* atual) { aoEscolher(atual); });
 }
 
 TdxDBTreeView::~TdxDBTreeView()
@@ -110,8 +112,10 @@ void TdxDBTreeView::acompanhaRegistro()
     if (FOcupado)
         return;
     platform::DataSet* ds = FLink->dataSet();
-    const platform::Field* chave = ds && ds->active() && !ds->isEmpty() ? ds->findField(KeyField) : nullptr;
-    QTreeWidgetItem* no = chave ? FNos.value(ds->storedValueAt(ds->recNo() - 1, *chave).toString()) : nullptr;
+    const platform::Field* chave =
+        ds && ds->active() && !ds->isEmpty() ? ds->findField(KeyField) : nullptr;
+    QTreeWidgetItem* no =
+        chave ? FNos.value(ds->storedValueAt(ds->recNo() - 1, *chave).toString()) : nullptr;
     FOcupado = true;
     setCurrentItem(no);
     if (no)

@@ -11,8 +11,8 @@ TPesquisa::TPesquisa(QObject* owner) : QObject(owner) {}
 
 TPesquisa::~TPesquisa() = default;
 
-void TPesquisa::setBotoesUsuario(const QString& caption1, const QString& caption2, const TUserButtom1& botao1,
-                                 const TUserButtom2& botao2)
+void TPesquisa::setBotoesUsuario(const QString& caption1, const QString& caption2,
+                                 const TUserButtom1& botao1, const TUserButtom2& botao2)
 {
     XUserCaption1 = caption1;
     XUserCaption2 = caption2;
@@ -24,8 +24,8 @@ int TPesquisa::Empresa() const
 {
     // Without a company table the screens would read no company at all.
     if (!F_TBEmpresa)
-        throw Exception(QStringLiteral("Propriedade _TBEmpresa do componente de pesquisa \"") + objectName()
-                        + QStringLiteral("\" está vazia!"));
+        throw Exception(QStringLiteral("Propriedade _TBEmpresa do componente de pesquisa \"") +
+                        objectName() + QStringLiteral("\" está vazia!"));
     return F_TBEmpresa->fieldByName(QStringLiteral("codigo")).asInteger();
 }
 

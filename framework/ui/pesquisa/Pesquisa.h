@@ -40,8 +40,8 @@ public:
     void setUserCaption1(const QString& caption) { XUserCaption1 = caption; }
     const QString& UserCaption2() const { return XUserCaption2; }
     void setUserCaption2(const QString& caption) { XUserCaption2 = caption; }
-    void setBotoesUsuario(const QString& caption1, const QString& caption2, const TUserButtom1& botao1,
-                          const TUserButtom2& botao2) override;
+    void setBotoesUsuario(const QString& caption1, const QString& caption2,
+                          const TUserButtom1& botao1, const TUserButtom2& botao2) override;
     void setxFiltro2(const QString& filtro) override { xFiltro2 = filtro; }
 
     TUserButtom1 UserButtom1;

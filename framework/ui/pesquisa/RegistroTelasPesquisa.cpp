@@ -4,7 +4,9 @@
 
 namespace zol {
 
-std::unique_ptr<QObject> TRegistroTelasPesquisa::criaPesquisaTela(int tipoTela, TConnection* conexao, TTB* tbEmpresa)
+std::unique_ptr<QObject> TRegistroTelasPesquisa::criaPesquisaTela(int tipoTela,
+                                                                  TConnection* conexao,
+                                                                  TTB* tbEmpresa)
 {
     if (!TPesquisaQEP::PossuiTela(tipoTela))
         return TCamadaJanelasPesquisa::criaPesquisaTela(tipoTela, conexao, tbEmpresa);

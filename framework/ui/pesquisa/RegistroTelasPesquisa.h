@@ -11,7 +11,8 @@ namespace zol {
 // registered before. Destroying it puts the earlier registration back.
 class TRegistroTelasPesquisa : public TCamadaJanelasPesquisa {
 public:
-    std::unique_ptr<QObject> criaPesquisaTela(int tipoTela, TConnection* conexao, TTB* tbEmpresa) override;
+    std::unique_ptr<QObject> criaPesquisaTela(int tipoTela, TConnection* conexao,
+                                              TTB* tbEmpresa) override;
 };
 
 std::unique_ptr<TRegistroTelasPesquisa> registraTelasPesquisa();

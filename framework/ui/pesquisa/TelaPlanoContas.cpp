@@ -15,19 +15,19 @@ QString PesquisaPlanoContas(TPesquisaGeral& componente)
     janela.Tabela.setFiltered(true);
     janela.XSelecionaGrupoPlanoContas = componente._SelecionaGrupoPlanoContas;
     switch (componente._TipoTelaPesquisa()) {
-    case tpPlanoContasReceber:
-        janela.xPesquisa = false;
-        janela.Tabela.setFilter(QStringLiteral("TIPO = 'E'"));
-        janela.setWindowTitle(QStringLiteral("Plano de Contas - Receber"));
-        break;
-    case tpPlanoContasPagar:
-        janela.xPesquisa = false;
-        janela.Tabela.setFilter(QStringLiteral("TIPO = 'S'"));
-        janela.setWindowTitle(QStringLiteral("Plano de Contas - Pagar"));
-        break;
-    default:
-        janela.xPesquisa = true;
-        janela.setWindowTitle(QStringLiteral("Plano de Contas - Geral"));
+        case tpPlanoContasReceber:
+            janela.xPesquisa = false;
+            janela.Tabela.setFilter(QStringLiteral("TIPO = 'E'"));
+            janela.setWindowTitle(QStringLiteral("Plano de Contas - Receber"));
+            break;
+        case tpPlanoContasPagar:
+            janela.xPesquisa = false;
+            janela.Tabela.setFilter(QStringLiteral("TIPO = 'S'"));
+            janela.setWindowTitle(QStringLiteral("Plano de Contas - Pagar"));
+            break;
+        default:
+            janela.xPesquisa = true;
+            janela.setWindowTitle(QStringLiteral("Plano de Contas - Geral"));
     }
     janela.exec();
     return TPesquisa::ChaveEscolhida(janela.xOk, janela.Tabela);

@@ -16,8 +16,8 @@ namespace {
 bool cadastroDeProdutoAtivo()
 {
     const QWidget* ativa = QApplication::activeWindow();
-    return ativa && QString::fromLatin1(ativa->metaObject()->className()).section(QStringLiteral("::"), -1)
-                        == QLatin1String("TFMProduto");
+    return ativa && QString::fromLatin1(ativa->metaObject()->className())
+                            .section(QStringLiteral("::"), -1) == QLatin1String("TFMProduto");
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 
 namespace zol {
 
-void PreparaTabela(TTB& tabela, const QString& nome, const QString& tabelaFisica, const QString& indice,
-                   platform::DataSource* mestre, const QString& camposMestre)
+void PreparaTabela(TTB& tabela, const QString& nome, const QString& tabelaFisica,
+                   const QString& indice, platform::DataSource* mestre, const QString& camposMestre)
 {
     tabela.setName(nome);
     tabela.setTableName(tabelaFisica);

@@ -19,8 +19,9 @@ class TTB;
 
 // A table of a screen: its component name, table, order and, for a detail, its master and
 // the master's fields that give the order's first fields.
-void PreparaTabela(TTB& tabela, const QString& nome, const QString& tabelaFisica, const QString& indice,
-                   platform::DataSource* mestre = nullptr, const QString& camposMestre = QString());
+void PreparaTabela(TTB& tabela, const QString& nome, const QString& tabelaFisica,
+                   const QString& indice, platform::DataSource* mestre = nullptr,
+                   const QString& camposMestre = QString());
 
 // The bold heading at the top of a screen.
 QLabel* CriaTitulo(const QString& texto, QWidget* tela);

@@ -54,10 +54,11 @@ TFMPesquisaPlanoContas::TFMPesquisaPlanoContas(QWidget* parent) : QDialog(parent
     setWindowTitle(QStringLiteral("Plano de Contas"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-    PreparaTabela(TBEmpresa, QStringLiteral("TBEmpresa"), QStringLiteral("TEMPRESA"), QStringLiteral("codigo"));
+    PreparaTabela(TBEmpresa, QStringLiteral("TBEmpresa"), QStringLiteral("TEMPRESA"),
+                  QStringLiteral("codigo"));
     DSEmpresa.setDataSet(&TBEmpresa);
-    PreparaTabela(Tabela, QStringLiteral("Tabela"), QStringLiteral("TTP_MOVI"), QStringLiteral("cod_empresa;NUMERO_CONTA"),
-                  &DSEmpresa, QStringLiteral("codigo"));
+    PreparaTabela(Tabela, QStringLiteral("Tabela"), QStringLiteral("TTP_MOVI"),
+                  QStringLiteral("cod_empresa;NUMERO_CONTA"), &DSEmpresa, QStringLiteral("codigo"));
     dsTabela.setDataSet(&Tabela);
     dsTabela.setAutoEdit(false);
 
@@ -68,14 +69,16 @@ TFMPesquisaPlanoContas::TFMPesquisaPlanoContas(QWidget* parent) : QDialog(parent
     edNumeroConta = editDePesquisa(QStringLiteral("edNumeroConta"), Panel2);
     edNomeConta = editDePesquisa(QStringLiteral("edNomeConta"), Panel2);
     edCodIntegracao = editDePesquisa(QStringLiteral("edCodIntegracao"), Panel2);
-    RGAtivos = new TRadioGroup(QStringLiteral("Ativo/Inativo"),
-                               {QStringLiteral("Ativo"), QStringLiteral("Inativo"), QStringLiteral("Todos")}, Panel2);
+    RGAtivos = new TRadioGroup(
+        QStringLiteral("Ativo/Inativo"),
+        {QStringLiteral("Ativo"), QStringLiteral("Inativo"), QStringLiteral("Todos")}, Panel2);
     RGAtivos->setObjectName(QStringLiteral("RGAtivos"));
     RGAtivos->setItemIndex(0);
     auto* edits = new QFormLayout;
     edits->addRow(QStringLiteral("Nº Conta:"), edNumeroConta);
     edits->addRow(QStringLiteral("Nome Conta:"), edNomeConta);
-    edits->addRow(QStringLiteral("Cód. Integração (Cód. Plano de Contas Contabil):"), edCodIntegracao);
+    edits->addRow(QStringLiteral("Cód. Integração (Cód. Plano de Contas Contabil):"),
+                  edCodIntegracao);
     auto* busca = new QHBoxLayout(Panel2);
     busca->setContentsMargins(0, 0, 0, 0);
     busca->addLayout(edits, 1);
@@ -101,12 +104,14 @@ TFMPesquisaPlanoContas::TFMPesquisaPlanoContas(QWidget* parent) : QDialog(parent
     cbTipoConta->setItems({QStringLiteral("Custo Fixo\t0"), QStringLiteral("Custo variavel\t1"),
                            QStringLiteral("Despesa fixa\t2"), QStringLiteral("Despesa Variavel\t3"),
                            QStringLiteral("Investimento\t4"), QStringLiteral("Receita\t5"),
-                           QStringLiteral("Outros Movimentos Financeiros\t6"), QStringLiteral("Definido pelo CC\t7")});
+                           QStringLiteral("Outros Movimentos Financeiros\t6"),
+                           QStringLiteral("Definido pelo CC\t7")});
     cbTipoConta->setDataSource(&dsTabela);
     cbTipoConta->setDataField(QStringLiteral("TIPO_CONTA"));
     cbTipoConta->setReadOnly(true);
     edNumero = campoSomenteLeitura(QStringLiteral("NUMERO_CONTA"), dsTabela, gbItemSelecionado);
-    edIntegracao = campoSomenteLeitura(QStringLiteral("CODIGO_INTEGRACAO"), dsTabela, gbItemSelecionado);
+    edIntegracao =
+        campoSomenteLeitura(QStringLiteral("CODIGO_INTEGRACAO"), dsTabela, gbItemSelecionado);
     auto* item = new QFormLayout(gbItemSelecionado);
     item->addRow(edNome);
     item->addRow(cbTipoConta);
@@ -131,15 +136,19 @@ TFMPesquisaPlanoContas::TFMPesquisaPlanoContas(QWidget* parent) : QDialog(parent
     principal->addLayout(rodape);
     resize(640, 600);
 
-    connect(edNumeroConta, &QLineEdit::textChanged, this, [this] { procura(QStringLiteral("numero_conta"), *edNumeroConta); });
-    connect(edNomeConta, &QLineEdit::textChanged, this, [this] { procura(QStringLiteral("NOME"), *edNomeConta); });
+    connect(edNumeroConta, &QLineEdit::textChanged, this,
+            [this] { procura(QStringLiteral("numero_conta"), *edNumeroConta); });
+    connect(edNomeConta, &QLineEdit::textChanged, this,
+            [this] { procura(QStringLiteral("NOME"), *edNomeConta); });
     connect(edCodIntegracao, &QLineEdit::textChanged, this,
             [this] { procura(QStringLiteral("CODIGO_INTEGRACAO"), *edCodIntegracao); });
-    connect(RGAtivos, &TRadioGroup::clicked, this, [this] { executaOuAvisa([this] { RGAtivosClick(); }); });
+    connect(RGAtivos, &TRadioGroup::clicked, this,
+            [this] { executaOuAvisa([this] { RGAtivosClick(); }); });
     connect(btnOk, &QPushButton::clicked, this, [this] { OkClick(); });
     connect(dxDBTreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { OkClick(); });
     connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnPesqPadrao, &QPushButton::clicked, this, [this] { executaOuAvisa([this] { PesqPadraoClick(); }); });
+    connect(btnPesqPadrao, &QPushButton::clicked, this,
+            [this] { executaOuAvisa([this] { PesqPadraoClick(); }); });
 }
 
 TFMPesquisaPlanoContas::~TFMPesquisaPlanoContas()
@@ -164,14 +173,14 @@ void TFMPesquisaPlanoContas::RGAtivosClick()
         return;
     Tabela.close();
     switch (RGAtivos->ItemIndex()) {
-    case 0:
-        Tabela.setFiltro3(QStringLiteral(" ((INATIVO is NULL) or (INATIVO = 0)) "));
-        break;
-    case 1:
-        Tabela.setFiltro3(QStringLiteral(" (INATIVO = 1) "));
-        break;
-    default:
-        Tabela.setFiltro3(QString());
+        case 0:
+            Tabela.setFiltro3(QStringLiteral(" ((INATIVO is NULL) or (INATIVO = 0)) "));
+            break;
+        case 1:
+            Tabela.setFiltro3(QStringLiteral(" (INATIVO = 1) "));
+            break;
+        default:
+            Tabela.setFiltro3(QString());
     }
     Tabela.setFiltered(true);
     Tabela.open();
@@ -190,7 +199,8 @@ void TFMPesquisaPlanoContas::procura(const QString& campo, QLineEdit& edit)
 
 void TFMPesquisaPlanoContas::OkClick()
 {
-    if (!xPesquisa && Tabela.active() && Tabela.fieldByName(QStringLiteral("lancavel")).asInteger() == 0) {
+    if (!xPesquisa && Tabela.active() &&
+        Tabela.fieldByName(QStringLiteral("lancavel")).asInteger() == 0) {
         MsgInfo(QStringLiteral("Não é permitido selecionar grupos de contas"));
         return;
     }

@@ -30,13 +30,16 @@ TFMPesquisaPRO_PRO::TFMPesquisaPRO_PRO(QWidget* owner) : TTTela(owner)
     setObjectName(QStringLiteral("FMPesquisaPRO_PRO"));
     setWindowTitle(QStringLiteral("Pesquisa por Processo Produtivo"));
 
-    PreparaTabela(TBEmpresa, QStringLiteral("TBEmpresa"), QStringLiteral("TEMPRESA"), QStringLiteral("codigo"));
+    PreparaTabela(TBEmpresa, QStringLiteral("TBEmpresa"), QStringLiteral("TEMPRESA"),
+                  QStringLiteral("codigo"));
     DSEmpresa.setDataSet(&TBEmpresa);
     PreparaTabela(Tabela, QStringLiteral("Tabela"), QStringLiteral("TPRO_PRO.DB"),
-                  QStringLiteral("COD_EMPRESA;COD_OS;COD_OS_AUX;SEQ"), &DSEmpresa, QStringLiteral("codigo"));
+                  QStringLiteral("COD_EMPRESA;COD_OS;COD_OS_AUX;SEQ"), &DSEmpresa,
+                  QStringLiteral("codigo"));
     dsTabela.setDataSet(&Tabela);
     dsTabela.setAutoEdit(false);
-    PreparaTabela(TBOS, QStringLiteral("TBOS"), QStringLiteral("TOS.DB"), QStringLiteral("cod_empresa;codigo"), &dsTabela,
+    PreparaTabela(TBOS, QStringLiteral("TBOS"), QStringLiteral("TOS.DB"),
+                  QStringLiteral("cod_empresa;codigo"), &dsTabela,
                   QStringLiteral("cod_empresa;cod_os"));
     DSOS.setDataSet(&TBOS);
     DSOS.setAutoEdit(false);
@@ -71,7 +74,8 @@ TFMPesquisaPRO_PRO::TFMPesquisaPRO_PRO(QWidget* owner) : TTTela(owner)
     rodape->addWidget(btnCancelar);
     principal->addLayout(rodape);
 
-    connect(EProcesso, &QLineEdit::returnPressed, this, [this] { executaOuAvisa([this] { FiltraProcesso(); }); });
+    connect(EProcesso, &QLineEdit::returnPressed, this,
+            [this] { executaOuAvisa([this] { FiltraProcesso(); }); });
     connect(btnOk, &QPushButton::clicked, this, [this] {
         xOk = true;
         close();
@@ -113,8 +117,10 @@ void TFMPesquisaPRO_PRO::FiltraProcesso()
     Tabela.close();
     const QString processo = EProcesso->text();
     // The typed code reaches the database only as a bound value.
-    Tabela.setFilter(processo.isEmpty() ? QString()
-                                        : QStringLiteral("codigo like ") + Tabela.ParametroCondicao(processo + QLatin1Char('%')));
+    Tabela.setFilter(processo.isEmpty()
+                         ? QString()
+                         : QStringLiteral("codigo like ") +
+                               Tabela.ParametroCondicao(processo + QLatin1Char('%')));
     Tabela.setFiltered(true);
     Tabela.open();
 }

@@ -30,8 +30,9 @@ TFMCadPlugin::TFMCadPlugin(QWidget* parent) : QDialog(parent)
     TBNavigator1 = new TTBNavigator(GroupBox1);
     TBNavigator1->setObjectName(QStringLiteral("TBNavigator1"));
     for (TTBNavigator::TNavButtonStyle estilo :
-         {TTBNavigator::nbPrior, TTBNavigator::nbNext, TTBNavigator::nbInsert, TTBNavigator::nbDelete,
-          TTBNavigator::nbEdit, TTBNavigator::nbPost, TTBNavigator::nbCancel, TTBNavigator::nbLocate})
+         {TTBNavigator::nbPrior, TTBNavigator::nbNext, TTBNavigator::nbInsert,
+          TTBNavigator::nbDelete, TTBNavigator::nbEdit, TTBNavigator::nbPost,
+          TTBNavigator::nbCancel, TTBNavigator::nbLocate})
         TBNavigator1->adicionaBotao(estilo);
     TBNavigator1->ConfirmDelete = true;
     TBNavigator1->setFixedSize(350, 25);
@@ -46,8 +47,10 @@ TFMCadPlugin::TFMCadPlugin(QWidget* parent) : QDialog(parent)
     TBGrid1->setObjectName(QStringLiteral("TBGrid1"));
     TBGrid1->ControlType = {QStringLiteral("DESCRICAO;RichEdit;TBRichEdit1")};
     TBGrid1->setOptions(TBGrid1->options() | TTBGrid::dgEditing | TTBGrid::dgConfirmDelete);
-    TBGrid1->setKeyOptions(TTBGrid::KeyOptions(TTBGrid::dgEnterToTab) | TTBGrid::dgAllowInsert | TTBGrid::dgAllowDelete);
-    TBGrid1->setSelected({QStringLiteral("CODIGO\t15\tCódigo (automatico)"), QStringLiteral("NOME\t51\tNome"),
+    TBGrid1->setKeyOptions(TTBGrid::KeyOptions(TTBGrid::dgEnterToTab) | TTBGrid::dgAllowInsert |
+                           TTBGrid::dgAllowDelete);
+    TBGrid1->setSelected({QStringLiteral("CODIGO\t15\tCódigo (automatico)"),
+                          QStringLiteral("NOME\t51\tNome"),
                           QStringLiteral("DESCRICAO\t36\tDescrição"),
                           QStringLiteral("DT_ULT_MODIFICACAO\t25\tUltima modificação")});
 

@@ -10,7 +10,8 @@
 
 namespace zol {
 
-void EsconderColunasValorOrcamento(GridTableView& view, TQEPConnection* connection, bool nomesComTabela)
+void EsconderColunasValorOrcamento(GridTableView& view, TQEPConnection* connection,
+                                   bool nomesComTabela)
 {
     QObject* dono = connection ? connection->parent() : nullptr;
     if (!dono)
@@ -19,8 +20,8 @@ void EsconderColunasValorOrcamento(GridTableView& view, TQEPConnection* connecti
         return;
     bool tecnico = false;
     if (!QMetaObject::invokeMethod(dono, "VerificaSeOrcamentistaTecnico", Qt::DirectConnection,
-                                   Q_RETURN_ARG(bool, tecnico))
-        || !tecnico)
+                                   Q_RETURN_ARG(bool, tecnico)) ||
+        !tecnico)
         return;
     for (const char* nome : {"TORCAMENTO", "TORCAMENTO_ITENS", "TORCAMENTO_ITENS_COMISSAO"}) {
         const QString tabela = QString::fromLatin1(nome);
@@ -35,10 +36,11 @@ void EsconderColunasValorOrcamento(GridTableView& view, TQEPConnection* connecti
             const int posicao = PosCampoDicionario(tabela, campo, indexTabela);
             if (posicao <= 0)
                 continue;
-            const TSatrib& atributo = XTabelasSistema[std::size_t(indexTabela)].Campos[std::size_t(posicao)];
-            if (atributo.Tipo == QLatin1String("ftCurrency")
-                || campo.compare(QLatin1String("PERCENTUAL_COMISSAO"), Qt::CaseInsensitive) == 0
-                || campo.compare(QLatin1String("MARGEM_LUCRO"), Qt::CaseInsensitive) == 0)
+            const TSatrib& atributo =
+                XTabelasSistema[std::size_t(indexTabela)].Campos[std::size_t(posicao)];
+            if (atributo.Tipo == QLatin1String("ftCurrency") ||
+                campo.compare(QLatin1String("PERCENTUAL_COMISSAO"), Qt::CaseInsensitive) == 0 ||
+                campo.compare(QLatin1String("MARGEM_LUCRO"), Qt::CaseInsensitive) == 0)
                 view.removeColumn(coluna);
         }
     }

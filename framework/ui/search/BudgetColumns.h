@@ -13,6 +13,7 @@ class TQEPConnection;
 // MARGEM_LUCRO; a column's field is its name less table + "__" when `nomesComTabela`, else
 // less "TBGridPesq". Fields the dictionary does not have, and each table's first field,
 // stay. Raises "Owner do connection não atribuído!" for a connection without an owner.
-void EsconderColunasValorOrcamento(GridTableView& view, TQEPConnection* connection, bool nomesComTabela);
+void EsconderColunasValorOrcamento(GridTableView& view, TQEPConnection* connection,
+                                   bool nomesComTabela);
 
 }  // namespace zol

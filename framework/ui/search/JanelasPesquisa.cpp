@@ -56,7 +56,8 @@ platform::DataSet* TJanelaPesquisaPadrao::DSXTB()
     return janela_->DSXTB.dataSet();
 }
 
-std::unique_ptr<TJanelaPesquisa> TRegistroPesquisaPadrao::criaPesquisa(TTB& tabela, const TParametrosPesquisa& parametros)
+std::unique_ptr<TJanelaPesquisa> TRegistroPesquisaPadrao::criaPesquisa(
+    TTB& tabela, const TParametrosPesquisa& parametros)
 {
     return std::make_unique<TJanelaPesquisaPadrao>(tabela, parametros);
 }

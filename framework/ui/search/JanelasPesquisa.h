@@ -28,7 +28,8 @@ private:
 // specialised screens stay with whatever was registered before.
 class TRegistroPesquisaPadrao : public TCamadaJanelasPesquisa {
 public:
-    std::unique_ptr<TJanelaPesquisa> criaPesquisa(TTB& tabela, const TParametrosPesquisa& parametros) override;
+    std::unique_ptr<TJanelaPesquisa> criaPesquisa(TTB& tabela,
+                                                  const TParametrosPesquisa& parametros) override;
 };
 
 std::unique_ptr<TRegistroPesquisaPadrao> registraPesquisaPadrao();

@@ -14,14 +14,16 @@ namespace {
 bool semEmpresa(const QString& tabela)
 {
     static const QStringList kTabelas = {QStringLiteral("TEMPRESA"), QStringLiteral("TMUNICIPIOS"),
-                                         QStringLiteral("TPAISES"), QStringLiteral("TCONTAS_REFERENCIA")};
+                                         QStringLiteral("TPAISES"),
+                                         QStringLiteral("TCONTAS_REFERENCIA")};
     return kTabelas.contains(tabela.toUpper());
 }
 
 void validaNome(const QString& nome, const QString& oQue)
 {
     if (!dialeto::identificadorValido(nome))
-        throw Exception(QStringLiteral("Nome inválido para a pesquisa (%1): \"%2\"").arg(oQue, nome));
+        throw Exception(
+            QStringLiteral("Nome inválido para a pesquisa (%1): \"%2\"").arg(oQue, nome));
 }
 
 void validaLista(const QString& lista, QChar separador, const QString& oQue)
@@ -34,7 +36,8 @@ void validaLista(const QString& lista, QChar separador, const QString& oQue)
 
 QString campoDaPesquisa(const QString& indice)
 {
-    QString campo = indice.left(11).toUpper() == QLatin1String("COD_EMPRESA") ? indice.mid(12, 250) : indice;
+    QString campo =
+        indice.left(11).toUpper() == QLatin1String("COD_EMPRESA") ? indice.mid(12, 250) : indice;
     const qsizetype fim = campo.indexOf(QLatin1Char(';'));
     if (fim >= 0)
         campo.truncate(fim);
@@ -43,7 +46,8 @@ QString campoDaPesquisa(const QString& indice)
 
 QString colunaEmpresa(const QString& tabela)
 {
-    return tabela.startsWith(QLatin1String("U_")) ? QStringLiteral("u_cod_empresa") : QStringLiteral("cod_empresa");
+    return tabela.startsWith(QLatin1String("U_")) ? QStringLiteral("u_cod_empresa")
+                                                  : QStringLiteral("cod_empresa");
 }
 
 bool pesquisaPorEmpresa(const TConsultaPesquisa& c)
@@ -61,7 +65,8 @@ QString sqlPesquisa(const TConsultaPesquisa& c)
     validaNome(c.campo, QStringLiteral("campo"));
 
     const QString ordem = QString(c.indice).replace(QLatin1Char(';'), QLatin1Char(','));
-    const QString inicio = QStringLiteral("select ") + c.camposSelect + QStringLiteral(" from ") + c.tabela;
+    const QString inicio =
+        QStringLiteral("select ") + c.camposSelect + QStringLiteral(" from ") + c.tabela;
     if (c.tabela.toUpper() == QLatin1String("TEMPRESA"))
         return inicio + QStringLiteral(" Where CODIGO LIKE :pesquisa order by ") + ordem;
 
@@ -84,9 +89,10 @@ QString sqlPesquisa(const TConsultaPesquisa& c)
 
     if (!pesquisaPorEmpresa(c)) {
         const QString coluna = fonetica ? funcao + c.campo + QLatin1Char(')') : c.campo;
-        const QString valor = fonetica ? funcao + QStringLiteral(":pesquisa)") : QStringLiteral(":pesquisa");
-        return inicio + QStringLiteral(" Where ") + condicao(coluna) + QStringLiteral(" LIKE ") + valor
-             + QStringLiteral(" order by ") + ordem;
+        const QString valor =
+            fonetica ? funcao + QStringLiteral(":pesquisa)") : QStringLiteral(":pesquisa");
+        return inicio + QStringLiteral(" Where ") + condicao(coluna) + QStringLiteral(" LIKE ") +
+               valor + QStringLiteral(" order by ") + ordem;
     }
 
     const QString colacao = c.campoTexto ? dialeto::colacaoSemAcento(c.tipoBanco) : QString();
@@ -97,33 +103,36 @@ QString sqlPesquisa(const TConsultaPesquisa& c)
     else if (semCaixa)
         coluna = dialeto::colunaSemCaixa(c.tipoBanco, c.campo);
     const QString parametro =
-        semCaixa ? dialeto::parametroSemCaixa(c.tipoBanco, QStringLiteral("pesquisa")) : QStringLiteral(":pesquisa");
+        semCaixa ? dialeto::parametroSemCaixa(c.tipoBanco, QStringLiteral("pesquisa"))
+                 : QStringLiteral(":pesquisa");
     QString valor;
     if (c.padraoCompacto)
         valor = fonetica ? funcao + QStringLiteral(":pesquisa ") + colacao + QLatin1Char(')')
                          : parametro + QLatin1Char(' ') + colacao;
     else
-        valor = fonetica ? QLatin1Char(' ') + funcao + QStringLiteral(" :pesquisa ") + colacao + QStringLiteral(" ) ")
+        valor = fonetica ? QLatin1Char(' ') + funcao + QStringLiteral(" :pesquisa ") + colacao +
+                               QStringLiteral(" ) ")
                          : QLatin1Char(' ') + parametro + QLatin1Char(' ') + colacao;
     const QString comparacao = (c.data ? QStringLiteral(" = ") : QStringLiteral(" like ")) + valor;
-    return inicio + QStringLiteral(" Where ") + c.condicaoAntes + colunaEmpresa(c.tabela) + QStringLiteral(" = :cod_empresa and ")
-         + condicao(coluna) + comparacao + c.condicaoDepois + QStringLiteral(" order by ") + ordem;
+    return inicio + QStringLiteral(" Where ") + c.condicaoAntes + colunaEmpresa(c.tabela) +
+           QStringLiteral(" = :cod_empresa and ") + condicao(coluna) + comparacao +
+           c.condicaoDepois + QStringLiteral(" order by ") + ordem;
 }
 
 QString padraoPesquisa(int opcao, const QString& texto, int maxLength)
 {
     const qsizetype tamanho = texto.size();
     switch (opcao) {
-    case 0:
-        return tamanho + 1 <= maxLength ? texto + QLatin1Char('%') : texto;
-    case 2: {
-        QString padrao = tamanho + 1 <= maxLength ? QLatin1Char('%') + texto : texto;
-        if (tamanho + 2 <= maxLength)
-            padrao += QLatin1Char('%');
-        return padrao;
-    }
-    default:
-        return texto;
+        case 0:
+            return tamanho + 1 <= maxLength ? texto + QLatin1Char('%') : texto;
+        case 2: {
+            QString padrao = tamanho + 1 <= maxLength ? QLatin1Char('%') + texto : texto;
+            if (tamanho + 2 <= maxLength)
+                padrao += QLatin1Char('%');
+            return padrao;
+        }
+        default:
+            return texto;
     }
 }
 

@@ -2,9 +2,9 @@
 
 #include <QDate>
 #include <QList>
-#include <utility>
 #include <QString>
 #include <QVariant>
+#include <utility>
 
 #include "framework/library/Types.h"
 
@@ -14,15 +14,15 @@ namespace zol {
 // dictionary says of the searched table and of the field searched.
 struct TConsultaPesquisa {
     TTipoBanco tipoBanco = tbSQLServer;
-    QString tabela;        // physical table searched
-    QString camposSelect;  // select list, names joined by ", "
-    QString indice;        // the definition's index: fields joined by ";"
-    QString campo;         // the field compared with the typed value
-    bool campoTexto = false;   // the field is a text field of the dictionary
-    bool fonetica = false;     // compare through the phonetic function
-    bool data = false;         // the value is a date (the date editor is shown)
-    int ativos = -1;           // active/inactive choice: 0 active, 1 inactive, 2 all; -1 not offered
-    QString filtro2;           // the caller's own condition
+    QString tabela;           // physical table searched
+    QString camposSelect;     // select list, names joined by ", "
+    QString indice;           // the definition's index: fields joined by ";"
+    QString campo;            // the field compared with the typed value
+    bool campoTexto = false;  // the field is a text field of the dictionary
+    bool fonetica = false;    // compare through the phonetic function
+    bool data = false;        // the value is a date (the date editor is shown)
+    int ativos = -1;          // active/inactive choice: 0 active, 1 inactive, 2 all; -1 not offered
+    QString filtro2;          // the caller's own condition
     bool empresaNoDicionario = false;  // the dictionary has COD_EMPRESA for the table
 
     // What a specialised search adds to the company-scoped form: a condition in front of the
@@ -31,8 +31,9 @@ struct TConsultaPesquisa {
     QString condicaoAntes;
     QString condicaoDepois;
     QList<std::pair<QString, QVariant>> parametros;
-    bool sempreEmpresa = false;    // company-scoped whatever the table, TEMPRESA aside
-    bool padraoCompacto = false;   // the pattern as "funFonetica(:pesquisa C)", not " funFonetica( :pesquisa C ) "
+    bool sempreEmpresa = false;  // company-scoped whatever the table, TEMPRESA aside
+    bool padraoCompacto =
+        false;  // the pattern as "funFonetica(:pesquisa C)", not " funFonetica( :pesquisa C ) "
 };
 
 // The search field of a definition's index: the index less a leading "COD_EMPRESA;",

@@ -46,7 +46,8 @@ public:
         for (const TColunaResultado& c : colunas) {
             GridColumn* coluna = view_.addColumn(c.Nome, c.Nome);
             coluna->Caption = c.Caption;
-            coluna->Width = std::max(coluna->Width, view_.fontMetrics().horizontalAdvance(c.Caption) + 24);
+            coluna->Width =
+                std::max(coluna->Width, view_.fontMetrics().horizontalAdvance(c.Caption) + 24);
             if (c.Tipo == TColunaResultado::tcCheckBox) {
                 coluna->setEditor(GridEditorKind::CheckBox);
                 coluna->CheckedValue = c.ValorMarcado;
@@ -64,7 +65,8 @@ private:
     GridTableView& view_;
 };
 
-TFMPesqPadraoAvancada::TFMPesqPadraoAvancada(QWidget* AOwner, TTB& Tabela, const QString& pNomeVisao)
+TFMPesqPadraoAvancada::TFMPesqPadraoAvancada(QWidget* AOwner, TTB& Tabela,
+                                             const QString& pNomeVisao)
     : QDialog(AOwner), FTabela(Tabela)
 {
     setObjectName(QStringLiteral("FMPesqPadraoAvancada"));
@@ -93,8 +95,8 @@ TFMPesqPadraoAvancada::TFMPesqPadraoAvancada(QWidget* AOwner, TTB& Tabela, const
     btnPesquisa->setObjectName(QStringLiteral("btnPesquisa"));
     btnPesquisa->setDefaultAction(acPesquisar);
     btnPesquisa->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    cbSomenteDadosTabelaPrincipal =
-        new QCheckBox(QStringLiteral("Resultado da pesquisa somente com dados da tabela principal"), grpCondicao);
+    cbSomenteDadosTabelaPrincipal = new QCheckBox(
+        QStringLiteral("Resultado da pesquisa somente com dados da tabela principal"), grpCondicao);
     cbSomenteDadosTabelaPrincipal->setObjectName(QStringLiteral("cbSomenteDadosTabelaPrincipal"));
     cbSomenteDadosTabelaPrincipal->setChecked(true);
     auto* barraCondicao = new QHBoxLayout;
@@ -129,7 +131,8 @@ TFMPesqPadraoAvancada::TFMPesqPadraoAvancada(QWidget* AOwner, TTB& Tabela, const
     cxTableView->setDataSource(DSPesquisa.get());
     cxTableView->setNavigatorInfoPanelVisible(true);
     cxTableView->tableView()->setSelectionBehavior(QAbstractItemView::SelectRows);
-    connect(cxTableView->tableView(), &QTableView::doubleClicked, this, &TFMPesqPadraoAvancada::cxTableViewDblClick);
+    connect(cxTableView->tableView(), &QTableView::doubleClicked, this,
+            &TFMPesqPadraoAvancada::cxTableViewDblClick);
     layoutResultado->addWidget(QEPcxGrid1, 1);
     xColunas = std::make_unique<ColunasDoResultado>(*cxTableView);
 
@@ -147,13 +150,16 @@ TFMPesqPadraoAvancada::TFMPesqPadraoAvancada(QWidget* AOwner, TTB& Tabela, const
     mSelecionar->setObjectName(QStringLiteral("mSelecionar"));
     mBarra = popMVisoes->addSeparator();
     mBarra->setObjectName(QStringLiteral("mBarra"));
-    Salvar = popMVisoes->addAction(QStringLiteral("Salvar visão"), this, &TFMPesqPadraoAvancada::SalvarClick);
+    Salvar = popMVisoes->addAction(QStringLiteral("Salvar visão"), this,
+                                   &TFMPesqPadraoAvancada::SalvarClick);
     Salvar->setObjectName(QStringLiteral("Salvar"));
-    Gerenciar = popMVisoes->addAction(QStringLiteral("Gerenciar visões "), this, &TFMPesqPadraoAvancada::GerenciarClick);
+    Gerenciar = popMVisoes->addAction(QStringLiteral("Gerenciar visões "), this,
+                                      &TFMPesqPadraoAvancada::GerenciarClick);
     Gerenciar->setObjectName(QStringLiteral("Gerenciar"));
     N1 = popMVisoes->addSeparator();
     N1->setObjectName(QStringLiteral("N1"));
-    Limpar1 = popMVisoes->addAction(QStringLiteral("Limpar condição"), this, &TFMPesqPadraoAvancada::Limpar1Click);
+    Limpar1 = popMVisoes->addAction(QStringLiteral("Limpar condição"), this,
+                                    &TFMPesqPadraoAvancada::Limpar1Click);
     Limpar1->setObjectName(QStringLiteral("Limpar1"));
     xGrupoVisoes = new QActionGroup(this);
     xGrupoVisoes->setExclusive(true);
@@ -192,8 +198,8 @@ TFMPesqPadraoAvancada::TFMPesqPadraoAvancada(QWidget* AOwner, TTB& Tabela, const
     setWindowState(windowState() | Qt::WindowMaximized);
     xMudouVisao = false;
     cbSomenteDadosTabelaPrincipal->setChecked(
-        INILeStringBanco(sessaoConfiguracao(), kChaveTabelaPrincipal, QStringLiteral("1"), TBPesquisa->Connection())
-        == QLatin1String("1"));
+        INILeStringBanco(sessaoConfiguracao(), kChaveTabelaPrincipal, QStringLiteral("1"),
+                         TBPesquisa->Connection()) == QLatin1String("1"));
 }
 
 TFMPesqPadraoAvancada::~TFMPesqPadraoAvancada()
@@ -204,9 +210,10 @@ TFMPesqPadraoAvancada::~TFMPesqPadraoAvancada()
 
 QString TFMPesqPadraoAvancada::NomeSessaoNomePesquisa()
 {
-    return QStringLiteral("NOME_PESQ_PADRAO_AVANCADO")
-         + (XSessaoSemEmpresa ? QLatin1Char('_') + QString::number(XCodUsuario)
-                              : QLatin1Char('_') + QString::number(XCodEmpresa) + QLatin1Char(';') + QString::number(XCodUsuario));
+    return QStringLiteral("NOME_PESQ_PADRAO_AVANCADO") +
+           (XSessaoSemEmpresa ? QLatin1Char('_') + QString::number(XCodUsuario)
+                              : QLatin1Char('_') + QString::number(XCodEmpresa) + QLatin1Char(';') +
+                                    QString::number(XCodUsuario));
 }
 
 QString TFMPesqPadraoAvancada::sessaoConfiguracao() const
@@ -238,7 +245,8 @@ void TFMPesqPadraoAvancada::MontaMenuVisoes(bool pExecutaPadrao, const QString& 
         ++numero;
         const QString nome = lista.fieldByName(QStringLiteral("CHAVE")).asString().mid(inicioNome);
         QString legenda = nome;
-        auto* item = new QAction(legenda.replace(QLatin1Char('&'), QLatin1String("&&")), mSelecionar);
+        auto* item =
+            new QAction(legenda.replace(QLatin1Char('&'), QLatin1String("&&")), mSelecionar);
         item->setObjectName(QStringLiteral("Visao%1").arg(numero));
         item->setData(nome);
         item->setCheckable(true);
@@ -249,8 +257,9 @@ void TFMPesqPadraoAvancada::MontaMenuVisoes(bool pExecutaPadrao, const QString& 
         if (!pNomeVisao.trimmed().isEmpty()) {
             if (nome == pNomeVisao)
                 escolhida = item;
-        } else if (pExecutaPadrao
-                   && lista.fieldByName(QStringLiteral("SESSAO")).asString().contains(QLatin1String("PESQPADRAO"))) {
+        } else if (pExecutaPadrao && lista.fieldByName(QStringLiteral("SESSAO"))
+                                         .asString()
+                                         .contains(QLatin1String("PESQPADRAO"))) {
             escolhida = item;
         }
     }
@@ -274,8 +283,9 @@ void TFMPesqPadraoAvancada::acPesquisarExecute()
         TQEPcxGrid* grid;
         ~FimAtualizacao() { grid->endUpdate(); }
     } fim{QEPcxGrid1};
-    ZOLcxFilterControl1->setCamposRetorno(cbSomenteDadosTabelaPrincipal->isChecked() ? crCamposTabelaPrincipal
-                                                                                     : crTodosCamposTodasTabelas);
+    ZOLcxFilterControl1->setCamposRetorno(cbSomenteDadosTabelaPrincipal->isChecked()
+                                              ? crCamposTabelaPrincipal
+                                              : crTodosCamposTodasTabelas);
     ZOLcxFilterControl1->AplicaFiltro();
     if (FTabela.TabelaSemDB().compare(QLatin1String("TORCAMENTO"), Qt::CaseInsensitive) == 0)
         EsconderColunasValorOrcamento(*cxTableView, FTabela.Connection(), true);
@@ -303,7 +313,8 @@ void TFMPesqPadraoAvancada::SalvarClick()
     bool confirmou = false;
     do {
         nome.clear();
-        confirmou = InputQuery(QStringLiteral("Salvar visão"), QStringLiteral("Digite o nome da visão:"), nome);
+        confirmou = InputQuery(QStringLiteral("Salvar visão"),
+                               QStringLiteral("Digite o nome da visão:"), nome);
     } while (confirmou && nome.trimmed().isEmpty());
     if (!confirmou)
         return;
@@ -321,7 +332,8 @@ void TFMPesqPadraoAvancada::GerenciarClick()
     platform::DataSet& visoes = gerenciador.memVisoes();
     for (visoes.first(); !visoes.eof(); visoes.next())
         if (visoes.fieldByName(QStringLiteral("padrao")).asInteger() == 1)
-            ZOLcxFilterControl1->DefinirPadrao(visoes.fieldByName(QStringLiteral("visao")).asString());
+            ZOLcxFilterControl1->DefinirPadrao(
+                visoes.fieldByName(QStringLiteral("visao")).asString());
     for (const QString& visao : gerenciador.visoesExcluidas()) {
         xMudouVisao = true;
         ZOLcxFilterControl1->ExcluirVisao(visao);
@@ -339,8 +351,10 @@ void TFMPesqPadraoAvancada::acExpandeTelaExecute()
 {
     const bool mostrar = !grpCondicao->isVisible();
     grpCondicao->setVisible(mostrar);
-    acExpandeTela->setIcon(style()->standardIcon(mostrar ? QStyle::SP_TitleBarMaxButton : QStyle::SP_TitleBarNormalButton));
-    acExpandeTela->setToolTip(mostrar ? QStringLiteral("Expandir o resultado") : QStringLiteral("Mostrar a condição"));
+    acExpandeTela->setIcon(style()->standardIcon(mostrar ? QStyle::SP_TitleBarMaxButton
+                                                         : QStyle::SP_TitleBarNormalButton));
+    acExpandeTela->setToolTip(mostrar ? QStringLiteral("Expandir o resultado")
+                                      : QStringLiteral("Mostrar a condição"));
 }
 
 void TFMPesqPadraoAvancada::bOpcaoClick()
@@ -369,9 +383,10 @@ void TFMPesqPadraoAvancada::keyPressEvent(QKeyEvent* event)
 
 void TFMPesqPadraoAvancada::done(int resultado)
 {
-    INIGravaStringBanco(sessaoConfiguracao(), kChaveTabelaPrincipal,
-                        cbSomenteDadosTabelaPrincipal->isChecked() ? QStringLiteral("1") : QStringLiteral("0"),
-                        TBPesquisa->Connection());
+    INIGravaStringBanco(
+        sessaoConfiguracao(), kChaveTabelaPrincipal,
+        cbSomenteDadosTabelaPrincipal->isChecked() ? QStringLiteral("1") : QStringLiteral("0"),
+        TBPesquisa->Connection());
     QDialog::done(resultado);
 }
 
@@ -382,7 +397,8 @@ namespace {
 class JanelaAvancada : public TJanelaPesquisaAvancada {
 public:
     JanelaAvancada(TTB& tabela, const QString& nomeVisao)
-        : janela_(std::make_unique<TFMPesqPadraoAvancada>(QApplication::activeWindow(), tabela, nomeVisao))
+        : janela_(std::make_unique<TFMPesqPadraoAvancada>(QApplication::activeWindow(), tabela,
+                                                          nomeVisao))
     {
     }
     bool ShowModal() override { return janela_->exec() == QDialog::Accepted; }
@@ -394,7 +410,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<TJanelaPesquisaAvancada> TRegistroPesquisaAvancada::criaPesquisaAvancada(TTB& tabela, const QString& nomeVisao)
+std::unique_ptr<TJanelaPesquisaAvancada> TRegistroPesquisaAvancada::criaPesquisaAvancada(
+    TTB& tabela, const QString& nomeVisao)
 {
     return std::make_unique<JanelaAvancada>(tabela, nomeVisao);
 }

@@ -99,7 +99,8 @@ private:
 // none is available when nothing was). Destroying it puts the earlier registration back.
 class TRegistroPesquisaAvancada : public TCamadaJanelasPesquisa {
 public:
-    std::unique_ptr<TJanelaPesquisaAvancada> criaPesquisaAvancada(TTB& tabela, const QString& nomeVisao) override;
+    std::unique_ptr<TJanelaPesquisaAvancada> criaPesquisaAvancada(
+        TTB& tabela, const QString& nomeVisao) override;
 };
 std::unique_ptr<TRegistroPesquisaAvancada> registraPesquisaAvancada();
 

@@ -34,14 +34,18 @@ namespace zol {
 namespace {
 
 const QString kColunasPesquisa = QStringLiteral(
-    "SELECT DISTINCT * FROM (  SELECT COALESCE(SEQUENCIA_PESQUISA,1000) AS SEQUENCIA_PESQUISA,SEQUENCIA,NOME,TAMANHO, "
+    "SELECT DISTINCT * FROM (  SELECT COALESCE(SEQUENCIA_PESQUISA,1000) AS "
+    "SEQUENCIA_PESQUISA,SEQUENCIA,NOME,TAMANHO, "
     "PRINCIPAL FROM SATRIB WHERE ARQUIVO = :arquivo  AND PESQUISA_VISIVEL = 1  UNION  SELECT "
-    "COALESCE(SEQUENCIA_PESQUISA,1000) AS SEQUENCIA_PESQUISA,SEQUENCIA,SATRIB.NOME,TAMANHO, PRINCIPAL FROM SPESQAUX "
-    "INNER JOIN SATRIB ON (SATRIB.ARQUIVO = SPESQAUX.ARQUIVO AND SATRIB.NOME = SPESQAUX.CAMPOS AND SPESQAUX.ARQUIVO = "
+    "COALESCE(SEQUENCIA_PESQUISA,1000) AS SEQUENCIA_PESQUISA,SEQUENCIA,SATRIB.NOME,TAMANHO, "
+    "PRINCIPAL FROM SPESQAUX "
+    "INNER JOIN SATRIB ON (SATRIB.ARQUIVO = SPESQAUX.ARQUIVO AND SATRIB.NOME = SPESQAUX.CAMPOS AND "
+    "SPESQAUX.ARQUIVO = "
     ":arquivo) )  AS T ORDER BY  PRINCIPAL DESC, SEQUENCIA_PESQUISA,SEQUENCIA ");
 
 const QString kHintFonetica = QStringLiteral(
-    "Executa a pesquisa pela fonética da palavra. Exemplos \"Luiz\"e \"Luis\", \"Brasil\" e \"Brazil\". OBS: Ao ativar "
+    "Executa a pesquisa pela fonética da palavra. Exemplos \"Luiz\"e \"Luis\", \"Brasil\" e "
+    "\"Brazil\". OBS: Ao ativar "
     "essa pesquisa a performance poderá ser prejudicada.");
 
 constexpr int kLarguraMaximaColuna = 400;
@@ -85,8 +89,11 @@ QPushButton* botao(const QString& texto, QWidget* parent)
 }  // namespace
 
 TFMPesquisa::TFMPesquisa(QWidget* parent)
-    : QDialog(parent), TBPesquisa(nullptr, QStringLiteral("TBPesquisa")), TBPesqAux(nullptr, QStringLiteral("TBPesqAux")),
-      qPequisa(nullptr, QStringLiteral("qPequisa")), XTB(QStringLiteral("XTB"))
+    : QDialog(parent),
+      TBPesquisa(nullptr, QStringLiteral("TBPesquisa")),
+      TBPesqAux(nullptr, QStringLiteral("TBPesqAux")),
+      qPequisa(nullptr, QStringLiteral("qPequisa")),
+      XTB(QStringLiteral("XTB"))
 {
     setObjectName(QStringLiteral("FMPesquisa"));
     setWindowTitle(QStringLiteral("Pesquisa"));
@@ -112,20 +119,25 @@ TFMPesquisa::TFMPesquisa(QWidget* parent)
     QEPcxGrid1->_BotaoRecursosUteis = false;
     QEPcxGrid1DBTableView1 = QEPcxGrid1->addView(QStringLiteral("QEPcxGrid1DBTableView1"));
     QEPcxGrid1DBTableView1->setDataSource(&DSPesquisa);
-    GridColumn* titulo = QEPcxGrid1DBTableView1->addColumn(QStringLiteral("Titulo"), QStringLiteral("QEPcxGrid1DBTableView1Titulo"));
+    GridColumn* titulo = QEPcxGrid1DBTableView1->addColumn(
+        QStringLiteral("Titulo"), QStringLiteral("QEPcxGrid1DBTableView1Titulo"));
     titulo->Caption = QStringLiteral("Pesquisar por");
     titulo->Width = 359;
     auto& opcoesDefinicoes = QEPcxGrid1DBTableView1->options();
-    opcoesDefinicoes.inserting = opcoesDefinicoes.deleting = opcoesDefinicoes.appending = opcoesDefinicoes.editing = false;
+    opcoesDefinicoes.inserting = opcoesDefinicoes.deleting = opcoesDefinicoes.appending =
+        opcoesDefinicoes.editing = false;
     QEPcxGrid1DBTableView1->setNavigatorInfoPanelVisible(true);
     DSPesquisa.setDataSet(&TBPesquisa);
 
-    RGOpcao = new TRadioGroup(QStringLiteral("Opções"), {QStringLiteral("Iniciando com"), QStringLiteral("Exato"),
-                                                         QStringLiteral("Contendo")}, this);
+    RGOpcao = new TRadioGroup(
+        QStringLiteral("Opções"),
+        {QStringLiteral("Iniciando com"), QStringLiteral("Exato"), QStringLiteral("Contendo")},
+        this);
     RGOpcao->setObjectName(QStringLiteral("RGOpcao"));
     RGOpcao->setItemIndex(0);
-    RGAtivos = new TRadioGroup(QStringLiteral("Ativo/Inativo"),
-                               {QStringLiteral("Ativo"), QStringLiteral("Inativo"), QStringLiteral("Todos")}, this);
+    RGAtivos = new TRadioGroup(
+        QStringLiteral("Ativo/Inativo"),
+        {QStringLiteral("Ativo"), QStringLiteral("Inativo"), QStringLiteral("Todos")}, this);
     RGAtivos->setObjectName(QStringLiteral("RGAtivos"));
     RGAtivos->setItemIndex(0);
     cbBuscaFonetica = new QCheckBox(QStringLiteral("Busca Fonética"), this);
@@ -150,9 +162,11 @@ TFMPesquisa::TFMPesquisa(QWidget* parent)
     BtnUserButton2 = botao(QString(), this);
     BitBtn1 = botao(QStringLiteral("&OK"), this);
     BitBtn2 = botao(QStringLiteral("&Cancelar"), this);
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { protegido([this] { BitBtn1Click(); }); });
+    connect(BitBtn1, &QPushButton::clicked, this,
+            [this] { protegido([this] { BitBtn1Click(); }); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
-    connect(BitBtn3, &QPushButton::clicked, this, [this] { protegido([this] { BitBtn3Click(); }); });
+    connect(BitBtn3, &QPushButton::clicked, this,
+            [this] { protegido([this] { BitBtn3Click(); }); });
     connect(btnPesqAvancada, &QPushButton::clicked, this, [this] { btnPesqAvancadaClick(); });
 
     TBGridPesq = new TQEPcxGrid(this);
@@ -164,7 +178,8 @@ TFMPesquisa::TFMPesquisa(QWidget* parent)
     TBGridPesq->_SalvarAutomaticamenteUltimoLayout = true;
     TBGridPesqDBTableView1 = TBGridPesq->addView(QStringLiteral("TBGridPesqDBTableView1"));
     auto& opcoesResultado = TBGridPesqDBTableView1->options();
-    opcoesResultado.inserting = opcoesResultado.deleting = opcoesResultado.appending = opcoesResultado.editing = false;
+    opcoesResultado.inserting = opcoesResultado.deleting = opcoesResultado.appending =
+        opcoesResultado.editing = false;
     TBGridPesqDBTableView1->setDataSource(&DSXTB);
     TBGridPesqDBTableView1->tableView()->installEventFilter(this);
     connect(TBGridPesqDBTableView1->tableView(), &QTableView::doubleClicked, this,
@@ -228,14 +243,16 @@ TTB* TFMPesquisa::tabelaPesquisada() const
 
 QString TFMPesquisa::indiceAtual() const
 {
-    return TBPesquisa.active() && !TBPesquisa.isEmpty() ? TBPesquisa.fieldByName(QStringLiteral("indice")).asString()
-                                                        : QString();
+    return TBPesquisa.active() && !TBPesquisa.isEmpty()
+               ? TBPesquisa.fieldByName(QStringLiteral("indice")).asString()
+               : QString();
 }
 
 QString TFMPesquisa::arquivoAtual() const
 {
-    return TBPesquisa.active() && !TBPesquisa.isEmpty() ? TBPesquisa.fieldByName(QStringLiteral("arquivo")).asString().trimmed()
-                                                        : QString();
+    return TBPesquisa.active() && !TBPesquisa.isEmpty()
+               ? TBPesquisa.fieldByName(QStringLiteral("arquivo")).asString().trimmed()
+               : QString();
 }
 
 QString TFMPesquisa::campoPesquisa() const
@@ -246,7 +263,8 @@ QString TFMPesquisa::campoPesquisa() const
 QString TFMPesquisa::sessao(const QString& prefixo, const QString& tabela) const
 {
     const QString escopo = XSessaoSemEmpresa ? QString::number(XCodUsuario)
-                                             : QString::number(XCodEmpresa) + QLatin1Char(';') + QString::number(XCodUsuario);
+                                             : QString::number(XCodEmpresa) + QLatin1Char(';') +
+                                                   QString::number(XCodUsuario);
     return prefixo + QLatin1Char('_') + escopo + tabela;
 }
 
@@ -328,14 +346,17 @@ void TFMPesquisa::Pesquisa(const QString& Tabela, const QString& NomePesquisa)
     if (XCodEmpresa == 0)
         XCodEmpresa = 1;
     TBPesquisa.close();
-    TBPesquisa.setCommandText(QStringLiteral("select * from spesq where arquivo = :arquivo order by seq"));
+    TBPesquisa.setCommandText(
+        QStringLiteral("select * from spesq where arquivo = :arquivo order by seq"));
     TBPesquisa.paramByName(QStringLiteral("arquivo")).setAsString(Xtabela);
     TBPesquisa.open();
 
     const auto localiza = [this](const QString& nome) {
         for (TBPesquisa.first(); !TBPesquisa.eof(); TBPesquisa.next())
-            if (TBPesquisa.fieldByName(QStringLiteral("NomePesquisa")).asString().trimmed().compare(nome, Qt::CaseInsensitive)
-                == 0)
+            if (TBPesquisa.fieldByName(QStringLiteral("NomePesquisa"))
+                    .asString()
+                    .trimmed()
+                    .compare(nome, Qt::CaseInsensitive) == 0)
                 return true;
         return false;
     };
@@ -347,7 +368,8 @@ void TFMPesquisa::Pesquisa(const QString& Tabela, const QString& NomePesquisa)
             achou = localiza(reserva);
     } else {
         XGravarNomePesquisa = true;
-        XNomePesquisaSalva = lePreferencia(preferencias_.nome, QStringLiteral("NOME_PESQUISA"), QString());
+        XNomePesquisaSalva =
+            lePreferencia(preferencias_.nome, QStringLiteral("NOME_PESQUISA"), QString());
         if (XNomePesquisaSalva.isEmpty())
             XNomePesquisaSalva = Tabela + QStringLiteral("_P_") + QStringLiteral("NOME");
         achou = localiza(XNomePesquisaSalva);
@@ -355,10 +377,13 @@ void TFMPesquisa::Pesquisa(const QString& Tabela, const QString& NomePesquisa)
     if (!achou)
         TBPesquisa.first();
 
-    RGOpcao->setItemIndex(inteiro(lePreferencia(preferencias_.opcao, QStringLiteral("INDEX"), QStringLiteral("0"))));
-    RGAtivos->setItemIndex(inteiro(lePreferencia(preferencias_.ativo, QStringLiteral("INDEX"), QStringLiteral("0"))));
+    RGOpcao->setItemIndex(
+        inteiro(lePreferencia(preferencias_.opcao, QStringLiteral("INDEX"), QStringLiteral("0"))));
+    RGAtivos->setItemIndex(
+        inteiro(lePreferencia(preferencias_.ativo, QStringLiteral("INDEX"), QStringLiteral("0"))));
     cbBuscaFonetica->setChecked(
-        inteiro(lePreferencia(preferencias_.fonetica, QStringLiteral("BUSCA_FONETICA"), QStringLiteral("0"))) != 0);
+        inteiro(lePreferencia(preferencias_.fonetica, QStringLiteral("BUSCA_FONETICA"),
+                              QStringLiteral("0"))) != 0);
 }
 
 QString TFMPesquisa::nomeDaDefinicao(const QString& Tabela, const QString& NomePesquisa) const
@@ -366,15 +391,16 @@ QString TFMPesquisa::nomeDaDefinicao(const QString& Tabela, const QString& NomeP
     return Tabela + QStringLiteral("_P_") + NomePesquisa;
 }
 
-QString TFMPesquisa::lePreferencia(const QString& prefixo, const QString& chave, const QString& padrao) const
+QString TFMPesquisa::lePreferencia(const QString& prefixo, const QString& chave,
+                                   const QString& padrao) const
 {
     if (prefixo.isEmpty())
         return padrao;
     return INILeStringBanco(sessao(prefixo, Xtabela), chave, padrao, XTB.Connection());
 }
 
-void TFMPesquisa::gravaPreferencia(const QString& prefixo, const QString& tabela, const QString& chave,
-                                   const QString& valor)
+void TFMPesquisa::gravaPreferencia(const QString& prefixo, const QString& tabela,
+                                   const QString& chave, const QString& valor)
 {
     if (!prefixo.isEmpty())
         INIGravaStringBanco(sessao(prefixo, tabela), chave, valor, XTB.Connection());
@@ -392,7 +418,8 @@ void TFMPesquisa::MontaGradeResultado()
     if (arquivo.isEmpty())
         return;
     if (!dialeto::identificadorValido(arquivo))
-        throw Exception(QStringLiteral("Nome inválido para a pesquisa (tabela): \"%1\"").arg(arquivo));
+        throw Exception(
+            QStringLiteral("Nome inválido para a pesquisa (tabela): \"%1\"").arg(arquivo));
     GridTableView* view = TBGridPesqDBTableView1;
     const auto removeColunas = [view] {
         while (view->columnCount() > 0)
@@ -418,7 +445,8 @@ void TFMPesquisa::MontaGradeResultado()
     QStringList campos;
     const auto acrescenta = [&campos](const QString& lista) {
         QStringList itens;
-        SeparaValorStringTStrings(QString(lista).replace(QLatin1Char(','), QLatin1Char(';')), itens, false);
+        SeparaValorStringTStrings(QString(lista).replace(QLatin1Char(','), QLatin1Char(';')), itens,
+                                  false);
         for (const QString& item : itens)
             if (!item.trimmed().isEmpty() && !campos.contains(item.trimmed().toUpper()))
                 campos << item.trimmed().toUpper();
@@ -432,9 +460,11 @@ void TFMPesquisa::MontaGradeResultado()
         ~FimAtualizacao() { grid->endUpdate(); }
     } fim{TBGridPesq};
     for (TBPesqAux.first(); !TBPesqAux.eof(); TBPesqAux.next()) {
-        const QString nome = TBPesqAux.fieldByName(QStringLiteral("NOME")).asString().trimmed().toUpper();
+        const QString nome =
+            TBPesqAux.fieldByName(QStringLiteral("NOME")).asString().trimmed().toUpper();
         if (!dialeto::identificadorValido(nome))
-            throw Exception(QStringLiteral("Nome inválido para a pesquisa (campo): \"%1\"").arg(nome));
+            throw Exception(
+                QStringLiteral("Nome inválido para a pesquisa (campo): \"%1\"").arg(nome));
         TBGridPesq->CriaCampo(nome, false, 0, false);
         if (!campos.contains(nome))
             campos << nome;
@@ -442,7 +472,8 @@ void TFMPesquisa::MontaGradeResultado()
     conferirCampos(campos);
     for (const QString& campo : campos)
         if (!dialeto::identificadorValido(campo))
-            throw Exception(QStringLiteral("Nome inválido para a pesquisa (campo): \"%1\"").arg(campo));
+            throw Exception(
+                QStringLiteral("Nome inválido para a pesquisa (campo): \"%1\"").arg(campo));
     XCamposSelect = campos.join(QStringLiteral(", "));
 
     QString indiceEmpresa;
@@ -458,7 +489,9 @@ void TFMPesquisa::MontaGradeResultado()
     if (!tb->active()) {
         tb->set_CamposSlq(XCamposSelect);
         tb->TabelaVazia();
-        RGAtivos->setVisible(ofereceAtivos_ && TQEPConnection::PosCampo(tb->TabelaSemDB(), QStringLiteral("INATIVO")) >= 0);
+        RGAtivos->setVisible(
+            ofereceAtivos_ &&
+            TQEPConnection::PosCampo(tb->TabelaSemDB(), QStringLiteral("INATIVO")) >= 0);
     }
 
     TBGridPesq->CarregarPropriedadeCases(0, false);
@@ -483,15 +516,17 @@ void TFMPesquisa::AjustaCampoPesquisa()
             campoEditor = partes.value(2);
         TTB* tb = tabelaPesquisada();
         const platform::Field* campo = tb ? tb->findField(campoEditor.trimmed()) : nullptr;
-        const bool data = editorData_ && campo
-                       && (campo->dataType() == platform::FieldType::Date || campo->dataType() == platform::FieldType::DateTime);
+        const bool data = editorData_ && campo &&
+                          (campo->dataType() == platform::FieldType::Date ||
+                           campo->dataType() == platform::FieldType::DateTime);
         TBData1->setVisible(data);
         EPesquisa->setVisible(!data);
 
         const QString f = campoDaPesquisa(indice);
         int tamanho = kTamanhoPadrao;
         if (const TSatrib* s = campoDicionario(arquivoAtual(), f)) {
-            const bool texto = s->Tipo.toLower() == QLatin1String("ftstring") || s->Tipo == QLatin1String("ftGUID");
+            const bool texto = s->Tipo.toLower() == QLatin1String("ftstring") ||
+                               s->Tipo == QLatin1String("ftGUID");
             if (texto && s->Tamanho > 0)
                 tamanho = s->Tamanho;
         }
@@ -561,7 +596,8 @@ void TFMPesquisa::EPesquisaKeyDown(int key)
     consulta.fonetica = cbBuscaFonetica->isChecked();
     consulta.ativos = RGAtivos->isHidden() ? -1 : RGAtivos->ItemIndex();
     consulta.filtro2 = Xfiltro2;
-    consulta.empresaNoDicionario = TQEPConnection::PosCampo(Xtabela, QStringLiteral("COD_EMPRESA")) >= 0;
+    consulta.empresaNoDicionario =
+        TQEPConnection::PosCampo(Xtabela, QStringLiteral("COD_EMPRESA")) >= 0;
     complementaConsulta(consulta);
     const QString sql = sqlPesquisa(consulta);
     if (consulta.fonetica && !consulta.data)
@@ -599,7 +635,8 @@ void TFMPesquisa::EPesquisaKeyDown(int key)
     }
     tb->first();
     if (tb->isEmpty()) {
-        messagePresenter().showSystemMessage(QCoreApplication::applicationName(), QStringLiteral("Pesquisa não encontrada"));
+        messagePresenter().showSystemMessage(QCoreApplication::applicationName(),
+                                             QStringLiteral("Pesquisa não encontrada"));
         if (EPesquisa->isVisible() && EPesquisa->isEnabled())
             EPesquisa->setFocus();
     } else if (TBGridPesq->isVisible()) {
@@ -615,11 +652,13 @@ bool TFMPesquisa::eventFilter(QObject* watched, QEvent* event)
         return QDialog::eventFilter(watched, event);
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (watched == EPesquisa || watched == TBData1 || editoresDePesquisa_.contains(watched)) {
-        if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Return ||
+            key == Qt::Key_Enter) {
             teclaDePesquisa(key);
             return true;
         }
-    } else if (watched == TBGridPesqDBTableView1->tableView() && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+    } else if (watched == TBGridPesqDBTableView1->tableView() &&
+               (key == Qt::Key_Return || key == Qt::Key_Enter)) {
         protegido([this] { BitBtn1Click(); });
         return true;
     }
@@ -690,12 +729,15 @@ void TFMPesquisa::FormCloseQuery()
     TTB* tb = tabelaPesquisada();
     const QString tabela = tb ? tb->TabelaSemDB() : Xtabela;
     if (XGravarNomePesquisa && TBPesquisa.active() && !TBPesquisa.isEmpty()) {
-        const QString nome = TBPesquisa.fieldByName(QStringLiteral("NomePesquisa")).asString().trimmed();
+        const QString nome =
+            TBPesquisa.fieldByName(QStringLiteral("NomePesquisa")).asString().trimmed();
         if (nome != XNomePesquisaSalva)
             gravaPreferencia(preferencias_.nome, tabela, QStringLiteral("NOME_PESQUISA"), nome);
     }
-    gravaPreferencia(preferencias_.opcao, tabela, QStringLiteral("INDEX"), QString::number(RGOpcao->ItemIndex()));
-    gravaPreferencia(preferencias_.ativo, tabela, QStringLiteral("INDEX"), QString::number(RGAtivos->ItemIndex()));
+    gravaPreferencia(preferencias_.opcao, tabela, QStringLiteral("INDEX"),
+                     QString::number(RGOpcao->ItemIndex()));
+    gravaPreferencia(preferencias_.ativo, tabela, QStringLiteral("INDEX"),
+                     QString::number(RGAtivos->ItemIndex()));
     gravaPreferencia(preferencias_.fonetica, tabela, QStringLiteral("BUSCA_FONETICA"),
                      cbBuscaFonetica->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
 }

@@ -101,11 +101,13 @@ protected:
         QString fonetica = QStringLiteral("BUSFONETICA_PESQ_PADRAO");
     };
     TPreferencias preferencias_;
-    QString prefixoLayout_ = QStringLiteral("PESQ_PADRAO_");  // + the definition's table: the result grid's layout
-    double alturaRelativa_ = 0.7;  // of the monitor's height
-    bool editorData_ = true;       // a definition on a date field gets the date editor, else the text editor stays
-    bool ofereceAtivos_ = true;    // the active/inactive choice, when the table has INATIVO
-    QVBoxLayout* principal_;       // filter panels go in above the result grid
+    QString prefixoLayout_ =
+        QStringLiteral("PESQ_PADRAO_");  // + the definition's table: the result grid's layout
+    double alturaRelativa_ = 0.7;        // of the monitor's height
+    bool editorData_ =
+        true;  // a definition on a date field gets the date editor, else the text editor stays
+    bool ofereceAtivos_ = true;  // the active/inactive choice, when the table has INATIVO
+    QVBoxLayout* principal_;     // filter panels go in above the result grid
 
     // Steps of showing: the first, before the definitions load, and the last.
     virtual void preparaJanela() {}
@@ -141,8 +143,10 @@ private:
     void TBPesquisaAfterScroll();
     void focaEditor();
     QString sessao(const QString& prefixo, const QString& tabela) const;
-    void gravaPreferencia(const QString& prefixo, const QString& tabela, const QString& chave, const QString& valor);
-    QString lePreferencia(const QString& prefixo, const QString& chave, const QString& padrao) const;
+    void gravaPreferencia(const QString& prefixo, const QString& tabela, const QString& chave,
+                          const QString& valor);
+    QString lePreferencia(const QString& prefixo, const QString& chave,
+                          const QString& padrao) const;
     QString indiceAtual() const;
 
     QLabel* lbSelecione_;

@@ -51,20 +51,28 @@ QVariant codigoAtual(TTB& tabela)
 }  // namespace
 
 TFMPesqFornecedor::TFMPesqFornecedor(QWidget* parent)
-    : TFMPesquisa(parent), TBFamilia(QStringLiteral("TBFamilia")), TBGrupo(QStringLiteral("TBGrupo")),
-      TBGrupoServTer(QStringLiteral("TBGrupoServTer")), TBSubGrupoServTer(QStringLiteral("TBSubGrupoServTer")),
-      TBTipoMe(QStringLiteral("TBTipoMe")), TBFormatoME(QStringLiteral("TBFormatoME"))
+    : TFMPesquisa(parent),
+      TBFamilia(QStringLiteral("TBFamilia")),
+      TBGrupo(QStringLiteral("TBGrupo")),
+      TBGrupoServTer(QStringLiteral("TBGrupoServTer")),
+      TBSubGrupoServTer(QStringLiteral("TBSubGrupoServTer")),
+      TBTipoMe(QStringLiteral("TBTipoMe")),
+      TBFormatoME(QStringLiteral("TBFormatoME"))
 {
     setObjectName(QStringLiteral("FMPesqFornecedor"));
     preferencias_ = {QStringLiteral("NOME_PESQ_PAD_FORN"), QStringLiteral("OPCAO_PESQ_PAD_FUNC"),
-                     QStringLiteral("ATIVO_PESQ_PAD_FUNC"), QStringLiteral("BUSFONETICA_PESQ_ITEM")};
+                     QStringLiteral("ATIVO_PESQ_PAD_FUNC"),
+                     QStringLiteral("BUSFONETICA_PESQ_ITEM")};
     prefixoLayout_ = QStringLiteral("PESQ_PADRAO_FORNECE");
     alturaRelativa_ = 0.8;
     editorData_ = false;
 
-    const std::pair<TTB*, const char*> tabelas[] = {
-        {&TBFamilia, "TFAMILIA"},     {&TBGrupo, "TFAMGRP"},   {&TBGrupoServTer, "TGRUPO_SERV_TERCEIRO"},
-        {&TBSubGrupoServTer, "TSUB_GRUPO_SERV_TER"}, {&TBTipoMe, "TTIPO_ME"}, {&TBFormatoME, "TFORMATO_ME"}};
+    const std::pair<TTB*, const char*> tabelas[] = {{&TBFamilia, "TFAMILIA"},
+                                                    {&TBGrupo, "TFAMGRP"},
+                                                    {&TBGrupoServTer, "TGRUPO_SERV_TERCEIRO"},
+                                                    {&TBSubGrupoServTer, "TSUB_GRUPO_SERV_TER"},
+                                                    {&TBTipoMe, "TTIPO_ME"},
+                                                    {&TBFormatoME, "TFORMATO_ME"}};
     for (const auto& [tabela, nome] : tabelas) {
         tabela->setTableName(QString::fromLatin1(nome));
         tabela->_TabelaVaziaPrimeiraExecucao = false;
@@ -74,11 +82,14 @@ TFMPesqFornecedor::TFMPesqFornecedor(QWidget* parent)
     RGFornecedor->setObjectName(QStringLiteral("RGFornecedor"));
     edFamilia = lista(QStringLiteral("edFamilia"), TBFamilia, QStringLiteral("NOME"), RGFornecedor);
     edGrupo = lista(QStringLiteral("edGrupo"), TBGrupo, QStringLiteral("NOME"), RGFornecedor);
-    edGrupoServTerc = lista(QStringLiteral("edGrupoServTerc"), TBGrupoServTer, QStringLiteral("DESCRICAO"), RGFornecedor);
-    edSubGrupoServTerc =
-        lista(QStringLiteral("edSubGrupoServTerc"), TBSubGrupoServTer, QStringLiteral("DESCRICAO"), RGFornecedor);
-    edTipoME = lista(QStringLiteral("edTipoME"), TBTipoMe, QStringLiteral("DESCRICAO"), RGFornecedor);
-    edFormatoME = lista(QStringLiteral("edFormatoME"), TBFormatoME, QStringLiteral("DESCRICAO"), RGFornecedor);
+    edGrupoServTerc = lista(QStringLiteral("edGrupoServTerc"), TBGrupoServTer,
+                            QStringLiteral("DESCRICAO"), RGFornecedor);
+    edSubGrupoServTerc = lista(QStringLiteral("edSubGrupoServTerc"), TBSubGrupoServTer,
+                               QStringLiteral("DESCRICAO"), RGFornecedor);
+    edTipoME =
+        lista(QStringLiteral("edTipoME"), TBTipoMe, QStringLiteral("DESCRICAO"), RGFornecedor);
+    edFormatoME = lista(QStringLiteral("edFormatoME"), TBFormatoME, QStringLiteral("DESCRICAO"),
+                        RGFornecedor);
     TBCCodProduto = new TTBCustom(RGFornecedor);
     TBCCodProduto->setObjectName(QStringLiteral("TBCCodProduto"));
     TBCCodProduto->_NomePesquisa = QStringLiteral("nome");
@@ -98,7 +109,8 @@ TFMPesqFornecedor::TFMPesqFornecedor(QWidget* parent)
     poeNaGrade(grade, 0, 2, QStringLiteral("Produto"), TBCCodProduto);
     grade->addWidget(Edit1, 1, 3);
     poeNaGrade(grade, 1, 0, QStringLiteral("Grupo de Serviços de Terceiro"), edGrupoServTerc);
-    poeNaGrade(grade, 1, 1, QStringLiteral("Sub Grupo de Serviços de Terceiro"), edSubGrupoServTerc);
+    poeNaGrade(grade, 1, 1, QStringLiteral("Sub Grupo de Serviços de Terceiro"),
+               edSubGrupoServTerc);
     poeNaGrade(grade, 1, 2, QStringLiteral("Tipo de Material Especifico"), edTipoME);
     poeNaGrade(grade, 1, 3, QStringLiteral("Formato de Material Especifico"), edFormatoME);
     for (int coluna = 0; coluna < 4; ++coluna)
@@ -114,30 +126,35 @@ TFMPesqFornecedor::TFMPesqFornecedor(QWidget* parent)
     edSubGrupoServTerc->OnEnter = [this](TTBLookupCombo&) { edSubGrupoServTercBeforeDropDown(); };
     edTipoME->OnEnter = [this](TTBLookupCombo&) { edTipoMEBeforeDropDown(); };
     edFormatoME->OnEnter = [this](TTBLookupCombo&) { edFormatoMEBeforeDropDown(); };
-    edFamilia->OnCloseUp = [this](TTBLookupCombo&, platform::DataSet*, platform::DataSet*, bool modificado) {
+    edFamilia->OnCloseUp = [this](TTBLookupCombo&, platform::DataSet*, platform::DataSet*,
+                                  bool modificado) {
         if (modificado)
             edGrupo->setText(QString());
     };
-    edGrupoServTerc->OnCloseUp = [this](TTBLookupCombo&, platform::DataSet*, platform::DataSet*, bool modificado) {
+    edGrupoServTerc->OnCloseUp = [this](TTBLookupCombo&, platform::DataSet*, platform::DataSet*,
+                                        bool modificado) {
         if (modificado)
             edSubGrupoServTerc->setText(QString());
     };
     connect(edFamilia, &QComboBox::currentTextChanged, this,
             [this](const QString& texto) { edGrupo->setEnabled(!texto.trimmed().isEmpty()); });
-    connect(edGrupoServTerc, &QComboBox::currentTextChanged, this,
-            [this](const QString& texto) { edSubGrupoServTerc->setEnabled(!texto.trimmed().isEmpty()); });
+    connect(edGrupoServTerc, &QComboBox::currentTextChanged, this, [this](const QString& texto) {
+        edSubGrupoServTerc->setEnabled(!texto.trimmed().isEmpty());
+    });
 }
 
 TFMPesqFornecedor::~TFMPesqFornecedor()
 {
-    for (TTBLookupCombo* c : {edFamilia, edGrupo, edGrupoServTerc, edSubGrupoServTerc, edTipoME, edFormatoME})
+    for (TTBLookupCombo* c :
+         {edFamilia, edGrupo, edGrupoServTerc, edSubGrupoServTerc, edTipoME, edFormatoME})
         c->setLookupTable(nullptr);
 }
 
 void TFMPesqFornecedor::setConexoes(TConnection* tabela, TConnection* consultas)
 {
     TFMPesquisa::setConexoes(tabela, consultas);
-    for (TTB* t : {&TBFamilia, &TBGrupo, &TBGrupoServTer, &TBSubGrupoServTer, &TBTipoMe, &TBFormatoME})
+    for (TTB* t :
+         {&TBFamilia, &TBGrupo, &TBGrupoServTer, &TBSubGrupoServTer, &TBTipoMe, &TBFormatoME})
         t->setConnection(tabela);
     TBCCodProduto->setConnection(tabela);
     TBCCodProduto->set_NomeTabela(QStringLiteral("TPRODUTO"));
@@ -155,7 +172,8 @@ void TFMPesqFornecedor::filtraDaEmpresa(TTB& tabela, const QString& condicao, co
     tabela.close();
     QString filtro = QStringLiteral("cod_empresa = ") + tabela.ParametroCondicao(XCodEmpresa);
     if (!condicao.isEmpty())
-        filtro += QStringLiteral(" and ") + condicao + QStringLiteral(" = ") + tabela.ParametroCondicao(valor);
+        filtro += QStringLiteral(" and ") + condicao + QStringLiteral(" = ") +
+                  tabela.ParametroCondicao(valor);
     tabela.setFilter(filtro);
     tabela.setFiltered(true);
     tabela.open();
@@ -178,7 +196,8 @@ void TFMPesqFornecedor::edGrupoServTercBeforeDropDown()
 
 void TFMPesqFornecedor::edSubGrupoServTercBeforeDropDown()
 {
-    filtraDaEmpresa(TBSubGrupoServTer, QStringLiteral("cod_grupo_serv_ter"), codigoAtual(TBGrupoServTer));
+    filtraDaEmpresa(TBSubGrupoServTer, QStringLiteral("cod_grupo_serv_ter"),
+                    codigoAtual(TBGrupoServTer));
 }
 
 void TFMPesqFornecedor::edTipoMEBeforeDropDown()
@@ -199,9 +218,10 @@ void TFMPesqFornecedor::TBCCodProdutoExit()
         TBCCodProduto->CriaTabela();
         produtos = TBCCodProduto->XTb.get();
     }
-    if (produtos
-        && produtos->PosicionaTB(QStringLiteral("cod_empresa = ") + produtos->ParametroCondicao(XCodEmpresa)
-                                 + QStringLiteral(" and CODIGO_INTERNO = ") + produtos->ParametroCondicao(codigo))) {
+    if (produtos && produtos->PosicionaTB(QStringLiteral("cod_empresa = ") +
+                                          produtos->ParametroCondicao(XCodEmpresa) +
+                                          QStringLiteral(" and CODIGO_INTERNO = ") +
+                                          produtos->ParametroCondicao(codigo))) {
         Edit1->setText(produtos->fieldByName(QStringLiteral("nome")).asString());
         return;
     }
@@ -245,9 +265,12 @@ void TFMPesqFornecedor::complementaConsulta(TConsultaPesquisa& consulta)
         }
         if (!vazio(TBCCodProduto)) {
             produto = true;
-            condicao += QStringLiteral(" and (codigo in(select cod_fornecedor from TFORNECE_MATERIAIS where cod_empresa = "
-                                       "TFORNECE.cod_empresa and cod_produto")
-                      + valor(QStringLiteral("produto"), codigoAtual(*TBCCodProduto->XTb)) + QLatin1Char(')');
+            condicao += QStringLiteral(
+                            " and (codigo in(select cod_fornecedor from TFORNECE_MATERIAIS where "
+                            "cod_empresa = "
+                            "TFORNECE.cod_empresa and cod_produto") +
+                        valor(QStringLiteral("produto"), codigoAtual(*TBCCodProduto->XTb)) +
+                        QLatin1Char(')');
         }
         // A group counts only inside its family: without a family the product's condition
         // is closed at once.
@@ -256,29 +279,36 @@ void TFMPesqFornecedor::complementaConsulta(TConsultaPesquisa& consulta)
             condicao += QLatin1Char(')');
         if (familia) {
             condicao += produto ? QStringLiteral(" or ") : QStringLiteral(" and ");
-            condicao += QStringLiteral("codigo in(select cod_fornecedor from TFORNECE_FAMILIA_GRP where cod_empresa = "
-                                       "TFORNECE.cod_empresa and cod_familia")
-                      + valor(QStringLiteral("familia"), codigoAtual(TBFamilia));
+            condicao +=
+                QStringLiteral(
+                    "codigo in(select cod_fornecedor from TFORNECE_FAMILIA_GRP where cod_empresa = "
+                    "TFORNECE.cod_empresa and cod_familia") +
+                valor(QStringLiteral("familia"), codigoAtual(TBFamilia));
             if (!vazio(edGrupo))
-                condicao += QStringLiteral(" and cod_familia_grp") + valor(QStringLiteral("grupo"), codigoAtual(TBGrupo));
+                condicao += QStringLiteral(" and cod_familia_grp") +
+                            valor(QStringLiteral("grupo"), codigoAtual(TBGrupo));
             condicao += produto ? QStringLiteral("))") : QStringLiteral(")");
         }
         if (!vazio(edGrupoServTerc)) {
-            condicao += QStringLiteral(" and codigo in(select cod_fornecedor from TFORNECE_SERV_TE where "
-                                       "TFORNECE_SERV_TE.cod_empresa = TFORNECE.cod_empresa and "
-                                       "TFORNECE_SERV_TE.cod_grupo_serv_ter")
-                      + valor(QStringLiteral("grupo_serv"), codigoAtual(TBGrupoServTer));
+            condicao += QStringLiteral(
+                            " and codigo in(select cod_fornecedor from TFORNECE_SERV_TE where "
+                            "TFORNECE_SERV_TE.cod_empresa = TFORNECE.cod_empresa and "
+                            "TFORNECE_SERV_TE.cod_grupo_serv_ter") +
+                        valor(QStringLiteral("grupo_serv"), codigoAtual(TBGrupoServTer));
             if (!vazio(edSubGrupoServTerc))
-                condicao += QStringLiteral(" and TFORNECE_SERV_TE.cod_sub_grupo_serv_ter")
-                          + valor(QStringLiteral("sub_grupo_serv"), codigoAtual(TBSubGrupoServTer));
+                condicao += QStringLiteral(" and TFORNECE_SERV_TE.cod_sub_grupo_serv_ter") +
+                            valor(QStringLiteral("sub_grupo_serv"), codigoAtual(TBSubGrupoServTer));
             condicao += QLatin1Char(')');
         }
         if (!vazio(edTipoME)) {
-            condicao += QStringLiteral(" and codigo in(select cod_fornecedor from TFORNECE_ME where TFORNECE_ME.cod_empresa "
-                                       "= TFORNECE.cod_empresa and TFORNECE_ME.cod_produto")
-                      + valor(QStringLiteral("tipo_me"), codigoAtual(TBTipoMe));
+            condicao += QStringLiteral(
+                            " and codigo in(select cod_fornecedor from TFORNECE_ME where "
+                            "TFORNECE_ME.cod_empresa "
+                            "= TFORNECE.cod_empresa and TFORNECE_ME.cod_produto") +
+                        valor(QStringLiteral("tipo_me"), codigoAtual(TBTipoMe));
             if (!vazio(edFormatoME))
-                condicao += QStringLiteral(" and TFORNECE_ME.cod_tipo_me") + valor(QStringLiteral("formato_me"), codigoAtual(TBFormatoME));
+                condicao += QStringLiteral(" and TFORNECE_ME.cod_tipo_me") +
+                            valor(QStringLiteral("formato_me"), codigoAtual(TBFormatoME));
             condicao += QLatin1Char(')');
         }
     }

@@ -61,7 +61,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void filtraDaEmpresa(TTB& tabela, const QString& condicao = QString(), const QVariant& valor = QVariant());
+    void filtraDaEmpresa(TTB& tabela, const QString& condicao = QString(),
+                         const QVariant& valor = QVariant());
 };
 
 }  // namespace zol

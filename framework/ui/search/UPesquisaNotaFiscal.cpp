@@ -28,11 +28,13 @@ QLineEdit* somenteLeitura(const QString& nome, QWidget* parent)
 }  // namespace
 
 TFMPesquisaNotaFiscal::TFMPesquisaNotaFiscal(QWidget* parent)
-    : TFMPesquisa(parent), TBCFG_NF(QStringLiteral("TBCFG_NF")), TbCFG_NF_Parametro(QStringLiteral("TbCFG_NF_Parametro"))
+    : TFMPesquisa(parent),
+      TBCFG_NF(QStringLiteral("TBCFG_NF")),
+      TbCFG_NF_Parametro(QStringLiteral("TbCFG_NF_Parametro"))
 {
     setObjectName(QStringLiteral("FMPesquisaNotaFiscal"));
-    preferencias_ = {QStringLiteral("NOME_PESQ_PADRAO_NF"), QStringLiteral("OPCAO_PESQ_PADRAO_NF"), QString(),
-                     QStringLiteral("BUSFONETICA_PESQ_NF")};
+    preferencias_ = {QStringLiteral("NOME_PESQ_PADRAO_NF"), QStringLiteral("OPCAO_PESQ_PADRAO_NF"),
+                     QString(), QStringLiteral("BUSFONETICA_PESQ_NF")};
     prefixoLayout_ = QStringLiteral("PESQ_PADRAO_NF");
     alturaRelativa_ = 0.8;
     ofereceAtivos_ = false;
@@ -45,7 +47,8 @@ TFMPesquisaNotaFiscal::TFMPesquisaNotaFiscal(QWidget* parent)
     TbCFG_NF_Parametro.setTableName(QStringLiteral("TCFG_NF_PARAMETROS"));
     TbCFG_NF_Parametro.setIndexFieldNames(QStringLiteral("cod_empresa;COD_CFG_NF"));
 
-    GroupBox1 = new QGroupBox(QStringLiteral("Pesquisa por Modelo NF, Serie NF e Sub Serie NF"), this);
+    GroupBox1 =
+        new QGroupBox(QStringLiteral("Pesquisa por Modelo NF, Serie NF e Sub Serie NF"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     edConfig = new TTBLookupCombo(GroupBox1);
     edConfig->setObjectName(QStringLiteral("edConfig"));
@@ -56,8 +59,10 @@ TFMPesquisaNotaFiscal::TFMPesquisaNotaFiscal(QWidget* parent)
     edSerie = somenteLeitura(QStringLiteral("edSerie"), GroupBox1);
     edSubSerie = somenteLeitura(QStringLiteral("edSubSerie"), GroupBox1);
     auto* grade = new QGridLayout(GroupBox1);
-    const std::pair<const char*, QWidget*> campos[] = {
-        {"Configuração da NF", edConfig}, {"Modelo da NF", edModelo}, {"Série NF", edSerie}, {"Sub Série NF", edSubSerie}};
+    const std::pair<const char*, QWidget*> campos[] = {{"Configuração da NF", edConfig},
+                                                       {"Modelo da NF", edModelo},
+                                                       {"Série NF", edSerie},
+                                                       {"Sub Série NF", edSubSerie}};
     int coluna = 0;
     for (const auto& [rotulo, controle] : campos) {
         auto* l = new QLabel(QString::fromUtf8(rotulo), GroupBox1);
@@ -68,7 +73,8 @@ TFMPesquisaNotaFiscal::TFMPesquisaNotaFiscal(QWidget* parent)
     grade->setColumnStretch(0, 2);
     principal_->insertWidget(0, GroupBox1);
 
-    for (QWidget* w : {static_cast<QWidget*>(edModelo), static_cast<QWidget*>(edSerie), static_cast<QWidget*>(edSubSerie)}) {
+    for (QWidget* w : {static_cast<QWidget*>(edModelo), static_cast<QWidget*>(edSerie),
+                       static_cast<QWidget*>(edSubSerie)}) {
         w->installEventFilter(this);
         editoresDePesquisa_ << w;
     }
@@ -105,11 +111,13 @@ void TFMPesquisaNotaFiscal::edConfigExit()
     QString modelo, serie, subSerie;
     if (!TBCFG_NF.active())
         edConfigBeforeDropDown();
-    if (TBCFG_NF.locate(QStringLiteral("cod_empresa;descricao"), QVariantList{XCodEmpresa, edConfig->Text()})
-        && TbCFG_NF_Parametro.PosicionaTB(
-            QStringLiteral("cod_empresa = ") + TbCFG_NF_Parametro.ParametroCondicao(XCodEmpresa)
-            + QStringLiteral(" and COD_CFG_NF = ")
-            + TbCFG_NF_Parametro.ParametroCondicao(TBCFG_NF.fieldByName(QStringLiteral("codigo")).value()))) {
+    if (TBCFG_NF.locate(QStringLiteral("cod_empresa;descricao"),
+                        QVariantList{XCodEmpresa, edConfig->Text()}) &&
+        TbCFG_NF_Parametro.PosicionaTB(
+            QStringLiteral("cod_empresa = ") + TbCFG_NF_Parametro.ParametroCondicao(XCodEmpresa) +
+            QStringLiteral(" and COD_CFG_NF = ") +
+            TbCFG_NF_Parametro.ParametroCondicao(
+                TBCFG_NF.fieldByName(QStringLiteral("codigo")).value()))) {
         serie = TbCFG_NF_Parametro.fieldByName(QStringLiteral("serie_nf")).asString();
         subSerie = TbCFG_NF_Parametro.fieldByName(QStringLiteral("sub_serie_nf")).asString();
         modelo = TbCFG_NF_Parametro.fieldByName(QStringLiteral("modelo_nf")).asString();
@@ -141,7 +149,8 @@ void TFMPesquisaNotaFiscal::conferirCampos(QStringList& campos)
     const QString arquivo = arquivoAtual().toUpper();
     TZOLQuery dicionario(TBPesqAux.Connection(), QStringLiteral("qCampoDicionario"));
     dicionario.setCommandText(
-        QStringLiteral("select nome, lookup_arquivo from satrib where (upper(arquivo) = :arquivo) and (nome = :nome)"));
+        QStringLiteral("select nome, lookup_arquivo from satrib where (upper(arquivo) = :arquivo) "
+                       "and (nome = :nome)"));
     QStringList conhecidos;
     for (const QString& campo : std::as_const(campos)) {
         dicionario.close();
@@ -149,12 +158,15 @@ void TFMPesquisaNotaFiscal::conferirCampos(QStringList& campos)
         dicionario.paramByName(QStringLiteral("nome")).setAsString(campo.toUpper());
         dicionario.open();
         if (dicionario.isEmpty()) {
-            MsgInfo(QStringLiteral("Campo \"%1\" da cláusula de seleção da tabela de Pesquisa (XTB) \"%2\" não encontrado!\r"
-                                   "Verificar propriedade _CamposSQL e/ou _CamposAdicionaisXTbPesquisa")
-                        .arg(campo, arquivo));
+            MsgInfo(
+                QStringLiteral("Campo \"%1\" da cláusula de seleção da tabela de Pesquisa (XTB) "
+                               "\"%2\" não encontrado!\r"
+                               "Verificar propriedade _CamposSQL e/ou _CamposAdicionaisXTbPesquisa")
+                    .arg(campo, arquivo));
             continue;
         }
-        const QString nome = dicionario.fieldByName(QStringLiteral("nome")).asString().trimmed().toUpper();
+        const QString nome =
+            dicionario.fieldByName(QStringLiteral("nome")).asString().trimmed().toUpper();
         if (!conhecidos.contains(nome))
             conhecidos << nome;
     }
@@ -166,7 +178,8 @@ void TFMPesquisaNotaFiscal::complementaConsulta(TConsultaPesquisa& consulta)
 {
     consulta.sempreEmpresa = true;
     QString condicao;
-    const std::pair<const char*, QLineEdit*> filtros[] = {{"modelo", edModelo}, {"serie", edSerie}, {"sub_serie", edSubSerie}};
+    const std::pair<const char*, QLineEdit*> filtros[] = {
+        {"modelo", edModelo}, {"serie", edSerie}, {"sub_serie", edSubSerie}};
     for (const auto& [coluna, edit] : filtros) {
         if (edit->text().trimmed().isEmpty())
             continue;

@@ -13,8 +13,10 @@ namespace {
 // The classes' products, read in the same statement as the search: the class and the
 // company are bound.
 const QString kProdutosDaClasse = QStringLiteral(
-    " (CODIGO IN (SELECT P.CODIGO FROM TPRODUTO P INNER JOIN TFAMILIA F ON (P.COD_EMPRESA = F.COD_EMPRESA AND "
-    "P.COD_FAMILIA = F.CODIGO) WHERE P.COD_EMPRESA = :cla_empresa AND F.COD_CLA_MATERIAL = :cla_material)) and ");
+    " (CODIGO IN (SELECT P.CODIGO FROM TPRODUTO P INNER JOIN TFAMILIA F ON (P.COD_EMPRESA = "
+    "F.COD_EMPRESA AND "
+    "P.COD_FAMILIA = F.CODIGO) WHERE P.COD_EMPRESA = :cla_empresa AND F.COD_CLA_MATERIAL = "
+    ":cla_material)) and ");
 
 QVariant codigoAtual(TTB* tabela)
 {
@@ -32,12 +34,15 @@ bool vazio(const TTBLookupCombo* caixa)
 }  // namespace
 
 TFMPesquisa_::TFMPesquisa_(QWidget* parent)
-    : TFMPesquisa(parent), TBEmpresa(QStringLiteral("TBEmpresa")), DSEmpresa(&TBEmpresa),
-      TBClaMaterial(QStringLiteral("TBClaMaterial")), DSClaMaterial(&TBClaMaterial)
+    : TFMPesquisa(parent),
+      TBEmpresa(QStringLiteral("TBEmpresa")),
+      DSEmpresa(&TBEmpresa),
+      TBClaMaterial(QStringLiteral("TBClaMaterial")),
+      DSClaMaterial(&TBClaMaterial)
 {
     setObjectName(QStringLiteral("FMPesquisa_"));
-    preferencias_ = {QStringLiteral("NOME_PESQ_ITEM"), QStringLiteral("OPCAO_PESQ_ITEM"), QStringLiteral("ATIVO_PESQ_ITEM"),
-                     QStringLiteral("BUSFONETICA_PESQ_ITEM")};
+    preferencias_ = {QStringLiteral("NOME_PESQ_ITEM"), QStringLiteral("OPCAO_PESQ_ITEM"),
+                     QStringLiteral("ATIVO_PESQ_ITEM"), QStringLiteral("BUSFONETICA_PESQ_ITEM")};
     prefixoLayout_ = QStringLiteral("PESQ_PADRAO_PRODUTO");
     alturaRelativa_ = 0.8;
     editorData_ = false;
@@ -83,12 +88,13 @@ void TFMPesquisa_::preparaJanela()
     TBEmpresa.locate(QStringLiteral("codigo"), empresa);
 
     TZOLQuery configuracao(TBClaMaterial.Connection(), QStringLiteral("qFamCfg"));
-    configuracao.setCommandText(
-        QStringLiteral(" SELECT SG_NIVEIS_INDEPENDENTES FROM TFAM_CFG  WHERE COD_EMPRESA = :cod_empresa"));
+    configuracao.setCommandText(QStringLiteral(
+        " SELECT SG_NIVEIS_INDEPENDENTES FROM TFAM_CFG  WHERE COD_EMPRESA = :cod_empresa"));
     configuracao.paramByName(QStringLiteral("cod_empresa")).setAsInteger(empresa);
     configuracao.open();
     Frame_SubGrupos1->SubNiveisIndependentes =
-        !configuracao.isEmpty() && configuracao.fieldByName(QStringLiteral("SG_NIVEIS_INDEPENDENTES")).asInteger() == 1;
+        !configuracao.isEmpty() &&
+        configuracao.fieldByName(QStringLiteral("SG_NIVEIS_INDEPENDENTES")).asInteger() == 1;
     configuracao.close();
     Frame_SubGrupos1->DSEmpresa = &DSEmpresa;
     Frame_SubGrupos1->LookupTableClassificacao = &TBClaMaterial;
@@ -98,7 +104,8 @@ void TFMPesquisa_::preparaJanela()
 
     // Only the company's classes are offered.
     TBClaMaterial.close();
-    TBClaMaterial.setFilter(QStringLiteral("cod_empresa = ") + TBClaMaterial.ParametroCondicao(empresa));
+    TBClaMaterial.setFilter(QStringLiteral("cod_empresa = ") +
+                            TBClaMaterial.ParametroCondicao(empresa));
     TBClaMaterial.setFiltered(true);
     TBClaMaterial.open();
 }
@@ -130,12 +137,14 @@ void TFMPesquisa_::complementaConsulta(TConsultaPesquisa& consulta)
             const TTBLookupCombo* caixa = nivel == 0 ? f.edGrupo : f.edSubGrupo(nivel);
             if (vazio(caixa))
                 break;
-            const QString parametro = nivel == 0 ? QStringLiteral("grupo") : QStringLiteral("subgrupo%1").arg(nivel);
+            const QString parametro =
+                nivel == 0 ? QStringLiteral("grupo") : QStringLiteral("subgrupo%1").arg(nivel);
             const QString coluna = nivel == 0   ? QStringLiteral("cod_grupo")
-                                 : nivel == 1 ? QStringLiteral("cod_subGrupo1")
-                                              : QStringLiteral("cod_subgrupo%1").arg(nivel);
+                                   : nivel == 1 ? QStringLiteral("cod_subGrupo1")
+                                                : QStringLiteral("cod_subgrupo%1").arg(nivel);
             condicao += QStringLiteral(" and ") + coluna + QStringLiteral(" = :") + parametro;
-            consulta.parametros.append({parametro, codigoAtual(nivel == 0 ? f.TBGrupo() : f.TBSubGrupo(nivel))});
+            consulta.parametros.append(
+                {parametro, codigoAtual(nivel == 0 ? f.TBGrupo() : f.TBSubGrupo(nivel))});
         }
         condicao += QStringLiteral(" and ");
     }

@@ -6,10 +6,10 @@
 #include "framework/library/MessagePresenter.h"
 #include "framework/ui/dialogs/WidgetMessagePresenter.h"
 #include "framework/ui/editors/WidgetHtmlMailEditor.h"
+#include "framework/ui/importexport/ImportExportScript.h"
 #include "framework/ui/pesquisa/RegistroTelasPesquisa.h"
 #include "framework/ui/search/JanelasPesquisa.h"
 #include "framework/ui/search/UPesqPadraoAvancada.h"
-#include "framework/ui/importexport/ImportExportScript.h"
 #include "platform/dialogs/DialogTexts.h"
 
 namespace zol {

@@ -33,7 +33,10 @@ private:
     DataSetTableModel& model_;
 };
 
-DataSetTableModel::DataSetTableModel(QObject* parent) : QAbstractTableModel(parent), link_(std::make_unique<Link>(*this)) {}
+DataSetTableModel::DataSetTableModel(QObject* parent)
+    : QAbstractTableModel(parent), link_(std::make_unique<Link>(*this))
+{
+}
 
 DataSetTableModel::~DataSetTableModel() = default;
 
@@ -90,7 +93,8 @@ void DataSetTableModel::setColumn(int column, const Column& value)
     columns_[column] = value;
     if (column < int(effective_.size())) {
         effective_[column] = value;
-        fields_[column] = dataSet() && dataSet()->active() ? dataSet()->findField(value.fieldName) : nullptr;
+        fields_[column] =
+            dataSet() && dataSet()->active() ? dataSet()->findField(value.fieldName) : nullptr;
     }
     emit headerDataChanged(Qt::Horizontal, column, column);
     if (rowCount() > 0)
@@ -107,7 +111,8 @@ int DataSetTableModel::columnOfField(const QString& fieldName) const
 
 QString DataSetTableModel::fieldNameAt(int column) const
 {
-    return column >= 0 && column < int(effective_.size()) ? effective_[column].fieldName : QString();
+    return column >= 0 && column < int(effective_.size()) ? effective_[column].fieldName
+                                                          : QString();
 }
 
 Field* DataSetTableModel::fieldAt(int column) const
@@ -179,7 +184,8 @@ void DataSetTableModel::refresh()
     const std::vector<Column> before = effective_;
     const std::vector<Field*> fieldsBefore = fields_;
     resolveFields();
-    bool same = before.size() == effective_.size() && fieldsBefore == fields_ && lastRows_ == rowCount();
+    bool same =
+        before.size() == effective_.size() && fieldsBefore == fields_ && lastRows_ == rowCount();
     for (std::size_t c = 0; same && c < before.size(); ++c)
         same = before[c].fieldName == effective_[c].fieldName;
     if (same) {
@@ -287,14 +293,14 @@ QVariant DataSetTableModel::cellValue(int row, Field& field, int role) const
     if (!stored.isValid())
         return {};
     switch (field.dataType()) {
-    case platform::FieldType::Date:
-        return platform::toQDate(stored.toDouble());
-    case platform::FieldType::DateTime:
-        return platform::toQDateTime(stored.toDouble());
-    case platform::FieldType::Time:
-        return platform::toQDateTime(stored.toDouble()).time();
-    default:
-        return platform::fieldvalue::toExternal(field.dataType(), stored);
+        case platform::FieldType::Date:
+            return platform::toQDate(stored.toDouble());
+        case platform::FieldType::DateTime:
+            return platform::toQDateTime(stored.toDouble());
+        case platform::FieldType::Time:
+            return platform::toQDateTime(stored.toDouble()).time();
+        default:
+            return platform::fieldvalue::toExternal(field.dataType(), stored);
     }
 }
 
@@ -304,27 +310,27 @@ QVariant DataSetTableModel::data(const QModelIndex& index, int role) const
         return {};
     Field* field = fieldAt(index.column());
     switch (role) {
-    case Qt::DisplayRole:
-        return displayText(index.row(), index.column());
-    case Qt::EditRole:
-    case StoredValueRole:
-        return field ? cellValue(index.row(), *field, role) : QVariant();
-    case FieldNameRole:
-        return effective_[index.column()].fieldName;
-    case UpdateStatusRole:
-        return isInsertRow(index.row()) ? int(platform::UpdateStatus::Inserted)
-                                        : int(dataSet()->updateStatusAt(index.row()));
-    case Qt::TextAlignmentRole: {
-        const Qt::Alignment a = effective_[index.column()].alignment;
-        if (a)
-            return int(a | Qt::AlignVCenter);
-        const bool number = field && (platform::isIntegerType(field->dataType())
-                                      || field->dataType() == platform::FieldType::Float
-                                      || field->dataType() == platform::FieldType::Currency);
-        return int((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-    }
-    default:
-        return {};
+        case Qt::DisplayRole:
+            return displayText(index.row(), index.column());
+        case Qt::EditRole:
+        case StoredValueRole:
+            return field ? cellValue(index.row(), *field, role) : QVariant();
+        case FieldNameRole:
+            return effective_[index.column()].fieldName;
+        case UpdateStatusRole:
+            return isInsertRow(index.row()) ? int(platform::UpdateStatus::Inserted)
+                                            : int(dataSet()->updateStatusAt(index.row()));
+        case Qt::TextAlignmentRole: {
+            const Qt::Alignment a = effective_[index.column()].alignment;
+            if (a)
+                return int(a | Qt::AlignVCenter);
+            const bool number = field && (platform::isIntegerType(field->dataType()) ||
+                                          field->dataType() == platform::FieldType::Float ||
+                                          field->dataType() == platform::FieldType::Currency);
+            return int((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        }
+        default:
+            return {};
     }
 }
 
@@ -355,7 +361,8 @@ bool DataSetTableModel::setData(const QModelIndex& index, const QVariant& value,
         else if (value.typeId() == QMetaType::QDateTime)
             target->setAsDateTime(platform::fromQDateTime(value.toDateTime()));
         else if (value.typeId() == QMetaType::QTime)
-            target->setAsDateTime(platform::fromQDateTime(QDateTime(QDate(1899, 12, 30), value.toTime())));
+            target->setAsDateTime(
+                platform::fromQDateTime(QDateTime(QDate(1899, 12, 30), value.toTime())));
         else
             target->setValue(value);
         return true;
@@ -377,7 +384,9 @@ QVariant DataSetTableModel::headerData(int section, Qt::Orientation orientation,
 {
     if (orientation == Qt::Vertical) {
         if (role == Qt::DisplayRole)
-            return isInsertRow(section) ? QStringLiteral("*") : (section == currentRow() ? QStringLiteral("▶") : QString());
+            return isInsertRow(section)
+                       ? QStringLiteral("*")
+                       : (section == currentRow() ? QStringLiteral("▶") : QString());
         return {};
     }
     if (section < 0 || section >= int(effective_.size()))
@@ -403,8 +412,8 @@ Qt::ItemFlags DataSetTableModel::flags(const QModelIndex& index) const
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     Field* field = fieldAt(index.column());
     platform::DataSet* ds = dataSet();
-    if (editable_ && field && ds && ds->canModify() && !field->readOnly() && !field->isCalculated()
-        && !effective_[index.column()].readOnly)
+    if (editable_ && field && ds && ds->canModify() && !field->readOnly() &&
+        !field->isCalculated() && !effective_[index.column()].readOnly)
         f |= Qt::ItemIsEditable;
     return f;
 }

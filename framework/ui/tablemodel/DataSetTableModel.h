@@ -44,9 +44,9 @@ public:
 
     struct Column {
         QString fieldName;
-        QString caption;      // empty: the field's display label
+        QString caption;  // empty: the field's display label
         bool readOnly = false;
-        QString hint;         // header tool tip
+        QString hint;                  // header tool tip
         Qt::Alignment alignment = {};  // empty: numbers to the right, the rest to the left
     };
 
@@ -89,7 +89,8 @@ public:
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 signals:
@@ -99,7 +100,7 @@ signals:
 private:
     class Link;
     friend class Link;
-    void refresh();          // columns resolved again, everything redrawn
+    void refresh();  // columns resolved again, everything redrawn
     void recordChanged(platform::Field* field);
     void scrolled();
     void resolveFields();

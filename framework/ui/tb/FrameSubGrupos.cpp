@@ -14,7 +14,8 @@
 namespace zol {
 namespace {
 
-QWidget* comRotulo(const QString& rotulo, QWidget* controle, QWidget* parent, QLabel** label = nullptr)
+QWidget* comRotulo(const QString& rotulo, QWidget* controle, QWidget* parent,
+                   QLabel** label = nullptr)
 {
     auto* celula = new QWidget(parent);
     auto* layout = new QVBoxLayout(celula);
@@ -66,26 +67,25 @@ TFrame_SubGrupos::TFrame_SubGrupos(QWidget* parent) : QWidget(parent)
     grade->addWidget(comRotulo(QStringLiteral("Família"), edFamilia, this), 0, 0);
     grade->addWidget(comRotulo(QStringLiteral("Grupo"), edGrupo, this), 0, 1);
     for (int n = 1; n <= kNiveis; ++n) {
-        TTBLookupCombo* c = caixa(QStringLiteral("edSubGrupo%1").arg(n), QStringLiteral("DESCRICAO"), this);
+        TTBLookupCombo* c =
+            caixa(QStringLiteral("edSubGrupo%1").arg(n), QStringLiteral("DESCRICAO"), this);
         c->setLookupTable(TBSubGrupo(n));
         FedSubGrupo.at(static_cast<size_t>(n - 1)) = c;
         const int celula = n + 1;
-        grade->addWidget(comRotulo(QStringLiteral("Sub Grupo %1").arg(n), c, this), celula / 5, celula % 5);
+        grade->addWidget(comRotulo(QStringLiteral("Sub Grupo %1").arg(n), c, this), celula / 5,
+                         celula % 5);
         c->OnEnter = [this, n](TTBLookupCombo&) { FiltrarSubGrupo(n); };
-        c->OnCloseUp = [this, n](TTBLookupCombo&, platform::DataSet*, platform::DataSet*, bool modificado) {
-            aoFecharNivel(n, modificado);
-        };
+        c->OnCloseUp = [this, n](TTBLookupCombo&, platform::DataSet*, platform::DataSet*,
+                                 bool modificado) { aoFecharNivel(n, modificado); };
     }
     for (int coluna = 0; coluna < 5; ++coluna)
         grade->setColumnStretch(coluna, 1);
     raiz->addLayout(grade);
     edGrupo->OnEnter = [this](TTBLookupCombo&) { FiltrarGrupo(); };
-    edFamilia->OnCloseUp = [this](TTBLookupCombo&, platform::DataSet*, platform::DataSet*, bool modificado) {
-        aoFecharFamilia(modificado);
-    };
-    edGrupo->OnCloseUp = [this](TTBLookupCombo&, platform::DataSet*, platform::DataSet*, bool modificado) {
-        aoFecharNivel(0, modificado);
-    };
+    edFamilia->OnCloseUp = [this](TTBLookupCombo&, platform::DataSet*, platform::DataSet*,
+                                  bool modificado) { aoFecharFamilia(modificado); };
+    edGrupo->OnCloseUp = [this](TTBLookupCombo&, platform::DataSet*, platform::DataSet*,
+                                bool modificado) { aoFecharNivel(0, modificado); };
 
     auto* linha = new QHBoxLayout();
     edUnidade = new TTBEdit(this);
@@ -100,13 +100,16 @@ TFrame_SubGrupos::TFrame_SubGrupos(QWidget* parent) : QWidget(parent)
     pnClassificacao->setPalette(p);
     auto* classificacao = new QHBoxLayout(pnClassificacao);
     classificacao->setContentsMargins(0, 0, 0, 0);
-    edClassificacao = caixa(QStringLiteral("edClassificacao"), QStringLiteral("DESCRICAO"), pnClassificacao);
+    edClassificacao =
+        caixa(QStringLiteral("edClassificacao"), QStringLiteral("DESCRICAO"), pnClassificacao);
     edClassificacao->CharCaseUpper = true;
-    edClassificacao->OnCloseUp = [this](TTBLookupCombo&, platform::DataSet*, platform::DataSet*, bool) {
+    edClassificacao->OnCloseUp = [this](TTBLookupCombo&, platform::DataSet*, platform::DataSet*,
+                                        bool) {
         if (OnCloseUp)
             OnCloseUp(edSubGrupo(kNiveis));
     };
-    classificacao->addWidget(comRotulo(QStringLiteral("Classificação"), edClassificacao, pnClassificacao));
+    classificacao->addWidget(
+        comRotulo(QStringLiteral("Classificação"), edClassificacao, pnClassificacao));
     linha->addWidget(pnClassificacao);
     linha->addStretch();
     raiz->addLayout(linha);
@@ -156,8 +159,9 @@ void TFrame_SubGrupos::setClassificacaoVisible(bool on)
 
 QString TFrame_SubGrupos::campoDoNivel(int nivel) const
 {
-    const QString* campos[] = {&DataFieldGrupo,     &DataFieldSubGrupo1, &DataFieldSubGrupo2, &DataFieldSubGrupo3,
-                               &DataFieldSubGrupo4, &DataFieldSubGrupo5, &DataFieldSubGrupo6, &DataFieldSubGrupo7};
+    const QString* campos[] = {&DataFieldGrupo,     &DataFieldSubGrupo1, &DataFieldSubGrupo2,
+                               &DataFieldSubGrupo3, &DataFieldSubGrupo4, &DataFieldSubGrupo5,
+                               &DataFieldSubGrupo6, &DataFieldSubGrupo7};
     return *campos[nivel];
 }
 
@@ -175,7 +179,8 @@ void TFrame_SubGrupos::AtualizaCombos()
 
     for (TTB* t : tabelas()) {
         const bool subGrupo = t != FTBFamilia.get() && t != FTBGrupo.get();
-        t->setIndexFieldNames(subGrupo ? QStringLiteral("cod_empresa;descricao") : QStringLiteral("COD_EMPRESA;NOME"));
+        t->setIndexFieldNames(subGrupo ? QStringLiteral("cod_empresa;descricao")
+                                       : QStringLiteral("COD_EMPRESA;NOME"));
         t->setMasterSource(DSEmpresa);
         t->MasterFields = QStringLiteral("codigo");
         t->setConnection(Connection);
@@ -213,7 +218,8 @@ void TFrame_SubGrupos::filtraGrupos()
     FTBGrupo->close();
     // The family's code is bound, not pasted into the condition.
     const QVariant codigo = FTBFamilia->fieldByName(QStringLiteral("codigo")).value();
-    FTBGrupo->setFilter(QStringLiteral("(COD_FAMILIA = ") + FTBGrupo->ParametroCondicao(codigo) + QLatin1Char(')'));
+    FTBGrupo->setFilter(QStringLiteral("(COD_FAMILIA = ") + FTBGrupo->ParametroCondicao(codigo) +
+                        QLatin1Char(')'));
     FTBGrupo->setFiltered(true);
     FTBGrupo->open();
 }
@@ -244,7 +250,8 @@ void TFrame_SubGrupos::FiltrarSubGrupo(int nivel)
     }
     // Codes of the rows above, each bound where the condition names it.
     const auto valor = [&](TTB& origem, const char* campo) {
-        const platform::Field* f = origem.active() ? origem.findField(QString::fromLatin1(campo)) : nullptr;
+        const platform::Field* f =
+            origem.active() ? origem.findField(QString::fromLatin1(campo)) : nullptr;
         return tabela.ParametroCondicao(f ? f->value() : QVariant());
     };
     const auto F = [&] { return valor(*FTBFamilia, "codigo"); };
@@ -254,20 +261,28 @@ void TFrame_SubGrupos::FiltrarSubGrupo(int nivel)
 
     QString filtro;
     if (!SubNiveisIndependentes) {
-        filtro = QStringLiteral(" nivel = %1 and COD_FAMILIA = ").arg(nivel) + F() + QStringLiteral(" and cod_grupo = ") + G();
+        filtro = QStringLiteral(" nivel = %1 and COD_FAMILIA = ").arg(nivel) + F() +
+                 QStringLiteral(" and cod_grupo = ") + G();
         if (nivel > 1)
             filtro += QStringLiteral(" and cod_anterior = ") + P();
     } else if (nivel == 1) {
-        filtro = QStringLiteral(" cod_familia = ") + F() + QStringLiteral(" and cod_grupo = ") + G()
-            + QStringLiteral(" and ((exibe_pri_nivel = 1) or(codigo not in (select COD_SUBGRUPO_FILHO from TFAMSUB_AUX "
-                             " where cod_empresa = ")
-            + E() + QStringLiteral(" and cod_familia = ") + F() + QStringLiteral(" and cod_grupo = ") + G()
-            + QStringLiteral(" )))");
+        filtro = QStringLiteral(" cod_familia = ") + F() + QStringLiteral(" and cod_grupo = ") +
+                 G() +
+                 QStringLiteral(
+                     " and ((exibe_pri_nivel = 1) or(codigo not in (select COD_SUBGRUPO_FILHO from "
+                     "TFAMSUB_AUX "
+                     " where cod_empresa = ") +
+                 E() + QStringLiteral(" and cod_familia = ") + F() +
+                 QStringLiteral(" and cod_grupo = ") + G() + QStringLiteral(" )))");
     } else {
-        filtro = QStringLiteral(" cod_familia = ") + F() + QStringLiteral(" and cod_grupo = ") + G()
-            + QStringLiteral(" and codigo in (select COD_SUBGRUPO_FILHO from TFAMSUB_AUX  where cod_empresa = ") + E()
-            + QStringLiteral(" and cod_familia = ") + F() + QStringLiteral(" and cod_grupo = ") + G()
-            + QStringLiteral(" and cod_subgrupo_pai = ") + P() + QStringLiteral(" )");
+        filtro = QStringLiteral(" cod_familia = ") + F() + QStringLiteral(" and cod_grupo = ") +
+                 G() +
+                 QStringLiteral(
+                     " and codigo in (select COD_SUBGRUPO_FILHO from TFAMSUB_AUX  where "
+                     "cod_empresa = ") +
+                 E() + QStringLiteral(" and cod_familia = ") + F() +
+                 QStringLiteral(" and cod_grupo = ") + G() +
+                 QStringLiteral(" and cod_subgrupo_pai = ") + P() + QStringLiteral(" )");
     }
     tabela.close();
     tabela.setFilter(filtro);

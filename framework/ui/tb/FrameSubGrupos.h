@@ -35,25 +35,31 @@ public:
     platform::DataSource* DataSource = nullptr;  // the record that receives the codes
     platform::DataSource* DSEmpresa = nullptr;   // the company table
     QString DataFieldFamilia, DataFieldGrupo;
-    QString DataFieldSubGrupo1, DataFieldSubGrupo2, DataFieldSubGrupo3, DataFieldSubGrupo4, DataFieldSubGrupo5,
-        DataFieldSubGrupo6, DataFieldSubGrupo7;
+    QString DataFieldSubGrupo1, DataFieldSubGrupo2, DataFieldSubGrupo3, DataFieldSubGrupo4,
+        DataFieldSubGrupo5, DataFieldSubGrupo6, DataFieldSubGrupo7;
     QString DataFieldUnidade;
     bool UnidadeVisible() const { return FUnidadeVisible; }
     void setUnidadeVisible(bool on);
     bool ClassificacaoVisible() const { return FClassificacaoVisible; }
     void setClassificacaoVisible(bool on);
     TTB* LookupTableClassificacao = nullptr;  // stored
-    QString LookupFieldClassificacao;        // stored
-    bool SubNiveisIndependentes = false;     // sub-groups follow the link table, not the level chain
+    QString LookupFieldClassificacao;         // stored
+    bool SubNiveisIndependentes = false;  // sub-groups follow the link table, not the level chain
     std::function<void(TTBLookupCombo* Sender)> OnCloseUp;
 
     // The tables and boxes; levels count from 1.
     TTB* TBFamilia() const { return FTBFamilia.get(); }
     TTB* TBGrupo() const { return FTBGrupo.get(); }
-    TTB* TBSubGrupo(int nivel) const { return FTBSubGrupo.at(static_cast<size_t>(nivel - 1)).get(); }
+    TTB* TBSubGrupo(int nivel) const
+    {
+        return FTBSubGrupo.at(static_cast<size_t>(nivel - 1)).get();
+    }
     TTBLookupCombo* edFamilia = nullptr;
     TTBLookupCombo* edGrupo = nullptr;
-    TTBLookupCombo* edSubGrupo(int nivel) const { return FedSubGrupo.at(static_cast<size_t>(nivel - 1)); }
+    TTBLookupCombo* edSubGrupo(int nivel) const
+    {
+        return FedSubGrupo.at(static_cast<size_t>(nivel - 1));
+    }
     TTBEdit* edUnidade = nullptr;
     TTBLookupCombo* edClassificacao = nullptr;
 
@@ -69,7 +75,7 @@ public:
 private:
     void filtraGrupos();
     QString campoDoNivel(int nivel) const;  // 0 the group
-    void limpaNiveis(int primeiro);        // 0 the group, 1..7 sub-groups
+    void limpaNiveis(int primeiro);         // 0 the group, 1..7 sub-groups
     void aoFecharFamilia(bool modificado);
     void aoFecharNivel(int nivel, bool modificado);  // 0 the group
     std::array<TTB*, kNiveis + 2> tabelas() const;

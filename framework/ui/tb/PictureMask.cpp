@@ -19,8 +19,9 @@ bool item(const QString& m, int& pos, QString& saida, bool& maiusculas)
         QString repetido;
         if (pos >= m.size() || !item(m, pos, repetido, maiusculas))
             return false;
-        saida += QStringLiteral("(?:") + repetido + QLatin1Char(')')
-            + (vezes.isEmpty() ? QStringLiteral("*") : QLatin1Char('{') + vezes + QLatin1Char('}'));
+        saida +=
+            QStringLiteral("(?:") + repetido + QLatin1Char(')') +
+            (vezes.isEmpty() ? QStringLiteral("*") : QLatin1Char('{') + vezes + QLatin1Char('}'));
     } else if (c == QLatin1Char('[')) {
         QString dentro;
         if (!sequencia(m, pos, dentro, maiusculas, false, QLatin1Char(']')))
@@ -59,7 +60,8 @@ bool item(const QString& m, int& pos, QString& saida, bool& maiusculas)
 }
 
 // Items up to `fim` (left at `pos`), or to the end of the mask when `fim` is null.
-bool sequencia(const QString& m, int& pos, QString& saida, bool& maiusculas, bool dentroDeEscolha, QChar fim)
+bool sequencia(const QString& m, int& pos, QString& saida, bool& maiusculas, bool dentroDeEscolha,
+               QChar fim)
 {
     while (pos < m.size()) {
         const QChar c = m.at(pos);

@@ -105,10 +105,12 @@ void TTBCustom::set_NomeTabela(const QString& nome)
     XTb->DataBaseName = QStringLiteral("sistema");
     XTb->setTableName(tabela);
     XTb->_CamposAdicionaisParaPesquisa =
-        itensSemRepetir({_CamposAdicionaisXTbPesquisa, F_CampoRetorno, F_CampoRetorno2}).join(QLatin1Char(','));
+        itensSemRepetir({_CamposAdicionaisXTbPesquisa, F_CampoRetorno, F_CampoRetorno2})
+            .join(QLatin1Char(','));
     try {
-        XTb->setIndexFieldNames(F_IndiceTabelaPesquisa.isEmpty() ? QStringLiteral("cod_empresa;codigo")
-                                                                 : F_IndiceTabelaPesquisa);
+        XTb->setIndexFieldNames(F_IndiceTabelaPesquisa.isEmpty()
+                                    ? QStringLiteral("cod_empresa;codigo")
+                                    : F_IndiceTabelaPesquisa);
     } catch (const std::exception&) {
         // An index the table cannot take leaves it in its own order.
     }
@@ -267,7 +269,8 @@ void TTBCustom::DoEnter()
 
 void TTBCustom::keyPressEvent(QKeyEvent* event)
 {
-    if ((event->key() == Qt::Key_Down && event->modifiers().testFlag(Qt::AltModifier)) || event->key() == Qt::Key_F4) {
+    if ((event->key() == Qt::Key_Down && event->modifiers().testFlag(Qt::AltModifier)) ||
+        event->key() == Qt::Key_F4) {
         executaOuAvisa([this] { DropDown(); });
         return;
     }
@@ -319,7 +322,8 @@ void TTBCustom::DropDown()
         F_CampoRetorno = QStringLiteral("codigo");
     if (XTb)
         XTb->_TTBPesquisa = XTb.get();
-    const int empresa = _TBEmpresa ? _TBEmpresa->fieldByName(QStringLiteral("codigo")).asInteger() : F_CodigoEmpresa;
+    const int empresa = _TBEmpresa ? _TBEmpresa->fieldByName(QStringLiteral("codigo")).asInteger()
+                                   : F_CodigoEmpresa;
 
     if (XTb && !F_NomeTabela.isEmpty() && pesquisa) {
         pesquisa->set_TTBPesquisa(XTb.get());
@@ -375,7 +379,8 @@ bool TTBCustom::tabelaTemEmpresa() const
 {
     if (XTb->findField(QStringLiteral("cod_empresa")))
         return true;
-    return XTb->fieldCount() == 0 && campoDoDicionario(XTb->TableName(), QStringLiteral("COD_EMPRESA"));
+    return XTb->fieldCount() == 0 &&
+           campoDoDicionario(XTb->TableName(), QStringLiteral("COD_EMPRESA"));
 }
 
 TTBCustom::Saida TTBCustom::validaCodigo()
@@ -389,20 +394,24 @@ TTBCustom::Saida TTBCustom::validaCodigo()
     QString empresa;
     if (tabelaTemEmpresa()) {
         if (!_TBEmpresa) {
-            MsgInfo(QStringLiteral("Propriedade _TBEmpresa do TTBCustom \"") + objectName() + QStringLiteral("\" está vazia!"),
+            MsgInfo(QStringLiteral("Propriedade _TBEmpresa do TTBCustom \"") + objectName() +
+                        QStringLiteral("\" está vazia!"),
                     396, 860);
             return Saida::Interrompido;
         }
         // The company's code and the typed text are bound, never pasted into the condition.
-        empresa = QStringLiteral("(cod_empresa = ")
-            + XTb->ParametroCondicao(_TBEmpresa->fieldByName(QStringLiteral("codigo")).value()) + QLatin1Char(')');
+        empresa =
+            QStringLiteral("(cod_empresa = ") +
+            XTb->ParametroCondicao(_TBEmpresa->fieldByName(QStringLiteral("codigo")).value()) +
+            QLatin1Char(')');
     }
     const QString base = junta(empresa, XTb->_Filtro2);
     // Without a return field there is nothing to compare with: the programmers' message.
     if (F_CampoRetorno.trimmed().isEmpty())
         throw std::runtime_error("sem campo de retorno");
     const QString retorno = F_CampoRetorno;
-    const QString codigo = junta(base, retorno + QStringLiteral(" = ") + XTb->ParametroCondicao(text()));
+    const QString codigo =
+        junta(base, retorno + QStringLiteral(" = ") + XTb->ParametroCondicao(text()));
     if (XTb->PosicionaTB(codigo))
         return Saida::Aceito;
 
@@ -410,15 +419,17 @@ TTBCustom::Saida TTBCustom::validaCodigo()
     if (produto) {
         int encontrados = 0;
         for (const char* coluna : {"codigo_na_fabrica", "referencia"}) {
-            const QString condicao = junta(base, QStringLiteral("upper(%1) = ").arg(QLatin1String(coluna))
-                                                     + XTb->ParametroCondicao(text().toUpper()));
+            const QString condicao =
+                junta(base, QStringLiteral("upper(%1) = ").arg(QLatin1String(coluna)) +
+                                XTb->ParametroCondicao(text().toUpper()));
             encontrados = XTb->Contar(condicao, true, true);
             if (encontrados == 1 && XTb->PosicionaTB(condicao))
                 return Saida::Aceito;
         }
         if (encontrados > 1)
             mensagem = QStringLiteral(
-                "\"Número da Peça no Fabricante\" ou \"Referência\" cadastrado em duplicidade. Acesse a pesquisa para "
+                "\"Número da Peça no Fabricante\" ou \"Referência\" cadastrado em duplicidade. "
+                "Acesse a pesquisa para "
                 "selecionar o correto");
     }
 
@@ -455,9 +466,11 @@ void TTBCustom::DoExit()
             }
         }
     } catch (const std::exception&) {
-        MsgInfo(QStringLiteral("Caro usuario.\rFavor avisar os programadores do aparecimento desta menssagem.\r\r"
-                               "Não foi colocado \"código de retorno\""),
-                396, 860);
+        MsgInfo(
+            QStringLiteral(
+                "Caro usuario.\rFavor avisar os programadores do aparecimento desta menssagem.\r\r"
+                "Não foi colocado \"código de retorno\""),
+            396, 860);
     }
     PesquisaOK = false;
     TTBEdit::DoExit();

@@ -31,7 +31,7 @@ public:
     void setConnection(TConnection* connection);  // the library's connection wins when it is set
     const QString& _NomeTabela() const { return F_NomeTabela; }
     void set_NomeTabela(const QString& nome);  // builds the tables once a connection is there
-    QString _NomePesquisa;  // stored
+    QString _NomePesquisa;                     // stored
     int _CodigoEmpresa() const { return F_CodigoEmpresa; }
     void set_CodigoEmpresa(int codigo);
     TTB* _TBEmpresa = nullptr;

@@ -83,7 +83,8 @@ void TTBData::gravaCampo()
         if (isBlank())
             campo->clear();
         else
-            campo->setAsDateTime(platform::fromQDateTime(FDataEHora ? dateTime() : QDateTime(date(), QTime(0, 0))));
+            campo->setAsDateTime(
+                platform::fromQDateTime(FDataEHora ? dateTime() : QDateTime(date(), QTime(0, 0))));
     });
     if (!ok)
         mostraCampo();

@@ -95,7 +95,8 @@ void TTBEdit::Ajusta(const QString&)
         setReadOnly(true);
         setFocusPolicy(Qt::ClickFocus);
     }
-    if (!campo->Mascara.isEmpty() && campo->Tipo.compare(QLatin1String("FTSTRING"), Qt::CaseInsensitive) == 0)
+    if (!campo->Mascara.isEmpty() &&
+        campo->Tipo.compare(QLatin1String("FTSTRING"), Qt::CaseInsensitive) == 0)
         setPicture(campo->Mascara);
     _Descricao = campo->Descricao;
 }

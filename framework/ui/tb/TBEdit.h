@@ -26,10 +26,10 @@ public:
     void setDataField(const QString& campo) { FLink.setFieldName(campo); }
     platform::Field* Field() const { return FLink.field(); }
 
-    QString Arquivo;       // free text kept for the screen
-    QString _displayMask;  // stored
+    QString Arquivo;        // free text kept for the screen
+    QString _displayMask;   // stored
     bool _FixaCor = false;  // focus colouring never applies
-    QString _Descricao;    // the field's description, after Ajusta
+    QString _Descricao;     // the field's description, after Ajusta
     QString _Text() const { return text(); }
 
     // The picture mask the edit enforces; empty for none.

@@ -64,7 +64,8 @@ bool ehBlob(const platform::Field* f)
     if (!f)
         return false;
     const platform::FieldType t = f->dataType();
-    return t == platform::FieldType::Memo || t == platform::FieldType::Blob || t == platform::FieldType::Graphic;
+    return t == platform::FieldType::Memo || t == platform::FieldType::Blob ||
+           t == platform::FieldType::Graphic;
 }
 
 // A rich-text cell shows its text on one line, without the markup.
@@ -73,13 +74,16 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QString displayText(const QVariant& valor, const QLocale&) const override
     {
-        return textoDoRico(valor.toString()).replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        return textoDoRico(valor.toString())
+            .replace(QLatin1String("\r\n"), QLatin1String(" "))
+            .replace(QLatin1Char('\n'), QLatin1Char(' '));
     }
 };
 
 }  // namespace
 
-TTBGrid::TTBGrid(QWidget* parent) : QTableView(parent), FModelo(std::make_unique<DataSetTableModel>())
+TTBGrid::TTBGrid(QWidget* parent)
+    : QTableView(parent), FModelo(std::make_unique<DataSetTableModel>())
 {
     setModel(FModelo.get());
     setItemDelegate(new CaixaDeMarcacao(*this));
@@ -88,10 +92,13 @@ TTBGrid::TTBGrid(QWidget* parent) : QTableView(parent), FModelo(std::make_unique
     FKeyOptions = KeyOptions(dgEnterToTab) | dgAllowInsert;
     FOptions |= dgShowCellHint;
     FModelo->setEditable(true);
-    connect(FModelo.get(), &DataSetTableModel::currentRecordChanged, this, &TTBGrid::aoMudarRegistro);
+    connect(FModelo.get(), &DataSetTableModel::currentRecordChanged, this,
+            &TTBGrid::aoMudarRegistro);
     connect(FModelo.get(), &QAbstractItemModel::modelReset, this, &TTBGrid::aoRecarregar);
     connect(FModelo.get(), &DataSetTableModel::stateChanged, this, &TTBGrid::atualizaEdicao);
-    FModelo->onEditError = [](const QString& mensagem) { MsgErro(mensagem, QStringLiteral("Erro")); };
+    FModelo->onEditError = [](const QString& mensagem) {
+        MsgErro(mensagem, QStringLiteral("Erro"));
+    };
     set_Aparencia(TAAzul);
     setOptions(FOptions);
 }
@@ -129,7 +136,8 @@ void TTBGrid::atualizaEdicao()
 {
     const platform::DataSource* fonte = DataSource();
     const platform::DataSet* ds = DataSet();
-    const bool editando = ds && (ds->state() == platform::DataSetState::Edit || ds->state() == platform::DataSetState::Insert);
+    const bool editando = ds && (ds->state() == platform::DataSetState::Edit ||
+                                 ds->state() == platform::DataSetState::Insert);
     FModelo->setEditable(FOptions.testFlag(dgEditing) && (!fonte || fonte->autoEdit() || editando));
 }
 
@@ -137,10 +145,12 @@ void TTBGrid::setOptions(Options opcoes)
 {
     FOptions = opcoes;
     atualizaEdicao();
-    setSelectionBehavior(FOptions.testFlag(dgRowSelect) ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
-    setEditTriggers(FOptions.testFlag(dgEditing) ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                                                       | QAbstractItemView::AnyKeyPressed
-                                                 : QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(FOptions.testFlag(dgRowSelect) ? QAbstractItemView::SelectRows
+                                                        : QAbstractItemView::SelectItems);
+    setEditTriggers(FOptions.testFlag(dgEditing)
+                        ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                              QAbstractItemView::AnyKeyPressed
+                        : QAbstractItemView::NoEditTriggers);
 }
 
 void TTBGrid::set_Aparencia(TAparencia aparencia)
@@ -231,7 +241,8 @@ void TTBGrid::aplicaColunas()
     const std::vector<DataSetTableModel::Column>& atuais = FModelo->columns();
     bool iguais = atuais.size() == colunas.size();
     for (size_t i = 0; iguais && i < colunas.size(); ++i)
-        iguais = atuais[i].fieldName == colunas[i].fieldName && atuais[i].caption == colunas[i].caption;
+        iguais =
+            atuais[i].fieldName == colunas[i].fieldName && atuais[i].caption == colunas[i].caption;
     if (!iguais)
         FModelo->setColumns(colunas);
     SetReadOnly();
@@ -249,7 +260,8 @@ void TTBGrid::aplicaColunas()
         bool ok = false;
         const int largura = FSelected.at(i).section(QLatin1Char('\t'), 1, 1).toInt(&ok);
         if (ok && largura > 0)
-            setColumnWidth(i, qMax(largura * fontMetrics().averageCharWidth() + 8, horizontalHeader()->sectionSizeHint(i)));
+            setColumnWidth(i, qMax(largura * fontMetrics().averageCharWidth() + 8,
+                                   horizontalHeader()->sectionSizeHint(i)));
     }
     FAplicandoColunas = false;
 }
@@ -265,7 +277,8 @@ void TTBGrid::SetReadOnly()
         if (c.fieldName.isEmpty())
             continue;
         const TSatrib* campo = campoDoDicionario(tabela->TableName(), c.fieldName);
-        const bool somenteLeitura = campo && (!campo->TabelaLookup.trimmed().isEmpty() || campo->SomenteLeitura);
+        const bool somenteLeitura =
+            campo && (!campo->TabelaLookup.trimmed().isEmpty() || campo->SomenteLeitura);
         if (somenteLeitura && !c.readOnly) {
             c.readOnly = true;
             FModelo->setColumn(i, c);
@@ -280,8 +293,8 @@ TTBRichEdit* TTBGrid::editorRicoDaColuna(int coluna) const
         return nullptr;
     for (const QString& item : ControlType) {
         const QStringList partes = item.split(QLatin1Char(';'));
-        if (partes.size() >= 3 && partes.at(0).trimmed().compare(campo, Qt::CaseInsensitive) == 0
-            && partes.at(1).trimmed().compare(QLatin1String("RichEdit"), Qt::CaseInsensitive) == 0)
+        if (partes.size() >= 3 && partes.at(0).trimmed().compare(campo, Qt::CaseInsensitive) == 0 &&
+            partes.at(1).trimmed().compare(QLatin1String("RichEdit"), Qt::CaseInsensitive) == 0)
             return window()->findChild<TTBRichEdit*>(partes.at(2).trimmed());
     }
     return nullptr;
@@ -297,8 +310,9 @@ std::optional<QString> TTBGrid::ValorMarcado(int coluna) const
     const QString campo = FModelo->fieldNameAt(coluna);
     for (const QString& entrada : ControlType) {
         const QStringList partes = entrada.split(QLatin1Char(';'));
-        if (partes.size() >= 3 && partes.at(1).trimmed().compare(QLatin1String("CheckBox"), Qt::CaseInsensitive) == 0
-            && partes.at(0).trimmed().compare(campo, Qt::CaseInsensitive) == 0)
+        if (partes.size() >= 3 &&
+            partes.at(1).trimmed().compare(QLatin1String("CheckBox"), Qt::CaseInsensitive) == 0 &&
+            partes.at(0).trimmed().compare(campo, Qt::CaseInsensitive) == 0)
             return partes.at(2);
     }
     return std::nullopt;
@@ -331,7 +345,8 @@ void TTBGrid::currentChanged(const QModelIndex& current, const QModelIndex& prev
     FMovendo = true;
     executaOuAvisa([&] {
         platform::DataSet* ds = DataSet();
-        if (ds && (ds->state() == platform::DataSetState::Edit || ds->state() == platform::DataSetState::Insert))
+        if (ds && (ds->state() == platform::DataSetState::Edit ||
+                   ds->state() == platform::DataSetState::Insert))
             ds->checkBrowseMode();
         FModelo->moveTo(current.row());
     });
@@ -381,9 +396,9 @@ bool TTBGrid::podeAcrescentar() const
 {
     const platform::DataSet* ds = DataSet();
     const platform::DataSource* fonte = DataSource();
-    return FKeyOptions.testFlag(dgAllowInsert) && FOptions.testFlag(dgEditing) && ds && fonte
-        && ds->state() == platform::DataSetState::Browse && fonte->autoEdit() && ds->canModify()
-        && (ds->isEmpty() || FModelo->currentRow() == FModelo->recordRows() - 1);
+    return FKeyOptions.testFlag(dgAllowInsert) && FOptions.testFlag(dgEditing) && ds && fonte &&
+           ds->state() == platform::DataSetState::Browse && fonte->autoEdit() && ds->canModify() &&
+           (ds->isEmpty() || FModelo->currentRow() == FModelo->recordRows() - 1);
 }
 
 bool TTBGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
@@ -404,7 +419,8 @@ void TTBGrid::editaTextoRico(int linha, TTBRichEdit& editor)
     if (linha != FModelo->currentRow())
         FModelo->moveTo(linha);
     const platform::DataSource* fonte = DataSource();
-    if (ds->state() == platform::DataSetState::Browse && fonte->autoEdit() && ds->canModify() && FOptions.testFlag(dgEditing))
+    if (ds->state() == platform::DataSetState::Browse && fonte->autoEdit() && ds->canModify() &&
+        FOptions.testFlag(dgEditing))
         ds->edit();
     if (editor.Execute() && ds->state() != platform::DataSetState::Browse)
         ds->updateRecord();  // the cell shows the new text before the record is posted
@@ -447,8 +463,9 @@ void TTBGrid::keyPressEvent(QKeyEvent* event)
         executaOuAvisa([this] { DataSet()->append(); });
         return;
     }
-    if (FKeyOptions.testFlag(dgEnterToTab) && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        && state() != QAbstractItemView::EditingState) {
+    if (FKeyOptions.testFlag(dgEnterToTab) &&
+        (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        state() != QAbstractItemView::EditingState) {
         const QModelIndex atual = currentIndex();
         if (atual.isValid() && atual.column() + 1 < FModelo->columnCount()) {
             setCurrentIndex(atual.sibling(atual.row(), atual.column() + 1));
@@ -456,7 +473,8 @@ void TTBGrid::keyPressEvent(QKeyEvent* event)
         }
     }
     QTableView::keyPressEvent(event);
-    if (ctrl && event->modifiers().testFlag(Qt::ShiftModifier) && event->key() == Qt::Key_E && PermiteExportar)
+    if (ctrl && event->modifiers().testFlag(Qt::ShiftModifier) && event->key() == Qt::Key_E &&
+        PermiteExportar)
         ExportGridData();
 }
 
@@ -474,10 +492,11 @@ bool TTBGrid::viewportEvent(QEvent* event)
             // Word-wrapped; a blob's hint at most 300 pixels wide, none taller than the screen.
             const int altura = screen() ? screen()->geometry().height() : 768;
             const int largura = ehBlob(FModelo->fieldAt(indice.column())) ? 300 : 600;
-            const QString html = QStringLiteral("<div style=\"max-width:%1px; max-height:%2px\">%3</div>")
-                                     .arg(largura)
-                                     .arg(altura)
-                                     .arg(texto.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")));
+            const QString html =
+                QStringLiteral("<div style=\"max-width:%1px; max-height:%2px\">%3</div>")
+                    .arg(largura)
+                    .arg(altura)
+                    .arg(texto.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")));
             QToolTip::showText(ajuda->globalPos(), html, viewport(), visualRect(indice));
             return true;
         }
@@ -501,15 +520,19 @@ void TTBGrid::ExportGridData()
         return;
     }
     SaveFileRequest pedido;
-    pedido.filters = {QStringLiteral("Planilha Eletrônica SYLK (*.slk)"), QStringLiteral("Documento da Web (*.htm)"),
-                      QStringLiteral("Documento de Texto (*.txt)"), QStringLiteral("Ficheiro de Dados (*.xml)")};
+    pedido.filters = {QStringLiteral("Planilha Eletrônica SYLK (*.slk)"),
+                      QStringLiteral("Documento da Web (*.htm)"),
+                      QStringLiteral("Documento de Texto (*.txt)"),
+                      QStringLiteral("Ficheiro de Dados (*.xml)")};
     pedido.filterIndex = 1;
     QString arquivo = standardDialogs().saveFileName(this, pedido);
     if (arquivo.isEmpty())
         return;
     const platform::TDateTime agora = platform::now();
-    const QString titulo = QStringLiteral("Data/Hora : ") + platform::formatDateTime(QStringLiteral("dd/mm/yyyy"), agora)
-        + QLatin1Char(' ') + platform::formatDateTime(QStringLiteral("hh:nn:ss"), agora);
+    const QString titulo = QStringLiteral("Data/Hora : ") +
+                           platform::formatDateTime(QStringLiteral("dd/mm/yyyy"), agora) +
+                           QLatin1Char(' ') +
+                           platform::formatDateTime(QStringLiteral("hh:nn:ss"), agora);
     const int indice = pedido.filterIndex >= 1 && pedido.filterIndex <= 4 ? pedido.filterIndex : 1;
     const auto formato = static_cast<TFormatoExportacaoGrade>(indice);
     const QString extensao = extensaoDe(formato);
@@ -520,7 +543,8 @@ void TTBGrid::ExportGridData()
         platform::shell().openUrl(QUrl::fromLocalFile(arquivo));
     } catch (const std::exception& e) {
         QApplication::beep();
-        MsgErro(QStringLiteral("Erro ao Exportar Dados\r\r") + QString::fromUtf8(e.what()), QStringLiteral("Erro"));
+        MsgErro(QStringLiteral("Erro ao Exportar Dados\r\r") + QString::fromUtf8(e.what()),
+                QStringLiteral("Erro"));
     }
 }
 

@@ -42,7 +42,10 @@ public:
     Q_DECLARE_FLAGS(KeyOptions, KeyOption)
     enum TPaddingStyle { pcsStandard, pcsPlain };
 
-    static QString textoCtrlF() { return QStringLiteral("CTRL+F para pesquisa de grade (Pesquisa/Filtros/etc)"); }
+    static QString textoCtrlF()
+    {
+        return QStringLiteral("CTRL+F para pesquisa de grade (Pesquisa/Filtros/etc)");
+    }
 
     explicit TTBGrid(QWidget* parent = nullptr);
     ~TTBGrid() override;

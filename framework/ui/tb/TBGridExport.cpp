@@ -26,16 +26,16 @@ bool numerico(const platform::Field* f)
     if (!f)
         return false;
     switch (f->dataType()) {
-    case platform::FieldType::SmallInt:
-    case platform::FieldType::Word:
-    case platform::FieldType::Integer:
-    case platform::FieldType::LargeInt:
-    case platform::FieldType::AutoInc:
-    case platform::FieldType::Float:
-    case platform::FieldType::Currency:
-        return true;
-    default:
-        return false;
+        case platform::FieldType::SmallInt:
+        case platform::FieldType::Word:
+        case platform::FieldType::Integer:
+        case platform::FieldType::LargeInt:
+        case platform::FieldType::AutoInc:
+        case platform::FieldType::Float:
+        case platform::FieldType::Currency:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -43,7 +43,9 @@ Grade leGrade(const DataSetTableModel& m)
 {
     Grade g;
     for (int c = 0; c < m.columnCount(); ++c) {
-        g.titulos << m.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().replace(QLatin1Char('\n'), QLatin1Char(' '));
+        g.titulos << m.headerData(c, Qt::Horizontal, Qt::DisplayRole)
+                         .toString()
+                         .replace(QLatin1Char('\n'), QLatin1Char(' '));
         g.campos << m.fieldNameAt(c);
         g.numericos.push_back(numerico(m.fieldAt(c)));
     }
@@ -61,7 +63,8 @@ Grade leGrade(const DataSetTableModel& m)
 
 QString aspas(QString texto)
 {
-    return QLatin1Char('"') + texto.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    return QLatin1Char('"') + texto.replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
 }
 
 // SYLK: one record per cell; texts quoted, semicolons doubled.
@@ -72,7 +75,8 @@ QString sylk(const Grade& g, const QString& titulo)
         bool ok = false;
         const double v = numero.toDouble(&ok);
         s += QStringLiteral("C;Y%1;X%2;K").arg(linha).arg(coluna);
-        s += ok ? QString::number(v, 'g', 15) : aspas(texto.replace(QLatin1Char(';'), QStringLiteral(";;")));
+        s += ok ? QString::number(v, 'g', 15)
+                : aspas(texto.replace(QLatin1Char(';'), QStringLiteral(";;")));
         s += QStringLiteral("\r\n");
     };
     celula(1, 1, titulo, QString());
@@ -80,7 +84,8 @@ QString sylk(const Grade& g, const QString& titulo)
         celula(2, c + 1, g.titulos.at(c), QString());
     for (size_t r = 0; r < g.linhas.size(); ++r)
         for (int c = 0; c < g.titulos.size(); ++c)
-            celula(int(r) + 3, c + 1, g.linhas[r].at(c), g.numericos[size_t(c)] ? g.brutos[r].at(c) : QString());
+            celula(int(r) + 3, c + 1, g.linhas[r].at(c),
+                   g.numericos[size_t(c)] ? g.brutos[r].at(c) : QString());
     return s + QStringLiteral("E\r\n");
 }
 
@@ -88,15 +93,18 @@ QString html(const Grade& g, const QString& titulo)
 {
     QString s;
     QTextStream o(&s);
-    o << "<html><head><meta charset=\"utf-8\"><title>" << titulo.toHtmlEscaped() << "</title></head><body>\n";
-    o << "<h3>" << titulo.toHtmlEscaped() << "</h3>\n<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\n<tr>";
+    o << "<html><head><meta charset=\"utf-8\"><title>" << titulo.toHtmlEscaped()
+      << "</title></head><body>\n";
+    o << "<h3>" << titulo.toHtmlEscaped()
+      << "</h3>\n<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\n<tr>";
     for (const QString& t : g.titulos)
         o << "<th bgcolor=\"#DBDBDB\">" << t.toHtmlEscaped() << "</th>";
     o << "</tr>\n";
     for (size_t r = 0; r < g.linhas.size(); ++r) {
         o << (r % 2 ? "<tr bgcolor=\"#CFCFCF\">" : "<tr>");
         for (int c = 0; c < g.titulos.size(); ++c)
-            o << (g.numericos[size_t(c)] ? "<td align=\"right\">" : "<td>") << g.linhas[r].at(c).toHtmlEscaped() << "</td>";
+            o << (g.numericos[size_t(c)] ? "<td align=\"right\">" : "<td>")
+              << g.linhas[r].at(c).toHtmlEscaped() << "</td>";
         o << "</tr>\n";
     }
     o << "</table></body></html>\n";
@@ -154,28 +162,42 @@ QString xml(const Grade& g, const QString& titulo)
 QString extensaoDe(TFormatoExportacaoGrade formato)
 {
     switch (formato) {
-    case TFormatoExportacaoGrade::Sylk: return QStringLiteral(".slk");
-    case TFormatoExportacaoGrade::Html: return QStringLiteral(".htm");
-    case TFormatoExportacaoGrade::Texto: return QStringLiteral(".txt");
-    case TFormatoExportacaoGrade::Xml: return QStringLiteral(".xml");
+        case TFormatoExportacaoGrade::Sylk:
+            return QStringLiteral(".slk");
+        case TFormatoExportacaoGrade::Html:
+            return QStringLiteral(".htm");
+        case TFormatoExportacaoGrade::Texto:
+            return QStringLiteral(".txt");
+        case TFormatoExportacaoGrade::Xml:
+            return QStringLiteral(".xml");
     }
     return {};
 }
 
-void exportaGrade(const DataSetTableModel& modelo, TFormatoExportacaoGrade formato, const QString& arquivo,
-                  const QString& titulo)
+void exportaGrade(const DataSetTableModel& modelo, TFormatoExportacaoGrade formato,
+                  const QString& arquivo, const QString& titulo)
 {
     const Grade g = leGrade(modelo);
     QString conteudo;
     switch (formato) {
-    case TFormatoExportacaoGrade::Sylk: conteudo = sylk(g, titulo); break;
-    case TFormatoExportacaoGrade::Html: conteudo = html(g, titulo); break;
-    case TFormatoExportacaoGrade::Texto: conteudo = texto(g, titulo); break;
-    case TFormatoExportacaoGrade::Xml: conteudo = xml(g, titulo); break;
+        case TFormatoExportacaoGrade::Sylk:
+            conteudo = sylk(g, titulo);
+            break;
+        case TFormatoExportacaoGrade::Html:
+            conteudo = html(g, titulo);
+            break;
+        case TFormatoExportacaoGrade::Texto:
+            conteudo = texto(g, titulo);
+            break;
+        case TFormatoExportacaoGrade::Xml:
+            conteudo = xml(g, titulo);
+            break;
     }
     QSaveFile f(arquivo);
     if (!f.open(QIODevice::WriteOnly) || f.write(conteudo.toUtf8()) < 0 || !f.commit())
-        throw std::runtime_error(QStringLiteral("Não foi possível gravar \"%1\": %2").arg(arquivo, f.errorString()).toStdString());
+        throw std::runtime_error(QStringLiteral("Não foi possível gravar \"%1\": %2")
+                                     .arg(arquivo, f.errorString())
+                                     .toStdString());
 }
 
 }  // namespace zol

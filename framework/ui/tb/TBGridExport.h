@@ -13,7 +13,7 @@ enum class TFormatoExportacaoGrade { Sylk = 1, Html = 2, Texto = 3, Xml = 4 };
 // The extension of a format, with its dot.
 QString extensaoDe(TFormatoExportacaoGrade formato);
 // Writes the file; throws std::runtime_error naming the file when it cannot be written.
-void exportaGrade(const DataSetTableModel& modelo, TFormatoExportacaoGrade formato, const QString& arquivo,
-                  const QString& titulo);
+void exportaGrade(const DataSetTableModel& modelo, TFormatoExportacaoGrade formato,
+                  const QString& arquivo, const QString& titulo);
 
 }  // namespace zol

@@ -34,7 +34,8 @@ TFMTBGridPesquisa::TFMTBGridPesquisa(QWidget* parent) : QDialog(parent)
     FBusca = new QLineEdit(this);
     FBusca->setObjectName(QStringLiteral("edPesquisa"));
     FBusca->setClearButtonEnabled(true);
-    connect(FBusca, &QLineEdit::textEdited, this, [this](const QString& t) { PesquisaIncremental(t); });
+    connect(FBusca, &QLineEdit::textEdited, this,
+            [this](const QString& t) { PesquisaIncremental(t); });
     topo->addWidget(FBusca);
     raiz->addLayout(topo);
 
@@ -87,8 +88,9 @@ void TFMTBGridPesquisa::setDataSource(platform::DataSource* fonte)
     FView->applyOptions();
     for (int b = 0; b < kStandardNavigatorButtons; ++b) {
         const auto botao = NavigatorButton(b);
-        FView->navigatorButton(b).visible = botao == NavigatorButton::First || botao == NavigatorButton::Prior
-            || botao == NavigatorButton::Next || botao == NavigatorButton::Last;
+        FView->navigatorButton(b).visible =
+            botao == NavigatorButton::First || botao == NavigatorButton::Prior ||
+            botao == NavigatorButton::Next || botao == NavigatorButton::Last;
     }
     FView->setNavigatorInfoPanelVisible(true);
     FView->updateNavigator();
@@ -120,8 +122,11 @@ void TFMTBGridPesquisa::CarregaDados(TTBGrid& pGrid)
             c->UncheckedValue = partes.value(3);
         } else if (tipo.compare(QLatin1String("CustomEdit"), Qt::CaseInsensitive) == 0) {
             const QWidget* formulario = pGrid.window();
-            const auto* combo = formulario ? formulario->findChild<const TTBComboBox*>(partes.value(2).trimmed()) : nullptr;
-            if (combo && !combo->Items().isEmpty() && combo->Items().first().split(QLatin1Char('\t')).size() >= 2) {
+            const auto* combo =
+                formulario ? formulario->findChild<const TTBComboBox*>(partes.value(2).trimmed())
+                           : nullptr;
+            if (combo && !combo->Items().isEmpty() &&
+                combo->Items().first().split(QLatin1Char('\t')).size() >= 2) {
                 c->setEditor(GridEditorKind::ImageComboBox);
                 c->ListItems.clear();
                 for (const QString& item : combo->Items()) {

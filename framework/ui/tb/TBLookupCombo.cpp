@@ -24,7 +24,8 @@ private:
 };
 
 TTBLookupCombo::TTBLookupCombo(QWidget* parent)
-    : QComboBox(parent), FFonteLookup(std::make_unique<platform::DataSource>()),
+    : QComboBox(parent),
+      FFonteLookup(std::make_unique<platform::DataSource>()),
       FLinkLookup(std::make_unique<LinkTabela>(*this))
 {
     setEditable(true);
@@ -90,10 +91,12 @@ void TTBLookupCombo::recarregaLista()
     platform::DataSet* tabela = LookupTable();
     if (tabela && tabela->active()) {
         const platform::Field* chave = tabela->findField(FLookupField);
-        const platform::Field* mostra = tabela->findField(FDisplayField.isEmpty() ? FLookupField : FDisplayField);
+        const platform::Field* mostra =
+            tabela->findField(FDisplayField.isEmpty() ? FLookupField : FDisplayField);
         if (chave && mostra)
             for (int i = 0; i < tabela->recordCount(); ++i)
-                addItem(tabela->displayTextAt(i, *mostra), tabela->storedValueAt(i, *chave).toString());
+                addItem(tabela->displayTextAt(i, *mostra),
+                        tabela->storedValueAt(i, *chave).toString());
     }
     setCurrentIndex(-1);
     setEditText(texto);
@@ -166,11 +169,13 @@ void TTBLookupCombo::aoEscolher(int indice)
         fecha(false);
         return;
     }
-    const QString anterior = FLink.dataSource() && FLink.field() ? FLink.field()->asString() : FValor;
+    const QString anterior =
+        FLink.dataSource() && FLink.field() ? FLink.field()->asString() : FValor;
     bool modificado = valor != anterior;
     if (FLink.dataSource()) {
         platform::Field* campo = FLink.field();
-        if (modificado && (!campo || !FLink.beginEdit() || !executaOuAvisa([&] { campo->setAsString(valor); }))) {
+        if (modificado &&
+            (!campo || !FLink.beginEdit() || !executaOuAvisa([&] { campo->setAsString(valor); }))) {
             mostraCampo();
             fecha(false);
             return;

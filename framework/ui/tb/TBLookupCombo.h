@@ -30,8 +30,8 @@ public:
     void setLookupField(const QString& campo);
     const QString& DisplayField() const { return FDisplayField; }
     void setDisplayField(const QString& campo);
-    bool AutoDropDown = false;  // stored
-    bool CharCaseUpper = false; // stored
+    bool AutoDropDown = false;   // stored
+    bool CharCaseUpper = false;  // stored
     bool ReadOnly = false;
 
     QString Text() const { return currentText(); }
@@ -45,8 +45,8 @@ public:
     void FechaSemEscolher();
 
     std::function<void(TTBLookupCombo& Sender)> OnEnter;
-    std::function<void(TTBLookupCombo& Sender, platform::DataSet* LookupTable, platform::DataSet* FillTable,
-                       bool modified)>
+    std::function<void(TTBLookupCombo& Sender, platform::DataSet* LookupTable,
+                       platform::DataSet* FillTable, bool modified)>
         OnCloseUp;
 
     void showPopup() override;

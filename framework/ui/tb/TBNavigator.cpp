@@ -12,23 +12,39 @@ namespace {
 
 QString textoPadrao(TTBNavigator::TNavButtonStyle estilo)
 {
-    static const char* const textos[] = {"|<", "<", ">", ">|", "+", "-", "Editar", "Gravar", "Cancelar",
-                                         "Atualizar", "<<", ">>", "Marcar", "Voltar", "...", "Localizar"};
+    static const char* const textos[] = {"|<",     "<",      ">",        ">|",        "+",  "-",
+                                         "Editar", "Gravar", "Cancelar", "Atualizar", "<<", ">>",
+                                         "Marcar", "Voltar", "...",      "Localizar"};
     return QString::fromUtf8(textos[estilo]);
 }
 
 QString dicaPadrao(TTBNavigator::TNavButtonStyle estilo)
 {
-    static const char* const dicas[] = {"Primeiro", "Anterior", "Próximo", "Último", "Incluir", "Excluir",
-                                        "Alterar", "Gravar", "Cancelar", "Atualizar", "Página anterior",
-                                        "Próxima página", "Marcar registro", "Voltar ao registro marcado", "",
+    static const char* const dicas[] = {"Primeiro",
+                                        "Anterior",
+                                        "Próximo",
+                                        "Último",
+                                        "Incluir",
+                                        "Excluir",
+                                        "Alterar",
+                                        "Gravar",
+                                        "Cancelar",
+                                        "Atualizar",
+                                        "Página anterior",
+                                        "Próxima página",
+                                        "Marcar registro",
+                                        "Voltar ao registro marcado",
+                                        "",
                                         "Localizar registro"};
     return QString::fromUtf8(dicas[estilo]);
 }
 
 }  // namespace
 
-TTBNavigator::Button::Button(TNavButtonStyle estilo, QWidget* parent) : QToolButton(parent), Style(estilo) {}
+TTBNavigator::Button::Button(TNavButtonStyle estilo, QWidget* parent)
+    : QToolButton(parent), Style(estilo)
+{
+}
 
 TTBNavigator::TTBNavigator(QWidget* parent) : QWidget(parent)
 {
@@ -104,17 +120,17 @@ void TTBNavigator::EsconderBotoesDesnecessarios()
 {
     for (Button* b : FBotoes)
         switch (b->Style) {
-        case nbFirst:
-        case nbLast:
-        case nbRefresh:
-        case nbPriorPage:
-        case nbNextPage:
-        case nbSaveBookmark:
-        case nbRestoreBookmark:
-            b->setVisible(false);
-            break;
-        default:
-            break;
+            case nbFirst:
+            case nbLast:
+            case nbRefresh:
+            case nbPriorPage:
+            case nbNextPage:
+            case nbSaveBookmark:
+            case nbRestoreBookmark:
+                b->setVisible(false);
+                break;
+            default:
+                break;
         }
 }
 
@@ -133,28 +149,55 @@ void TTBNavigator::acaoPadrao(TNavButtonStyle estilo)
     if (!ds || !ds->active())
         return;
     switch (estilo) {
-    case nbFirst: ds->first(); break;
-    case nbPrior: ds->prior(); break;
-    case nbNext: ds->next(); break;
-    case nbLast: ds->last(); break;
-    case nbInsert: ds->insert(); break;
-    case nbDelete:
-        if (!ConfirmDelete || MsgConfirmacao(QStringLiteral("Excluir registro?")))
-            ds->deleteRecord();
-        break;
-    case nbEdit: ds->edit(); break;
-    case nbPost: ds->post(); break;
-    case nbCancel: ds->cancel(); break;
-    case nbRefresh: ds->resync(); break;
-    case nbPriorPage: ds->moveBy(-PageSize); break;
-    case nbNextPage: ds->moveBy(PageSize); break;
-    case nbSaveBookmark: FMarca = ds->bookmark(); break;
-    case nbRestoreBookmark:
-        if (ds->bookmarkValid(FMarca))
-            ds->gotoBookmark(FMarca);
-        break;
-    case nbLocate: Localiza(); break;
-    case nbCustom: break;
+        case nbFirst:
+            ds->first();
+            break;
+        case nbPrior:
+            ds->prior();
+            break;
+        case nbNext:
+            ds->next();
+            break;
+        case nbLast:
+            ds->last();
+            break;
+        case nbInsert:
+            ds->insert();
+            break;
+        case nbDelete:
+            if (!ConfirmDelete || MsgConfirmacao(QStringLiteral("Excluir registro?")))
+                ds->deleteRecord();
+            break;
+        case nbEdit:
+            ds->edit();
+            break;
+        case nbPost:
+            ds->post();
+            break;
+        case nbCancel:
+            ds->cancel();
+            break;
+        case nbRefresh:
+            ds->resync();
+            break;
+        case nbPriorPage:
+            ds->moveBy(-PageSize);
+            break;
+        case nbNextPage:
+            ds->moveBy(PageSize);
+            break;
+        case nbSaveBookmark:
+            FMarca = ds->bookmark();
+            break;
+        case nbRestoreBookmark:
+            if (ds->bookmarkValid(FMarca))
+                ds->gotoBookmark(FMarca);
+            break;
+        case nbLocate:
+            Localiza();
+            break;
+        case nbCustom:
+            break;
     }
 }
 
@@ -164,14 +207,17 @@ bool TTBNavigator::Localiza()
     if (!ds || !ds->active() || FLink.editing())
         return false;
     QString texto;
-    if (!InputQuery(QStringLiteral("Localizar"), QStringLiteral("Texto a localizar:"), texto) || texto.isEmpty())
+    if (!InputQuery(QStringLiteral("Localizar"), QStringLiteral("Texto a localizar:"), texto) ||
+        texto.isEmpty())
         return false;
     const int total = ds->recordCount();
     const int atual = ds->recNo() < 1 ? 0 : ds->recNo();
     for (int passo = 1; passo <= total; ++passo) {
-        const int indice = (atual - 1 + passo) % total;  // 0-based, the record after the current first
+        const int indice =
+            (atual - 1 + passo) % total;  // 0-based, the record after the current first
         for (const platform::Field* campo : ds->fields())
-            if (campo->visible() && ds->displayTextAt(indice, *campo).contains(texto, Qt::CaseInsensitive)) {
+            if (campo->visible() &&
+                ds->displayTextAt(indice, *campo).contains(texto, Qt::CaseInsensitive)) {
                 ds->setRecNo(indice + 1);
                 return true;
             }
@@ -190,19 +236,30 @@ void TTBNavigator::atualizaBotoes()
             continue;
         bool habilitado = ativo;
         switch (b->Style) {
-        case nbFirst:
-        case nbPrior:
-        case nbPriorPage: habilitado = ativo && !editando && !ds->bof(); break;
-        case nbNext:
-        case nbLast:
-        case nbNextPage: habilitado = ativo && !editando && !ds->eof(); break;
-        case nbPost:
-        case nbCancel: habilitado = editando; break;
-        case nbInsert:
-        case nbEdit:
-        case nbDelete: habilitado = ativo && !editando && ds->canModify(); break;
-        case nbLocate: habilitado = ativo && !editando; break;
-        default: break;
+            case nbFirst:
+            case nbPrior:
+            case nbPriorPage:
+                habilitado = ativo && !editando && !ds->bof();
+                break;
+            case nbNext:
+            case nbLast:
+            case nbNextPage:
+                habilitado = ativo && !editando && !ds->eof();
+                break;
+            case nbPost:
+            case nbCancel:
+                habilitado = editando;
+                break;
+            case nbInsert:
+            case nbEdit:
+            case nbDelete:
+                habilitado = ativo && !editando && ds->canModify();
+                break;
+            case nbLocate:
+                habilitado = ativo && !editando;
+                break;
+            default:
+                break;
         }
         b->setEnabled(habilitado);
     }

@@ -18,8 +18,21 @@ class TTBNavigator : public QWidget {
     Q_OBJECT
 public:
     enum TNavButtonStyle {
-        nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbEdit, nbPost, nbCancel, nbRefresh,
-        nbPriorPage, nbNextPage, nbSaveBookmark, nbRestoreBookmark, nbCustom,
+        nbFirst,
+        nbPrior,
+        nbNext,
+        nbLast,
+        nbInsert,
+        nbDelete,
+        nbEdit,
+        nbPost,
+        nbCancel,
+        nbRefresh,
+        nbPriorPage,
+        nbNextPage,
+        nbSaveBookmark,
+        nbRestoreBookmark,
+        nbCustom,
         nbLocate  // not among the standard buttons: screens that want it add it
     };
 
@@ -48,7 +61,7 @@ public:
     void Loaded();
     void EsconderBotoesDesnecessarios();
 
-    int PageSize = 10;  // records a page button moves
+    int PageSize = 10;           // records a page button moves
     bool ConfirmDelete = false;  // the delete button asks the user first
 
     // The locate button's search: asks for a text and moves to the next record (after the

@@ -101,10 +101,12 @@ platform::DataSetState estadoDe(const platform::DataSource* source)
 const TSatrib* campoDoDicionario(const QString& tabela, const QString& campo)
 {
     int indiceTabela = -1;
-    const int indiceCampo = TQEPConnection::PosCampo(semDB(tabela), campo.trimmed().toUpper(), indiceTabela);
+    const int indiceCampo =
+        TQEPConnection::PosCampo(semDB(tabela), campo.trimmed().toUpper(), indiceTabela);
     if (indiceTabela < 0 || indiceCampo < 0)
         return nullptr;
-    return &XTabelasSistema[static_cast<size_t>(indiceTabela)].Campos[static_cast<size_t>(indiceCampo)];
+    return &XTabelasSistema[static_cast<size_t>(indiceTabela)]
+                .Campos[static_cast<size_t>(indiceCampo)];
 }
 
 const TSatrib* campoDoDicionario(const platform::DataSource* source, const QString& campo)

@@ -19,8 +19,9 @@ bool TZOLRecordView::Execute()
     auto* layout = new QVBoxLayout(&dialogo);
     auto* navegador = new TTBNavigator(&dialogo);
     for (TTBNavigator::TNavButtonStyle estilo :
-         {TTBNavigator::nbPrior, TTBNavigator::nbNext, TTBNavigator::nbInsert, TTBNavigator::nbDelete,
-          TTBNavigator::nbEdit, TTBNavigator::nbPost, TTBNavigator::nbCancel})
+         {TTBNavigator::nbPrior, TTBNavigator::nbNext, TTBNavigator::nbInsert,
+          TTBNavigator::nbDelete, TTBNavigator::nbEdit, TTBNavigator::nbPost,
+          TTBNavigator::nbCancel})
         navegador->adicionaBotao(estilo);
     navegador->setDataSource(DataSource);
     layout->addWidget(navegador);

@@ -14,8 +14,9 @@ namespace zol {
 QList<TCampoPersonalizado> LeCamposPersonalizados(TQEPConnection& conexao, const QString& form)
 {
     TZOLQuery consulta(&conexao);
-    consulta.setSql(QStringLiteral("SELECT data_source, referencia, posicao, campo FROM tcampo_personalizado "
-                                   "WHERE publicado = 1 AND form = :pFORM"));
+    consulta.setSql(
+        QStringLiteral("SELECT data_source, referencia, posicao, campo FROM tcampo_personalizado "
+                       "WHERE publicado = 1 AND form = :pFORM"));
     consulta.paramByName(QStringLiteral("pFORM")).setValue(form);
     consulta.open();
     QList<TCampoPersonalizado> campos;

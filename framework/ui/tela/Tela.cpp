@@ -54,8 +54,8 @@ QTabWidget* paginasDe(QWidget* pagina)
 bool dentroDeGrupo(const QTabWidget* paginas)
 {
     const QWidget* corpo = paginas->parentWidget();
-    return corpo && !dynamic_cast<const TdxLayoutItem*>(corpo)
-           && dynamic_cast<const TdxLayoutGroup*>(corpo->parentWidget());
+    return corpo && !dynamic_cast<const TdxLayoutItem*>(corpo) &&
+           dynamic_cast<const TdxLayoutGroup*>(corpo->parentWidget());
 }
 
 // The components a script sees: what the screen holds under a name of its own.
@@ -64,7 +64,8 @@ QList<QObject*> componentesNomeados(const QObject& tela)
     QList<QObject*> componentes;
     for (QObject* c : tela.findChildren<QObject*>()) {
         const QString nome = c->objectName();
-        if (!nome.isEmpty() && !nome.startsWith(QLatin1String("qt_")) && !qobject_cast<ScriptEngine*>(c))
+        if (!nome.isEmpty() && !nome.startsWith(QLatin1String("qt_")) &&
+            !qobject_cast<ScriptEngine*>(c))
             componentes << c;
     }
     return componentes;
@@ -72,8 +73,8 @@ QList<QObject*> componentesNomeados(const QObject& tela)
 
 bool podeTerFoco(const QWidget* controle)
 {
-    return !controle->isHidden() && controle->isEnabled()
-           && (controle->focusPolicy() != Qt::NoFocus || controle->focusProxy());
+    return !controle->isHidden() && controle->isEnabled() &&
+           (controle->focusPolicy() != Qt::NoFocus || controle->focusProxy());
 }
 
 }  // namespace
@@ -180,8 +181,9 @@ void TTTela::MaximaTela()
     if (qobject_cast<QMdiSubWindow*>(parentWidget()))
         return;
     const bool visivel = isVisible();
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowCloseButtonHint);
     setWindowState(windowState() | Qt::WindowMaximized);
     if (visivel)
         show();
@@ -322,8 +324,8 @@ void TTTela::criaCampoPersonalizado(platform::DataSource* fonte, QWidget* refere
     for (QWidget* w = item ? item->parentWidget() : nullptr; w && !layout; w = w->parentWidget())
         layout = dynamic_cast<TQEPdxLayoutControl*>(w);
     TdxLayoutGroup* grupo = layout && item->Parent() ? item->Parent() : nullptr;
-    const TPosicaoCampo p =
-        PosicaoCampoPersonalizado(referencia->geometry(), posicao, grupo ? grupo->IndexOf(item) : 0);
+    const TPosicaoCampo p = PosicaoCampoPersonalizado(referencia->geometry(), posicao,
+                                                      grupo ? grupo->IndexOf(item) : 0);
     if (grupo) {
         CriaQEPControle(this, fonte, campo, layout, p.top, p.left, p.indice, grupo);
         return;
@@ -365,7 +367,8 @@ bool TTTela::eventFilter(QObject* watched, QEvent* e)
 void TTTela::showEvent(QShowEvent* e)
 {
     AfterConstruction();
-    if (!FCentralizada && isWindow() && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+    if (!FCentralizada && isWindow() &&
+        !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
         // Screens open in the middle of their monitor the first time they show.
         FCentralizada = true;
         QRect area = geometry();

@@ -132,7 +132,8 @@ private:
     void escolheActiveControl();
     void verificaResolucao();
     void CriaCamposPersonalizados();
-    void criaCampoPersonalizado(platform::DataSource* fonte, QWidget* referencia, int posicao, const QString& campo);
+    void criaCampoPersonalizado(platform::DataSource* fonte, QWidget* referencia, int posicao,
+                                const QString& campo);
 
     TAdm* FAdm;
     ScriptEngine* FScripter;

@@ -1,8 +1,9 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include "framework/data/Connection.h"
 #include "framework/library/Exception.h"
@@ -42,9 +43,14 @@ TEST(DatabaseKindTexts, KindsAndAuthenticationModes)
     const struct {
         const char* texto;
         TTipoBanco tipo;
-    } tipos[] = {{"tbInterbase", tbInterbase}, {"tbMySQL", tbMySQL},       {"tbOracle", tbOracle},
-                 {"tbSQLServer", tbSQLServer}, {"tbODBC", tbODBC},         {"TBSQLSERVER", tbInterbase},
-                 {"", tbInterbase},            {"tbSqlServer", tbInterbase}};
+    } tipos[] = {{"tbInterbase", tbInterbase},
+                 {"tbMySQL", tbMySQL},
+                 {"tbOracle", tbOracle},
+                 {"tbSQLServer", tbSQLServer},
+                 {"tbODBC", tbODBC},
+                 {"TBSQLSERVER", tbInterbase},
+                 {"", tbInterbase},
+                 {"tbSqlServer", tbInterbase}};
     for (const auto& t : tipos)
         EXPECT_EQ(StrToTipoBanco(QString::fromLatin1(t.texto)), t.tipo) << t.texto;
     for (TTipoBanco t : {tbInterbase, tbMySQL, tbOracle, tbSQLServer, tbODBC})
@@ -102,13 +108,14 @@ TEST(AliasFile, RoundTripOfEveryKind)
         EXPECT_EQ(lido.DataBase, "ERP.FDB");
         EXPECT_EQ(lido.UserName, "usuario");
         EXPECT_EQ(lido.Password.reveal(), "s3;cr=ta \"x\"");
-        EXPECT_EQ(lido.TipoAutenticacao, tipo == tbSQLServer || tipo == tbODBC ? taSQLServerAuthentication : taNone);
+        EXPECT_EQ(lido.TipoAutenticacao,
+                  tipo == tbSQLServer || tipo == tbODBC ? taSQLServerAuthentication : taNone);
     }
     // The file holds the keys in the writer's order and the password only scrambled.
     const platform::IniFile ini(inst.aliasFile());
     EXPECT_EQ(ini.ReadSection("ALIAS_tbSQLServer"),
-              QStringList({"Alias", "TipoBanco", "Hostname", "Path", "CharSet", "DataBase", "User_Name", "Password",
-                           "TipoAutenticacao"}));
+              QStringList({"Alias", "TipoBanco", "Hostname", "Path", "CharSet", "DataBase",
+                           "User_Name", "Password", "TipoAutenticacao"}));
     EXPECT_EQ(ini.ReadString("ALIAS_tbSQLServer", "TipoBanco", ""), "tbSQLServer");
     EXPECT_EQ(ini.ReadString("ALIAS_tbODBC", "TipoAutenticacao", ""), "0");
     EXPECT_EQ(ini.ReadString("ALIAS_tbMySQL", "TipoAutenticacao", ""), "-1");
@@ -162,7 +169,8 @@ TEST(AliasFile, MenuCopyAndVersion)
     for (const QString& chave : ini.ReadSection("ERP")) {
         if (chave == "Alias" || chave == "Password")
             continue;
-        EXPECT_EQ(ini.ReadString("MENU", chave, "?"), ini.ReadString("ERP", chave, "!")) << chave.toStdString();
+        EXPECT_EQ(ini.ReadString("MENU", chave, "?"), ini.ReadString("ERP", chave, "!"))
+            << chave.toStdString();
     }
     EXPECT_EQ(ini.ReadString("MENU", "Alias", ""), "MENU");
     EXPECT_EQ(ini.ReadString("MENU", "Versao", ""), "0");
@@ -198,7 +206,9 @@ TEST(AliasFile, FullPathReadsTheQepSection)
 {
     datatest::Installation inst;
     const QString outro = inst.root() + "/outro/ZOL.ini";
-    escreveArquivo(outro, "[QEP]\nTipoBanco=tbMySQL\nHostname=banco:3307\nDataBase=erp\n[ERP]\nTipoBanco=tbOracle\n");
+    escreveArquivo(
+        outro,
+        "[QEP]\nTipoBanco=tbMySQL\nHostname=banco:3307\nDataBase=erp\n[ERP]\nTipoBanco=tbOracle\n");
     TConnection conexao;
     const TAlias lido = conexao.CarregaAlias("ERP", outro);
     EXPECT_EQ(lido.Alias, "QEP");
@@ -232,7 +242,8 @@ TEST(AliasFile, SearchOrder)
 TEST(AliasFile, ParentFolderFileServesTheConnection)
 {
     datatest::Installation inst;
-    escreveArquivo(inst.parentFolder() + "/ZOL.ini", "[ERP]\nTipoBanco=tbODBC\nHostname=fonte\nPath=/p/\nDataBase=erp\n");
+    escreveArquivo(inst.parentFolder() + "/ZOL.ini",
+                   "[ERP]\nTipoBanco=tbODBC\nHostname=fonte\nPath=/p/\nDataBase=erp\n");
     TConnection conexao;
     conexao.set_Alias("ERP");
     EXPECT_EQ(conexao._CaminhoDoIni(), inst.parentFolder() + "/ZOL.ini");
@@ -279,7 +290,8 @@ TEST(Registro, PerUserValues)
     EXPECT_EQ(registro.Ler("ZOL", "Relatorio", "ERP.exe"), "");
     registro.Grava("ZOL", "Relatorio", "/relatorios/erp", "ERP.exe");
     EXPECT_EQ(TRegistro().Ler("ZOL", "Relatorio", "ERP.exe"), "/relatorios/erp");
-    EXPECT_EQ(TRegistro().Ler("zol", "relatorio", "erp.exe"), "/relatorios/erp");  // the registry ignores case
+    EXPECT_EQ(TRegistro().Ler("zol", "relatorio", "erp.exe"),
+              "/relatorios/erp");  // the registry ignores case
     EXPECT_EQ(TRegistro().Ler("ZOL", "Relatorio", "Outro.exe"), "");
     EXPECT_TRUE(TRegistro::arquivo().startsWith(inst.root()));
 }

@@ -75,7 +75,9 @@ TEST_P(Connecting, ByAliasLoadsTheDictionary)
 
 TEST_P(Connecting, ListValuesOnlyForExactlyListaAndAnEmptyVersion)
 {
-    execute("UPDATE SATRIB SET TIPO_CONTROLE = 'LISTA' WHERE ARQUIVO = 'TCLIENTE' AND NOME = 'SITUACAO'");
+    execute(
+        "UPDATE SATRIB SET TIPO_CONTROLE = 'LISTA' WHERE ARQUIVO = 'TCLIENTE' AND NOME = "
+        "'SITUACAO'");
     execute("DELETE FROM SISTEMA");
     connect();
     EXPECT_TRUE(campo("TCLIENTE", "SITUACAO").ValoresLista.empty());
@@ -105,7 +107,8 @@ TEST_P(Connecting, WrongPasswordIsShownNotRaised)
     c.Open();
     EXPECT_FALSE(c.Connected());
     ASSERT_EQ(presenter.shown.size(), 1);
-    EXPECT_TRUE(presenter.shown[0].dialogo.pTexto.contains("Access denied")) << presenter.shown[0].dialogo.pTexto.toStdString();
+    EXPECT_TRUE(presenter.shown[0].dialogo.pTexto.contains("Access denied"))
+        << presenter.shown[0].dialogo.pTexto.toStdString();
     EXPECT_FALSE(presenter.shown[0].dialogo.pTexto.contains("outra"));
     EXPECT_TRUE(XTabelasSistema.empty());
 }
@@ -113,7 +116,9 @@ TEST_P(Connecting, WrongPasswordIsShownNotRaised)
 TEST_P(Connecting, SecondConnectDoesNotReload)
 {
     connect();
-    execute("UPDATE SATRIB SET DISCRIMINACAO = 'Outro nome' WHERE ARQUIVO = 'TCLIENTE' AND NOME = 'NOME'");
+    execute(
+        "UPDATE SATRIB SET DISCRIMINACAO = 'Outro nome' WHERE ARQUIVO = 'TCLIENTE' AND NOME = "
+        "'NOME'");
     QFile::remove(cacheFile(1));
     connect();
     EXPECT_EQ(campo("TCLIENTE", "NOME").Descricao, "NOME");
@@ -135,9 +140,12 @@ using DictionaryCache = DatabaseTest;
 TEST_P(DictionaryCache, HitAtTheSameVersion)
 {
     TConnection& c = connect();
-    execute("UPDATE SATRIB SET DISCRIMINACAO = 'Outro nome' WHERE ARQUIVO = 'TCLIENTE' AND NOME = 'NOME'");
+    execute(
+        "UPDATE SATRIB SET DISCRIMINACAO = 'Outro nome' WHERE ARQUIVO = 'TCLIENTE' AND NOME = "
+        "'NOME'");
     c.AtualizaSAtrib();
-    EXPECT_EQ(campo("TCLIENTE", "NOME").Descricao, "NOME") << "read from the cache, not from SATRIB";
+    EXPECT_EQ(campo("TCLIENTE", "NOME").Descricao, "NOME")
+        << "read from the cache, not from SATRIB";
     EXPECT_EQ(c.CamposLookupGeral, TCamposLookupGeral({{"TCIDADE", "NOME"}}));
 
     dictionary->setVersion(2);
@@ -155,11 +163,15 @@ TEST_P(DictionaryCache, CorruptFileIsAMiss)
     arquivo.seek(arquivo.size() / 2);
     arquivo.write("\x01\x02\x03");
     arquivo.close();
-    execute("UPDATE SATRIB SET DISCRIMINACAO = 'Outro nome' WHERE ARQUIVO = 'TCLIENTE' AND NOME = 'NOME'");
+    execute(
+        "UPDATE SATRIB SET DISCRIMINACAO = 'Outro nome' WHERE ARQUIVO = 'TCLIENTE' AND NOME = "
+        "'NOME'");
     c.AtualizaSAtrib();
     EXPECT_EQ(campo("TCLIENTE", "NOME").Descricao, "Outro nome");
     // Rewritten whole: the next load is a hit again.
-    execute("UPDATE SATRIB SET DISCRIMINACAO = 'Terceiro' WHERE ARQUIVO = 'TCLIENTE' AND NOME = 'NOME'");
+    execute(
+        "UPDATE SATRIB SET DISCRIMINACAO = 'Terceiro' WHERE ARQUIVO = 'TCLIENTE' AND NOME = "
+        "'NOME'");
     c.AtualizaSAtrib();
     EXPECT_EQ(campo("TCLIENTE", "NOME").Descricao, "Outro nome");
 }
@@ -168,7 +180,9 @@ TEST_P(DictionaryCache, AnotherDatabasesCacheIsAMiss)
 {
     TConnection& c = connect();
     const QString identidade = c.identidadeBanco();
-    execute("UPDATE SATRIB SET DISCRIMINACAO = 'Outro nome' WHERE ARQUIVO = 'TCLIENTE' AND NOME = 'NOME'");
+    execute(
+        "UPDATE SATRIB SET DISCRIMINACAO = 'Outro nome' WHERE ARQUIVO = 'TCLIENTE' AND NOME = "
+        "'NOME'");
     // Same version, same folder, the alias names another location: that cache is not its.
     platform::IniFile(inst.aliasFile()).WriteString("ERP", "Path", login.path + "./");
     TConnection& segunda = connect();
@@ -216,9 +230,12 @@ TEST_P(DictionaryCache, UserCacheFolderWhenTheExecutablesIsNotWritable)
     inst.makeExeFolderUnwritable();
     TConnection& c = connect();
     EXPECT_TRUE(QFile::exists(inst.userCacheFolder() + "/1.tsg"));
-    execute("UPDATE SATRIB SET DISCRIMINACAO = 'Outro nome' WHERE ARQUIVO = 'TCLIENTE' AND NOME = 'NOME'");
+    execute(
+        "UPDATE SATRIB SET DISCRIMINACAO = 'Outro nome' WHERE ARQUIVO = 'TCLIENTE' AND NOME = "
+        "'NOME'");
     c.AtualizaSAtrib();
-    EXPECT_EQ(campo("TCLIENTE", "NOME").Descricao, "NOME") << "the cache in the user's folder was used";
+    EXPECT_EQ(campo("TCLIENTE", "NOME").Descricao, "NOME")
+        << "the cache in the user's folder was used";
 }
 
 INSTANTIATE_ON_REAL_ENGINES(DictionaryCache);
@@ -258,7 +275,8 @@ TEST_P(Statements, ServiceRequestDeletionsLeaveATrace)
     query.execSql();
     EXPECT_EQ(count("TSOL_MAX_OS"), 0);
     c.ExecuteDirect("DELETE FROM TSOL_MAX_OS WHERE CODIGO = 8");
-    c.ExecuteDirect("CREATE TABLE TRIGGER_DELETE_TSOL_MAX_OS (X INTEGER)");  // mentions both, creates: no trace
+    c.ExecuteDirect(
+        "CREATE TABLE TRIGGER_DELETE_TSOL_MAX_OS (X INTEGER)");  // mentions both, creates: no trace
 
     TZOLQuery outra(&c);
     outra.setCommandText("delete from TSOL_MAX where 1 = 0");  // another table
@@ -271,14 +289,18 @@ TEST_P(Statements, ServiceRequestDeletionsLeaveATrace)
     QStringList descricoes;
     for (linhas.first(); !linhas.eof(); linhas.next()) {
         descricoes << linhas.fieldByName("DESCRICAO").asString();
-        EXPECT_EQ(linhas.fieldByName("DATA").asDateTime(), platform::encodeDateTime({2026, 3, 2}, {10, 7, 5, 0}));
+        EXPECT_EQ(linhas.fieldByName("DATA").asDateTime(),
+                  platform::encodeDateTime({2026, 3, 2}, {10, 7, 5, 0}));
     }
     descricoes.sort();
     const QString inicio = "usuario : maria - Tela: Não foi possível identificar a tela - ";
-    EXPECT_EQ(descricoes, QStringList({inicio + "Conn (ConexaoERP)Execute Direct : DELETE FROM TSOL_MAX_OS WHERE CODIGO = 8",
-                                       inicio + "Query (QryApaga) BeforeExec : delete from tsol_max_os where codigo = "
-                                                ":codigo / Parametros:  codigo = 7",
-                                       inicio + "Query SetCommandText : delete from tsol_max_os where codigo = :codigo"}));
+    EXPECT_EQ(
+        descricoes,
+        QStringList(
+            {inicio + "Conn (ConexaoERP)Execute Direct : DELETE FROM TSOL_MAX_OS WHERE CODIGO = 8",
+             inicio + "Query (QryApaga) BeforeExec : delete from tsol_max_os where codigo = "
+                      ":codigo / Parametros:  codigo = 7",
+             inicio + "Query SetCommandText : delete from tsol_max_os where codigo = :codigo"}));
     platform::setClockForTesting({});
     XUsuario.clear();
 }
@@ -325,7 +347,8 @@ TEST_P(Statements, FailureIsRolledBackAndSwallowedUnlessAsked)
     EXPECT_EQ(c.valorUnico("select count(*) from TSOL_MAX_OS").toInt(), 0);
 
     c.set_ExibeMsgErroExecuteDirect(true);
-    EXPECT_THROW(c.ExecuteDirect("INSERT INTO TABELA_QUE_NAO_EXISTE (X) VALUES (1)"), std::exception);
+    EXPECT_THROW(c.ExecuteDirect("INSERT INTO TABELA_QUE_NAO_EXISTE (X) VALUES (1)"),
+                 std::exception);
 }
 
 TEST_P(Statements, CatalogueOfTheEngine)
@@ -381,12 +404,15 @@ protected:
     // network fault would.
     void endSession(TConnection& c)
     {
-        const QString id = c.valorUnico(isFirebird() ? QStringLiteral("select current_connection from rdb$database")
-                                                     : QStringLiteral("select connection_id()"))
-                               .toString();
+        const QString id =
+            c.valorUnico(isFirebird()
+                             ? QStringLiteral("select current_connection from rdb$database")
+                             : QStringLiteral("select connection_id()"))
+                .toString();
         ASSERT_FALSE(id.isEmpty());
-        execute(isFirebird() ? QStringLiteral("delete from mon$attachments where mon$attachment_id = ") + id
-                             : QStringLiteral("kill ") + id);
+        execute(isFirebird()
+                    ? QStringLiteral("delete from mon$attachments where mon$attachment_id = ") + id
+                    : QStringLiteral("kill ") + id);
     }
     // A connection on the alias that counts its restored steps in `restored`.
     TConnection& connectCounting()
@@ -411,12 +437,14 @@ TEST_P(Reconnecting, StatementOutsideATransactionOpensTheConnectionAgain)
     TConnection& c = connectCounting();
     c.set_ExibeMsgErroExecuteDirect(true);
     const std::pair<const char*, std::function<void()>> statements[] = {
-        {"a query opened", [&] {
+        {"a query opened",
+         [&] {
              const auto q = query(c, QStringLiteral("select count(*) from TCLIENTE"));
              q->open();
              EXPECT_EQ(q->fields().at(0)->asInteger(), count("TCLIENTE"));
          }},
-        {"ExecuteDirect", [&] { c.ExecuteDirect(QStringLiteral("update TCLIENTE set NOME = NOME where 1 = 0")); }},
+        {"ExecuteDirect",
+         [&] { c.ExecuteDirect(QStringLiteral("update TCLIENTE set NOME = NOME where 1 = 0")); }},
     };
     for (const auto& [what, run] : statements) {
         SCOPED_TRACE(what);
@@ -426,7 +454,8 @@ TEST_P(Reconnecting, StatementOutsideATransactionOpensTheConnectionAgain)
         EXPECT_EQ(restored, before + 1);
     }
     // A statement the server refuses is no lost connection.
-    EXPECT_THROW(query(c, QStringLiteral("select x from NO_SUCH_TABLE"))->open(), platform::DataSetError);
+    EXPECT_THROW(query(c, QStringLiteral("select x from NO_SUCH_TABLE"))->open(),
+                 platform::DataSetError);
     EXPECT_EQ(restored, 2);
 }
 
@@ -448,7 +477,8 @@ TEST_P(Reconnecting, InsideATransactionTheLossGoesUpAndTheNextStatementReconnect
     TConnection& c = connectCounting();
     c.StartTransaction();
     endSession(c);
-    EXPECT_THROW(query(c, QStringLiteral("update TCLIENTE set NOME = NOME where 1 = 0"))->execSql(), platform::DataSetError);
+    EXPECT_THROW(query(c, QStringLiteral("update TCLIENTE set NOME = NOME where 1 = 0"))->execSql(),
+                 platform::DataSetError);
     EXPECT_EQ(restored, 0);
     c.Rollback();
     EXPECT_NO_THROW(query(c, QStringLiteral("select count(*) from TCLIENTE"))->open());
@@ -463,7 +493,8 @@ TEST_P(Reconnecting, ServerThatRefusesTheReopenGetsTheRestoredStepWhenItOpens)
     const QString account = QStringLiteral("'%1'@'127.0.0.1'").arg(login.user);
     execute(QStringLiteral("alter user %1 account lock").arg(account));
     endSession(c);
-    EXPECT_THROW(query(c, QStringLiteral("select count(*) from TCLIENTE"))->open(), platform::DataSetError);
+    EXPECT_THROW(query(c, QStringLiteral("select count(*) from TCLIENTE"))->open(),
+                 platform::DataSetError);
     EXPECT_EQ(restored, 0);
     execute(QStringLiteral("alter user %1 account unlock").arg(account));
     EXPECT_NO_THROW(query(c, QStringLiteral("select count(*) from TCLIENTE"))->open());
@@ -475,12 +506,15 @@ TEST_P(Reconnecting, ProcedureCallIsNotSentTwice)
     TConnection& c = connectCounting();
     execute(QStringLiteral("create table TRECONEXAO (NOME varchar(10))"));
     if (!isFirebird())
-        execute(QStringLiteral("create procedure INSERE_RECONEXAO() insert into TRECONEXAO (NOME) values ('x')"));
+        execute(QStringLiteral(
+            "create procedure INSERE_RECONEXAO() insert into TRECONEXAO (NOME) values ('x')"));
     endSession(c);
-    EXPECT_THROW(query(c, isFirebird() ? QStringLiteral("insert into TRECONEXAO (NOME) values ('x') returning NOME")
-                                       : QStringLiteral("call INSERE_RECONEXAO()"))
-                     ->open(),
-                 platform::DataSetError);
+    EXPECT_THROW(
+        query(c, isFirebird()
+                     ? QStringLiteral("insert into TRECONEXAO (NOME) values ('x') returning NOME")
+                     : QStringLiteral("call INSERE_RECONEXAO()"))
+            ->open(),
+        platform::DataSetError);
     EXPECT_EQ(restored, 1);
     EXPECT_EQ(count("TRECONEXAO"), 0);
 }
@@ -489,7 +523,9 @@ TEST_P(Reconnecting, RestoredStepLeavesNoTransactionOpen)
 {
     TConnection& c = connect(false);
     c.setAutoCommit(false);
-    c.OnRestored = [](TQEPConnection& conexao) { conexao.ExecuteDirect(QStringLiteral("update TCLIENTE set NOME = NOME where 1 = 0")); };
+    c.OnRestored = [](TQEPConnection& conexao) {
+        conexao.ExecuteDirect(QStringLiteral("update TCLIENTE set NOME = NOME where 1 = 0"));
+    };
     endSession(c);
     EXPECT_NO_THROW(query(c, QStringLiteral("select count(*) from TCLIENTE"))->open());
     EXPECT_FALSE(c.InTransaction());

@@ -1,9 +1,10 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <gtest/gtest.h>
 #include <memory>
 
 #include "framework/data/Connection.h"
@@ -44,17 +45,24 @@ protected:
         c->set_CarregarTabelasSistema(loadDictionary);
         c->set_Alias(QStringLiteral("ERP"));
         c->Open();
-        EXPECT_TRUE(c->Connected()) << (presenter.shown.isEmpty() ? std::string()
-                                                                  : presenter.shown.last().dialogo.pTexto.toStdString());
+        EXPECT_TRUE(c->Connected())
+            << (presenter.shown.isEmpty() ? std::string()
+                                          : presenter.shown.last().dialogo.pTexto.toStdString());
         connections.push_back(std::move(c));
         return *connections.back();
     }
 
     bool isFirebird() const { return GetParam() == testsupport::TestDatabase::Engine::Firebird; }
-    QString cacheFile(int version) const { return inst.exeFolder() + QStringLiteral("/%1.tsg").arg(version); }
+    QString cacheFile(int version) const
+    {
+        return inst.exeFolder() + QStringLiteral("/%1.tsg").arg(version);
+    }
     void execute(const QString& sql) const { db->execute(sql); }
     QVariant scalar(const QString& sql) const { return db->scalar(sql); }
-    int count(const QString& table) const { return scalar(QStringLiteral("select count(*) from ") + table).toInt(); }
+    int count(const QString& table) const
+    {
+        return scalar(QStringLiteral("select count(*) from ") + table).toInt();
+    }
 
     Installation inst;
     testsupport::RecordingPresenter presenter;
@@ -64,15 +72,16 @@ protected:
     std::vector<std::unique_ptr<zol::TConnection>> connections;
 };
 
-inline std::string engineName(const ::testing::TestParamInfo<testsupport::TestDatabase::Engine>& info)
+inline std::string engineName(
+    const ::testing::TestParamInfo<testsupport::TestDatabase::Engine>& info)
 {
     return testsupport::engineName(info.param).toStdString();
 }
 
 }  // namespace datatest
 
-#define INSTANTIATE_ON_REAL_ENGINES(fixture)                                                                   \
-    INSTANTIATE_TEST_SUITE_P(Engines, fixture,                                                                \
-                             ::testing::Values(testsupport::TestDatabase::Engine::Firebird,                   \
-                                               testsupport::TestDatabase::Engine::MariaDb),                    \
+#define INSTANTIATE_ON_REAL_ENGINES(fixture)                                                \
+    INSTANTIATE_TEST_SUITE_P(Engines, fixture,                                              \
+                             ::testing::Values(testsupport::TestDatabase::Engine::Firebird, \
+                                               testsupport::TestDatabase::Engine::MariaDb), \
                              datatest::engineName)

@@ -1,6 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
-#include <gtest/gtest.h>
 
 #include "framework/data/DictionaryCache.h"
 #include "framework/data/DictionaryIndex.h"
@@ -45,27 +46,31 @@ TArrayOfTabela amostra()
 bool iguais(const TSatrib& a, const TSatrib& b)
 {
     auto listas = [](const auto& x, const auto& y) {
-        return x.size() == y.size()
-            && std::equal(x.begin(), x.end(), y.begin(),
-                          [](const auto& p, const auto& q) { return p.Texto == q.Texto && p.Valor == q.Valor; });
+        return x.size() == y.size() &&
+               std::equal(x.begin(), x.end(), y.begin(), [](const auto& p, const auto& q) {
+                   return p.Texto == q.Texto && p.Valor == q.Valor;
+               });
     };
     auto links = [](const auto& x, const auto& y) {
-        return x.size() == y.size()
-            && std::equal(x.begin(), x.end(), y.begin(), [](const auto& p, const auto& q) {
+        return x.size() == y.size() &&
+               std::equal(x.begin(), x.end(), y.begin(), [](const auto& p, const auto& q) {
                    return p.CampoPai == q.CampoPai && p.CampoFilho == q.CampoFilho;
                });
     };
-    return a.Campo == b.Campo && a.Descricao == b.Descricao && a.Tipo == b.Tipo && a.Tamanho == b.Tamanho
-        && a.Chave == b.Chave && a.Mascara == b.Mascara && a.VisivelNaPesquisa == b.VisivelNaPesquisa
-        && a.TipoControle == b.TipoControle && a.PropriedadeControle == b.PropriedadeControle
-        && listas(a.ValoresLista, b.ValoresLista) && a.Incremento == b.Incremento && a.ValorPadrao == b.ValorPadrao
-        && a.SomenteLeitura == b.SomenteLeitura && a.Obrigatorio == b.Obrigatorio && a.Visivel == b.Visivel
-        && a.TabelaLookup == b.TabelaLookup && a.RetornoCampoLookup == b.RetornoCampoLookup
-        && a.SequenciaPesquisa == b.SequenciaPesquisa && a.LookupRecebeAtualizacao == b.LookupRecebeAtualizacao
-        && a.referencia1 == b.referencia1 && a.referencia2 == b.referencia2 && a.hint == b.hint
-        && a.Precisao_decimal == b.Precisao_decimal && links(a.CamposLookup, b.CamposLookup)
-        && a.NaoSincronizar == b.NaoSincronizar && a.CampoDescritivo == b.CampoDescritivo
-        && a.BloquearDuplicacao == b.BloquearDuplicacao && a.DisplayAbreviado == b.DisplayAbreviado;
+    return a.Campo == b.Campo && a.Descricao == b.Descricao && a.Tipo == b.Tipo &&
+           a.Tamanho == b.Tamanho && a.Chave == b.Chave && a.Mascara == b.Mascara &&
+           a.VisivelNaPesquisa == b.VisivelNaPesquisa && a.TipoControle == b.TipoControle &&
+           a.PropriedadeControle == b.PropriedadeControle &&
+           listas(a.ValoresLista, b.ValoresLista) && a.Incremento == b.Incremento &&
+           a.ValorPadrao == b.ValorPadrao && a.SomenteLeitura == b.SomenteLeitura &&
+           a.Obrigatorio == b.Obrigatorio && a.Visivel == b.Visivel &&
+           a.TabelaLookup == b.TabelaLookup && a.RetornoCampoLookup == b.RetornoCampoLookup &&
+           a.SequenciaPesquisa == b.SequenciaPesquisa &&
+           a.LookupRecebeAtualizacao == b.LookupRecebeAtualizacao &&
+           a.referencia1 == b.referencia1 && a.referencia2 == b.referencia2 && a.hint == b.hint &&
+           a.Precisao_decimal == b.Precisao_decimal && links(a.CamposLookup, b.CamposLookup) &&
+           a.NaoSincronizar == b.NaoSincronizar && a.CampoDescritivo == b.CampoDescritivo &&
+           a.BloquearDuplicacao == b.BloquearDuplicacao && a.DisplayAbreviado == b.DisplayAbreviado;
 }
 
 class CacheFile : public ::testing::Test {
@@ -116,7 +121,8 @@ TEST_F(CacheFile, AnyAnomalyIsAMiss)
 {
     gravaCacheDicionario(arquivo(), "banco A", "7", amostra());
     const QByteArray bom = conteudo();
-    EXPECT_FALSE(leCacheDicionario(arquivo(), "banco B", "7").has_value()) << "another database's cache";
+    EXPECT_FALSE(leCacheDicionario(arquivo(), "banco B", "7").has_value())
+        << "another database's cache";
     EXPECT_FALSE(leCacheDicionario(arquivo(), "banco A", "8").has_value()) << "another version";
 
     // Every single flipped byte, every cut, and a foreign file are misses, never a crash.
@@ -159,7 +165,8 @@ TEST_F(CacheFile, OtherVersionsGo)
     QDir(inst.exeFolder()).mkpath("sub");
     QFile(inst.exeFolder() + "/sub/4.tsg").open(QIODevice::WriteOnly);
     removeOutrosCachesDicionario(inst.exeFolder() + "/", arquivo());
-    EXPECT_EQ(QDir(inst.exeFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Name), QStringList({"7.tsg", "nota.txt"}));
+    EXPECT_EQ(QDir(inst.exeFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              QStringList({"7.tsg", "nota.txt"}));
     EXPECT_TRUE(QFile::exists(inst.exeFolder() + "/sub/4.tsg"));
 }
 

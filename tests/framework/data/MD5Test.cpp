@@ -1,5 +1,6 @@
-#include <QCryptographicHash>
 #include <gtest/gtest.h>
+
+#include <QCryptographicHash>
 
 #include "framework/data/MD5.h"
 
@@ -18,12 +19,14 @@ TEST(MD5, RfcTestSuite)
         {"abc", "900150983cd24fb0d6963f7d28e17f72"},
         {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
         {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
+         "d174ab98d277d9f5a5611c2c9f419d9f"},
         {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
          "57edf4a22be3c955ac49da2e2107b67a"},
     };
     for (const auto& caso : casos)
-        EXPECT_EQ(MD5ParaHex(MD5DeTexto(AnsiString(caso.texto))), AnsiString(caso.digest)) << caso.texto;
+        EXPECT_EQ(MD5ParaHex(MD5DeTexto(AnsiString(caso.texto))), AnsiString(caso.digest))
+            << caso.texto;
 }
 
 // Lengths around the block edges (the bit count spilling into a second block, several
@@ -35,7 +38,8 @@ TEST(MD5, BlockEdgesAndPiecesAgreeWithAnotherImplementation)
         AnsiString texto;
         for (int i = 0; i < tamanho; ++i)
             texto.append(char((i * 37 + 11) % 256));
-        const QByteArray esperado = QCryptographicHash::hash(texto, QCryptographicHash::Md5).toHex();
+        const QByteArray esperado =
+            QCryptographicHash::hash(texto, QCryptographicHash::Md5).toHex();
         EXPECT_EQ(MD5ParaHex(MD5DeTexto(texto)), esperado) << tamanho;
 
         TMD5Context contexto;
@@ -51,7 +55,8 @@ TEST(MD5, BlockEdgesAndPiecesAgreeWithAnotherImplementation)
         EXPECT_EQ(MD5ParaHex(digest), esperado) << "in pieces, " << tamanho;
         // The context is wiped: nothing of the input stays in memory.
         const auto* bytes = reinterpret_cast<const unsigned char*>(&contexto);
-        EXPECT_TRUE(std::all_of(bytes, bytes + sizeof contexto, [](unsigned char b) { return b == 0; }));
+        EXPECT_TRUE(
+            std::all_of(bytes, bytes + sizeof contexto, [](unsigned char b) { return b == 0; }));
     }
 }
 

@@ -32,7 +32,8 @@ public:
     QStringList texts() const { return recording->texts(); }
 
     Installation inst;
-    std::shared_ptr<testsupport::SqlRecording> recording = std::make_shared<testsupport::SqlRecording>();
+    std::shared_ptr<testsupport::SqlRecording> recording =
+        std::make_shared<testsupport::SqlRecording>();
     testsupport::RecordingPresenter presenter;
     zol::TConnection conexao;
 };

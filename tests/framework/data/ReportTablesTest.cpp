@@ -50,15 +50,18 @@ TEST(ReportTableList, OwnerPrefixIsListedUnderItsOwner)
     datatest::RecordedConnection c(tbSQLServer);
     c.conexao.Open();
     c.recording->answer("FROM sys.tables AS C", {"NomeTabela"},
-                        {{QStringLiteral("dbo.TCLIENTE")}, {QStringLiteral("TPEDIDO")}, {QStringLiteral("erp.vendas.TNOTA")}});
+                        {{QStringLiteral("dbo.TCLIENTE")},
+                         {QStringLiteral("TPEDIDO")},
+                         {QStringLiteral("erp.vendas.TNOTA")}});
     FrameworkConnection framework(&c.conexao);
     ReportTableCollection tabelas;
     int avisos = 0;
     tabelas.onChanged = [&](ReportTableCollection&) { ++avisos; };
     ReportTableList().fillTables(tabelas);
-    EXPECT_EQ(descreve(tabelas), QStringList({"TCLIENTE owner=dbo alias=TCLIENTE file=0 max=128",
-                                              "TPEDIDO owner= alias=TPEDIDO file=0 max=128",
-                                              "TNOTA owner=erp.vendas alias=TNOTA file=0 max=128"}));
+    EXPECT_EQ(descreve(tabelas),
+              QStringList({"TCLIENTE owner=dbo alias=TCLIENTE file=0 max=128",
+                           "TPEDIDO owner= alias=TPEDIDO file=0 max=128",
+                           "TNOTA owner=erp.vendas alias=TNOTA file=0 max=128"}));
     EXPECT_EQ(avisos, 1) << "one notice for the whole update";
     ASSERT_NE(tabelas.find("tcliente"), nullptr);
     EXPECT_EQ(tabelas.find("tcliente")->fullName, "dbo.TCLIENTE");
@@ -95,12 +98,15 @@ TEST(ReportTableList, RefreshKeepsOnlyTablesStillListed)
 {
     datatest::RecordedConnection c(tbSQLServer);
     c.conexao.Open();
-    c.recording->answer("FROM sys.tables AS C", {"NomeTabela"}, {{QStringLiteral("dbo.TCLIENTE")}, {QStringLiteral("TPEDIDO")}});
+    c.recording->answer("FROM sys.tables AS C", {"NomeTabela"},
+                        {{QStringLiteral("dbo.TCLIENTE")}, {QStringLiteral("TPEDIDO")}});
     FrameworkConnection framework(&c.conexao);
     ReportTableCollection tabelas;
-    tabelas.add({.fullName = "DBO.TCLIENTE", .name = "TCLIENTE", .owner = "DBO", .alias = "TCLIENTE"});
+    tabelas.add(
+        {.fullName = "DBO.TCLIENTE", .name = "TCLIENTE", .owner = "DBO", .alias = "TCLIENTE"});
     tabelas.add({.fullName = "TAPAGADA", .name = "TAPAGADA", .alias = "TAPAGADA"});
-    tabelas.add({.fullName = "TPEDIDO", .name = "TPEDIDO", .alias = "TPEDIDO", .maxFieldAliasLength = 7});
+    tabelas.add(
+        {.fullName = "TPEDIDO", .name = "TPEDIDO", .alias = "TPEDIDO", .maxFieldAliasLength = 7});
     ReportTableList().refreshTables(tabelas);
     EXPECT_EQ(descreve(tabelas), QStringList({"TCLIENTE owner=DBO alias=TCLIENTE file=0 max=0",
                                               "TPEDIDO owner= alias=TPEDIDO file=0 max=7"}));
@@ -108,8 +114,9 @@ TEST(ReportTableList, RefreshKeepsOnlyTablesStillListed)
 
 TEST(ReportTableList, AliasLengthOfEachKind)
 {
-    for (const auto& [tipo, comprimento] : {std::pair{tbInterbase, 31}, std::pair{tbMySQL, 64}, std::pair{tbOracle, 30},
-                                            std::pair{tbSQLServer, 128}, std::pair{tbODBC, 128}})
+    for (const auto& [tipo, comprimento] :
+         {std::pair{tbInterbase, 31}, std::pair{tbMySQL, 64}, std::pair{tbOracle, 30},
+          std::pair{tbSQLServer, 128}, std::pair{tbODBC, 128}})
         EXPECT_EQ(SqlReportDatabaseAccess(tipo).maxFieldAliasLength("T"), comprimento) << tipo;
 }
 

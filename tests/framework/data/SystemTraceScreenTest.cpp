@@ -1,7 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 #include "framework/data/SystemTrace.h"
 #include "framework/library/Globals.h"
@@ -13,7 +14,8 @@ namespace {
 TEST(SystemTraceScreen, NamesTheActiveScreen)
 {
     XUsuario = "maria";
-    EXPECT_EQ(DescricaoLogSistema("apagou"), "usuario : maria - Tela: Não foi possível identificar a tela - apagou");
+    EXPECT_EQ(DescricaoLogSistema("apagou"),
+              "usuario : maria - Tela: Não foi possível identificar a tela - apagou");
 
     QWidget tela;
     tela.setObjectName("FCadCliente");
@@ -26,7 +28,8 @@ TEST(SystemTraceScreen, NamesTheActiveScreen)
     tela.close();
     QApplication::setActiveWindow(nullptr);
     ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == nullptr; }));
-    EXPECT_EQ(DescricaoLogSistema("x"), "usuario : maria - Tela: Não foi possível identificar a tela - x");
+    EXPECT_EQ(DescricaoLogSistema("x"),
+              "usuario : maria - Tela: Não foi possível identificar a tela - x");
     XUsuario.clear();
 }
 

@@ -84,9 +84,10 @@ TEST(TextComparison, AccentsCaseAndBlanks)
         const char* b;
         bool iguais;
     } casos[] = {
-        {"  Ação", "ACAO", true},     {"coração\t", "CORACAO", true}, {"Ação", "Acao ", true},
-        {"São Paulo", "SAO  PAULO", false}, {"mãe", "mae", true},     {"è", "e", false},
-        {"", "  ", true},             {"a", "", false},
+        {"  Ação", "ACAO", true}, {"coração\t", "CORACAO", true},
+        {"Ação", "Acao ", true},  {"São Paulo", "SAO  PAULO", false},
+        {"mãe", "mae", true},     {"è", "e", false},
+        {"", "  ", true},         {"a", "", false},
     };
     for (const auto& caso : casos)
         EXPECT_EQ(TextosIguais(QString::fromUtf8(caso.a), QString::fromUtf8(caso.b)), caso.iguais)
@@ -114,11 +115,12 @@ TEST(TextComparison, CompanyTimeZoneByState)
         int verao;
         const char* fuso;
     } casos[] = {
-        {"SP", 0, "-03:00"},   {" SP ", 0, "-03:00"}, {"RS", 1, "-02:00"}, {"DF", 0, "-04:00"},
-        {"DF", 1, "-03:00"},   {"AM", 0, "-04:00"},   {"sp", 0, "-04:00"}, {"BA", 2, "-03:00"},
+        {"SP", 0, "-03:00"}, {" SP ", 0, "-03:00"}, {"RS", 1, "-02:00"}, {"DF", 0, "-04:00"},
+        {"DF", 1, "-03:00"}, {"AM", 0, "-04:00"},   {"sp", 0, "-04:00"}, {"BA", 2, "-03:00"},
     };
     for (const auto& caso : casos)
-        EXPECT_EQ(FusoHorarioEstado(caso.estado, caso.verao), caso.fuso) << caso.estado << " " << caso.verao;
+        EXPECT_EQ(FusoHorarioEstado(caso.estado, caso.verao), caso.fuso)
+            << caso.estado << " " << caso.verao;
 }
 
 TEST(DisplayValues, FixedColoursBrushesAndFitModes)
@@ -128,22 +130,25 @@ TEST(DisplayValues, FixedColoursBrushesAndFitModes)
         const char* nome;
         TColor cor;
     } cores[] = {
-        {0, "Branco", 0xFFFFFF},  {-2, "Branco", 0xFFFFFF}, {1, "Azul", 0xFF0000},   {2, "Vermelho", 0x0000FF},
-        {3, "Rosa", 0x800080},    {4, "Verde", 0x008000},   {5, "Ciano", 0xFFFF00},  {6, "Amarelo", 0x00FFFF},
-        {7, "Preto", 0x000000},   {8, "Cinza escuro", 0xC0C0C0}, {9, "", 0xFFFFFF}, {-1, "", 0xFFFFFF},
+        {0, "Branco", 0xFFFFFF},       {-2, "Branco", 0xFFFFFF}, {1, "Azul", 0xFF0000},
+        {2, "Vermelho", 0x0000FF},     {3, "Rosa", 0x800080},    {4, "Verde", 0x008000},
+        {5, "Ciano", 0xFFFF00},        {6, "Amarelo", 0x00FFFF}, {7, "Preto", 0x000000},
+        {8, "Cinza escuro", 0xC0C0C0}, {9, "", 0xFFFFFF},        {-1, "", 0xFFFFFF},
     };
     for (const auto& c : cores) {
         EXPECT_EQ(CorPreactor(c.numero), QString::fromUtf8(c.nome)) << c.numero;
         EXPECT_EQ(CorPreactorColor(c.numero), c.cor) << c.numero;
     }
 
-    const TBrushStyle estilos[] = {bsSolid, bsBDiagonal, bsFDiagonal, bsCross, bsDiagCross, bsHorizontal, bsVertical};
+    const TBrushStyle estilos[] = {bsSolid,     bsBDiagonal,  bsFDiagonal, bsCross,
+                                   bsDiagCross, bsHorizontal, bsVertical};
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(RetornaEstiloBrush(i), estilos[i]) << i;
     EXPECT_EQ(RetornaEstiloBrush(7), bsSolid);
     EXPECT_EQ(toQtBrushStyle(RetornaEstiloBrush(3)), Qt::CrossPattern);
 
-    const char* modos[] = {"ifmNormal", "ifmStretch", "ifmProportionalStretch", "ifmFit", "ifmFill"};
+    const char* modos[] = {"ifmNormal", "ifmStretch", "ifmProportionalStretch", "ifmFit",
+                           "ifmFill"};
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(StrToImageFitMode(modos[i]), QVariant(i)) << modos[i];
     EXPECT_FALSE(StrToImageFitMode("ifmfit").isValid());

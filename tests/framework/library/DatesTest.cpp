@@ -11,9 +11,9 @@ using platform::encodeTime;
 TEST(Dates, Validators)
 {
     const std::pair<const char*, bool> vdata[] = {
-        {"290202", false},   // 29 February 1902
-        {"29022000", true},  {"2902200", false}, {"01/12/2020", true}, {"31022020", false},
-        {"00012020", false}, {"ab012020", false}, {"010170", true},   {"", false},
+        {"290202", false},  // 29 February 1902
+        {"29022000", true},   {"2902200", false},  {"01/12/2020", true}, {"31022020", false},
+        {"00012020", false},  {"ab012020", false}, {"010170", true},     {"", false},
         {"29/02/2000", true}, {"32012020", false}, {"01130000", false},
     };
     for (const auto& [texto, esperado] : vdata)
@@ -23,10 +23,12 @@ TEST(Dates, Validators)
     EXPECT_TRUE(VMES_ANO2("0224"));
     EXPECT_FALSE(VMES_ANO2("132024"));
 
-    const std::pair<const char*, bool> horas[] = {{"23", true}, {"24", false}, {"-1", true}, {"ab", false}, {"", false}};
+    const std::pair<const char*, bool> horas[] = {
+        {"23", true}, {"24", false}, {"-1", true}, {"ab", false}, {"", false}};
     for (const auto& [texto, esperado] : horas)
         EXPECT_EQ(VH24(texto), esperado) << texto;
-    const std::pair<const char*, bool> hm[] = {{"2359", true}, {"2360", false}, {"23", false}, {"2400", false}, {"0000", true}};
+    const std::pair<const char*, bool> hm[] = {
+        {"2359", true}, {"2360", false}, {"23", false}, {"2400", false}, {"0000", true}};
     for (const auto& [texto, esperado] : hm)
         EXPECT_EQ(VHM24(texto), esperado) << texto;
     EXPECT_TRUE(VHMS24("235959"));
@@ -86,7 +88,8 @@ TEST(Dates, DifHoras)
         {2, 0, d, encodeTime(8, 0, 0, 0), d, encodeTime(17, 30, 0, 0), 19},
         {0, 0, d, encodeTime(22, 0, 0, 0), d + 1, encodeTime(6, 0, 0, 0), 8},
         {1, 3, d, 0, d, encodeTime(1, 0, 0, 0), 0.3333},
-        {0, 0, d + 0.7, encodeTime(8, 0, 0, 999), d + 0.2, d + encodeTime(9, 0, 0, 0), 1},  // parts kept apart
+        {0, 0, d + 0.7, encodeTime(8, 0, 0, 999), d + 0.2, d + encodeTime(9, 0, 0, 0),
+         1},  // parts kept apart
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(DifHoras(c.a, c.b, c.di, c.hi, c.df, c.hf), c.esperado);
@@ -95,7 +98,8 @@ TEST(Dates, DifHoras)
 TEST(Dates, HourTexts)
 {
     const std::pair<const char*, const char*> ajusta[] = {
-        {"1:75:90", "02:16:30"}, {"5", "05:00:00"}, {"a:b", "00:00:00"}, {"100:0:0", "100:00:00"}, {"0:59:60", "01:00:00"},
+        {"1:75:90", "02:16:30"},  {"5", "05:00:00"},       {"a:b", "00:00:00"},
+        {"100:0:0", "100:00:00"}, {"0:59:60", "01:00:00"},
     };
     for (const auto& [texto, esperado] : ajusta)
         EXPECT_EQ(AjustaHoraHMS(texto), esperado) << texto;

@@ -68,12 +68,14 @@ struct Envio {
     bool somenteTeste = false;
 };
 
-bool envia(const Conta& conta, const Envio& envio, QString& erro, platform::MailMessage* mensagem = nullptr)
+bool envia(const Conta& conta, const Envio& envio, QString& erro,
+           platform::MailMessage* mensagem = nullptr)
 {
-    return EnviaMailSistema(mensagem, "pop.exemplo.com", "110", "pop", SecretText("pop-senha"), "vendas@empresa.com.br",
-                            "N", 0, "Vendas Empresa", conta.servidor, conta.porta, conta.tipoAutenticacao,
-                            conta.usuario, SecretText(conta.senha), conta.ssl, conta.versaoSsl, envio.destinatarios,
-                            envio.assunto, envio.corpo, &envio.anexos, 0, envio.silencioso, erro, envio.somenteTeste);
+    return EnviaMailSistema(
+        mensagem, "pop.exemplo.com", "110", "pop", SecretText("pop-senha"), "vendas@empresa.com.br",
+        "N", 0, "Vendas Empresa", conta.servidor, conta.porta, conta.tipoAutenticacao,
+        conta.usuario, SecretText(conta.senha), conta.ssl, conta.versaoSsl, envio.destinatarios,
+        envio.assunto, envio.corpo, &envio.anexos, 0, envio.silencioso, erro, envio.somenteTeste);
 }
 
 // An editor that acts as the user would: it records what it was given and edits on show.
@@ -225,13 +227,17 @@ TEST_F(Email, FailuresBeforeConnectingAreReportedWithoutOne)
         QString esperado;
     } casos[] = {
         {"no password", Conta{.porta = conta.porta, .senha = ""},
-         "Falha na comunicação com o servidor de email SMTP, não foi possivel fazer o envio de email."},
+         "Falha na comunicação com o servidor de email SMTP, não foi possivel fazer o envio de "
+         "email."},
         {"no user", Conta{.porta = conta.porta, .usuario = ""},
-         "Falha na comunicação com o servidor de email SMTP, não foi possivel fazer o envio de email."},
+         "Falha na comunicação com o servidor de email SMTP, não foi possivel fazer o envio de "
+         "email."},
         {"port 0", Conta{.porta = "0"},
-         "Falha na comunicação com o servidor de email SMTP, não foi possivel fazer o envio de email."},
+         "Falha na comunicação com o servidor de email SMTP, não foi possivel fazer o envio de "
+         "email."},
         {"no server", Conta{.servidor = "", .porta = conta.porta},
-         "Falha na comunicação com o servidor de email SMTP, não foi possivel fazer o envio de email."},
+         "Falha na comunicação com o servidor de email SMTP, não foi possivel fazer o envio de "
+         "email."},
     };
     for (const auto& caso : casos) {
         QString erro;
@@ -243,7 +249,8 @@ TEST_F(Email, FailuresBeforeConnectingAreReportedWithoutOne)
     }
 
     // Bad addresses never reach the server's envelope.
-    for (const QString& destinatarios : {QStringLiteral(""), QStringLiteral("a@b.com>\r\nRCPT TO:<x@y.com")}) {
+    for (const QString& destinatarios :
+         {QStringLiteral(""), QStringLiteral("a@b.com>\r\nRCPT TO:<x@y.com")}) {
         QString erro;
         Envio envio;
         envio.assunto = "endereco";
@@ -265,9 +272,12 @@ TEST_F(Email, ConnectionFailuresAreShownTwiceAndTheInternetCheckSkipsThisMachine
     EXPECT_FALSE(envia(fechada, envio, erro));
     const QStringList mostrados = shownTexts();
     ASSERT_EQ(mostrados.size(), 2);
-    EXPECT_TRUE(mostrados[0].startsWith("Erro: \rNão foi possível conectar ao servidor SMTP 127.0.0.1:"))
+    EXPECT_TRUE(
+        mostrados[0].startsWith("Erro: \rNão foi possível conectar ao servidor SMTP 127.0.0.1:"))
         << mostrados[0].toStdString();
-    EXPECT_EQ(mostrados[1], "Falha na comunicação com o servidor de email SMTP, não foi possivel fazer o envio de email.");
+    EXPECT_EQ(mostrados[1],
+              "Falha na comunicação com o servidor de email SMTP, não foi possivel fazer o envio "
+              "de email.");
     EXPECT_EQ(presenter.shown[0].dialogo.pHeight, 396);
     EXPECT_EQ(presenter.shown[0].dialogo.pWidth, 860);
 
@@ -309,7 +319,8 @@ TEST_F(Email, CredentialsTravelOnlyOverTlsAndAreCheckedByTheServer)
     errada.senha = "senha-errada-123";
     envio.assunto = "senha errada";
     EXPECT_FALSE(envia(errada, envio, erro));
-    EXPECT_TRUE(erro.startsWith("Ocorreu um erro ao tentar enviar o email\r")) << erro.toStdString();
+    EXPECT_TRUE(erro.startsWith("Ocorreu um erro ao tentar enviar o email\r"))
+        << erro.toStdString();
     EXPECT_TRUE(erro.contains("recusou")) << erro.toStdString();
     EXPECT_FALSE(erro.contains("senha-errada-123"));
     EXPECT_FALSE(tls.log().contains("senha-errada-123"));
@@ -366,7 +377,8 @@ TEST_F(Email, AFailedSendingIsOfferedAgainWhileTheUserSaysYes)
     EXPECT_TRUE(envia(Conta{.porta = QString::number(porta)}, envio, erro));
     const QStringList mostrados = shownTexts();
     ASSERT_EQ(mostrados.size(), 2);
-    EXPECT_TRUE(mostrados[0].startsWith("Ocorreu um erro ao tentar enviar o email\r")) << mostrados[0].toStdString();
+    EXPECT_TRUE(mostrados[0].startsWith("Ocorreu um erro ao tentar enviar o email\r"))
+        << mostrados[0].toStdString();
     EXPECT_EQ(mostrados[1], "Deseja tentar enviar novamente ?");
     ASSERT_TRUE(bom);
     EXPECT_TRUE(mailWithSubject(*bom, "segunda tentativa"));
@@ -406,8 +418,8 @@ TEST(EmailSettings, SmtpSettingsFromTheStoredTexts)
         {"70000", "L", "N", 0, true, platform::SmtpSecurity::StartTlsRequired},
     };
     for (const auto& caso : casos) {
-        const platform::SmtpSettings settings =
-            smtpSettingsFrom(" smtp.exemplo.com ", caso.porta, caso.tipo, "u", SecretText("p"), caso.ssl, 0);
+        const platform::SmtpSettings settings = smtpSettingsFrom(
+            " smtp.exemplo.com ", caso.porta, caso.tipo, "u", SecretText("p"), caso.ssl, 0);
         EXPECT_EQ(settings.host, "smtp.exemplo.com");
         EXPECT_EQ(settings.port, caso.portaEsperada) << caso.porta;
         EXPECT_EQ(settings.authenticate, caso.autentica) << caso.tipo;
@@ -420,19 +432,22 @@ TEST(EmailSettings, SslVersionCodes)
     const struct {
         int codigo;
         TIdSSLVersion versao;
-    } ida[] = {{0, sslvTLSv1}, {1, sslvSSLv2}, {2, sslvSSLv23}, {3, sslvSSLv3}, {4, sslvSSLv2}, {-1, sslvSSLv2}};
+    } ida[] = {{0, sslvTLSv1}, {1, sslvSSLv2}, {2, sslvSSLv23},
+               {3, sslvSSLv3}, {4, sslvSSLv2}, {-1, sslvSSLv2}};
     for (const auto& caso : ida)
         EXPECT_EQ(IntToSSLVersion(caso.codigo), caso.versao) << caso.codigo;
     const struct {
         TIdSSLVersion versao;
         int codigo;
-    } volta[] = {{sslvTLSv1, 0},   {sslvSSLv2, 1},   {sslvSSLv23, 2},
-                 {sslvSSLv3, 3},   {sslvTLSv1_1, 1}, {sslvTLSv1_2, 1}};
+    } volta[] = {{sslvTLSv1, 0}, {sslvSSLv2, 1},   {sslvSSLv23, 2},
+                 {sslvSSLv3, 3}, {sslvTLSv1_1, 1}, {sslvTLSv1_2, 1}};
     for (const auto& caso : volta)
         EXPECT_EQ(SSLVersionToInt(caso.versao), caso.codigo) << caso.versao;
 
-    EXPECT_EQ(smtpSettingsFrom("h", "1", "L", "u", {}, "S", 0).tlsFloor, platform::TlsFloor::Tls1_0);
-    EXPECT_EQ(smtpSettingsFrom("h", "1", "L", "u", {}, "S", 1).tlsFloor, platform::TlsFloor::Negotiate);
+    EXPECT_EQ(smtpSettingsFrom("h", "1", "L", "u", {}, "S", 0).tlsFloor,
+              platform::TlsFloor::Tls1_0);
+    EXPECT_EQ(smtpSettingsFrom("h", "1", "L", "u", {}, "S", 1).tlsFloor,
+              platform::TlsFloor::Negotiate);
 }
 
 TEST(EmailSettings, MessageIdTakesTheSenderFromItsAt)
@@ -457,7 +472,9 @@ TEST_F(Email, SmtpWayEditsThenSendsAlternativesWithACopyToThePopAccount)
         file.write("conteudo");
     }
     Xemail_UsarConfiguracaoQEPParaEnvio = 0;
-    EXPECT_EQ(EnviarEMail("", "cliente@exemplo.com", "Via SMTP", "Prezado\rcliente", false, anexo1, "", anexo3), 0);
+    EXPECT_EQ(EnviarEMail("", "cliente@exemplo.com", "Via SMTP", "Prezado\rcliente", false, anexo1,
+                          "", anexo3),
+              0);
     const auto mail = mailWithSubject(*server, "Via SMTP");
     ASSERT_TRUE(mail);
     EXPECT_EQ(mail->rcptTo(), "cliente@exemplo.com, copia@empresa.com.br");
@@ -556,25 +573,29 @@ TEST_F(Email, MailClientWayComposesInTheProgram)
     const QString programa = dir.filePath("cliente-email.sh");
     QFile script(programa);
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1.tmp' && mv '%1.tmp' '%1'\n").arg(saida).toUtf8());
+    script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1.tmp' && mv '%1.tmp' '%1'\n")
+                     .arg(saida)
+                     .toUtf8());
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     Xemail_UsarConfiguracaoQEPParaEnvio = 2;
-    EXPECT_EQ(EnviarEMail("", "cliente@exemplo.com", "Pedido d'água", "corpo", true, "/a/um.pdf", "", "/a/tres.pdf",
-                          "", "", "", "", "", "", "", programa),
+    EXPECT_EQ(EnviarEMail("", "cliente@exemplo.com", "Pedido d'água", "corpo", true, "/a/um.pdf",
+                          "", "/a/tres.pdf", "", "", "", "", "", "", "", programa),
               0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(saida); }, 10000));
     QFile argumentos(saida);
     ASSERT_TRUE(argumentos.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(argumentos.readAll()),
-              QStringLiteral("-compose\nto='cliente@exemplo.com',subject='Pedido d’água',attachment='/a/um.pdf,/a/tres.pdf'\n"));
+              QStringLiteral("-compose\nto='cliente@exemplo.com',subject='Pedido "
+                             "d’água',attachment='/a/um.pdf,/a/tres.pdf'\n"));
 
     EXPECT_EQ(EnviarEMail("", "c@e.com", "x", "y", true, "", "", "", "", "", "", "", "", "", "",
                           dir.filePath("nao-existe")),
               -1);
     ASSERT_EQ(presenter.shown.size(), 1);
-    EXPECT_TRUE(presenter.shown[0].dialogo.pTexto.startsWith("Não foi possível abrir o programa de e-mail"));
+    EXPECT_TRUE(presenter.shown[0].dialogo.pTexto.startsWith(
+        "Não foi possível abrir o programa de e-mail"));
 }
 
 TEST_F(Email, WaysWithoutASystemHereFailClearly)
@@ -584,7 +605,8 @@ TEST_F(Email, WaysWithoutASystemHereFailClearly)
     Xemail_UsarConfiguracaoQEPParaEnvio = 3;
     EXPECT_EQ(EnviarEMail("", "c@e.com", "x", "y", true), -1);
     ASSERT_EQ(presenter.shown.size(), 1);
-    EXPECT_EQ(presenter.shown[0].dialogo.pTexto, "O envio de e-mail por MAPI não está disponível neste sistema.");
+    EXPECT_EQ(presenter.shown[0].dialogo.pTexto,
+              "O envio de e-mail por MAPI não está disponível neste sistema.");
     Xemail_UsarConfiguracaoQEPParaEnvio = 7;
     EXPECT_EQ(EnviarEMail("", "c@e.com", "x", "y", true), 0);
     EXPECT_EQ(presenter.shown.size(), 1);

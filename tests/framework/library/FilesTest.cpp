@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <sys/stat.h>
-#include <sys/time.h>
-#include <unistd.h>
 
 #include "framework/library/Exception.h"
 #include "framework/library/Files.h"
@@ -61,9 +61,10 @@ TEST(Files, SizeOfTheFirstMatchingEntry)
         QString caminho;
         qint64 tamanho;
     } casos[] = {
-        {dir.filePath("b.xml"), 5},          {dir.filePath("*.xml"), 3},      {dir.filePath("?.XML"), 3},
-        {dir.filePath("nada.txt"), 0},       {dir.filePath("*.pdf"), 0},      {dir.filePath(".oculto"), 7},
-        {grande, 5LL * 1024 * 1024 * 1024},  {"", 0},
+        {dir.filePath("b.xml"), 5},         {dir.filePath("*.xml"), 3},
+        {dir.filePath("?.XML"), 3},         {dir.filePath("nada.txt"), 0},
+        {dir.filePath("*.pdf"), 0},         {dir.filePath(".oculto"), 7},
+        {grande, 5LL * 1024 * 1024 * 1024}, {"", 0},
     };
     for (const auto& caso : casos)
         EXPECT_EQ(TamanhoArquivo(caso.caminho), caso.tamanho) << caso.caminho.toStdString();
@@ -79,7 +80,7 @@ TEST(Files, DirectoryTimeIsTheTimeOfDayOfTheFirstMatchingFolder)
     setModified(dir.filePath("notas"), QDateTime(QDate(2024, 5, 6), QTime(17, 45, 1)));
     EXPECT_EQ(DirectoryTime(dir.filePath("pedidos")), "08:09:10");
     EXPECT_EQ(DirectoryTime(dir.filePath("*")), "17:45:01");  // "notas" comes first by name
-    EXPECT_EQ(DirectoryTime(dir.filePath("nfe.txt")), "");  // a file is not a folder
+    EXPECT_EQ(DirectoryTime(dir.filePath("nfe.txt")), "");    // a file is not a folder
     EXPECT_EQ(DirectoryTime(dir.filePath("nada")), "");
 }
 
@@ -117,7 +118,8 @@ TEST(Files, Md5OfFilesAndTexts)
         EXPECT_EQ(md5Arquivo(path), caso.md5) << caso.conteudo.constData();
         EXPECT_EQ(md5Texto(QString::fromLatin1(caso.conteudo)), QString(caso.md5).toUpper());
     }
-    EXPECT_EQ(md5Texto(QStringLiteral("ação")), "CE762A2C8073E0B6AD5D9BC99283AF67");  // its UTF-8 bytes
+    EXPECT_EQ(md5Texto(QStringLiteral("ação")),
+              "CE762A2C8073E0B6AD5D9BC99283AF67");  // its UTF-8 bytes
     EXPECT_THROW(md5Arquivo(dir.filePath("nada.bin")), zol::Exception);
 }
 
@@ -144,6 +146,7 @@ TEST(MachineFacts, MacAddressIsAskedOnceAndKept)
 
     setMacAddressSourceForTesting({});
     const QString real = MacAddress();
-    EXPECT_TRUE(real.isEmpty() || QRegularExpression("^([0-9A-F]{2}-){5}[0-9A-F]{2}$").match(real).hasMatch())
+    EXPECT_TRUE(real.isEmpty() ||
+                QRegularExpression("^([0-9A-F]{2}-){5}[0-9A-F]{2}$").match(real).hasMatch())
         << real.toStdString();
 }

@@ -7,9 +7,15 @@ using namespace zol;
 TEST(FiscalLists, LinesAreTextTabValue)
 {
     const std::pair<QStringList, qsizetype> listas[] = {
-        {ListaTipoItem(), 12},      {ListaCST_IPI(), 14},        {ListaCST_PIS(), 33},
-        {ListaCST_COFINS(), 33},    {ListaModalidadeICMS(), 4},  {ListaModalidadeICMS_ST(), 7},
-        {ListaCST_ICMS_SimplesNacional(), 10}, {ListaOrigem(), 9}, {ListaFretePorConta(), 4},
+        {ListaTipoItem(), 12},
+        {ListaCST_IPI(), 14},
+        {ListaCST_PIS(), 33},
+        {ListaCST_COFINS(), 33},
+        {ListaModalidadeICMS(), 4},
+        {ListaModalidadeICMS_ST(), 7},
+        {ListaCST_ICMS_SimplesNacional(), 10},
+        {ListaOrigem(), 9},
+        {ListaFretePorConta(), 4},
     };
     for (const auto& [lista, tamanho] : listas) {
         EXPECT_EQ(lista.size(), tamanho);
@@ -27,12 +33,14 @@ TEST(FiscalLists, LinesAreTextTabValue)
 
 TEST(FiscalLists, FreightPayerConversions)
 {
-    const std::pair<const char*, int> paraNFe[] = {{"1", 0}, {"2", 1}, {"3", 2}, {"10", 9}, {"4", 4}, {"", 9}, {"x", 9}};
+    const std::pair<const char*, int> paraNFe[] = {{"1", 0}, {"2", 1}, {"3", 2}, {"10", 9},
+                                                   {"4", 4}, {"", 9},  {"x", 9}};
     for (const auto& [codigo, esperado] : paraNFe) {
         EXPECT_EQ(ConverterFretePorConta_QEPParaNFe(codigo), esperado) << codigo;
         EXPECT_EQ(ConverterFretePorConta_QEPParaSped(codigo), esperado) << codigo;
     }
-    const std::pair<const char*, int> daNFe[] = {{"0", 1}, {"1", 2}, {"2", 3}, {"9", 10}, {"4", 4}, {"", 10}};
+    const std::pair<const char*, int> daNFe[] = {{"0", 1},  {"1", 2}, {"2", 3},
+                                                 {"9", 10}, {"4", 4}, {"", 10}};
     for (const auto& [codigo, esperado] : daNFe)
         EXPECT_EQ(ConverterFretePorConta_NFeParaQEP(codigo), esperado) << codigo;
 }

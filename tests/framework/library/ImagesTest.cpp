@@ -60,7 +60,8 @@ TEST_F(Images, ProportionalResizeFillsTheTopLeftOfTheCanvas)
 
 TEST_F(Images, StretchedResizeAndBitmapFiles)
 {
-    const auto esticado = ResizeImageFromFile(picture("largo.JPG", 400, 200, "JPEG"), 64, 32, false);
+    const auto esticado =
+        ResizeImageFromFile(picture("largo.JPG", 400, 200, "JPEG"), 64, 32, false);
     ASSERT_TRUE(esticado);
     const QImage image = decoded(*esticado);
     ASSERT_EQ(image.size(), QSize(64, 32));
@@ -93,8 +94,10 @@ TEST_F(Images, FailuresAreToldAndGiveNull)
     ASSERT_EQ(presenter.shown.size(), 4);
     EXPECT_EQ(presenter.shown[0].dialogo.pTexto,
               "Erro ao redimensionar imagem!\r\rArquivo \"" + ausente + "\" não encontrado!");
-    EXPECT_EQ(presenter.shown[1].dialogo.pTexto, "Erro ao redimensionar imagem. Possível corrompimento do arquivo.");
-    EXPECT_EQ(presenter.shown[2].dialogo.pTexto, "Erro ao redimensionar imagem. Possível corrompimento do arquivo.");
+    EXPECT_EQ(presenter.shown[1].dialogo.pTexto,
+              "Erro ao redimensionar imagem. Possível corrompimento do arquivo.");
+    EXPECT_EQ(presenter.shown[2].dialogo.pTexto,
+              "Erro ao redimensionar imagem. Possível corrompimento do arquivo.");
     EXPECT_TRUE(presenter.shown[3].dialogo.pTexto.startsWith("Erro ao redimensionar imagem!"));
     EXPECT_EQ(presenter.shown[0].dialogo.pHeight, 396);
     EXPECT_EQ(presenter.shown[0].dialogo.pWidth, 860);

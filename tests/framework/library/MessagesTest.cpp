@@ -66,7 +66,8 @@ TEST_F(Messages, EachBoxAsksTheDialogForItsButtonsAndTitle)
 
 TEST_F(Messages, ConfirmationsAreTrueOnlyForTheFirstButton)
 {
-    for (const auto& [botao, esperado] : {std::pair{1, true}, {2, false}, {3, false}, {-1, false}}) {
+    for (const auto& [botao, esperado] :
+         {std::pair{1, true}, {2, false}, {3, false}, {-1, false}}) {
         presenter.answer(botao);
         EXPECT_EQ(MsgConfirmacao("?"), esperado) << botao;
         presenter.answer(botao);
@@ -143,6 +144,7 @@ TEST(HtmlText, TextoParaHTML)
     EXPECT_EQ(TextoParaHTML("a & b"), "a &amp; b");
     EXPECT_EQ(TextoParaHTML("a&b"), "a&b");
     EXPECT_EQ(TextoParaHTML("<b>É</b>"), "<b>&Eacute;</b>");
-    EXPECT_EQ(TextoParaHTML("\"ß®©ÝýÞþÑñ\""), "&quot;&szlig;&reg;&copy;&Yacute;&yacute;&THORN;&thorn;&Ntilde;&ntilde;&quot;");
+    EXPECT_EQ(TextoParaHTML("\"ß®©ÝýÞþÑñ\""),
+              "&quot;&szlig;&reg;&copy;&Yacute;&yacute;&THORN;&thorn;&Ntilde;&ntilde;&quot;");
     EXPECT_EQ(EscapaHTML("<PK_T> & x"), "&lt;PK_T&gt; &amp; x");
 }

@@ -15,12 +15,13 @@ TEST(Numbers, ArredondaCurrIsHalfAwayWithItsNegativeAsymmetry)
         int decimais;
         double valor, esperado;
     } cases[] = {
-        {2, 1.005, 1.01},  {2, -1.005, -1.00}, {0, 2.5, 3},      {0, -2.5, -2},
-        {2, 2.344999, 2.34}, {2, 2.345, 2.35}, {2, 0.1 + 0.2, 0.3}, {3, 1.0005, 1.001},
-        {2, -2.346, -2.35}, {0, 0.49999999, 0}, {-1, 125, 130},   {4, 1234.56785, 1234.5679},
+        {2, 1.005, 1.01},    {2, -1.005, -1.00}, {0, 2.5, 3},         {0, -2.5, -2},
+        {2, 2.344999, 2.34}, {2, 2.345, 2.35},   {2, 0.1 + 0.2, 0.3}, {3, 1.0005, 1.001},
+        {2, -2.346, -2.35},  {0, 0.49999999, 0}, {-1, 125, 130},      {4, 1234.56785, 1234.5679},
     };
     for (const Case& c : cases)
-        EXPECT_DOUBLE_EQ(ArredondaCurr(c.decimais, c.valor), c.esperado) << c.decimais << " " << c.valor;
+        EXPECT_DOUBLE_EQ(ArredondaCurr(c.decimais, c.valor), c.esperado)
+            << c.decimais << " " << c.valor;
     EXPECT_EQ(ArredondaCurr(2, std::nan("")), 0);
     EXPECT_EQ(ArredondaCurr(2, INFINITY), 0);
 }
@@ -43,7 +44,8 @@ TEST(Numbers, CurrencyRoundingAndCeiling)
 
 TEST(Numbers, CompanyPrecision)
 {
-    const QVariantMap config{{"PRECISAO_DECI_QTDE", 3}, {"precisao_deci_perc", 2}, {"precisao_deci_valo", 2}};
+    const QVariantMap config{
+        {"PRECISAO_DECI_QTDE", 3}, {"precisao_deci_perc", 2}, {"precisao_deci_valo", 2}};
     EXPECT_EQ(PrecisaoDecimal(config, 0), 3);
     EXPECT_EQ(PrecisaoDecimal(config, 1), 2);
     EXPECT_EQ(PrecisaoDecimal(config, 2), 4);  // unit values keep at least 4
@@ -120,7 +122,7 @@ TEST(Numbers, AmountsInWords)
         {101, 0, "CENTO E UM REAIS"},
         {110, 0, "CENTO E DEZ REAIS"},
         {999, 0, "NOVECENTOS E NOVENTA E NOVE REAIS"},
-        {1000, 0, "UM MIL"},            // no units group: the script adds the currency word
+        {1000, 0, "UM MIL"},  // no units group: the script adds the currency word
         {1000000, 0, "UM MILHAO"},
         {2500000, 0, "DOIS MILHOES QUINHENTOS MIL"},
         {0, 1, "UM CENTAVO"},
@@ -182,7 +184,8 @@ TEST(Numbers, ValorCusto)
     EXPECT_EQ(linhas[3], "-        R$ 16,50 Valor do PIS");
     EXPECT_EQ(linhas[5], "-        R$ 10,00 Valor do Desconto");
     EXPECT_EQ(linhas[7], "+        R$ 50,00 Valor do IPI");
-    EXPECT_TRUE(linhas[8].startsWith("+        R$ 82,00  = R$ 100,00  Valor de custo de aquisição"));
+    EXPECT_TRUE(
+        linhas[8].startsWith("+        R$ 82,00  = R$ 100,00  Valor de custo de aquisição"));
     EXPECT_TRUE(linhas[8].endsWith("- 18,0000% de aliquota de ICMS."));
     EXPECT_EQ(linhas[9], "=       R$ 849,50 Valor de custo");
 

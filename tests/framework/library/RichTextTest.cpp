@@ -32,7 +32,8 @@ TEST(RichText, PlainTextOfRtf)
         {"{\\rtf1 \\", ""},
     };
     for (const auto& caso : casos)
-        EXPECT_EQ(rtfToPlainText(QString::fromUtf8(caso.rtf)), QString::fromUtf8(caso.texto)) << caso.rtf;
+        EXPECT_EQ(rtfToPlainText(QString::fromUtf8(caso.rtf)), QString::fromUtf8(caso.texto))
+            << caso.rtf;
 }
 
 TEST(RichText, DeepOrBrokenNestingEnds)
@@ -44,5 +45,6 @@ TEST(RichText, DeepOrBrokenNestingEnds)
 
 TEST(RichText, EightBitTextForTheCallers)
 {
-    EXPECT_EQ(LimpaFormatacaoTexto("{\\rtf1 Ol\\'e1 \\u8364? \\u1046?}"), QByteArray("Ol\xE1 \x80 ?"));
+    EXPECT_EQ(LimpaFormatacaoTexto("{\\rtf1 Ol\\'e1 \\u8364? \\u1046?}"),
+              QByteArray("Ol\xE1 \x80 ?"));
 }

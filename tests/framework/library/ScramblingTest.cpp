@@ -111,7 +111,8 @@ TEST_F(Scrambling, ConnectionPasswordForm)
     };
     for (const Case& c : cases) {
         const AnsiString stored = CriptografaSenhaConnection(c.usuario, c.senha);
-        const qsizetype n = std::max(CodificaBase64Ansi(c.usuario).size(), CodificaBase64Ansi(c.senha).size());
+        const qsizetype n =
+            std::max(CodificaBase64Ansi(c.usuario).size(), CodificaBase64Ansi(c.senha).size());
         ASSERT_EQ(stored.size(), 2 * n);
         for (char ch : stored) {  // printable ASCII: the alias file stays clean
             const int b = static_cast<unsigned char>(ch);

@@ -28,8 +28,9 @@ TEST(Screens, NumericKeys)
         char16_t tecla;
         bool aceita;
     } casos[] = {
-        {u'0', true}, {u'9', true}, {8, true},     {13, true},   {3, true},   {22, true},  {24, true},
-        {127, true},  {u'a', false}, {u',', false}, {u'-', false}, {u' ', false}, {u'٣', false}, {0, false},
+        {u'0', true},  {u'9', true},  {8, true},     {13, true},    {3, true},
+        {22, true},    {24, true},    {127, true},   {u'a', false}, {u',', false},
+        {u'-', false}, {u' ', false}, {u'٣', false}, {0, false},
     };
     for (const auto& caso : casos) {
         QChar tecla(caso.tecla);

@@ -84,5 +84,6 @@ TEST_F(Style, CorEstiloOrdinals)
     EXPECT_EQ(CorEstilo("Fusion", -1), 0);
     EXPECT_EQ(CorEstilo("EstiloQueNaoExiste", 29), -1);
     const std::unique_ptr<QStyle> windows(QStyleFactory::create("Windows"));
-    EXPECT_EQ(CorEstilo("Windows", 12), fromQColor(windows->standardPalette().color(QPalette::Base)));
+    EXPECT_EQ(CorEstilo("Windows", 12),
+              fromQColor(windows->standardPalette().color(QPalette::Base)));
 }

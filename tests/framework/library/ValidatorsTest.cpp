@@ -12,7 +12,7 @@ TEST(Validators, CnpjAndCpf)
         {"", true},
         {"11222333000181", true},
         {"11444777000161", true},
-        {"11222333000009", true},   // first remainder 1: first check digit 0
+        {"11222333000009", true},  // first remainder 1: first check digit 0
         {"11222333000109", false},
         {"11222333000182", false},
         {"11.222.333/0001-81", false},
@@ -23,8 +23,13 @@ TEST(Validators, CnpjAndCpf)
         EXPECT_EQ(VCGC(numero), esperado) << numero;
 
     const std::pair<const char*, bool> cpf[] = {
-        {"", true}, {"52998224725", true}, {"11144477735", true}, {"52998224724", false},
-        {"111.444.777-35", false}, {"5299822472a", false}, {"5299822472", false},
+        {"", true},
+        {"52998224725", true},
+        {"11144477735", true},
+        {"52998224724", false},
+        {"111.444.777-35", false},
+        {"5299822472a", false},
+        {"5299822472", false},
     };
     for (const auto& [numero, esperado] : cpf)
         EXPECT_EQ(VCPF(numero), esperado) << numero;
@@ -45,7 +50,7 @@ TEST(Validators, UnitsAndPostalCodes)
     EXPECT_TRUE(VESTADO(""));
     EXPECT_TRUE(VESTADO("sp"));
     EXPECT_TRUE(VESTADO("FN"));
-    EXPECT_TRUE(VESTADO("S"));   // occurs at an odd position
+    EXPECT_TRUE(VESTADO("S"));  // occurs at an odd position
     EXPECT_TRUE(VESTADO("SPMG"));
     EXPECT_FALSE(VESTADO("PM"));  // first found at an even position
     EXPECT_FALSE(VESTADO("XX"));
@@ -141,7 +146,8 @@ TEST(StateRegistration, ChecksEachStatesRules)
     };
     for (const auto& [uf, numeros] : validas) {
         for (const QString& numero : numeros)
-            EXPECT_EQ(ConsisteInscricaoEstadual(numero, uf), ieValida) << uf << " " << numero.toStdString();
+            EXPECT_EQ(ConsisteInscricaoEstadual(numero, uf), ieValida)
+                << uf << " " << numero.toStdString();
     }
 
     const std::pair<const char*, QStringList> invalidas[] = {
@@ -175,7 +181,8 @@ TEST(StateRegistration, ChecksEachStatesRules)
     };
     for (const auto& [uf, numeros] : invalidas) {
         for (const QString& numero : numeros)
-            EXPECT_EQ(ConsisteInscricaoEstadual(numero, uf), ieInvalida) << uf << " " << numero.toStdString();
+            EXPECT_EQ(ConsisteInscricaoEstadual(numero, uf), ieInvalida)
+                << uf << " " << numero.toStdString();
     }
 
     EXPECT_EQ(ConsisteInscricaoEstadual("110042490114", "sp"), ieValida);

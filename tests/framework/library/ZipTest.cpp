@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
+#include <zip.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <zip.h>
 
 #include "framework/library/Exception.h"
 #include "framework/library/Zip.h"
@@ -36,7 +36,8 @@ protected:
     {
         QStringList found;
         QDir base(folder);
-        for (const QFileInfo& info : base.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        for (const QFileInfo& info :
+             base.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
             if (info.isDir()) {
                 for (const QString& inner : files(info.filePath()))
                     found << info.fileName() + "/" + inner;
@@ -48,13 +49,16 @@ protected:
     }
 
     // An archive written entry by entry, names as given (the library never writes such).
-    void craft(const QString& zipPath, const QList<std::pair<QByteArray, QByteArray>>& entries) const
+    void craft(const QString& zipPath,
+               const QList<std::pair<QByteArray, QByteArray>>& entries) const
     {
         int error = 0;
-        zip_t* archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        zip_t* archive =
+            zip_open(QFile::encodeName(zipPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
         ASSERT_TRUE(archive);
         for (const auto& [name, content] : entries) {
-            zip_source_t* source = zip_source_buffer(archive, content.constData(), content.size(), 0);
+            zip_source_t* source =
+                zip_source_buffer(archive, content.constData(), content.size(), 0);
             ASSERT_GE(zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_UTF_8), 0);
         }
         ASSERT_EQ(zip_close(archive), 0);
@@ -103,14 +107,17 @@ TEST_F(Zip, NothingToPackGivesAnEmptyArchiveAndSameNamesRaise)
     const QString zip = path("existente.zip");
     ASSERT_TRUE(CompactarArquivo(write("x.txt", "x"), zip));
     const QByteArray antes = read(zip);
-    EXPECT_THROW(CompactarArquivos({write("a/nome.txt", "1"), write("b/nome.txt", "2")}, zip), zol::Exception);
+    EXPECT_THROW(CompactarArquivos({write("a/nome.txt", "1"), write("b/nome.txt", "2")}, zip),
+                 zol::Exception);
     EXPECT_EQ(read(zip), antes);  // left as it was
 }
 
 TEST_F(Zip, RenamingAfterTheArchivesName)
 {
     const QString zip = path("123-nota.xml.zip");
-    craft(zip, {{"123-nota.xml", "mesmo nome"}, {"outro.xml", "renomeado"}, {"123-nota.xml.zip", "ele mesmo"}});
+    craft(zip, {{"123-nota.xml", "mesmo nome"},
+                {"outro.xml", "renomeado"},
+                {"123-nota.xml.zip", "ele mesmo"}});
 
     EXPECT_TRUE(DescompactarArquivo(zip, path("a"), true, ""));
     EXPECT_EQ(files(path("a")), QStringList({"123-nota.xml", "nota.xml"}));
@@ -137,7 +144,7 @@ TEST_F(Zip, TwoEntriesRenamedToOneNameKeepBoth)
     EXPECT_FALSE(DescompactarArquivo(zip, path("d"), true, ""));
     EXPECT_EQ(read(path("d/nota.xml")), "1");
     EXPECT_EQ(read(path("d/segundo.xml")), "2");  // keeps its name
-    ASSERT_EQ(messages().size(), 2);  // the second rename and the entry "nota.xml"
+    ASSERT_EQ(messages().size(), 2);              // the second rename and the entry "nota.xml"
     for (const QString& text : messages())
         EXPECT_TRUE(text.contains(" error raised, with message : ")) << text.toStdString();
 }
@@ -145,8 +152,11 @@ TEST_F(Zip, TwoEntriesRenamedToOneNameKeepBoth)
 TEST_F(Zip, EntriesThatLeadOutOfTheFolderAreRefused)
 {
     const QString zip = path("malicioso.zip");
-    craft(zip, {{"../fora.txt", "x"}, {"/tmp/absoluto-vardeck.txt", "x"}, {"sub/../../fora2.txt", "x"},
-                {"pasta/dentro.txt", "ok"}, {"vazia/", ""}});
+    craft(zip, {{"../fora.txt", "x"},
+                {"/tmp/absoluto-vardeck.txt", "x"},
+                {"sub/../../fora2.txt", "x"},
+                {"pasta/dentro.txt", "ok"},
+                {"vazia/", ""}});
     EXPECT_FALSE(DescompactarArquivo(zip, path("alvo"), false, ""));
     EXPECT_EQ(files(path("alvo")), QStringList({"pasta/dentro.txt"}));
     EXPECT_TRUE(QDir(path("alvo/vazia")).exists());
@@ -155,7 +165,8 @@ TEST_F(Zip, EntriesThatLeadOutOfTheFolderAreRefused)
     EXPECT_FALSE(QFile::exists("/tmp/absoluto-vardeck.txt"));
     EXPECT_EQ(messages().size(), 3);
     for (const QString& text : messages())
-        EXPECT_TRUE(text.startsWith("EZipException error raised, with message : ")) << text.toStdString();
+        EXPECT_TRUE(text.startsWith("EZipException error raised, with message : "))
+            << text.toStdString();
 }
 
 TEST_F(Zip, BadArchives)
@@ -168,12 +179,15 @@ TEST_F(Zip, BadArchives)
     // Damaged data in the first entry: it fails alone, leaves no file, the second comes out.
     const QByteArray grande = QByteArray("dados que comprimem bem ").repeated(5000);
     const QString zip = path("danificado.zip");
-    ASSERT_TRUE(CompactarArquivos({write("primeiro.txt", grande), write("segundo.txt", "intacto")}, zip));
+    ASSERT_TRUE(
+        CompactarArquivos({write("primeiro.txt", grande), write("segundo.txt", "intacto")}, zip));
     QFile file(zip);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     QByteArray bytes = file.readAll();
-    const int nameLength = static_cast<unsigned char>(bytes[26]) | static_cast<unsigned char>(bytes[27]) << 8;
-    const int extraLength = static_cast<unsigned char>(bytes[28]) | static_cast<unsigned char>(bytes[29]) << 8;
+    const int nameLength =
+        static_cast<unsigned char>(bytes[26]) | static_cast<unsigned char>(bytes[27]) << 8;
+    const int extraLength =
+        static_cast<unsigned char>(bytes[28]) | static_cast<unsigned char>(bytes[29]) << 8;
     const int data = 30 + nameLength + extraLength;
     for (int i = data + 20; i < data + 60; ++i)
         bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
@@ -185,5 +199,6 @@ TEST_F(Zip, BadArchives)
     EXPECT_EQ(files(path("saida")), QStringList{"segundo.txt"});
     EXPECT_EQ(read(path("saida/segundo.txt")), "intacto");
     ASSERT_EQ(messages().size(), 1);
-    EXPECT_TRUE(messages()[0].startsWith("EZipException error raised, with message : ")) << messages()[0].toStdString();
+    EXPECT_TRUE(messages()[0].startsWith("EZipException error raised, with message : "))
+        << messages()[0].toStdString();
 }

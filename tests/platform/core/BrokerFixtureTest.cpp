@@ -13,8 +13,8 @@ bool publishWith(const MosquittoBroker& broker, QStringList credentials)
 {
     QProcess pub;
     pub.start("mosquitto_pub", QStringList{"-h", "127.0.0.1", "-p", QString::number(broker.port()),
-                                           "-t", "t", "-m", "x"}
-                                   + credentials);
+                                           "-t", "t", "-m", "x"} +
+                                   credentials);
     return pub.waitForFinished(10000) && pub.exitCode() == 0;
 }
 }  // namespace

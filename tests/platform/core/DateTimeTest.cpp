@@ -47,7 +47,8 @@ TEST(Clock, TestsCanFixTheTime)
     setClockForTesting([] { return QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5)); });
     EXPECT_EQ(now(), encodeDateTime({2020, 1, 2}, {3, 4, 5, 0}));
     EXPECT_EQ(today(), encodeDate(2020, 1, 2));
-    EXPECT_EQ(currentLocalMSecs(), QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5), Qt::UTC).toMSecsSinceEpoch());
+    EXPECT_EQ(currentLocalMSecs(),
+              QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5), Qt::UTC).toMSecsSinceEpoch());
     setClockForTesting({});
     EXPECT_GT(now(), encodeDate(2026, 1, 1));
 }
@@ -63,12 +64,16 @@ TEST(Clock, SystemClockGivesTheLocalWallTime)
         const QDateTime ours = currentDateTime();
         EXPECT_LE(std::abs(system.msecsTo(ours)), 1000);
         EXPECT_EQ(ours.offsetFromUtc(), system.offsetFromUtc());
-        EXPECT_LE(std::abs(QDateTime(system.date(), system.time()).msecsTo(QDateTime(ours.date(), ours.time()))), 1000);
+        EXPECT_LE(std::abs(QDateTime(system.date(), system.time())
+                               .msecsTo(QDateTime(ours.date(), ours.time()))),
+                  1000);
         // The stamps made without a QDateTime name the same wall time, in days and in ms.
         const double wall = fromQDateTime(QDateTime(system.date(), system.time()));
         EXPECT_NEAR(now(), wall, 2.0 / 86400);
         const qint64 localMs = currentLocalMSecs();
-        EXPECT_LE(std::abs(localMs - QDateTime(system.date(), system.time(), Qt::UTC).toMSecsSinceEpoch()), 2000);
+        EXPECT_LE(std::abs(localMs -
+                           QDateTime(system.date(), system.time(), Qt::UTC).toMSecsSinceEpoch()),
+                  2000);
         if (before.isNull())
             qunsetenv("TZ");
         else

@@ -18,7 +18,7 @@ TEST(NumberFormat, FixedDecimalsRoundHalfAwayAtFifteenDigits)
         bool thousands;
         const char* expected;
     } cases[] = {
-        {2.345, 2, false, "2,35"},      // 2.34499999... as a double
+        {2.345, 2, false, "2,35"},  // 2.34499999... as a double
         {1.005, 2, false, "1,01"},
         {-1.005, 2, false, "-1,01"},
         {2.344999, 2, false, "2,34"},
@@ -26,7 +26,7 @@ TEST(NumberFormat, FixedDecimalsRoundHalfAwayAtFifteenDigits)
         {-0.5, 0, false, "-1"},
         {5.5, 1, false, "5,5"},
         {999.995, 2, false, "1000,00"},
-        {-0.001, 2, false, "0,00"},     // no minus sign on a zero
+        {-0.001, 2, false, "0,00"},  // no minus sign on a zero
         {-0.0, 2, false, "0,00"},
         {0.004, 2, false, "0,00"},
         {0.005, 2, false, "0,01"},
@@ -47,14 +47,15 @@ TEST(Currency, ExactTenThousandths)
 {
     EXPECT_EQ(Currency::fromDouble(2.345).units(), 23450);
     EXPECT_EQ(Currency::fromDouble(-1.005).units(), -10050);
-    EXPECT_EQ(Currency::fromDouble(0.00005).units(), 0);   // tie goes to even
+    EXPECT_EQ(Currency::fromDouble(0.00005).units(), 0);  // tie goes to even
     EXPECT_EQ(Currency::fromDouble(0.00125).units(), 12);
     EXPECT_EQ(Currency::fromDouble(0.00135).units(), 14);
     EXPECT_EQ(Currency::fromInteger(3).units(), 30000);
 
     const Currency a = Currency::fromDouble(0.1), b = Currency::fromDouble(0.2);
     EXPECT_EQ(a + b, Currency::fromDouble(0.3));
-    EXPECT_EQ((Currency::fromDouble(1.5) * Currency::fromDouble(0.0001)).units(), 2);  // 1.5 units, to even
+    EXPECT_EQ((Currency::fromDouble(1.5) * Currency::fromDouble(0.0001)).units(),
+              2);  // 1.5 units, to even
     EXPECT_EQ((Currency::fromInteger(1) / Currency::fromInteger(3)).units(), 3333);
     EXPECT_EQ((Currency::fromInteger(-2) / Currency::fromInteger(3)).units(), -6667);
     EXPECT_LT(Currency::fromDouble(-1), Currency());
@@ -80,5 +81,6 @@ TEST(Windows1252, EveryByteRoundTripsAndForeignCharactersBecomeQuestionMarks)
 
     EXPECT_EQ(fromWindows1252("\x80\x9f\xe9"), QString::fromUtf8("€Ÿé"));
     EXPECT_EQ(toWindows1252(QString::fromUtf8("Ação €")), QByteArray("A\xe7\xe3o \x80"));
-    EXPECT_EQ(toWindows1252(QString::fromUtf8("ア😀x")), QByteArray("??x"));  // one mark per character
+    EXPECT_EQ(toWindows1252(QString::fromUtf8("ア😀x")),
+              QByteArray("??x"));  // one mark per character
 }

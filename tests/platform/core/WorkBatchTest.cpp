@@ -21,7 +21,8 @@ TEST(WorkBatch, FlushesRunOnceEachWhenTheOutermostBatchEnds)
             EXPECT_FALSE(WorkBatch::registered(&b));
             WorkBatch::atEnd(&b, [&] { throw std::runtime_error("b failed"); });
             WorkBatch::atEnd(&a, [&] { ran << "a again"; });  // already registered: ignored
-            WorkBatch::atEnd(&ran, [&] { ran << "first"; }, WorkBatch::Order::First);
+            WorkBatch::atEnd(
+                &ran, [&] { ran << "first"; }, WorkBatch::Order::First);
         }
         EXPECT_TRUE(ran.isEmpty()) << "an inner batch ending is not the end";
         EXPECT_TRUE(WorkBatch::active());
@@ -33,7 +34,8 @@ TEST(WorkBatch, FlushesRunOnceEachWhenTheOutermostBatchEnds)
     }
     EXPECT_FALSE(WorkBatch::active());
     EXPECT_FALSE(WorkBatch::registered(&a)) << "a new batch starts with nothing registered";
-    EXPECT_EQ(ran, (QStringList{"first", "a", "from a flush"}));  // the throwing one did not stop the rest
+    EXPECT_EQ(ran, (QStringList{"first", "a",
+                                "from a flush"}));  // the throwing one did not stop the rest
 
     WorkBatch::atEnd(&a, [&] { ran << "at once"; });
     EXPECT_EQ(ran.last(), "at once");

@@ -19,13 +19,20 @@ struct EventLog {
     static QString stateName(DataSetState s)
     {
         switch (s) {
-        case DataSetState::Inactive: return QStringLiteral("inactive");
-        case DataSetState::Browse: return QStringLiteral("browse");
-        case DataSetState::Edit: return QStringLiteral("edit");
-        case DataSetState::Insert: return QStringLiteral("insert");
-        case DataSetState::SetKey: return QStringLiteral("setkey");
-        case DataSetState::CalcFields: return QStringLiteral("calc");
-        case DataSetState::Filter: return QStringLiteral("filter");
+            case DataSetState::Inactive:
+                return QStringLiteral("inactive");
+            case DataSetState::Browse:
+                return QStringLiteral("browse");
+            case DataSetState::Edit:
+                return QStringLiteral("edit");
+            case DataSetState::Insert:
+                return QStringLiteral("insert");
+            case DataSetState::SetKey:
+                return QStringLiteral("setkey");
+            case DataSetState::CalcFields:
+                return QStringLiteral("calc");
+            case DataSetState::Filter:
+                return QStringLiteral("filter");
         }
         return {};
     }
@@ -33,7 +40,9 @@ struct EventLog {
     void attach(DataSet& ds)
     {
         auto hook = [this](const char* name) {
-            return [this, name](DataSet& d) { entries << QStringLiteral("%1(%2)").arg(QLatin1String(name), stateName(d.state())); };
+            return [this, name](DataSet& d) {
+                entries << QStringLiteral("%1(%2)").arg(QLatin1String(name), stateName(d.state()));
+            };
         };
         ds.beforeOpen = hook("beforeOpen");
         ds.afterOpen = hook("afterOpen");
@@ -72,21 +81,22 @@ TEST(DataSetState, EventsComeInTheirOrderWithTheStateOfTheMoment)
     ds->append();
     ds->fieldByName("CODIGO").setAsInteger(3);
     ds->post();
-    EXPECT_THAT(log.entries, ElementsAre("beforeInsert(browse)", "beforeScroll(browse)", "newRecord(insert)",
-                                         "afterInsert(insert)", "afterScroll(insert)", "beforePost(insert)",
-                                         "afterPost(browse)"));
+    EXPECT_THAT(log.entries,
+                ElementsAre("beforeInsert(browse)", "beforeScroll(browse)", "newRecord(insert)",
+                            "afterInsert(insert)", "afterScroll(insert)", "beforePost(insert)",
+                            "afterPost(browse)"));
 
     log.entries.clear();
     ds->edit();
     ds->fieldByName("NOME").setAsString("Caio");
     ds->cancel();
-    EXPECT_THAT(log.entries, ElementsAre("beforeEdit(browse)", "afterEdit(edit)", "beforeCancel(edit)",
-                                         "afterCancel(browse)"));
+    EXPECT_THAT(log.entries, ElementsAre("beforeEdit(browse)", "afterEdit(edit)",
+                                         "beforeCancel(edit)", "afterCancel(browse)"));
 
     log.entries.clear();
     ds->deleteRecord();
-    EXPECT_THAT(log.entries, ElementsAre("beforeDelete(browse)", "beforeScroll(browse)", "afterDelete(browse)",
-                                         "afterScroll(browse)"));
+    EXPECT_THAT(log.entries, ElementsAre("beforeDelete(browse)", "beforeScroll(browse)",
+                                         "afterDelete(browse)", "afterScroll(browse)"));
 
     log.entries.clear();
     ds->close();
@@ -105,8 +115,8 @@ TEST(DataSetState, NavigationScrollsOnlyWhenThereIsSomewhereToGo)
     EXPECT_TRUE(ds->eof());
     EXPECT_EQ(ds->recNo(), 2);
     ds->next();  // at eof: nothing
-    EXPECT_THAT(log.entries, ElementsAre("beforeScroll(browse)", "afterScroll(browse)", "beforeScroll(browse)",
-                                         "afterScroll(browse)"));
+    EXPECT_THAT(log.entries, ElementsAre("beforeScroll(browse)", "afterScroll(browse)",
+                                         "beforeScroll(browse)", "afterScroll(browse)"));
 }
 
 TEST(DataSetState, SilentAbortInBeforePostKeepsTheRecordBeingEdited)

@@ -16,7 +16,10 @@ namespace {
 struct RecordingLink : DataLink {
     QStringList events;
     void activeChanged() override { events << (active() ? "active" : "inactive"); }
-    void recordChanged(Field* f) override { events << (f ? "field:" + f->fieldName() : QString("record")); }
+    void recordChanged(Field* f) override
+    {
+        events << (f ? "field:" + f->fieldName() : QString("record"));
+    }
     void dataSetChanged() override { events << "dataset"; }
     void dataSetScrolled() override { events << "scroll"; }
     void editingChanged() override { events << (editing() ? "editing" : "browsing"); }
@@ -38,8 +41,8 @@ TEST(DataSource, LinksHearDataStateAndScroll)
     ds->edit();
     ds->fieldByName("NOME").setAsString("X");
     ds->post();
-    EXPECT_THAT(link.events, ElementsAre("scroll", "editing", "record", "field:NOME", "updateData", "browsing",
-                                         "dataset"));
+    EXPECT_THAT(link.events, ElementsAre("scroll", "editing", "record", "field:NOME", "updateData",
+                                         "browsing", "dataset"));
     link.events.clear();
     ds->close();
     EXPECT_THAT(link.events, ElementsAre("inactive"));
@@ -51,7 +54,9 @@ TEST(DataSource, DataChangeNamesTheFieldOrNone)
     DataSource source(ds.get());
     QStringList changes;
     int stateChanges = 0;
-    source.onDataChange = [&](DataSource&, Field* f) { changes << (f ? f->fieldName() : QString("-")); };
+    source.onDataChange = [&](DataSource&, Field* f) {
+        changes << (f ? f->fieldName() : QString("-"));
+    };
     source.onStateChange = [&](DataSource&) { ++stateChanges; };
     ds->next();
     ds->edit();

@@ -37,7 +37,11 @@ TEST(Field, TextsReadAndWriteTheWayTheSystemWritesThem)
         {FieldType::Currency, "10,0001", "10,0001", "10,0001", {}},
         {FieldType::Currency, "0,1", "0,1", "0,10", "0.00"},
         {FieldType::Date, "31/12/2025", "31/12/2025", "2025-12-31", "yyyy-mm-dd"},
-        {FieldType::DateTime, "01/02/2026 08:05:09", "01/02/2026 08:05:09", "01/02/2026 08:05:09", {}},
+        {FieldType::DateTime,
+         "01/02/2026 08:05:09",
+         "01/02/2026 08:05:09",
+         "01/02/2026 08:05:09",
+         {}},
         {FieldType::DateTime, "01/02/2026", "01/02/2026", "01/02/2026", {}},
         {FieldType::Time, "23:59:58", "23:59:58", "23:59", "hh:nn"},
         {FieldType::Boolean, "true", "True", "True", {}},
@@ -89,10 +93,11 @@ TEST(Field, DatesAreTDateTimeValues)
     ds.open();
     ds.append();
     ds.fieldByName("D").setValue(QDate(2026, 3, 4));
-    ds.fieldByName("T").setAsDateTime(encodeDateTime({2026, 3, 4}, {10, 30, 0, 0}) );
+    ds.fieldByName("T").setAsDateTime(encodeDateTime({2026, 3, 4}, {10, 30, 0, 0}));
     EXPECT_DOUBLE_EQ(ds.fieldByName("D").asDateTime(), encodeDate(2026, 3, 4));
     ds.fieldByName("D").setAsDateTime(encodeDateTime({2026, 3, 4}, {23, 0, 0, 0}));
-    EXPECT_DOUBLE_EQ(ds.fieldByName("D").asDateTime(), encodeDate(2026, 3, 4));  // a date keeps no time
+    EXPECT_DOUBLE_EQ(ds.fieldByName("D").asDateTime(),
+                     encodeDate(2026, 3, 4));  // a date keeps no time
     EXPECT_THROW(ds.fieldByName("D").setAsString("32/01/2026"), DataSetError);
     EXPECT_EQ(ds.fieldByName("T").asString(), "04/03/2026 10:30:00");
 }
@@ -197,5 +202,6 @@ TEST(Field, FloatFormatPatterns)
         {"000-000", 12345, "012-345"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(formatFloat(c.pattern, c.value), QString::fromUtf8(c.text)) << c.pattern << " " << c.value;
+        EXPECT_EQ(formatFloat(c.pattern, c.value), QString::fromUtf8(c.text))
+            << c.pattern << " " << c.value;
 }

@@ -35,7 +35,8 @@ TEST(Filter, ConditionsSelectTheRecords)
         {"[NOME] = 'Ana' or \"NOME\" = 'Bia'", {"Ana", "Bia"}},
         {"NOME = 'It''s'", {}},
     };
-    auto ds = people({"1|Ana|5|10/05/1985", "2|Bia|7|01/02/1990", "3|Caio||03/03/2001", "4|Duda|9,5|"});
+    auto ds =
+        people({"1|Ana|5|10/05/1985", "2|Bia|7|01/02/1990", "3|Caio||03/03/2001", "4|Duda|9,5|"});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.filter);
         ds->setFiltered(false);
@@ -98,8 +99,10 @@ TEST(CalcFields, ComputedForEachRecordAndReadableInFiltersAndOtherRows)
     ds.onCalcFields = [&](DataSet& d) {
         ++calls;
         EXPECT_EQ(d.state(), DataSetState::CalcFields);
-        d.fieldByName("TOTAL").setAsFloat(d.fieldByName("QTD").asInteger() * d.fieldByName("PRECO").asFloat());
-        EXPECT_THROW(d.fieldByName("QTD").setAsInteger(0), DataSetError);  // data fields are not written here
+        d.fieldByName("TOTAL").setAsFloat(d.fieldByName("QTD").asInteger() *
+                                          d.fieldByName("PRECO").asFloat());
+        EXPECT_THROW(d.fieldByName("QTD").setAsInteger(0),
+                     DataSetError);  // data fields are not written here
     };
     ds.open();
     ds.appendRecord({2, 1.5});

@@ -1,25 +1,27 @@
 // Nested detail rows read through a provider and written back with their master.
 
-#include "tests/platform/dataset/SqlTestFixture.h"
-
 #include "platform/dataset/DataSetField.h"
 #include "platform/dataset/DataSource.h"
+#include "tests/platform/dataset/SqlTestFixture.h"
 
 using namespace platform;
 using datasettest::SqlTest;
-using testsupport::TestDatabase;
 using testing::ElementsAre;
+using testsupport::TestDatabase;
 
 class NestedApplyTest : public SqlTest {
 protected:
     void SetUp() override
     {
         SqlTest::SetUp();
-        db->execute("CREATE TABLE ITENS (CODIGO INTEGER NOT NULL, ITEM INTEGER NOT NULL, PRODUTO VARCHAR(20), "
-                    "PRIMARY KEY (CODIGO, ITEM))");
+        db->execute(
+            "CREATE TABLE ITENS (CODIGO INTEGER NOT NULL, ITEM INTEGER NOT NULL, PRODUTO "
+            "VARCHAR(20), "
+            "PRIMARY KEY (CODIGO, ITEM))");
         insertCustomers({"1|Ana|10", "2|Bia|20"});
-        db->executeScript("INSERT INTO ITENS VALUES (1, 1, 'arroz'); INSERT INTO ITENS VALUES (1, 2, 'feijão');"
-                          "INSERT INTO ITENS VALUES (2, 1, 'café');");
+        db->executeScript(
+            "INSERT INTO ITENS VALUES (1, 1, 'arroz'); INSERT INTO ITENS VALUES (1, 2, 'feijão');"
+            "INSERT INTO ITENS VALUES (2, 1, 'café');");
         master = std::make_unique<Query>("qryClientes");
         master->setConnectionName(db->connectionName());
         master->setSql("SELECT * FROM CLIENTES ORDER BY CODIGO");
@@ -53,7 +55,8 @@ protected:
         q.exec("SELECT CODIGO, ITEM, PRODUTO FROM ITENS ORDER BY CODIGO, ITEM");
         QStringList rows;
         while (q.next())
-            rows << QStringLiteral("%1/%2 %3").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
+            rows << QStringLiteral("%1/%2 %3")
+                        .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
         return rows;
     }
 
@@ -97,7 +100,8 @@ TEST_P(NestedApplyTest, NewMasterWithItsItemsGoesInMasterFirst)
     EXPECT_EQ(client->changeCount(), 4);
     EXPECT_EQ(client->applyUpdates(-1), 0);
     EXPECT_EQ(client->changeCount(), 0);
-    EXPECT_THAT(itemRows(), ElementsAre("1/1 arroz integral", "1/2 feijão", "2/1 café", "3/1 pão", "3/2 leite"));
+    EXPECT_THAT(itemRows(), ElementsAre("1/1 arroz integral", "1/2 feijão", "2/1 café", "3/1 pão",
+                                        "3/2 leite"));
     EXPECT_THAT(tableRows(), ElementsAre("1|Ana|10", "2|Bia|20", "3|Caio|0"));
 }
 
@@ -119,7 +123,8 @@ TEST_P(NestedApplyTest, AMasterTheDatabaseRefusesKeepsItsItemsOutToo)
     detail->appendRecord({1, 9, "sal"});
     client->post();
     int calls = 0;
-    client->onReconcileError = [&](ClientDataSet&, const ReconcileError& e, UpdateKind kind, ReconcileAction&) {
+    client->onReconcileError = [&](ClientDataSet&, const ReconcileError& e, UpdateKind kind,
+                                   ReconcileAction&) {
         ++calls;
         EXPECT_EQ(kind, UpdateKind::Insert);
         EXPECT_TRUE(e.nestedFieldName.isEmpty());
@@ -138,7 +143,8 @@ TEST_P(NestedApplyTest, ARefusedItemIsReportedWithItsNestedDataSetOnIt)
     detail->appendRecord({1, 3, "sal"});
     QString field;
     QString product;
-    client->onReconcileError = [&](ClientDataSet&, const ReconcileError& e, UpdateKind, ReconcileAction& action) {
+    client->onReconcileError = [&](ClientDataSet&, const ReconcileError& e, UpdateKind,
+                                   ReconcileAction& action) {
         field = e.nestedFieldName;
         if (e.nestedDataSet)
             product = e.nestedDataSet->fieldByName("PRODUTO").asString();

@@ -4,8 +4,8 @@
 
 using namespace platform;
 using datasettest::SqlTest;
-using testsupport::TestDatabase;
 using testing::ElementsAre;
+using testsupport::TestDatabase;
 
 namespace {
 QStringList codes(DataSet& ds)

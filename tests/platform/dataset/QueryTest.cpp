@@ -1,27 +1,30 @@
 // Queries with typed, named parameters on real databases.
 
-#include "tests/platform/dataset/SqlTestFixture.h"
-
 #include "platform/core/DateTime.h"
 #include "platform/dataset/Params.h"
+#include "tests/platform/dataset/SqlTestFixture.h"
 
 using namespace platform;
 using datasettest::SqlTest;
-using testsupport::TestDatabase;
 using testing::ElementsAre;
+using testsupport::TestDatabase;
 
 TEST(Statement, PlaceholdersOutsideTextsAndCommentsBecomePositional)
 {
     const ParsedStatement p = parseStatement(
-        "select ':x', \":y\" from t -- :z\n where a = :Cod_Empresa and b = :cod_empresa /* :w */ and c = :Data$1 and d::int = 1");
-    EXPECT_EQ(p.sql, "select ':x', \":y\" from t -- :z\n where a = ? and b = ? /* :w */ and c = ? and d::int = 1");
+        "select ':x', \":y\" from t -- :z\n where a = :Cod_Empresa and b = :cod_empresa /* :w */ "
+        "and c = :Data$1 and d::int = 1");
+    EXPECT_EQ(p.sql,
+              "select ':x', \":y\" from t -- :z\n where a = ? and b = ? /* :w */ and c = ? and "
+              "d::int = 1");
     EXPECT_THAT(p.names, ElementsAre("Cod_Empresa", "cod_empresa", "Data$1"));
 }
 
 TEST(Statement, ParamsKeepTheFirstSpellingAndFindAnyCase)
 {
     Params params;
-    params.updateFromNames(parseStatement("select * from t where a = :Cod_Empresa or b = :COD_EMPRESA").names);
+    params.updateFromNames(
+        parseStatement("select * from t where a = :Cod_Empresa or b = :COD_EMPRESA").names);
     ASSERT_EQ(params.count(), 1);
     EXPECT_EQ(params.at(0).name(), "Cod_Empresa");
     params.byName("cod_empresa").setAsInteger(3);
@@ -49,7 +52,9 @@ TEST_P(SqlTest, TypedParametersRoundTrip)
 {
     Query insert("ins");
     insert.setConnectionName(db->connectionName());
-    insert.setSql("INSERT INTO CLIENTES (CODIGO, NOME, SALDO, NASC, ALTERADO) VALUES (:Codigo, :Nome, :Saldo, :Nasc, :Alterado)");
+    insert.setSql(
+        "INSERT INTO CLIENTES (CODIGO, NOME, SALDO, NASC, ALTERADO) VALUES (:Codigo, :Nome, "
+        ":Saldo, :Nasc, :Alterado)");
     insert.paramByName("codigo").setAsInteger(1);
     insert.paramByName("NOME").setAsString("O'Brien: :nao_param");
     insert.paramByName("Saldo").setDataType(FieldType::Currency);
@@ -60,7 +65,8 @@ TEST_P(SqlTest, TypedParametersRoundTrip)
 
     Query select("sel");
     select.setConnectionName(db->connectionName());
-    select.setSql("SELECT * FROM CLIENTES WHERE NASC = :DIA AND SALDO > :minimo AND NOME LIKE :prefixo");
+    select.setSql(
+        "SELECT * FROM CLIENTES WHERE NASC = :DIA AND SALDO > :minimo AND NOME LIKE :prefixo");
     select.paramByName("DIA").setAsDate(encodeDate(1980, 2, 29));
     select.paramByName("minimo").setAsFloat(1000.5);
     select.paramByName("prefixo").setAsString("O'B%");
@@ -92,9 +98,12 @@ TEST_P(SqlTest, AStatementErrorCarriesTheDatabaseMessageAndTheStatement)
 TEST_P(SqlTest, DetailQueryFollowsItsMaster)
 {
     insertCustomers({"1|Ana", "2|Bia"});
-    db->execute("CREATE TABLE PEDIDOS (NUMERO INTEGER NOT NULL PRIMARY KEY, CODIGO INTEGER, VALOR NUMERIC(15,2))");
-    db->executeScript("INSERT INTO PEDIDOS VALUES (10, 1, 5); INSERT INTO PEDIDOS VALUES (11, 1, 6);"
-                      "INSERT INTO PEDIDOS VALUES (12, 2, 7);");
+    db->execute(
+        "CREATE TABLE PEDIDOS (NUMERO INTEGER NOT NULL PRIMARY KEY, CODIGO INTEGER, VALOR "
+        "NUMERIC(15,2))");
+    db->executeScript(
+        "INSERT INTO PEDIDOS VALUES (10, 1, 5); INSERT INTO PEDIDOS VALUES (11, 1, 6);"
+        "INSERT INTO PEDIDOS VALUES (12, 2, 7);");
     Query master("master");
     master.setConnectionName(db->connectionName());
     master.setSql("SELECT * FROM CLIENTES ORDER BY CODIGO");

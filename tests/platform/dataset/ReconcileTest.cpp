@@ -1,26 +1,28 @@
 // Rows the database refuses: the reconcile handler, its actions, and applying again from
 // inside it; a connection lost halfway.
 
-#include "tests/platform/dataset/SqlTestFixture.h"
-
 #include <QSqlQuery>
 
 #include "platform/dataset/DataSetField.h"
+#include "tests/platform/dataset/SqlTestFixture.h"
 
 using namespace platform;
 using datasettest::SqlTest;
-using testsupport::TestDatabase;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testsupport::TestDatabase;
 
 class ReconcileTest : public SqlTest {
 protected:
     QString keyViolationText() const
     {
         switch (GetParam()) {
-        case TestDatabase::Engine::Firebird: return "violation of PRIMARY or UNIQUE KEY constraint";
-        case TestDatabase::Engine::MariaDb: return "Duplicate entry";
-        case TestDatabase::Engine::Sqlite: return "UNIQUE constraint failed";
+            case TestDatabase::Engine::Firebird:
+                return "violation of PRIMARY or UNIQUE KEY constraint";
+            case TestDatabase::Engine::MariaDb:
+                return "Duplicate entry";
+            case TestDatabase::Engine::Sqlite:
+                return "UNIQUE constraint failed";
         }
         return {};
     }
@@ -33,7 +35,8 @@ TEST_P(ReconcileTest, KeyViolationReachesTheHandlerWhichTakesANewKeyAndAppliesAg
     ds.appendRecord({2, "Caio", 30});  // a second user took code 2 meanwhile
     ds.appendRecord({5, "Duda", 50});
     int calls = 0;
-    ds.onReconcileError = [&](ClientDataSet& d, const ReconcileError& e, UpdateKind kind, ReconcileAction& action) {
+    ds.onReconcileError = [&](ClientDataSet& d, const ReconcileError& e, UpdateKind kind,
+                              ReconcileAction& action) {
         ++calls;
         EXPECT_THAT(e.message.toStdString(), HasSubstr(keyViolationText().toStdString()));
         EXPECT_EQ(kind, UpdateKind::Insert);
@@ -41,7 +44,8 @@ TEST_P(ReconcileTest, KeyViolationReachesTheHandlerWhichTakesANewKeyAndAppliesAg
         EXPECT_EQ(d.fieldByName("NOME").asString(), "Caio");  // the dataset is on the refused row
         // The repair of the table layer: the next free code, posted and applied at once.
         d.edit();
-        d.fieldByName("CODIGO").setAsInteger(db->scalar("SELECT MAX(CODIGO) FROM CLIENTES").toInt() + 1);
+        d.fieldByName("CODIGO").setAsInteger(
+            db->scalar("SELECT MAX(CODIGO) FROM CLIENTES").toInt() + 1);
         d.post();
         EXPECT_EQ(d.applyUpdates(-1), 0);
     };
@@ -58,10 +62,8 @@ TEST_P(ReconcileTest, ActionsDecideWhatBecomesOfTheRow)
         int changesAfter;
         const char* nameAfter;  // of the refused row in the dataset, "" when gone
     } cases[] = {
-        {ReconcileAction::Skip, 1, "Outra"},
-        {ReconcileAction::Correct, 1, "Outra"},
-        {ReconcileAction::Cancel, 0, "Ana"},
-        {ReconcileAction::Merge, 0, "Outra"},
+        {ReconcileAction::Skip, 1, "Outra"},         {ReconcileAction::Correct, 1, "Outra"},
+        {ReconcileAction::Cancel, 0, "Ana"},         {ReconcileAction::Merge, 0, "Outra"},
         {ReconcileAction::Refresh, 0, "Ana (nova)"},
     };
     for (const auto& c : cases) {
@@ -74,9 +76,8 @@ TEST_P(ReconcileTest, ActionsDecideWhatBecomesOfTheRow)
         ds.edit();
         ds.fieldByName("NOME").setAsString("Outra");
         ds.post();
-        ds.onReconcileError = [&](ClientDataSet&, const ReconcileError&, UpdateKind, ReconcileAction& action) {
-            action = c.action;
-        };
+        ds.onReconcileError = [&](ClientDataSet&, const ReconcileError&, UpdateKind,
+                                  ReconcileAction& action) { action = c.action; };
         EXPECT_EQ(ds.applyUpdates(-1), 1);
         EXPECT_EQ(ds.changeCount(), c.changesAfter);
         ds.first();
@@ -92,7 +93,8 @@ TEST_P(ReconcileTest, AbortLeavesTheRestUnreconciled)
     ds.appendRecord({1, "Dup1", 0});
     ds.appendRecord({2, "Dup2", 0});
     int calls = 0;
-    ds.onReconcileError = [&](ClientDataSet&, const ReconcileError&, UpdateKind, ReconcileAction& action) {
+    ds.onReconcileError = [&](ClientDataSet&, const ReconcileError&, UpdateKind,
+                              ReconcileAction& action) {
         ++calls;
         action = ReconcileAction::Abort;
     };
@@ -103,8 +105,9 @@ TEST_P(ReconcileTest, AbortLeavesTheRestUnreconciled)
 
 TEST_P(ReconcileTest, DeletingARowOthersStillReferenceIsReportedAsADelete)
 {
-    db->execute("CREATE TABLE PEDIDOS (NUMERO INTEGER NOT NULL PRIMARY KEY, CODIGO INTEGER NOT NULL "
-                "REFERENCES CLIENTES (CODIGO))");
+    db->execute(
+        "CREATE TABLE PEDIDOS (NUMERO INTEGER NOT NULL PRIMARY KEY, CODIGO INTEGER NOT NULL "
+        "REFERENCES CLIENTES (CODIGO))");
     if (engineIs(TestDatabase::Engine::Sqlite))
         db->execute("PRAGMA foreign_keys = ON");
     insertCustomers({"1|Ana|10", "2|Bia|20"});
@@ -113,7 +116,8 @@ TEST_P(ReconcileTest, DeletingARowOthersStillReferenceIsReportedAsADelete)
     ds.deleteRecord();  // Ana, who has an order
     ds.deleteRecord();  // Bia
     QVariantMap seen;
-    ds.onReconcileError = [&](ClientDataSet&, const ReconcileError& e, UpdateKind kind, ReconcileAction& action) {
+    ds.onReconcileError = [&](ClientDataSet&, const ReconcileError& e, UpdateKind kind,
+                              ReconcileAction& action) {
         EXPECT_EQ(kind, UpdateKind::Delete);
         seen = e.oldValues;
         action = ReconcileAction::Cancel;  // the customer comes back
@@ -132,8 +136,9 @@ INSTANTIATE_TEST_SUITE_P(Engines, ReconcileTest, testing::ValuesIn(testsupport::
 TEST(ReconcileLostConnection, ReportsTheErrorAndKeepsTheWholeLog)
 {
     auto db = testsupport::createTestDatabase(TestDatabase::Engine::MariaDb);
-    db->executeScript("CREATE TABLE CLIENTES (CODIGO INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(40));"
-                      "INSERT INTO CLIENTES VALUES (1, 'Ana');");
+    db->executeScript(
+        "CREATE TABLE CLIENTES (CODIGO INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(40));"
+        "INSERT INTO CLIENTES VALUES (1, 'Ana');");
     const QString other = db->openSecondConnection();
     const int connectionId = db->scalar("SELECT CONNECTION_ID()").toInt();
 

@@ -1,13 +1,12 @@
 // Applying the change log: the statements, the WHERE, and what a failure leaves behind.
 
-#include "tests/platform/dataset/SqlTestFixture.h"
-
 #include "platform/dataset/SqlTransactions.h"
+#include "tests/platform/dataset/SqlTestFixture.h"
 
 using namespace platform;
 using datasettest::SqlTest;
-using testsupport::TestDatabase;
 using testing::ElementsAre;
+using testsupport::TestDatabase;
 
 class ResolverTest : public SqlTest {};
 
@@ -65,9 +64,8 @@ TEST_P(ResolverTest, NonKeyColumnsLeftOutOfTheWhereOnlyWithTheirFlag)
     ds.fieldByName("NOME").setAsString("X");
     ds.post();
     QStringList messages;
-    ds.onReconcileError = [&](ClientDataSet&, const ReconcileError& e, UpdateKind, ReconcileAction&) {
-        messages << e.message;
-    };
+    ds.onReconcileError = [&](ClientDataSet&, const ReconcileError& e, UpdateKind,
+                              ReconcileAction&) { messages << e.message; };
     EXPECT_EQ(ds.applyUpdates(-1), 1);  // SALDO changed under us: the row is not found
     EXPECT_THAT(messages, ElementsAre("Record not found or changed by another user"));
     ds.fieldByName("SALDO").setInWhere(false);
@@ -163,7 +161,8 @@ TEST_P(ResolverTest, ARowDeletedByAnotherUserIsReported)
     ds.fieldByName("NOME").setAsString("X");
     ds.post();
     QList<UpdateKind> kinds;
-    ds.onReconcileError = [&](ClientDataSet&, const ReconcileError& e, UpdateKind kind, ReconcileAction& action) {
+    ds.onReconcileError = [&](ClientDataSet&, const ReconcileError& e, UpdateKind kind,
+                              ReconcileAction& action) {
         kinds << kind;
         EXPECT_EQ(e.message, "Record not found or changed by another user");
         EXPECT_EQ(e.tableName, "CLIENTES");

@@ -19,11 +19,13 @@ using testsupport::TestDatabase;
 // Column types that differ between the engines.
 inline QString timestampType(TestDatabase::Engine e)
 {
-    return e == TestDatabase::Engine::MariaDb ? QStringLiteral("DATETIME") : QStringLiteral("TIMESTAMP");
+    return e == TestDatabase::Engine::MariaDb ? QStringLiteral("DATETIME")
+                                              : QStringLiteral("TIMESTAMP");
 }
 inline QString memoType(TestDatabase::Engine e)
 {
-    return e == TestDatabase::Engine::Firebird ? QStringLiteral("BLOB SUB_TYPE TEXT") : QStringLiteral("TEXT");
+    return e == TestDatabase::Engine::Firebird ? QStringLiteral("BLOB SUB_TYPE TEXT")
+                                               : QStringLiteral("TEXT");
 }
 inline QString blobType(TestDatabase::Engine e)
 {
@@ -39,9 +41,11 @@ protected:
     {
         db = testsupport::createTestDatabase(GetParam());
         const auto e = GetParam();
-        db->execute(QStringLiteral("CREATE TABLE CLIENTES (CODIGO INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(40), "
-                                   "SALDO NUMERIC(15,2), NASC DATE, ALTERADO %1, OBS %2, FOTO %3)")
-                        .arg(timestampType(e), memoType(e), blobType(e)));
+        db->execute(
+            QStringLiteral(
+                "CREATE TABLE CLIENTES (CODIGO INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(40), "
+                "SALDO NUMERIC(15,2), NASC DATE, ALTERADO %1, OBS %2, FOTO %3)")
+                .arg(timestampType(e), memoType(e), blobType(e)));
     }
     void TearDown() override
     {
@@ -57,13 +61,15 @@ protected:
     {
         for (const QString& row : rows) {
             const QStringList p = row.split(QLatin1Char('|'));
-            db->execute(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, SALDO) VALUES (%1, '%2', %3)")
-                            .arg(p.value(0), p.value(1), p.value(2, QStringLiteral("0"))));
+            db->execute(
+                QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, SALDO) VALUES (%1, '%2', %3)")
+                    .arg(p.value(0), p.value(1), p.value(2, QStringLiteral("0"))));
         }
     }
 
     // A client dataset over "SELECT ... FROM CLIENTES" through a provider.
-    platform::ClientDataSet& openCustomers(const QString& sql = QStringLiteral("SELECT * FROM CLIENTES ORDER BY CODIGO"))
+    platform::ClientDataSet& openCustomers(
+        const QString& sql = QStringLiteral("SELECT * FROM CLIENTES ORDER BY CODIGO"))
     {
         query = std::make_unique<platform::Query>(QStringLiteral("qryClientes"));
         query->setConnectionName(db->connectionName());
@@ -80,12 +86,14 @@ protected:
     // test's own connection.
     QStringList tableRows(const QString& connection = QString())
     {
-        QSqlQuery q(QSqlDatabase::database(connection.isEmpty() ? db->connectionName() : connection, false));
+        QSqlQuery q(QSqlDatabase::database(connection.isEmpty() ? db->connectionName() : connection,
+                                           false));
         q.exec(QStringLiteral("SELECT CODIGO, NOME, SALDO FROM CLIENTES ORDER BY CODIGO"));
         QStringList rows;
         while (q.next())
-            rows << QStringLiteral("%1|%2|%3").arg(q.value(0).toString(), q.value(1).toString(),
-                                                   QString::number(q.value(2).toDouble()));
+            rows << QStringLiteral("%1|%2|%3")
+                        .arg(q.value(0).toString(), q.value(1).toString(),
+                             QString::number(q.value(2).toDouble()));
         return rows;
     }
 

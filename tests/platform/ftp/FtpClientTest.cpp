@@ -1,10 +1,11 @@
 // The FTP client against a pyftpdlib server of the test's own: plain FTP, FTPS with a
 // certificate the client must trust, and names that would smuggle in a command.
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "platform/ftp/FtpClient.h"
 #include "tests/support/Files.h"
@@ -56,7 +57,8 @@ TEST(FtpClient, FoldersFilesAndListingsOverOneLogin)
     EXPECT_EQ(client.list("TCLIENTE", true), QStringList{"a.bin"});
     const QStringList detalhes = client.list(QString(), false);
     ASSERT_EQ(detalhes.size(), 1);
-    EXPECT_TRUE(detalhes[0].startsWith('d') && detalhes[0].endsWith(" TCLIENTE")) << detalhes[0].toStdString();
+    EXPECT_TRUE(detalhes[0].startsWith('d') && detalhes[0].endsWith(" TCLIENTE"))
+        << detalhes[0].toStdString();
 
     client.download("TCLIENTE/a.bin", local.filePath("b.bin"));
     EXPECT_EQ(testsupport::readFile(local.filePath("b.bin")), conteudo);
@@ -76,10 +78,12 @@ TEST(FtpClient, AFailedDownloadLeavesTheLocalFileAsItWas)
         client.download("nada.zip", local.filePath("antigo.zip"));
         FAIL() << "a missing file must fail";
     } catch (const FtpError& erro) {
-        EXPECT_TRUE(erro.message().startsWith("Arquivo não encontrado no FTP.")) << erro.message().toStdString();
+        EXPECT_TRUE(erro.message().startsWith("Arquivo não encontrado no FTP."))
+            << erro.message().toStdString();
     }
     EXPECT_EQ(testsupport::readFile(local.filePath("antigo.zip")), "antes");
-    EXPECT_FALSE(client.connected()) << "a call made while disconnected leaves no connection behind";
+    EXPECT_FALSE(client.connected())
+        << "a call made while disconnected leaves no connection behind";
 }
 
 TEST(FtpClient, AnAbortedTransferFails)
@@ -102,7 +106,8 @@ TEST(FtpClient, RefusedLoginSaysSoWithoutThePassword)
         client.connect();
         FAIL() << "a wrong password must fail";
     } catch (const FtpError& erro) {
-        EXPECT_TRUE(erro.message().startsWith("O servidor FTP recusou o usuário ou a senha.")) << erro.message().toStdString();
+        EXPECT_TRUE(erro.message().startsWith("O servidor FTP recusou o usuário ou a senha."))
+            << erro.message().toStdString();
         EXPECT_FALSE(erro.message().contains("segredo-errado-123"));
     }
     EXPECT_FALSE(client.connected());
@@ -113,7 +118,8 @@ TEST(FtpClient, ALineBreakInANameNeverReachesTheServer)
     FtpServer server;
     QDir(server.root()).mkpath("guardado");
     FtpClient client(settingsFor(server));
-    for (const QString& nome : {QStringLiteral("x\r\nRMD guardado"), QStringLiteral("x\nRMD guardado")}) {
+    for (const QString& nome :
+         {QStringLiteral("x\r\nRMD guardado"), QStringLiteral("x\nRMD guardado")}) {
         EXPECT_THROW(client.makeDirectory(nome), FtpError);
         EXPECT_THROW(client.removeFile(nome), FtpError);
     }
@@ -129,7 +135,8 @@ TEST(FtpClient, TlsLoginOnlyWithATrustedCertificate)
         untrusted.connect();
         FAIL() << "a self-signed certificate must not be trusted";
     } catch (const FtpError& erro) {
-        EXPECT_TRUE(erro.message().startsWith("O certificado do servidor FTP não é confiável.")) << erro.message().toStdString();
+        EXPECT_TRUE(erro.message().startsWith("O certificado do servidor FTP não é confiável."))
+            << erro.message().toStdString();
     }
     EXPECT_FALSE(untrusted.connected());
 
@@ -148,7 +155,8 @@ TEST(FtpClient, TlsLoginOnlyWithATrustedCertificate)
         FtpClient(required).connect();
         FAIL() << "a server without TLS must be refused";
     } catch (const FtpError& erro) {
-        EXPECT_TRUE(erro.message().startsWith("O servidor FTP não oferece conexão segura")) << erro.message().toStdString();
+        EXPECT_TRUE(erro.message().startsWith("O servidor FTP não oferece conexão segura"))
+            << erro.message().toStdString();
     }
 }
 

@@ -71,9 +71,11 @@ TEST(QuotedPrintable, KeepsEveryLineShortAndRoundTrips)
         const QByteArray encoded = encodeQuotedPrintable(c.input);
         for (const QByteArray& line : lines(encoded)) {
             EXPECT_LE(line.size(), 77) << line.constData();  // 76 and the CR
-            EXPECT_FALSE(line.startsWith('.')) << "a line starting with a dot: " << line.constData();
+            EXPECT_FALSE(line.startsWith('.'))
+                << "a line starting with a dot: " << line.constData();
             const QByteArray content = line.endsWith('\r') ? line.chopped(1) : line;
-            EXPECT_FALSE(content.endsWith(' ') || content.endsWith('\t')) << "blank at the end: " << line.constData();
+            EXPECT_FALSE(content.endsWith(' ') || content.endsWith('\t'))
+                << "blank at the end: " << line.constData();
         }
         EXPECT_EQ(decodeQuotedPrintable(encoded), c.expectedRoundTrip) << c.input.constData();
     }
@@ -97,7 +99,8 @@ TEST(MailRendering, HeaderTextCannotAddHeaders)
 TEST(MailRendering, NonAsciiHeadersAreEncodedWordsThatDecodeBack)
 {
     MailMessage message = simpleMessage();
-    message.subject = QString("Relatório de vendas — março ").repeated(6) + QString::fromUcs4(U"\U0001F600", 1);
+    message.subject =
+        QString("Relatório de vendas — março ").repeated(6) + QString::fromUcs4(U"\U0001F600", 1);
     message.fromName = "João da Silva";
     const QByteArray rendered = renderMail(message);
     QString subject;
@@ -116,7 +119,9 @@ TEST(MailRendering, NonAsciiHeadersAreEncodedWordsThatDecodeBack)
             decoded += QByteArray::fromBase64(it.next().captured(1).toLatin1());
     }
     EXPECT_EQ(QString::fromUtf8(decoded), message.subject);
-    EXPECT_TRUE(rendered.contains("From: =?UTF-8?B?" + QString("João da Silva").toUtf8().toBase64() + "?= <vendas@empresa.com.br>"));
+    EXPECT_TRUE(rendered.contains("From: =?UTF-8?B?" +
+                                  QString("João da Silva").toUtf8().toBase64() +
+                                  "?= <vendas@empresa.com.br>"));
 }
 
 TEST(MailRendering, NestedPartsGetTheirOwnBoundariesAndAttachmentsBase64)
@@ -161,11 +166,14 @@ TEST(MailRendering, NestedPartsGetTheirOwnBoundariesAndAttachmentsBase64)
         EXPECT_TRUE(rendered.contains("--" + boundary.toLatin1() + "--\r\n"));
     EXPECT_TRUE(rendered.contains("Message-Id: <ABC@empresa.com.br>\r\n"));
     EXPECT_TRUE(rendered.contains("X-Priority: 1\r\n"));
-    EXPECT_TRUE(rendered.contains("Content-Type: application/pdf; name*=utf-8''relat%C3%B3rio.pdf"));
-    EXPECT_TRUE(rendered.contains("Content-Disposition: attachment; filename*=utf-8''relat%C3%B3rio.pdf"));
+    EXPECT_TRUE(
+        rendered.contains("Content-Type: application/pdf; name*=utf-8''relat%C3%B3rio.pdf"));
+    EXPECT_TRUE(
+        rendered.contains("Content-Disposition: attachment; filename*=utf-8''relat%C3%B3rio.pdf"));
 
     // The attachment's Base64 lines give back the file's bytes.
-    const qsizetype start = rendered.indexOf("\r\n\r\n", rendered.indexOf("Content-Transfer-Encoding: base64")) + 4;
+    const qsizetype start =
+        rendered.indexOf("\r\n\r\n", rendered.indexOf("Content-Transfer-Encoding: base64")) + 4;
     const qsizetype end = rendered.indexOf("\r\n--", start);
     const QByteArray base64 = rendered.mid(start, end - start);
     for (const QByteArray& line : base64.split('\n'))
@@ -182,16 +190,17 @@ TEST(MailRendering, MissingAttachmentSaysWhich)
 
 TEST(MailAddresses, SplittingAndEnvelopeSafety)
 {
-    EXPECT_EQ(splitMailAddresses(" a@x.com; b@y.com ,, c@z.com;"), QStringList({"a@x.com", "b@y.com", "c@z.com"}));
+    EXPECT_EQ(splitMailAddresses(" a@x.com; b@y.com ,, c@z.com;"),
+              QStringList({"a@x.com", "b@y.com", "c@z.com"}));
     EXPECT_TRUE(splitMailAddresses(" ; ").isEmpty());
 
     const struct {
         const char* address;
         bool plain;
     } cases[] = {
-        {"a@b.com", true},       {"postmaster", true},        {"", false},
-        {"a b@c.com", false},    {"a@b.com>\r\nRCPT", false}, {"<a@b.com>", false},
-        {"\"a\"@b.com", false},  {"a@b.com,c@d.com", false},  {"a\t@b.com", false},
+        {"a@b.com", true},      {"postmaster", true},        {"", false},
+        {"a b@c.com", false},   {"a@b.com>\r\nRCPT", false}, {"<a@b.com>", false},
+        {"\"a\"@b.com", false}, {"a@b.com,c@d.com", false},  {"a\t@b.com", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(isPlainMailAddress(QString::fromUtf8(c.address)), c.plain) << c.address;

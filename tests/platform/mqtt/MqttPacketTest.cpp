@@ -159,12 +159,17 @@ TEST(MqttPacket, TopicNamesAndFilters)
     EXPECT_FALSE(mqttTopicNameProblem(QByteArray("a\0b", 3)).isEmpty());
 
     // Brokers close the connection of a client that publishes these (mosquitto does).
-    for (const char* refused : {"/MSG/\x01/x", "/MSG/a\x1f", "/MSG/\x7f", "/MSG/\xc2\x85", "/MSG/\xef\xbf\xbe",
-                                "/MSG/\xef\xb7\x90", "/MSG/\xf4\x8f\xbf\xbf", "/MSG/\xc3\x28", "/MSG/\xed\xa0\x80"}) {
-        EXPECT_FALSE(mqttTopicNameProblem(refused).isEmpty()) << QByteArray(refused).toHex().constData();
-        EXPECT_FALSE(mqttTopicFilterProblem(refused).isEmpty()) << QByteArray(refused).toHex().constData();
+    for (const char* refused :
+         {"/MSG/\x01/x", "/MSG/a\x1f", "/MSG/\x7f", "/MSG/\xc2\x85", "/MSG/\xef\xbf\xbe",
+          "/MSG/\xef\xb7\x90", "/MSG/\xf4\x8f\xbf\xbf", "/MSG/\xc3\x28", "/MSG/\xed\xa0\x80"}) {
+        EXPECT_FALSE(mqttTopicNameProblem(refused).isEmpty())
+            << QByteArray(refused).toHex().constData();
+        EXPECT_FALSE(mqttTopicFilterProblem(refused).isEmpty())
+            << QByteArray(refused).toHex().constData();
     }
-    for (const char* accepted : {"/MSG/a\xc2\xa0" "b", "/ação/☃", "/MSG/\xef\xbf\xbd", "/\xf0\x9f\x98\x80"})
+    for (const char* accepted : {"/MSG/a\xc2\xa0"
+                                 "b",
+                                 "/ação/☃", "/MSG/\xef\xbf\xbd", "/\xf0\x9f\x98\x80"})
         EXPECT_TRUE(mqttTopicNameProblem(accepted).isEmpty()) << accepted;
 }
 

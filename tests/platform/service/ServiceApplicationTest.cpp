@@ -50,7 +50,8 @@ protected:
     {
         if (!QFile::exists(callsFile()))
             return {};
-        return QString::fromUtf8(testsupport::readFile(callsFile())).split('\n', Qt::SkipEmptyParts);
+        return QString::fromUtf8(testsupport::readFile(callsFile()))
+            .split('\n', Qt::SkipEmptyParts);
     }
     QString unit(const char* name) const { return dir.filePath("units/") + name; }
 

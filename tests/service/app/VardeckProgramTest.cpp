@@ -240,11 +240,13 @@ TEST(VardeckProgram, PingFileMemoryLineAndRetriesRunOnShortenedIntervals)
     router.set("cHost", local.hostAndPort());
     router.set("cConetarExternamente", "0");
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("VARDECK_TIME_SCALE", "0.01");  // ping tick 100 ms, quiet 1 s, retries 300 ms
+    environment.insert("VARDECK_TIME_SCALE",
+                       "0.01");  // ping tick 100 ms, quiet 1 s, retries 300 ms
     router.start({}, environment);
     ASSERT_TRUE(router.waitForLog("csConnected"));
-    EXPECT_THAT(router.dayLog().toStdString(),
-                HasSubstr("[warning] Intervalos encurtados para testes: VARDECK_TIME_SCALE=0.01\r\n"));
+    EXPECT_THAT(
+        router.dayLog().toStdString(),
+        HasSubstr("[warning] Intervalos encurtados para testes: VARDECK_TIME_SCALE=0.01\r\n"));
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return router.pingFile().contains(" PING - Response\r\n"); },
                                 kWaitMs))

@@ -139,6 +139,5 @@ TEST(Identifiers, RouteRemovalMessage)
     EXPECT_EQ(m.Tipo, "sys.router");
     EXPECT_EQ(m.Acao, "del");
     EXPECT_EQ(m.Mensagem, "G|S|N");
-    EXPECT_EQ(MontarMensagemRemoverRota("R1", "").mid(17),
-              "|R1|ROUTER||0|sys.router|del||||||");
+    EXPECT_EQ(MontarMensagemRemoverRota("R1", "").mid(17), "|R1|ROUTER||0|sys.router|del||||||");
 }

@@ -107,7 +107,8 @@ TEST(TProtMsg, DeliveryFlagIsTrueOnlyForOne)
     const struct {
         const char* text;
         bool expected;
-    } cases[] = {{"1", true}, {"0", false}, {"", false}, {"true", false}, {"2", false}, {" 1", false}};
+    } cases[] = {{"1", true},     {"0", false}, {"", false},
+                 {"true", false}, {"2", false}, {" 1", false}};
     for (const auto& c : cases) {
         TProtMsg m;
         m.FromText(QString("1|id|o|d|c|%1|t|a||||||m").arg(c.text));
@@ -179,10 +180,9 @@ TEST(TProClienteDescricao, TypedFieldsReadLeniently)
     const struct {
         const char* text;
         bool expected;
-    } booleans[] = {{"True", true},  {"true", true},   {"TRUE", true},  {"1", true},
-                    {"-3", true},    {"0,5", true},    {"False", false}, {"0", false},
-                    {"0,0", false},  {"x", false},     {"", false},      {"yes", false},
-                    {"1.5", false},  {"nan", false}};
+    } booleans[] = {{"True", true}, {"true", true},   {"TRUE", true}, {"1", true},    {"-3", true},
+                    {"0,5", true},  {"False", false}, {"0", false},   {"0,0", false}, {"x", false},
+                    {"", false},    {"yes", false},   {"1.5", false}, {"nan", false}};
     for (const auto& b : booleans) {
         const TProClienteDescricao d = withFields("0", "", "", b.text);
         EXPECT_EQ(d.ConhecerRotaAoReceberMensagem, b.expected) << b.text;

@@ -43,8 +43,8 @@ TEST(Base64, KnownVectorsOfTheUtf8Bytes)
     const struct {
         const char* text;
         const char* base64;
-    } cases[] = {{"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},
-                 {"foo", "Zm9v"},  {"foobar", "Zm9vYmFy"}, {"ç", "w6c="}};
+    } cases[] = {{"", ""},        {"f", "Zg=="},          {"fo", "Zm8="},
+                 {"foo", "Zm9v"}, {"foobar", "Zm9vYmFy"}, {"ç", "w6c="}};
     for (const auto& c : cases) {
         EXPECT_EQ(CodificarBase64(QString::fromUtf8(c.text)), c.base64) << c.text;
         EXPECT_EQ(DecodificarBase64(c.base64), QString::fromUtf8(c.text)) << c.base64;
@@ -137,9 +137,12 @@ TEST(TZOLFDTransport, TextThatIsNotATransportTextIsAnErrorAndChangesNothing)
         encoded(R"({"datasets": [{"columns": [{"name": "A", "type": "string"}]}]})"),
         encoded(R"({"datasets": [{"columns": [{"name": "A", "type": "blob"}], "rows": []}]})"),
         encoded(R"({"datasets": [{"columns": [{"name": "A", "type": "string"}], "rows": [[1]]}]})"),
-        encoded(R"({"datasets": [{"columns": [{"name": "A", "type": "integer"}], "rows": [[1.5]]}]})"),
-        encoded(R"({"datasets": [{"columns": [{"name": "A", "type": "string"}], "rows": [["a", "b"]]}]})"),
-        encoded(R"({"datasets": [{"columns": [{"name": "A", "type": "datetime"}], "rows": [["2026-02-30T00:00:00.000"]]}]})"),
+        encoded(
+            R"({"datasets": [{"columns": [{"name": "A", "type": "integer"}], "rows": [[1.5]]}]})"),
+        encoded(
+            R"({"datasets": [{"columns": [{"name": "A", "type": "string"}], "rows": [["a", "b"]]}]})"),
+        encoded(
+            R"({"datasets": [{"columns": [{"name": "A", "type": "datetime"}], "rows": [["2026-02-30T00:00:00.000"]]}]})"),
     };
     for (const QString& text : cases) {
         TransportTable target = routeList(1, 3);

@@ -84,10 +84,7 @@ TEST(TZOLJSon, MalformedFileJsonIsAnError)
     const QJsonArray cases[] = {
         {"1, 2", 3, "a"},    // more bytes announced than listed
         {"1, 256", 2, "a"},  // not a byte
-        {"1, x", 2, "a"},
-        {"1", -1, "a"},
-        {"1", 1},
-        {1, 1, "a"},
+        {"1, x", 2, "a"},   {"1", -1, "a"}, {"1", 1}, {1, 1, "a"},
     };
     for (const QJsonArray& json : cases) {
         EXPECT_THROW(TZOLJSon::JSonFileToFile(json, dir.path(), ""), ConversionError)

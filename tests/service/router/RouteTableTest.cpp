@@ -83,7 +83,7 @@ TEST(RouteTable, IndexesFollowEveryChange)
 TEST(RouteTable, InstanceOrIdMatchesEachRouteOnceInTableOrder)
 {
     RouteTable table;
-    table.append(route("X", "X"));      // both keys match: listed once
+    table.append(route("X", "X"));  // both keys match: listed once
     table.append(route("B", "X"));
     table.append(route("X", "other"));  // matched by its ID
     table.append(route("C", "none"));

@@ -31,14 +31,15 @@ TEST(RouterBadInput, AnyPayloadOnAnySubscribedTopicLeavesTheRouterWhole)
         QByteArray("\xff\xfe\xc3(|\xed\xa0\x80|\x00|\xf0\x28\x8c\x28", 16),
         QByteArray(1 << 20, 'x'),
         QByteArray(10'000, '|'),
-        "1|id|Z|ROUTER||0|sys.router|add||||||a|b|c",                 // description missing fields
-        "1|id|Z|ROUTER||0|sys.router|del||||||",                      // removal of an unknown route
+        "1|id|Z|ROUTER||0|sys.router|add||||||a|b|c",  // description missing fields
+        "1|id|Z|ROUTER||0|sys.router|del||||||",       // removal of an unknown route
         "1|id|Z|ROUTER||0|sys.router|pesq||||||" + QByteArray(5000, '|'),
         "1|id|Z|ROUTER||0|sys.router|pesq.lista||||||\xff\xff",
         "1|id|Z|ROUTER||0|usuarios.online|solicitacao||||||",
-        "1|id|Z|#||0|chat|msg.envio||||||para um curinga",          // no topic can carry it
+        "1|id|Z|#||0|chat|msg.envio||||||para um curinga",  // no topic can carry it
         "1|id|Z+|NINGUEM||0|chat|msg.envio||||||origem com curinga",
-        "1|id|Z\x01|NINGUEM||0|chat|msg.envio||||||origem com controle",  // a broker drops the sender
+        "1|id|Z\x01|NINGUEM||0|chat|msg.envio||||||origem com controle",  // a broker drops the
+                                                                          // sender
         "1|id|Z|\xef\xbf\xbe||0|chat|msg.envio||||||destino U+FFFE",
         "1|id|Z|" + QByteArray(70'000, 'D') + "||0|chat|msg.envio||||||longo demais",
         "1|id|Z|U||0|sys.router|add||||||" + QByteArray(3000, '|'),  // relayed, empty description
@@ -67,7 +68,8 @@ TEST(RouterBadInput, AnyPayloadOnAnySubscribedTopicLeavesTheRouterWhole)
     EXPECT_TRUE(r.engine.Conexao(0).Cliente->IsConnected());
     EXPECT_TRUE(r.engine.Conexao(1).Cliente->IsConnected());
     EXPECT_TRUE(r.hasLine(ltError, "[EnviarMensagem]Tópico inválido para publicação: /MSG/Z/#"));
-    EXPECT_TRUE(r.hasLine(ltError, "[EnviarMensagem]Tópico inválido para publicação: /MSG/Z\x01/NINGUEM"));
+    EXPECT_TRUE(
+        r.hasLine(ltError, "[EnviarMensagem]Tópico inválido para publicação: /MSG/Z\x01/NINGUEM"));
     // No broker closed a connection on the router for what it published.
     for (const auto& [connection, status] : r.statuses)
         EXPECT_NE(status, platform::csConnectionLost) << "connection " << connection;

@@ -35,7 +35,8 @@ bool answered(const Capture& capture, const QString& asker, int milliseconds = 5
 {
     return capture.waitFor(
         [&] {
-            return !capture.where([&](const Publication& p) { return p.topic.endsWith("/" + asker); })
+            return !capture
+                        .where([&](const Publication& p) { return p.topic.endsWith("/" + asker); })
                         .isEmpty();
         },
         milliseconds);
@@ -112,8 +113,8 @@ TEST(RouterConnections, TopicsMqttCannotCarryAreRefusedWithAnErrorLine)
         r.engine.EnviarMensagem(r.engine.Conexao(0).Cliente,
                                 message("A", destination, "chat", "msg.envio"), "LOCAL");
         EXPECT_TRUE(r.hasLine(ltError, QStringLiteral("[EnviarMensagem]Tópico inválido para "
-                                                      "publicação: /MSG/A/")
-                                           + destination));
+                                                      "publicação: /MSG/A/") +
+                                           destination));
     }
     // The connection is still up: a broker would have dropped a client publishing on them.
     EXPECT_TRUE(r.sync(capture));
@@ -162,8 +163,8 @@ TEST(RouterConnections, MasterComingUpAnnouncesItselfThenTheUniqueLocalRoutes)
     const QList<Publication> adds = cm.where([](const Publication& p) {
         return p.message().Acao == "add" && p.topic.endsWith("/ROUTER");
     });
-    ASSERT_EQ(topics(adds), (QStringList{topic(id, "ROUTER"), topic("U1", "ROUTER"),
-                                         topic("U2", "ROUTER")}));
+    ASSERT_EQ(topics(adds),
+              (QStringList{topic(id, "ROUTER"), topic("U1", "ROUTER"), topic("U2", "ROUTER")}));
     EXPECT_EQ(adds[0].message().Mensagem, r.engine.ProClienteDescricao().ToText());
     for (int i = 1; i < 3; ++i) {
         const TProtMsg m = adds[i].message();
@@ -194,7 +195,8 @@ TEST(RouterConnections, SlaveComingUpSubscribesForgetsItsRoutesAndAsksForCredent
     ASSERT_TRUE(r.sync(cs));
     ASSERT_EQ(r.engine.Conexao(1).Rotas.size(), 1);
     ASSERT_EQ(r.engine.Conexao(0).Rotas.size(), 2);
-    const QString a2Text = r.engine.Conexao(0).Rotas.at(r.engine.Conexao(0).Rotas.firstById("A2")).ToText();
+    const QString a2Text =
+        r.engine.Conexao(0).Rotas.at(r.engine.Conexao(0).Rotas.firstById("A2")).ToText();
 
     cs.clear();
     cm.clear();
@@ -206,9 +208,8 @@ TEST(RouterConnections, SlaveComingUpSubscribesForgetsItsRoutesAndAsksForCredent
     ASSERT_TRUE(r.sync(cs));
 
     // The removal of each slave route, last first, to every route of the master.
-    const QList<Publication> notices = cm.where([](const Publication& p) {
-        return p.message().Acao == "del";
-    });
+    const QList<Publication> notices =
+        cm.where([](const Publication& p) { return p.message().Acao == "del"; });
     ASSERT_EQ(topics(notices), (QStringList{"/MSG/A2/X1", "/MSG/A1/X1"}));
     EXPECT_EQ(notices[0].message().Mensagem, a2Text);
     EXPECT_EQ(r.engine.Conexao(0).Rotas.size(), 0);
@@ -260,8 +261,9 @@ TEST(RouterConnections, LostConnectionGivesTheRouterANewGreaterIdentifier)
     EXPECT_EQ(r.engine.ProClienteDescricao().NomeInstancia, fresh);
     EXPECT_EQ(r.engine.Conexao(2).Rotas.size(), 0);
 
-    const QStringList expected{"Caiu conexão ... ID: " + old, "unsubscribe da conexão do id: " + old,
-                               "trocando id... ", "Subscribe da conexão do id: " + fresh};
+    const QStringList expected{"Caiu conexão ... ID: " + old,
+                               "unsubscribe da conexão do id: " + old, "trocando id... ",
+                               "Subscribe da conexão do id: " + fresh};
     QStringList warnings;
     for (const auto& [type, line] : r.lines) {
         if (type == ltWarning)
@@ -295,12 +297,10 @@ TEST(RouterConnections, ConnectWithoutForceLeavesConnectedClientsAlone)
     r.engine.Connect(true);
     EXPECT_NE(r.engine.Conexao(0).Cliente->ClientID, slaveId);
     EXPECT_NE(r.engine.Conexao(1).Cliente->ClientID, masterId);
-    EXPECT_TRUE(r.hasLine(ltInfo, "[Connect] Host: " + local.hostAndPort()
-                                      + " ID: " + r.engine.Conexao(0).Cliente->ClientID
-                                      + " Tipo: tcSlave"));
-    EXPECT_TRUE(r.hasLine(ltInfo, "[Connect] Host: " + upper.hostAndPort()
-                                      + " ID: " + r.engine.Conexao(1).Cliente->ClientID
-                                      + " Tipo: tcMaster"));
+    EXPECT_TRUE(r.hasLine(ltInfo, "[Connect] Host: " + local.hostAndPort() + " ID: " +
+                                      r.engine.Conexao(0).Cliente->ClientID + " Tipo: tcSlave"));
+    EXPECT_TRUE(r.hasLine(ltInfo, "[Connect] Host: " + upper.hostAndPort() + " ID: " +
+                                      r.engine.Conexao(1).Cliente->ClientID + " Tipo: tcMaster"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return r.engine.Conexao(1).Cliente->IsConnected(); }, 5000));
     EXPECT_TRUE(r.engine.PingAtivo());
 }

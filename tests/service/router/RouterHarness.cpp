@@ -20,7 +20,8 @@ TProtMsg Publication::message() const
 Capture::Capture(const MosquittoBroker& broker, const QString& name)
     : client_(std::make_unique<MqttClient>()), port_(broker.port())
 {
-    client_->ClientID = (name.isEmpty() ? QStringLiteral("capture") : name) + vardeck::GerarIDAgora();
+    client_->ClientID =
+        (name.isEmpty() ? QStringLiteral("capture") : name) + vardeck::GerarIDAgora();
     client_->BrokerHostName = broker.hostAndPort();
     QObject::connect(client_.get(), &MqttClient::OnPublishReceived,
                      [this](MqttClient*, quint16, const QString& topic, const QByteArray& payload) {
@@ -121,9 +122,11 @@ bool Router::connect(const std::vector<Capture*>& captures)
         const bool ready = capture->waitFor([&] {
             const QString id = engine.RouterID();
             if (engine.Conexao(i).Tipo == vardeck::tcSlave) {
-                return !capture->where([&](const Publication& p) {
-                                    return p.topic == "/CREDENCIAL" && p.message().IDOrigem == id;
-                                }).isEmpty();
+                return !capture
+                            ->where([&](const Publication& p) {
+                                return p.topic == "/CREDENCIAL" && p.message().IDOrigem == id;
+                            })
+                            .isEmpty();
             }
             return !capture->withTopic(topic(id, "ROUTER")).isEmpty();
         });
@@ -145,9 +148,8 @@ bool Router::sync(Capture& capture)
     capture.send(message(asker, id, "sys.router", "ping"));
     const bool answered = capture.waitForTopic(topic(id, asker));
     // The barrier's own traffic is no part of what the test looks at.
-    received.removeIf([&](const TProtMsg& m) {
-        return m.IDOrigem == asker || m.IDDestino == asker;
-    });
+    received.removeIf(
+        [&](const TProtMsg& m) { return m.IDOrigem == asker || m.IDDestino == asker; });
     capture.forget([&](const Publication& p) {
         return p.topic.startsWith("/MSG/" + asker + "/") || p.topic.endsWith("/" + asker);
     });

@@ -86,7 +86,8 @@ TEST(RouterPing, UnansweredPingDropsTheClientAndTheNextTickReplacesIt)
 
     {
         Frozen frozen(local);
-        ASSERT_TRUE(waitForLine(r, "PING - Lost Connection")) << r.lineTexts().join(" / ").toStdString();
+        ASSERT_TRUE(waitForLine(r, "PING - Lost Connection"))
+            << r.lineTexts().join(" / ").toStdString();
         ASSERT_TRUE(waitForLine(r, "PING - Force Connection"));
     }
     const QStringList lines = r.lineTexts();
@@ -117,7 +118,8 @@ TEST(RouterPing, ResetarTimerThreadRunsThePingEvenWhenStopped)
     EXPECT_FALSE(r.engine.PingAtivo());
     r.engine.ResetarTimerThread();
     EXPECT_TRUE(r.engine.PingAtivo());
-    EXPECT_TRUE(r.hasLine(ltInfo, "[TRouterProtocol.ResetarTimerThread] resetando timer thread..."));
+    EXPECT_TRUE(
+        r.hasLine(ltInfo, "[TRouterProtocol.ResetarTimerThread] resetando timer thread..."));
 }
 
 TEST(RouterPing, ResetarClientsAnswersFirstThenReconnectsUnderANewIdentifier)

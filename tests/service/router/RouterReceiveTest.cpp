@@ -118,7 +118,8 @@ TEST_F(OneLocalBroker, UnknownActionsAndKindsForTheRouterAreSilent)
     cs.send(message("C", "ROUTER", "chat", "msg.envio", "para ninguém"));
     ASSERT_TRUE(r.sync(cs));
     // Only the three requests themselves were published on the broker.
-    EXPECT_EQ(cs.where([&](const Publication& p) { return p.message().IDOrigem != "C"; }).size(), 0);
+    EXPECT_EQ(cs.where([&](const Publication& p) { return p.message().IDOrigem != "C"; }).size(),
+              0);
     EXPECT_EQ(cs.received().size(), 3);
 }
 

@@ -83,16 +83,22 @@ TEST_F(LocalAndUpper, AnnouncementsLackingARequiredTextAreIgnored)
 {
     for (const char* field : {"Grupo", "SubGrupo", "Nome", "NomeInstancia", "ID"}) {
         TProClienteDescricao d = description("Z");
-        if (QString(field) == "Grupo") d.Grupo.clear();
-        if (QString(field) == "SubGrupo") d.SubGrupo.clear();
-        if (QString(field) == "Nome") d.Nome.clear();
-        if (QString(field) == "NomeInstancia") d.NomeInstancia.clear();
-        if (QString(field) == "ID") d.ID.clear();
+        if (QString(field) == "Grupo")
+            d.Grupo.clear();
+        if (QString(field) == "SubGrupo")
+            d.SubGrupo.clear();
+        if (QString(field) == "Nome")
+            d.Nome.clear();
+        if (QString(field) == "NomeInstancia")
+            d.NomeInstancia.clear();
+        if (QString(field) == "ID")
+            d.ID.clear();
         TProtMsg m = announcement(d);
         m.IDOrigem = "Z";
         cs.send(m);
     }
-    cs.send(announcement(description("R1", "inst-R1", false, "OUTRO")));  // behind a router, not unique
+    cs.send(
+        announcement(description("R1", "inst-R1", false, "OUTRO")));  // behind a router, not unique
     ASSERT_TRUE(r.sync(cs));
     EXPECT_EQ(r.engine.RetornarQtdeRotas(), 0);
     EXPECT_TRUE(r.lines.empty());
@@ -154,7 +160,7 @@ TEST_F(LocalAndUpper, RouterLeavingTakesItsClientsAndEveryoneIsTold)
     announce(router);
     announce(description("X", "inst-X", true, "RX"));  // clients reached through router RX
     announce(description("Y", "inst-Y", true, "RX"));
-    announce(description("L"));                        // a client of the local broker
+    announce(description("L"));  // a client of the local broker
     ASSERT_EQ(localIds(), (QStringList{"RX", "X", "Y", "L"}));
     cs.clear();
     cm.clear();
@@ -168,7 +174,8 @@ TEST_F(LocalAndUpper, RouterLeavingTakesItsClientsAndEveryoneIsTold)
     // Removals of the clients behind RX, last first, to "ROUTER", which came back and
     // removed those routes in turn.
     const QList<Publication> behind = cs.where([](const Publication& p) {
-        return (p.topic == "/MSG/Y/ROUTER" || p.topic == "/MSG/X/ROUTER") && p.message().Acao == "del";
+        return (p.topic == "/MSG/Y/ROUTER" || p.topic == "/MSG/X/ROUTER") &&
+               p.message().Acao == "del";
     });
     ASSERT_GE(behind.size(), 2);
     EXPECT_EQ(behind[0].topic, "/MSG/Y/ROUTER");
@@ -268,7 +275,8 @@ TEST_F(LocalAndUpper, OnlineUsersOfAConnection)
     cs.send(message("U", "ROUTER", "usuarios.online", "solicitacao"));
     ASSERT_TRUE(cs.waitForTopic(topic("ROUTER", "U")));
     TransportTable users;
-    TZOLFDTransport::ConvertFromString(users, cs.withTopic(topic("ROUTER", "U")).first().message().Mensagem);
+    TZOLFDTransport::ConvertFromString(
+        users, cs.withTopic(topic("ROUTER", "U")).first().message().Mensagem);
     EXPECT_EQ(users.rowCount(), 0);
     QStringList columns;
     for (const TransportColumn& c : users.columns())
@@ -284,7 +292,8 @@ TEST_F(LocalAndUpper, OnlineUsersOfAConnection)
     cs.clear();
     cs.send(message("U", "ROUTER", "usuarios.online", "solicitacao"));
     ASSERT_TRUE(cs.waitForTopic(topic("ROUTER", "U")));
-    TZOLFDTransport::ConvertFromString(users, cs.withTopic(topic("ROUTER", "U")).first().message().Mensagem);
+    TZOLFDTransport::ConvertFromString(
+        users, cs.withTopic(topic("ROUTER", "U")).first().message().Mensagem);
     ASSERT_EQ(users.rowCount(), 1);
     EXPECT_EQ(users.value(0, "ID").toString(), "A");
     EXPECT_EQ(users.value(0, "HOLDING").toString(), d.Nome);
@@ -386,11 +395,12 @@ TEST_F(LocalAndUpper, RouteListingForTheWindow)
     d.DtUltimaMsg = platform::encodeDateTime({2026, 12, 14}, {18, 53, 7, 0});
     announce(d);
     const QString expected =
-        "\r\n0 - " + r.engine.Conexao(0).Cliente->ClientID + "\r\n   Grupo: Fiscal\r\n   SubGrupo: "
+        "\r\n0 - " + r.engine.Conexao(0).Cliente->ClientID +
+        "\r\n   Grupo: Fiscal\r\n   SubGrupo: "
         "Fiscal.NFe\r\n   Nome: Cliente A\r\n   ID: A\r\n   Versao: 1.0\r\n   Descricao: \r\n   "
         "Propriedades: \r\n   Metodos: \r\n   Eventos: \r\n   RouterID: \r\n   Disponibilidade: "
-        "7\r\n   DtUltimaMsg: 14/12/2026 18:53:07\r\n\r\n1 - "
-        + r.engine.Conexao(1).Cliente->ClientID;
+        "7\r\n   DtUltimaMsg: 14/12/2026 18:53:07\r\n\r\n1 - " +
+        r.engine.Conexao(1).Cliente->ClientID;
     EXPECT_EQ(r.engine.RetornarRotas(), expected);
     EXPECT_EQ(r.engine.RetornarQtdeRotas(), 1);
 }
@@ -401,5 +411,6 @@ TEST(RouterRoutes, RequisitarRotasWithoutAConnectedSlaveOnlyLogs)
     r.engine.AdicionarConexao("127.0.0.1:1", "", "", tcSlave);  // never connected
     r.engine.RequisitarRotas();
     ASSERT_EQ(r.lines.size(), 1u);
-    EXPECT_EQ(r.lines[0].second, "[TRouterProtocol.RequisitarRotas] Requisitando todas as rotas...");
+    EXPECT_EQ(r.lines[0].second,
+              "[TRouterProtocol.RequisitarRotas] Requisitando todas as rotas...");
 }

@@ -28,7 +28,8 @@ TEST(PingFile, DayFileGetsOneLinePerStatusLine)
 
     EXPECT_EQ(testsupport::readFile(folder + "/20260307RouterPING.txt"),
               "07/03/2026 23:59:59.100 PING\r\n07/03/2026 23:59:59.300 PING - Response\r\n");
-    EXPECT_EQ(testsupport::readFile(folder + "/20260308RouterPING.txt"), "08/03/2026 00:00:01.000 PING\r\n");
+    EXPECT_EQ(testsupport::readFile(folder + "/20260308RouterPING.txt"),
+              "08/03/2026 00:00:01.000 PING\r\n");
 }
 
 TEST(PingFile, UnwritableFolderReachesTheCaller)

@@ -282,7 +282,8 @@ TEST_F(RegisterLogTest, LinesOfABatchKeepTheirOrderAndTheirDay)
     EXPECT_EQ(testsupport::readFile(dayFile("20260307")),
               "07/03 18:53:07  um\r\n07/03 18:53:07  dois\r\n07/03 18:53:07  de outra thread\r\n"
               "07/03 18:53:07  tr\xC3\xAAs\r\n");
-    EXPECT_EQ(testsupport::readFile(dayFile("20260308")), "08/03 00:00:01  amanh\xC3\xA3\r\n08/03 00:00:01  quatro\r\n");
+    EXPECT_EQ(testsupport::readFile(dayFile("20260308")),
+              "08/03 00:00:01  amanh\xC3\xA3\r\n08/03 00:00:01  quatro\r\n");
 }
 
 // Batches in quick succession (a router under load) may hold their lines back a moment: they
@@ -301,7 +302,8 @@ TEST_F(RegisterLogTest, LinesOfBatchesInABurstAllArriveInOrder)
         }
     };
     burst(50);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return testsupport::readFile(dayFile("20260307")) == expected; }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return testsupport::readFile(dayFile("20260307")) == expected; }, 5000))
         << testsupport::readFile(dayFile("20260307")).count('\n') << " lines";
 
     burst(10);
@@ -356,7 +358,8 @@ TEST_F(RegisterLogTest, FreedInstanceStaysUsableByItsHolderAndPropertiesSurvive)
 
     held->Log("antiga");
     fresh->Log("nova");
-    EXPECT_EQ(testsupport::readFile(dayFile("20260307")), "07/03 18:53:07  antiga\r\n07/03 18:53:07  nova\r\n");
+    EXPECT_EQ(testsupport::readFile(dayFile("20260307")),
+              "07/03 18:53:07  antiga\r\n07/03 18:53:07  nova\r\n");
 }
 
 TEST_F(RegisterLogTest, LoadDirectorySortedListsMatchingFilesOldestFirst)

@@ -140,10 +140,13 @@ TEST(TTimerThread, FinishAskedDuringACallbackTakesEffectWhenItReturns)
 {
     // Asked from inside the callback.
     int calls = 0;
-    TTimerThread timer(false, 10, [&](TTimerThread* sender) {
-        ++calls;
-        sender->FinishThreadExecution();
-    }, false);
+    TTimerThread timer(
+        false, 10,
+        [&](TTimerThread* sender) {
+            ++calls;
+            sender->FinishThreadExecution();
+        },
+        false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return calls == 1; }, 5000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return timer.Finished(); }, 5000));
     spin(80ms);
@@ -203,10 +206,13 @@ TEST(TTimerThread, DestroyedFromInsideItsOwnCallback)
 {
     int calls = 0;
     std::unique_ptr<TTimerThread> timer;
-    timer = std::make_unique<TTimerThread>(false, 10, [&](TTimerThread*) {
-        ++calls;
-        timer.reset();
-    }, false);
+    timer = std::make_unique<TTimerThread>(
+        false, 10,
+        [&](TTimerThread*) {
+            ++calls;
+            timer.reset();
+        },
+        false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return calls == 1; }, 5000));
     EXPECT_EQ(timer, nullptr);
     spin(60ms);

@@ -170,9 +170,9 @@ TEST_F(RouterSettingsTest, IntervalsAreProductionUnlessATestScalesThemDown)
     const struct {
         const char* value;  // nullptr: unset
         double scale;
-    } cases[] = {{nullptr, 1.0}, {"", 1.0},     {"0.01", 0.01}, {" 0.5 ", 0.5}, {"1", 1.0},
-                 {"2", 1.0},     {"0", 1.0},    {"-0.1", 1.0},  {"abc", 1.0},   {"0,01", 1.0},
-                 {"nan", 1.0},   {"1e-3", 1e-3}};
+    } cases[] = {{nullptr, 1.0}, {"", 1.0},     {"0.01", 0.01}, {" 0.5 ", 0.5},
+                 {"1", 1.0},     {"2", 1.0},    {"0", 1.0},     {"-0.1", 1.0},
+                 {"abc", 1.0},   {"0,01", 1.0}, {"nan", 1.0},   {"1e-3", 1e-3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value ? c.value : "(unset)");
         if (c.value)

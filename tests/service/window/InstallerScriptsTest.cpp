@@ -42,7 +42,8 @@ TEST_F(WindowTest, InstallWritesTheScriptAndRunsItInTheUsersOwnFolder)
 {
     // The "executable" notes its arguments, so the script's run can be seen.
     const QString exePath = exe();
-    testsupport::writeExecutable(exePath, "#!/bin/sh\necho \"$@\" >> \"$(dirname \"$0\")/calls.txt\"\n");
+    testsupport::writeExecutable(exePath,
+                                 "#!/bin/sh\necho \"$@\" >> \"$(dirname \"$0\")/calls.txt\"\n");
     const auto window = open();
 
     auto* install = window->findChild<QPushButton*>("btnInstalar");

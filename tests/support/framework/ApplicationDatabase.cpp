@@ -1,7 +1,8 @@
 #include "tests/support/framework/ApplicationDatabase.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
+
+#include <QFile>
 #include <map>
 #include <stdexcept>
 

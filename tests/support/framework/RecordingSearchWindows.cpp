@@ -38,22 +38,23 @@ public:
 
 }  // namespace
 
-std::unique_ptr<zol::TJanelaPesquisa> RecordingSearchWindows::criaPesquisa(zol::TTB& tabela,
-                                                                           const zol::TParametrosPesquisa& p)
+std::unique_ptr<zol::TJanelaPesquisa> RecordingSearchWindows::criaPesquisa(
+    zol::TTB& tabela, const zol::TParametrosPesquisa& p)
 {
     vistos << p;
     filtros << tabela.Filter();
     return std::make_unique<Janela>(escolhas ? *escolhas : tabela, !escolhas, usuario);
 }
 
-std::unique_ptr<zol::TJanelaPesquisaAvancada> RecordingSearchWindows::criaPesquisaAvancada(zol::TTB&,
-                                                                                           const QString& visao)
+std::unique_ptr<zol::TJanelaPesquisaAvancada> RecordingSearchWindows::criaPesquisaAvancada(
+    zol::TTB&, const QString& visao)
 {
     visoes << visao;
     return std::make_unique<JanelaAvancada>();
 }
 
-std::unique_ptr<QObject> RecordingSearchWindows::criaPesquisaTela(int tipoTela, zol::TConnection* conexao,
+std::unique_ptr<QObject> RecordingSearchWindows::criaPesquisaTela(int tipoTela,
+                                                                  zol::TConnection* conexao,
                                                                   zol::TTB* empresa)
 {
     telas << Tela{tipoTela, conexao, empresa};

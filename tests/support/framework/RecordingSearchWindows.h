@@ -31,9 +31,12 @@ public:
 // record is chosen. The advanced window closes with OK and a changed view.
 class RecordingSearchWindows : public zol::TJanelasPesquisa {
 public:
-    std::unique_ptr<zol::TJanelaPesquisa> criaPesquisa(zol::TTB& tabela, const zol::TParametrosPesquisa& p) override;
-    std::unique_ptr<zol::TJanelaPesquisaAvancada> criaPesquisaAvancada(zol::TTB& tabela, const QString& visao) override;
-    std::unique_ptr<QObject> criaPesquisaTela(int tipoTela, zol::TConnection* conexao, zol::TTB* empresa) override;
+    std::unique_ptr<zol::TJanelaPesquisa> criaPesquisa(zol::TTB& tabela,
+                                                       const zol::TParametrosPesquisa& p) override;
+    std::unique_ptr<zol::TJanelaPesquisaAvancada> criaPesquisaAvancada(
+        zol::TTB& tabela, const QString& visao) override;
+    std::unique_ptr<QObject> criaPesquisaTela(int tipoTela, zol::TConnection* conexao,
+                                              zol::TTB* empresa) override;
 
     zol::TTB* escolhas = nullptr;
     std::function<bool(zol::TTB&)> usuario;

@@ -81,7 +81,8 @@ TEST_F(Attachments, DownloadUnzipsIntoTheFolderUnderTheNameAsked)
     EXPECT_TRUE(ftp.BaixarArquivo(destino.path(), "TCLIENTE", "1;25", "nota.xml", true, ""));
     EXPECT_EQ(lido(destino.filePath("nota.xml")), conteudo);
     EXPECT_EQ(ftp.xTentativas, 1);
-    EXPECT_TRUE(ftp.BaixarArquivo(destino.path(), "TCLIENTE", "1;25", "nota.xml", true, "copia.xml"));
+    EXPECT_TRUE(
+        ftp.BaixarArquivo(destino.path(), "TCLIENTE", "1;25", "nota.xml", true, "copia.xml"));
     EXPECT_EQ(lido(destino.filePath("copia.xml")), conteudo);
     EXPECT_TRUE(QFile::exists(GetTempDir() + "1_25-nota.xml.zip")) << "the downloaded zip stays";
     QFile::remove(GetTempDir() + "1_25-nota.xml.zip");
@@ -96,7 +97,8 @@ TEST_F(Attachments, ADownloadThatFailsFiveTimesRaisesTheLastError)
         FAIL() << "a missing file must raise";
     } catch (const Exception& erro) {
         EXPECT_EQ(erro.message(), "Erro ao baixar arquivo do FTP: " + ftp.xMsgErro);
-        EXPECT_TRUE(ftp.xMsgErro.startsWith("Arquivo não encontrado no FTP.")) << ftp.xMsgErro.toStdString();
+        EXPECT_TRUE(ftp.xMsgErro.startsWith("Arquivo não encontrado no FTP."))
+            << ftp.xMsgErro.toStdString();
     }
     EXPECT_EQ(ftp.xTentativas, 6) << "five attempts";
     EXPECT_FALSE(ftp.Connected());
@@ -126,7 +128,8 @@ TEST_F(Attachments, DeleteAndCopyBetweenRecords)
     ASSERT_TRUE(ftp.SubirArquivo(local.filePath("nota.xml"), "TCLIENTE", "1;25", true));
     EXPECT_TRUE(ftp.CopiarArquivo("nota.xml", "TCLIENTE", "1;25", "TPEDIDO", "1;9"));
     EXPECT_TRUE(QFile::exists(noServidor("TPEDIDO/1_9-nota.xml.zip")));
-    EXPECT_EQ(lido(noServidor("TPEDIDO/1_9-nota.xml.zip")), lido(noServidor("TCLIENTE/1_25-nota.xml.zip")));
+    EXPECT_EQ(lido(noServidor("TPEDIDO/1_9-nota.xml.zip")),
+              lido(noServidor("TCLIENTE/1_25-nota.xml.zip")));
     EXPECT_FALSE(QFile::exists(GetTempDir() + "1_9-nota.xml.zip"));
 
     EXPECT_TRUE(ftp.ApagarArquivo("TCLIENTE", "1;25", local.filePath("nota.xml")));
@@ -142,14 +145,17 @@ TEST_F(Attachments, AWrongPasswordFailsAfterFiveAttemptsWithoutShowingIt)
         ftp.Conectar();
         FAIL() << "a wrong password must raise";
     } catch (const Exception& erro) {
-        EXPECT_TRUE(erro.message().startsWith("Erro ao tentar conectar ao FTP: O servidor FTP recusou o usuário ou a senha."))
+        EXPECT_TRUE(erro.message().startsWith(
+            "Erro ao tentar conectar ao FTP: O servidor FTP recusou o usuário ou a senha."))
             << erro.message().toStdString();
         EXPECT_FALSE(erro.message().contains("errada-987"));
     }
     // The server writes its log line after its answer.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return server.log().count("USER 'anexos' failed login") >= 5; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return server.log().count("USER 'anexos' failed login") >= 5; }, 5000));
     EXPECT_EQ(server.log().count("USER 'anexos' failed login"), 5);
-    EXPECT_FALSE(ftp.SubirArquivo(local.filePath("nota.xml"), "TCLIENTE", "1", true)) << "errors become False";
+    EXPECT_FALSE(ftp.SubirArquivo(local.filePath("nota.xml"), "TCLIENTE", "1", true))
+        << "errors become False";
 }
 
 TEST_F(Attachments, ProgressShowsSpeedAndRemainingTimeAndAnAbortStopsTheTransfer)
@@ -161,7 +167,8 @@ TEST_F(Attachments, ProgressShowsSpeedAndRemainingTimeAndAnAbortStopsTheTransfer
     platform::setClockForTesting({});
     EXPECT_DOUBLE_EQ(TZOL_Ftp::VelocidadeTransferencia(), 2040 / 1024.0 / 2);
     ASSERT_TRUE(presenter.waitWindow);
-    EXPECT_EQ(presenter.waitWindow->text, "Velocidade de Download 1,00 KB/s\rTempo Restante :  0: 0: 8");
+    EXPECT_EQ(presenter.waitWindow->text,
+              "Velocidade de Download 1,00 KB/s\rTempo Restante :  0: 0: 8");
     EXPECT_EQ(presenter.waitWindow->position, 2040);
     EXPECT_EQ(presenter.waitWindow->maximum, 10240);
     ftp.AbortTransfer = true;
@@ -176,22 +183,33 @@ TEST_F(Attachments, ProgressShowsSpeedAndRemainingTimeAndAnAbortStopsTheTransfer
 // company table, the company table's current row otherwise.
 class AttachmentSettings : public tabletest::TableTest {};
 
-const bool tabelaAnexos = tabletest::adicionaTabelas([](testsupport::DictionaryDatabase& dicionario) {
-    testsupport::DictionaryTable anexos{QStringLiteral("TCFG_ANEXOS")};
-    const QString i = QStringLiteral("ftInteger");
-    anexos.fields = {{.name = "COD_EMPRESA", .type = i, .key = true}, {.name = "HOST"}, {.name = "HOST_USER"},
-                     {.name = "PASS"}, {.name = "PORTA", .type = i}, {.name = "PASSIVO", .type = i},
-                     {.name = "PROXYHOST"}, {.name = "PORXYUSER"}, {.name = "PROXYPASS"}, {.name = "PROXYPORTA", .type = i}};
-    dicionario.addTable(anexos);
-});
+const bool tabelaAnexos =
+    tabletest::adicionaTabelas([](testsupport::DictionaryDatabase& dicionario) {
+        testsupport::DictionaryTable anexos{QStringLiteral("TCFG_ANEXOS")};
+        const QString i = QStringLiteral("ftInteger");
+        anexos.fields = {{.name = "COD_EMPRESA", .type = i, .key = true},
+                         {.name = "HOST"},
+                         {.name = "HOST_USER"},
+                         {.name = "PASS"},
+                         {.name = "PORTA", .type = i},
+                         {.name = "PASSIVO", .type = i},
+                         {.name = "PROXYHOST"},
+                         {.name = "PORXYUSER"},
+                         {.name = "PROXYPASS"},
+                         {.name = "PROXYPORTA", .type = i}};
+        dicionario.addTable(anexos);
+    });
 
 TEST_P(AttachmentSettings, FromTheCompanysRow)
 {
     execute("DELETE FROM TCFG_ANEXOS");
     execute("DELETE FROM TEMPRESA WHERE CODIGO <> 1");
     execute("INSERT INTO TEMPRESA (CODIGO, NOME) VALUES (2, 'Filial')");
-    execute("INSERT INTO TCFG_ANEXOS VALUES (1, 'ftp.matriz', 'matriz', 's1', 21, 1, '', '', '', 0)");
-    execute("INSERT INTO TCFG_ANEXOS VALUES (2, 'ftp.filial', 'filial', 's2', 2121, 0, 'proxy', 'pu', 'pp', 3128)");
+    execute(
+        "INSERT INTO TCFG_ANEXOS VALUES (1, 'ftp.matriz', 'matriz', 's1', 21, 1, '', '', '', 0)");
+    execute(
+        "INSERT INTO TCFG_ANEXOS VALUES (2, 'ftp.filial', 'filial', 's2', 2121, 0, 'proxy', 'pu', "
+        "'pp', 3128)");
     XConexao = &conexao();
     TZOL_Ftp ftp;
     ftp.CarregaConfiguracoes();
@@ -226,7 +244,8 @@ TEST_P(AttachmentSettings, AnErrorIsShownAndTheSettingsStay)
     ftp.CarregaConfiguracoes();
     EXPECT_EQ(ftp.Host, "antes");
     ASSERT_EQ(presenter.shown.size(), 1);
-    EXPECT_TRUE(presenter.shown[0].dialogo.pTexto.startsWith("Exception error raised, with message : "))
+    EXPECT_TRUE(
+        presenter.shown[0].dialogo.pTexto.startsWith("Exception error raised, with message : "))
         << presenter.shown[0].dialogo.pTexto.toStdString();
 }
 

@@ -138,8 +138,8 @@ TEST_P(Codes, OtherErrorsGoToTheScreensHandler)
 {
     auto tb = tabela("TCONTATO");
     QStringList erros;
-    tb->onReconcileError = [&](platform::ClientDataSet&, const platform::ReconcileError& e, platform::UpdateKind,
-                               platform::ReconcileAction& action) {
+    tb->onReconcileError = [&](platform::ClientDataSet&, const platform::ReconcileError& e,
+                               platform::UpdateKind, platform::ReconcileAction& action) {
         erros << e.message;
         action = platform::ReconcileAction::Cancel;
     };
@@ -165,7 +165,8 @@ TEST_P(Codes, OtherErrorsGoToTheScreensHandler)
 TEST_P(Codes, RebuildTheCounterAndGoToTheLastCode)
 {
     for (const char* linha : {"1, 4, 'Ana'", "1, 9, 'Bia'", "2, 30, 'Caio'"})
-        execute(QStringLiteral("INSERT INTO TCLIENTE (COD_EMPRESA, CODIGO, NOME) VALUES (%1)").arg(linha));
+        execute(QStringLiteral("INSERT INTO TCLIENTE (COD_EMPRESA, CODIGO, NOME) VALUES (%1)")
+                    .arg(linha));
     execute("INSERT INTO TGENERAT (COD_EMPRESA, TABELA, VALOR) VALUES (1, 'TCLIENTE', 2)");
     auto tb = tabela("TCLIENTE");
     tb->open();

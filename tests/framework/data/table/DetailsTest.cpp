@@ -37,7 +37,8 @@ protected:
         execute("INSERT INTO TPEDIDO (COD_EMPRESA, CODIGO) VALUES (1, 1)");
         execute("INSERT INTO TPEDIDO (COD_EMPRESA, CODIGO) VALUES (1, 2)");
         for (const char* linha : {"1, 1, 1, 'a'", "1, 1, 2, 'b'", "1, 2, 1, 'c'"})
-            execute(QStringLiteral("INSERT INTO TPEDIDO_ITENS (COD_EMPRESA, COD_PEDIDO, SEQUENCIA, PRODUTO) VALUES (%1)")
+            execute(QStringLiteral("INSERT INTO TPEDIDO_ITENS (COD_EMPRESA, COD_PEDIDO, SEQUENCIA, "
+                                   "PRODUTO) VALUES (%1)")
                         .arg(linha));
         execute("INSERT INTO TGENERAT (COD_EMPRESA, TABELA, VALOR) VALUES (1, 'TPEDIDO', 2)");
     }
@@ -113,7 +114,9 @@ TEST_P(Details, CancellingTheMasterDropsTheDetailsChanges)
     itens->edit();
     itens->fieldByName("PRODUTO").setAsString("mudado");
     itens->post();
-    EXPECT_EQ(scalar("select PRODUTO from TPEDIDO_ITENS where COD_PEDIDO = 1 and SEQUENCIA = 1").toString(), "a");
+    EXPECT_EQ(scalar("select PRODUTO from TPEDIDO_ITENS where COD_PEDIDO = 1 and SEQUENCIA = 1")
+                  .toString(),
+              "a");
     pedido->cancel();
     EXPECT_EQ(coluna(*itens, "PRODUTO"), QStringList({"a", "b"}));
     EXPECT_EQ(itens->changeCount(), 0);
@@ -123,18 +126,22 @@ TEST_P(Details, CancellingTheMasterDropsTheDetailsChanges)
     itens->edit();
     itens->fieldByName("PRODUTO").setAsString("gravado");
     pedido->post();  // posts and applies the detail
-    EXPECT_EQ(scalar("select PRODUTO from TPEDIDO_ITENS where COD_PEDIDO = 1 and SEQUENCIA = 1").toString(), "gravado");
+    EXPECT_EQ(scalar("select PRODUTO from TPEDIDO_ITENS where COD_PEDIDO = 1 and SEQUENCIA = 1")
+                  .toString(),
+              "gravado");
 }
 
 TEST_P(Details, GroupedCompaniesInTheDetailsCondition)
 {
     execute("INSERT INTO TPEDIDO (COD_EMPRESA, CODIGO) VALUES (2, 1)");
     for (const char* linha : {"1, 1, 1, 'matriz'", "2, 1, 2, 'filial'", "3, 1, 3, 'outra'"})
-        execute(QStringLiteral("INSERT INTO TPEDIDO_ITENS (COD_EMPRESA, COD_PEDIDO, SEQUENCIA, PRODUTO) VALUES (%1)")
+        execute(QStringLiteral("INSERT INTO TPEDIDO_ITENS (COD_EMPRESA, COD_PEDIDO, SEQUENCIA, "
+                               "PRODUTO) VALUES (%1)")
                     .arg(linha));
     itens->_AgruparEmpresa = true;
     abre();
-    EXPECT_EQ(coluna(*itens, "PRODUTO"), QStringList({"matriz", "filial"})) << "company 1 joins when none is grouped";
+    EXPECT_EQ(coluna(*itens, "PRODUTO"), QStringList({"matriz", "filial"}))
+        << "company 1 joins when none is grouped";
     EXPECT_EQ(itens->_EmpresaAgrupar[0], 1);
     itens->_EmpresaAgrupar[1] = 3;
     itens->close();
@@ -176,7 +183,8 @@ TEST_P(Details, PerformanceModeHoldsTheDetailsAndReleasesThem)
     EXPECT_EQ(coluna(*itens, "PRODUTO"), QStringList({"a", "b"}));
     pedido->Optimiza(false);
     EXPECT_TRUE(pedido->_AplicaUpdates);
-    EXPECT_EQ(coluna(*itens, "PRODUTO"), QStringList({"c"})) << "the details follow the current record again";
+    EXPECT_EQ(coluna(*itens, "PRODUTO"), QStringList({"c"}))
+        << "the details follow the current record again";
 }
 
 TEST_P(Details, ChildTablesTravelAsNestedRows)
@@ -200,7 +208,8 @@ TEST_P(Details, ChildTablesTravelAsNestedRows)
     EXPECT_EQ(coluna(aninhada, "PRODUTO"), QStringList({"a", "b"}));
     mestre->next();
     EXPECT_EQ(coluna(aninhada, "PRODUTO"), QStringList({"c"}));
-    EXPECT_THROW(aninhada.PosicionaTB("SEQUENCIA = 1"), Exception) << "nested rows come with their master";
+    EXPECT_THROW(aninhada.PosicionaTB("SEQUENCIA = 1"), Exception)
+        << "nested rows come with their master";
 
     aninhada.edit();
     aninhada.fieldByName("PRODUTO").setAsString("café");

@@ -19,7 +19,9 @@ TEST_P(Fields, UpperCaseMaskAndFieldChangeEvents)
 {
     auto tb = tabela("TCIDADE");
     QStringList mudancas;
-    tb->OnFieldChange = [&](platform::DataSet&, platform::Field& f) { mudancas << f.fieldName() + "=" + f.asString(); };
+    tb->OnFieldChange = [&](platform::DataSet&, platform::Field& f) {
+        mudancas << f.fieldName() + "=" + f.asString();
+    };
     tb->open();
     tb->append();
     tb->fieldByName("CODIGO").setAsInteger(1);
@@ -27,7 +29,8 @@ TEST_P(Fields, UpperCaseMaskAndFieldChangeEvents)
     tb->fieldByName("UF").setAsString("sp");
     EXPECT_EQ(tb->fieldByName("UF").asString(), "SP") << "mask *! upper-cases";
     EXPECT_EQ(tb->fieldByName("NOME").asString(), "são paulo") << "no mask, no change";
-    EXPECT_EQ(mudancas, QStringList({"CODIGO=1", "NOME=são paulo", "UF=SP"})) << "one event per typed value";
+    EXPECT_EQ(mudancas, QStringList({"CODIGO=1", "NOME=são paulo", "UF=SP"}))
+        << "one event per typed value";
     tb->post();
     EXPECT_EQ(scalar("select UF from TCIDADE where CODIGO = 1").toString(), "SP");
 
@@ -55,7 +58,8 @@ TEST_P(Fields, LookupGroupFillsEveryFieldOfItsTable)
     tb->fieldByName("COD_CIDADE").setAsInteger(8);
     tb->fieldByName("NOME").setAsString("Ana");
     tb->post();
-    EXPECT_EQ(scalar("select NOME_CIDADE from TCLIENTE").toString(), "Natal") << "lookups are stored columns";
+    EXPECT_EQ(scalar("select NOME_CIDADE from TCLIENTE").toString(), "Natal")
+        << "lookups are stored columns";
 }
 
 TEST_P(Fields, LookupWithTwoKeysIgnoresTheCompanyOfANewRecord)
@@ -69,7 +73,8 @@ TEST_P(Fields, LookupWithTwoKeysIgnoresTheCompanyOfANewRecord)
     tb->fieldByName("COD_CLIENTE").setAsInteger(5);
     EXPECT_EQ(tb->fieldByName("NOME_CLIENTE").asString(), "Ana");
     tb->fieldByName("COD_EMPRESA").setAsInteger(2);
-    EXPECT_EQ(tb->fieldByName("NOME_CLIENTE").asString(), "Ana") << "the company of a new record refreshes nothing";
+    EXPECT_EQ(tb->fieldByName("NOME_CLIENTE").asString(), "Ana")
+        << "the company of a new record refreshes nothing";
     tb->fieldByName("COD_CLIENTE").setAsInteger(5);
     EXPECT_EQ(tb->fieldByName("NOME_CLIENTE").asString(), "Bia");
 }
@@ -129,7 +134,8 @@ TEST_P(Fields, DescriptionOfTheRecord)
     EXPECT_EQ(tb->DescritivoResgistro(false, false, false), "NOME: Ana");
     tb->edit();
     tb->fieldByName("NOME").clear();
-    EXPECT_EQ(tb->DescritivoResgistro(false, false, true), "Cód. Empresa: 1") << "an empty field is left out";
+    EXPECT_EQ(tb->DescritivoResgistro(false, false, true), "Cód. Empresa: 1")
+        << "an empty field is left out";
     tb->cancel();
 }
 

@@ -55,7 +55,8 @@ TEST_P(Positioning, NullKeyValuesSelectEmptyKeys)
     auto tb = tabela("TCIDADE");
     tb->Posiciona("null");
     EXPECT_TRUE(tb->isEmpty());
-    EXPECT_TRUE(tb->DataSet().CommandText().contains("CODIGO is null")) << tb->DataSet().CommandText().toStdString();
+    EXPECT_TRUE(tb->DataSet().CommandText().contains("CODIGO is null"))
+        << tb->DataSet().CommandText().toStdString();
 }
 
 TEST_P(Positioning, TabelaVaziaAndRefreshTB)
@@ -153,7 +154,9 @@ TEST_P(Positioning, DetailMovesWithinItsMasterAndItsSecondCondition)
     execute("INSERT INTO TPEDIDO (COD_EMPRESA, CODIGO) VALUES (1, 1)");
     execute("INSERT INTO TPEDIDO (COD_EMPRESA, CODIGO) VALUES (1, 2)");
     for (const char* linha : {"1, 1, 1, 'a'", "1, 1, 2, 'b'", "1, 1, 3, 'c'", "1, 2, 4, 'd'"})
-        execute(QStringLiteral("INSERT INTO TPEDIDO_ITENS (COD_EMPRESA, COD_PEDIDO, SEQUENCIA, PRODUTO) VALUES (%1)").arg(linha));
+        execute(QStringLiteral("INSERT INTO TPEDIDO_ITENS (COD_EMPRESA, COD_PEDIDO, SEQUENCIA, "
+                               "PRODUTO) VALUES (%1)")
+                    .arg(linha));
     auto pedido = tabela("TPEDIDO");
     pedido->open();
     pedido->Posiciona("1;1");

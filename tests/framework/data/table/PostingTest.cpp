@@ -128,7 +128,8 @@ TEST_P(Posting, DeletionMayAskWhyUntilItIsTold)
     auto tb = abertaComLinhas(*this, tabela("TCIDADE"));
     tb->_JustificaExclusao = true;
     QString justificativa;
-    servicosTabela().GravaLogTabela = [&](TTB& t, const QString& nome, const QString& chave, const QString& operacao) {
+    servicosTabela().GravaLogTabela = [&](TTB& t, const QString& nome, const QString& chave,
+                                          const QString& operacao) {
         justificativa = t.JustificativaExclusao() + "|" + nome + "|" + chave + "|" + operacao;
     };
 
@@ -142,7 +143,8 @@ TEST_P(Posting, DeletionMayAskWhyUntilItIsTold)
     presenter.answerInput("cadastro duplicado");
     EXPECT_TRUE(tb->Apaga());
     ASSERT_EQ(presenter.inputs.size(), 3);
-    EXPECT_EQ(presenter.inputs.last(), std::make_pair(QString("Justificar Exclusão"), QString("Movivo:")));
+    EXPECT_EQ(presenter.inputs.last(),
+              std::make_pair(QString("Justificar Exclusão"), QString("Movivo:")));
     EXPECT_EQ(justificativa, "cadastro duplicado|TCIDADE|1|APAGAR");
     EXPECT_EQ(count("TCIDADE"), 0);
 }

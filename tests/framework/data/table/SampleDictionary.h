@@ -11,7 +11,8 @@ namespace tabletest {
 inline zol::TArrayOfTabela dicionarioDeExemplo()
 {
     zol::TArrayOfTabela tabelas;
-    for (const testsupport::DictionaryTable& t : testsupport::DictionaryDatabase::sampleApplication()) {
+    for (const testsupport::DictionaryTable& t :
+         testsupport::DictionaryDatabase::sampleApplication()) {
         zol::TSTabela tabela;
         tabela.NomeTabela = t.name;
         tabela.TabelaPai = t.parent;

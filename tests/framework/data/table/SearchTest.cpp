@@ -31,13 +31,16 @@ TEST_P(Aggregates, OverNoRows)
 TEST_P(Aggregates, WhichConditionsEachOneTakes)
 {
     for (const char* linha : {"1, 1, 'Ana', 100", "1, 2, 'Bia', 50", "1, 3, 'Caio', 25"})
-        execute(QStringLiteral("INSERT INTO TCLIENTE (COD_EMPRESA, CODIGO, NOME, LIMITE) VALUES (%1)").arg(linha));
+        execute(
+            QStringLiteral("INSERT INTO TCLIENTE (COD_EMPRESA, CODIGO, NOME, LIMITE) VALUES (%1)")
+                .arg(linha));
     auto tb = tabela("TCLIENTE");
     tb->setFilter("LIMITE < 100");
     tb->setFiltered(true);
     tb->open();
 
-    EXPECT_DOUBLE_EQ(tb->Soma("LIMITE").toDouble(), 175.0) << "the sum leaves the conditions out by default";
+    EXPECT_DOUBLE_EQ(tb->Soma("LIMITE").toDouble(), 175.0)
+        << "the sum leaves the conditions out by default";
     EXPECT_DOUBLE_EQ(tb->Soma("LIMITE", QString(), true).toDouble(), 75.0);
     EXPECT_EQ(tb->Maximo("CODIGO").toInt(), 3);
     EXPECT_EQ(tb->Maximo("LIMITE").toInt(), 50);
@@ -50,7 +53,8 @@ TEST_P(Aggregates, WhichConditionsEachOneTakes)
         tb->Soma("NAO_EXISTE");
         FAIL() << "an invalid expression reached no one";
     } catch (const std::exception& e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).contains("NAO_EXISTE", Qt::CaseInsensitive)) << e.what();
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains("NAO_EXISTE", Qt::CaseInsensitive))
+            << e.what();
     }
 }
 
@@ -64,7 +68,8 @@ protected:
     {
         TableTest::SetUp();
         for (const char* linha : {"1, 1, 'Ana'", "1, 2, 'Bia'", "2, 1, 'Caio'"})
-            execute(QStringLiteral("INSERT INTO TCLIENTE (COD_EMPRESA, CODIGO, NOME) VALUES (%1)").arg(linha));
+            execute(QStringLiteral("INSERT INTO TCLIENTE (COD_EMPRESA, CODIGO, NOME) VALUES (%1)")
+                        .arg(linha));
         escolhas = tabela("TCLIENTE", "TBEscolhas");
         escolhas->_TabelaVaziaPrimeiraExecucao = false;
         escolhas->setIndexFieldNames("COD_EMPRESA;CODIGO");

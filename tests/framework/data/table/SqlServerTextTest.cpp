@@ -28,9 +28,11 @@ protected:
         ASSERT_TRUE(conexao.Connected());
         XTabelasSistema = tabletest::dicionarioDeExemplo();
         ReindexaDicionario();
-        recording->answer("Select * from TCIDADE", {"CODIGO", "NOME", "UF"}, {{7, QString("Recife"), QString("PE")}});
-        recording->answer("Select * from TCLIENTE", {"COD_EMPRESA", "CODIGO", "NOME", "COD_CIDADE", "NOME_CIDADE",
-                                                     "SITUACAO", "LIMITE", "DATA_CADASTRO", "OBS", "UF_CIDADE"},
+        recording->answer("Select * from TCIDADE", {"CODIGO", "NOME", "UF"},
+                          {{7, QString("Recife"), QString("PE")}});
+        recording->answer("Select * from TCLIENTE",
+                          {"COD_EMPRESA", "CODIGO", "NOME", "COD_CIDADE", "NOME_CIDADE", "SITUACAO",
+                           "LIMITE", "DATA_CADASTRO", "OBS", "UF_CIDADE"},
                           {});
         recording->answerRowsAffected("INSERT INTO", 1);
         recording->answerRowsAffected("UPDATE", 1);
@@ -83,8 +85,9 @@ TEST_F(SqlServerTable, OneLookupQueryPerGroupWithoutLocks)
     EXPECT_EQ(tb.fieldByName("NOME_CIDADE").asString(), "Recife");
     EXPECT_EQ(tb.fieldByName("UF_CIDADE").asString(), "PE");
     ASSERT_EQ(recording->statements.size(), 1);
-    EXPECT_EQ(recording->statements[0].sql,
-              "select TCIDADE.NOME,TCIDADE.UF from  TCIDADE with (nolock) where TCIDADE.CODIGO = ?");
+    EXPECT_EQ(
+        recording->statements[0].sql,
+        "select TCIDADE.NOME,TCIDADE.UF from  TCIDADE with (nolock) where TCIDADE.CODIGO = ?");
     EXPECT_EQ(recording->statements[0].values, QVariantList({7.0}));
     tb.cancel();
 }
@@ -96,7 +99,8 @@ TEST_F(SqlServerTable, CounterStatementsAndTheInsert)
     tb.setTableName("TCLIENTE");
     tb.open();
     recording->clear();
-    recording->answer("FROM TGENERAT", {"COD_EMPRESA", "TABELA", "VALOR"}, {{1, QString("TCLIENTE"), 41}});
+    recording->answer("FROM TGENERAT", {"COD_EMPRESA", "TABELA", "VALOR"},
+                      {{1, QString("TCLIENTE"), 41}});
     tb.append();
     tb.fieldByName("COD_EMPRESA").setAsInteger(1);
     tb.fieldByName("NOME").setAsString("O'Brien");
@@ -122,7 +126,8 @@ TEST_F(SqlServerTable, NextRecordAndRowLimitsInItsOwnForm)
     recording->answer("max(CODIGO)", {"maximo"}, {{9}});
     recording->answer("top 1", {"CODIGO"}, {{8}});
     tb.TB_Proximo();
-    EXPECT_TRUE(texts().contains("select top 1 CODIGO from TCIDADE where CODIGO > ?\n order by CODIGO"))
+    EXPECT_TRUE(
+        texts().contains("select top 1 CODIGO from TCIDADE where CODIGO > ?\n order by CODIGO"))
         << texts().join("\n").toStdString();
     EXPECT_TRUE(texts().contains("Select * from TCIDADE where (CODIGO = ?)"));
 

@@ -31,7 +31,10 @@ DictionaryTable produtos()
     DictionaryTable produto{QStringLiteral("TPRO_PRO")};
     produto.fields = {
         {.name = QStringLiteral("COD_EMPRESA"), .type = QStringLiteral("ftInteger"), .key = true},
-        {.name = QStringLiteral("CODIGO"), .type = QStringLiteral("ftInteger"), .key = true, .increment = 1},
+        {.name = QStringLiteral("CODIGO"),
+         .type = QStringLiteral("ftInteger"),
+         .key = true,
+         .increment = 1},
         {.name = QStringLiteral("DESCRICAO"), .size = 60},
         {.name = QStringLiteral("COD_OS"), .type = QStringLiteral("ftInteger")},
         {.name = QStringLiteral("COD_OS_AUX"), .type = QStringLiteral("ftInteger")},
@@ -49,8 +52,11 @@ DictionaryTable contatos()
     contato.fields = {
         {.name = QStringLiteral("COD_EMPRESA"), .type = QStringLiteral("ftInteger"), .key = true},
         {.name = QStringLiteral("NOME"), .size = 40, .key = true},
-        {.name = QStringLiteral("NOME_CIDADE"), .size = 60, .lookupTable = QStringLiteral("TCIDADE"),
-         .lookupReturn = QStringLiteral("NOME"), .lookupLinks = {{QStringLiteral("COD_CIDADE"), QStringLiteral("CODIGO")}}},
+        {.name = QStringLiteral("NOME_CIDADE"),
+         .size = 60,
+         .lookupTable = QStringLiteral("TCIDADE"),
+         .lookupReturn = QStringLiteral("NOME"),
+         .lookupLinks = {{QStringLiteral("COD_CIDADE"), QStringLiteral("CODIGO")}}},
         {.name = QStringLiteral("COD_CIDADE"), .type = QStringLiteral("ftInteger")},
         {.name = QStringLiteral("IDENT"), .type = QStringLiteral("ftGUID"), .size = 15},
         {.name = QStringLiteral("FONE"), .size = 20},
@@ -70,16 +76,18 @@ void preparaBanco(testsupport::DictionaryDatabase& d)
     d.addTable(configuracao(), false);
     d.addTable(produtos());
     d.addTable(contatos(), false);
-    d.database().execute(QStringLiteral("CREATE TABLE TCONTATO (COD_EMPRESA INTEGER NOT NULL, NOME VARCHAR(40) NOT NULL, "
-                                        "NOME_CIDADE VARCHAR(60), COD_CIDADE INTEGER, IDENT VARCHAR(15), "
-                                        "FONE VARCHAR(20) NOT NULL, PRIMARY KEY (COD_EMPRESA, NOME))"));
+    d.database().execute(QStringLiteral(
+        "CREATE TABLE TCONTATO (COD_EMPRESA INTEGER NOT NULL, NOME VARCHAR(40) NOT NULL, "
+        "NOME_CIDADE VARCHAR(60), COD_CIDADE INTEGER, IDENT VARCHAR(15), "
+        "FONE VARCHAR(20) NOT NULL, PRIMARY KEY (COD_EMPRESA, NOME))"));
     for (const auto& criar : tabelasAdicionais())
         criar(d);
 }
 
 testsupport::ApplicationDatabase& bancoAtual(TestDatabase::Engine engine)
 {
-    const QString alias = engine == TestDatabase::Engine::Firebird ? QStringLiteral("FB") : QStringLiteral("MY");
+    const QString alias =
+        engine == TestDatabase::Engine::Firebird ? QStringLiteral("FB") : QStringLiteral("MY");
     return testsupport::applicationDatabase(engine, alias, preparaBanco);
 }
 
@@ -109,8 +117,8 @@ void TableTest::SetUp()
     testsupport::ApplicationDatabase& b = bancoAtual(GetParam());
     if (b.connection->InTransaction())
         b.connection->Rollback();
-    for (const char* t : {"TCIDADE", "TCLIENTE", "TPEDIDO", "TPEDIDO_ITENS", "TCFG_SER", "TPRO_PRO", "TCONTATO",
-                          "TGENERAT", "TLOG_SISTEMA", "TSOL_MAX_OS"})
+    for (const char* t : {"TCIDADE", "TCLIENTE", "TPEDIDO", "TPEDIDO_ITENS", "TCFG_SER", "TPRO_PRO",
+                          "TCONTATO", "TGENERAT", "TLOG_SISTEMA", "TSOL_MAX_OS"})
         b.db->execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
     zol::XConexao = nullptr;
     zol::XPrecisaoQuantidade = zol::XPrecisaoValor = zol::XPrecisaoPercentual = 0;
@@ -160,16 +168,17 @@ QVariant TableTest::scalar(const QString& sql) const
 
 int TableTest::count(const QString& tabela, const QString& condicao) const
 {
-    return scalar(QStringLiteral("select count(*) from ") + tabela
-                  + (condicao.isEmpty() ? QString() : QStringLiteral(" where ") + condicao))
+    return scalar(QStringLiteral("select count(*) from ") + tabela +
+                  (condicao.isEmpty() ? QString() : QStringLiteral(" where ") + condicao))
         .toInt();
 }
 
 int TableTest::contador(int empresa, const QString& chave) const
 {
-    const QVariant valor = scalar(QStringLiteral("select VALOR from TGENERAT where COD_EMPRESA = %1 and TABELA = '%2'")
-                                      .arg(empresa)
-                                      .arg(chave));
+    const QVariant valor =
+        scalar(QStringLiteral("select VALOR from TGENERAT where COD_EMPRESA = %1 and TABELA = '%2'")
+                   .arg(empresa)
+                   .arg(chave));
     return valor.isValid() && !valor.isNull() ? valor.toInt() : -1;
 }
 
@@ -177,7 +186,8 @@ void TableTest::cidades(const QStringList& linhas) const
 {
     for (const QString& linha : linhas) {
         const QStringList p = linha.split(QLatin1Char('|'));
-        execute(QStringLiteral("INSERT INTO TCIDADE (CODIGO, NOME, UF) VALUES (%1, '%2', '%3')").arg(p.value(0), p.value(1), p.value(2)));
+        execute(QStringLiteral("INSERT INTO TCIDADE (CODIGO, NOME, UF) VALUES (%1, '%2', '%3')")
+                    .arg(p.value(0), p.value(1), p.value(2)));
     }
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QString>
 #include <QVariant>
 #include <functional>
-#include <gtest/gtest.h>
 #include <memory>
 
 #include "framework/data/Connection.h"
@@ -55,8 +56,8 @@ QStringList coluna(zol::TTB& tabela, const QString& campo);
 
 }  // namespace tabletest
 
-#define INSTANTIATE_ON_TABLE_ENGINES(fixture)                                                               \
-    INSTANTIATE_TEST_SUITE_P(Engines, fixture,                                                            \
-                             ::testing::Values(tabletest::TestDatabase::Engine::Firebird,                 \
-                                               tabletest::TestDatabase::Engine::MariaDb),                  \
+#define INSTANTIATE_ON_TABLE_ENGINES(fixture)                                             \
+    INSTANTIATE_TEST_SUITE_P(Engines, fixture,                                            \
+                             ::testing::Values(tabletest::TestDatabase::Engine::Firebird, \
+                                               tabletest::TestDatabase::Engine::MariaDb), \
                              tabletest::engineName)

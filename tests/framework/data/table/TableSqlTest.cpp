@@ -52,16 +52,34 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CasoSelect{"Everything", "", "", "Select * from TCIDADE", {}},
         CasoSelect{"Star", "*", "", "Select * from TCIDADE", {}},
-        CasoSelect{"NamedFields", "cod, nome", "", "Select COD, NOME from TCIDADE", {"COD", "NOME"}},
-        CasoSelect{"TrailingCommaAndRepeats", "nome,uf,nome,", "", "Select NOME, UF from TCIDADE", {"NOME", "UF"}},
+        CasoSelect{
+            "NamedFields", "cod, nome", "", "Select COD, NOME from TCIDADE", {"COD", "NOME"}},
+        CasoSelect{"TrailingCommaAndRepeats",
+                   "nome,uf,nome,",
+                   "",
+                   "Select NOME, UF from TCIDADE",
+                   {"NOME", "UF"}},
         CasoSelect{"Aggregate", "COUNT(*) AS N", "", "Select COUNT(*) AS N from TCIDADE", {}},
-        CasoSelect{"SumWithABlank", "sum (CODIGO) as total", "", "Select sum (CODIGO) as total from TCIDADE", {}},
-        CasoSelect{"IgnoredField", "*", "NOME", "Select CODIGO, SOBRENOME, UF, U_EXTRA from TCIDADE",
+        CasoSelect{"SumWithABlank",
+                   "sum (CODIGO) as total",
+                   "",
+                   "Select sum (CODIGO) as total from TCIDADE",
+                   {}},
+        CasoSelect{"IgnoredField",
+                   "*",
+                   "NOME",
+                   "Select CODIGO, SOBRENOME, UF, U_EXTRA from TCIDADE",
                    {"CODIGO", "SOBRENOME", "UF", "U_EXTRA"}},
         // A name that ends another name leaves that other one alone.
-        CasoSelect{"IgnoredIsAWholeName", "", "SOBRENOME", "Select CODIGO, NOME, UF, U_EXTRA from TCIDADE",
+        CasoSelect{"IgnoredIsAWholeName",
+                   "",
+                   "SOBRENOME",
+                   "Select CODIGO, NOME, UF, U_EXTRA from TCIDADE",
                    {"CODIGO", "NOME", "UF", "U_EXTRA"}},
-        CasoSelect{"ChosenLessIgnoredUserFieldsAlways", "codigo,nome", "nome", "Select CODIGO, U_EXTRA from TCIDADE",
+        CasoSelect{"ChosenLessIgnoredUserFieldsAlways",
+                   "codigo,nome",
+                   "nome",
+                   "Select CODIGO, U_EXTRA from TCIDADE",
                    {"CODIGO", "U_EXTRA"}}),
     [](const ::testing::TestParamInfo<CasoSelect>& info) { return std::string(info.param.nome); });
 
@@ -74,10 +92,12 @@ TEST(Builder, ConditionsEnclosedAndJoined)
     e.filtro2 = "CODIGO > 1";
     e.filtro3 = "NOME is null ";
     e.indexFieldNames = "UF;NOME DESC";
-    EXPECT_EQ(sqltabela::monta(e).sql, "Select * from TCIDADE where (UF = 'SP' or UF = 'PE') and (CODIGO > 1) and "
-                                       "(NOME is null ) order by UF,NOME DESC");
+    EXPECT_EQ(sqltabela::monta(e).sql,
+              "Select * from TCIDADE where (UF = 'SP' or UF = 'PE') and (CODIGO > 1) and "
+              "(NOME is null ) order by UF,NOME DESC");
     e.filtered = false;  // the third condition holds whatever Filtered says
-    EXPECT_EQ(sqltabela::monta(e).sql, "Select * from TCIDADE where (NOME is null ) order by UF,NOME DESC");
+    EXPECT_EQ(sqltabela::monta(e).sql,
+              "Select * from TCIDADE where (NOME is null ) order by UF,NOME DESC");
 }
 
 TEST(Builder, GroupedCompaniesInTheMasterCondition)
@@ -90,12 +110,15 @@ TEST(Builder, GroupedCompaniesInTheMasterCondition)
     e.agruparEmpresa = true;
     e.empresas = {1, 3};
     EXPECT_EQ(sqltabela::monta(e).sql,
-              "Select * from TPEDIDO_ITENS where ((COD_EMPRESA = :COD_EMPRESA) or (cod_empresa = 1)  or (cod_empresa = 3) )"
+              "Select * from TPEDIDO_ITENS where ((COD_EMPRESA = :COD_EMPRESA) or (cod_empresa = "
+              "1)  or (cod_empresa = 3) )"
               "  and CODIGO = :CODIGO order by COD_EMPRESA,CODIGO");
     e.agruparEmpresa = false;
     const sqltabela::TInstrucao r = sqltabela::monta(e);
-    EXPECT_EQ(r.sql, "Select * from TPEDIDO_ITENS where (COD_EMPRESA = :COD_EMPRESA) and CODIGO = :CODIGO order by "
-                     "COD_EMPRESA,CODIGO");
+    EXPECT_EQ(r.sql,
+              "Select * from TPEDIDO_ITENS where (COD_EMPRESA = :COD_EMPRESA) and CODIGO = :CODIGO "
+              "order by "
+              "COD_EMPRESA,CODIGO");
     ASSERT_EQ(r.paresMestre.size(), 2);
     EXPECT_EQ(r.paresMestre[1], std::make_pair(QString("CODIGO"), QString("CODIGO")));
 
@@ -131,11 +154,15 @@ TEST(Builder, UpdateDeleteAndTheWordsThatDropTheOrder)
 
 TEST(Dialect, LookupQueryHintOnlyForSqlServer)
 {
-    EXPECT_EQ(dialeto::consultaLookup(tbSQLServer, "TCIDADE.NOME,TCIDADE.UF", "TCIDADE", "TCIDADE.CODIGO = :COD_CIDADE"),
-              "select TCIDADE.NOME,TCIDADE.UF from  TCIDADE with (nolock) where TCIDADE.CODIGO = :COD_CIDADE");
-    EXPECT_EQ(dialeto::consultaLookup(tbODBC, "T.A", "T", "T.B = :B"), "select T.A from  T with (nolock) where T.B = :B");
+    EXPECT_EQ(dialeto::consultaLookup(tbSQLServer, "TCIDADE.NOME,TCIDADE.UF", "TCIDADE",
+                                      "TCIDADE.CODIGO = :COD_CIDADE"),
+              "select TCIDADE.NOME,TCIDADE.UF from  TCIDADE with (nolock) where TCIDADE.CODIGO = "
+              ":COD_CIDADE");
+    EXPECT_EQ(dialeto::consultaLookup(tbODBC, "T.A", "T", "T.B = :B"),
+              "select T.A from  T with (nolock) where T.B = :B");
     for (TTipoBanco tipo : {tbInterbase, tbMySQL, tbOracle})
-        EXPECT_EQ(dialeto::consultaLookup(tipo, "T.A", "T", "T.B = :B"), "select T.A from  T where T.B = :B");
+        EXPECT_EQ(dialeto::consultaLookup(tipo, "T.A", "T", "T.B = :B"),
+                  "select T.A from  T where T.B = :B");
 }
 
 TEST(Dialect, NeighbourRowOfEachKind)
@@ -143,14 +170,17 @@ TEST(Dialect, NeighbourRowOfEachKind)
     const QString w = " where CODIGO > :VALOR_ATUAL";
     EXPECT_EQ(dialeto::registroVizinho(tbSQLServer, "CODIGO", "TCIDADE", w, "CODIGO", true),
               "select top 1 CODIGO from TCIDADE where CODIGO > :VALOR_ATUAL\n order by CODIGO");
-    EXPECT_EQ(dialeto::registroVizinho(tbODBC, "CODIGO", "TCIDADE", w, "CODIGO", false),
-              "select top 1 CODIGO from TCIDADE where CODIGO > :VALOR_ATUAL\n order by CODIGO desc");
+    EXPECT_EQ(
+        dialeto::registroVizinho(tbODBC, "CODIGO", "TCIDADE", w, "CODIGO", false),
+        "select top 1 CODIGO from TCIDADE where CODIGO > :VALOR_ATUAL\n order by CODIGO desc");
     EXPECT_EQ(dialeto::registroVizinho(tbInterbase, "CODIGO", "TCIDADE", w, "A;CODIGO", true),
               "select first 1 CODIGO from TCIDADE where CODIGO > :VALOR_ATUAL\n order by A,CODIGO");
-    EXPECT_EQ(dialeto::registroVizinho(tbMySQL, "CODIGO", "TCIDADE", w, "CODIGO", true),
-              "select CODIGO from TCIDADE where CODIGO > :VALOR_ATUAL\n order by CODIGO\n limit 1 ");
+    EXPECT_EQ(
+        dialeto::registroVizinho(tbMySQL, "CODIGO", "TCIDADE", w, "CODIGO", true),
+        "select CODIGO from TCIDADE where CODIGO > :VALOR_ATUAL\n order by CODIGO\n limit 1 ");
     EXPECT_EQ(dialeto::registroVizinho(tbOracle, "CODIGO", "TCIDADE", w, "CODIGO", false),
-              "select * from (select CODIGO from TCIDADE where CODIGO > :VALOR_ATUAL\n order by CODIGO desc) where "
+              "select * from (select CODIGO from TCIDADE where CODIGO > :VALOR_ATUAL\n order by "
+              "CODIGO desc) where "
               "rownum = 1 ");
 }
 

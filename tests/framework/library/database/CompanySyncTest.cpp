@@ -114,7 +114,10 @@ TEST_P(CompanySync, TextCodesAndCallerConditionsFindTheCopy)
 TEST_P(CompanySync, DeletingRemovesTheOtherCompaniesRows)
 {
     for (int empresa : {1, 2, 3})
-        execute(QStringLiteral("INSERT INTO TUNIDADE (COD_EMPRESA, CODIGO, DESCRICAO) VALUES (%1, 15, 'Caixa')").arg(empresa));
+        execute(
+            QStringLiteral(
+                "INSERT INTO TUNIDADE (COD_EMPRESA, CODIGO, DESCRICAO) VALUES (%1, 15, 'Caixa')")
+                .arg(empresa));
     execute("INSERT INTO TUNIDADE (COD_EMPRESA, CODIGO, DESCRICAO) VALUES (2, 16, 'Outra')");
     auto tb = aberta("TUNIDADE");
     SincronizaExcluir(*tb, "TUNIDADE", "CODIGO", 15, "SINC_TUNIDADE", {}, 1, false);
@@ -131,7 +134,9 @@ TEST_P(CompanySync, DeletingRemovesTheOtherCompaniesRows)
 TEST_P(CompanySync, DeletingATextCodeChecksTheMainRowAndReachesEveryCompany)
 {
     for (int empresa : {1, 2, 3})
-        execute(QStringLiteral("INSERT INTO TGRUPO (COD_EMPRESA, CODIGO, NOME) VALUES (%1, '1', 'G')").arg(empresa));
+        execute(
+            QStringLiteral("INSERT INTO TGRUPO (COD_EMPRESA, CODIGO, NOME) VALUES (%1, '1', 'G')")
+                .arg(empresa));
     execute("INSERT INTO TGRUPO (COD_EMPRESA, CODIGO, NOME) VALUES (2, '2', 'G')");
     auto grupo = aberta("TGRUPO");
     ASSERT_TRUE(grupo->locate("COD_EMPRESA;CODIGO", QVariantList{2, "2"}));
@@ -148,7 +153,8 @@ TEST_P(CompanySync, TheMessageNamesTheMainCompany)
     MsgErroSincronizacao(*tb);
     ASSERT_EQ(presenter.shown.size(), 1);
     EXPECT_EQ(presenter.shown[0].dialogo.pTexto,
-              "Para inclusão, alteração ou exclusão desse cadastro favor alterar para empresa Empresa Matriz");
+              "Para inclusão, alteração ou exclusão desse cadastro favor alterar para empresa "
+              "Empresa Matriz");
     EXPECT_EQ(presenter.shown[0].dialogo.pHeight, 396);
     EXPECT_EQ(presenter.shown[0].dialogo.pWidth, 860);
 }
@@ -156,7 +162,8 @@ TEST_P(CompanySync, TheMessageNamesTheMainCompany)
 TEST_P(CompanySync, NamesThatAreNotPlainNamesAreRefused)
 {
     auto tb = unidade(1, 15, "Caixa");
-    EXPECT_THROW(ConfiguradoSincronizacao(&conexao(), "1 from tempresa; delete from tunidade --"), Exception);
+    EXPECT_THROW(ConfiguradoSincronizacao(&conexao(), "1 from tempresa; delete from tunidade --"),
+                 Exception);
     EXPECT_THROW(SincronizaCadastro("TUNIDADE where 1=1", 0, "SINC_TUNIDADE", *tb), Exception);
     EXPECT_EQ(count("TUNIDADE"), 1);
 }

@@ -48,7 +48,8 @@ protected:
         lancamento.fieldDefs().add("CNAB_PAG_VL_TAXA_COBRANCA", platform::FieldType::Float);
         lancamento.fieldDefs().add("valores_padr_fin", platform::FieldType::Integer);
         lancamento.createDataSet();
-        lancamento.appendRecord({42, 1, 0, 1, platform::encodeDateTime({2024, 3, 5}, {0, 0, 0, 0}), -1234.5, 2});
+        lancamento.appendRecord(
+            {42, 1, 0, 1, platform::encodeDateTime({2024, 3, 5}, {0, 0, 0, 0}), -1234.5, 2});
         log.fieldDefs().add("log", platform::FieldType::Memo);
         log.createDataSet();
         log.appendRecord({QVariant()});
@@ -79,7 +80,8 @@ TEST_F(CnabLog, BlocksAppendedWithASeparatorBetween)
               "Data Efetivação de Crédito: 05/03/2024\r\n"
               "Valor Taxa de Cobrança: (1.234,50)\r\n"
               "Utilizados valores padrões de juros, multa, desconto e dias de protesto: SIM\r\n"
-              "Módulo de Origem: " + NomeFormularioToStr(0) + "\r\n");
+              "Módulo de Origem: " +
+                  NomeFormularioToStr(0) + "\r\n");
     MontaLogCNAB(lancamento, log, 0);
     const QString dois = log.fieldByName("log").asString();
     EXPECT_EQ(dois, primeiro + QString(56, u'=') + "\r\n" + primeiro);

@@ -30,20 +30,48 @@ protected:
     {
         using platform::FieldType;
         for (const auto& [nome, tipo] : std::initializer_list<std::pair<const char*, FieldType>>{
-                 {"dt_abertura", FieldType::Date},   {"cod_cliente", FieldType::Integer},
-                 {"cliente", FieldType::String},      {"cod_portador", FieldType::Integer},
-                 {"portador", FieldType::String},     {"dt_vencimento", FieldType::Date},
-                 {"pago", FieldType::Integer},        {"previsao", FieldType::Integer},
-                 {"historico", FieldType::String},    {"tp_doc", FieldType::String},
-                 {"documento", FieldType::String},    {"valor", FieldType::Float},
-                 {"parcela", FieldType::Integer},     {"n_parcelas", FieldType::Integer},
-                 {"DIAS_CARENCIA", FieldType::Integer}, {"multa", FieldType::Float},
-                 {"juros_dia", FieldType::Float},     {"vl_juros_reais", FieldType::Float},
-                 {"obs", FieldType::String},          {"log", FieldType::Memo}})
+                 {"dt_abertura", FieldType::Date},
+                 {"cod_cliente", FieldType::Integer},
+                 {"cliente", FieldType::String},
+                 {"cod_portador", FieldType::Integer},
+                 {"portador", FieldType::String},
+                 {"dt_vencimento", FieldType::Date},
+                 {"pago", FieldType::Integer},
+                 {"previsao", FieldType::Integer},
+                 {"historico", FieldType::String},
+                 {"tp_doc", FieldType::String},
+                 {"documento", FieldType::String},
+                 {"valor", FieldType::Float},
+                 {"parcela", FieldType::Integer},
+                 {"n_parcelas", FieldType::Integer},
+                 {"DIAS_CARENCIA", FieldType::Integer},
+                 {"multa", FieldType::Float},
+                 {"juros_dia", FieldType::Float},
+                 {"vl_juros_reais", FieldType::Float},
+                 {"obs", FieldType::String},
+                 {"log", FieldType::Memo}})
             lancamento.fieldDefs().add(nome, tipo, tipo == FieldType::String ? 60 : 0);
         lancamento.createDataSet();
-        lancamento.appendRecord({dia(2024, 3, 1), 12, "Cliente Azul", 3, "Banco X", dia(2024, 4, 1), 1, 1, "Venda",
-                                 "NF", "123", 1234.5, 2, 3, 5, 2, 0.033, 1.5, "primeira", QVariant()});
+        lancamento.appendRecord({dia(2024, 3, 1),
+                                 12,
+                                 "Cliente Azul",
+                                 3,
+                                 "Banco X",
+                                 dia(2024, 4, 1),
+                                 1,
+                                 1,
+                                 "Venda",
+                                 "NF",
+                                 "123",
+                                 1234.5,
+                                 2,
+                                 3,
+                                 5,
+                                 2,
+                                 0.033,
+                                 1.5,
+                                 "primeira",
+                                 QVariant()});
         rateio.fieldDefs().add("numero_plano_contas", platform::FieldType::String, 20);
         rateio.fieldDefs().add("valor", platform::FieldType::Float);
         rateio.createDataSet();
@@ -101,7 +129,8 @@ TEST_F(EntryLog, ReceivableBlockThenASecondOneAfterARule)
     ASSERT_EQ(linhas.size(), 2 * esperado.size() + 1) << "a rule, the same block and the note";
     EXPECT_EQ(linhas[esperado.size() - 1], QString(56, '='));
     EXPECT_TRUE(linhas.contains("Obs. : estorno"));
-    EXPECT_FALSE(linhas.join('\n').contains("Vínculo")) << "the split given twice is not a cost list";
+    EXPECT_FALSE(linhas.join('\n').contains("Vínculo"))
+        << "the split given twice is not a cost list";
 }
 
 TEST_F(EntryLog, PayableTakesThePartnerCodeAndListsWorkOrderCosts)
@@ -111,7 +140,8 @@ TEST_F(EntryLog, PayableTakesThePartnerCodeAndListsWorkOrderCosts)
         platform::ClientDataSet pagar;
         for (const char* nome : {"dt_abertura", "dt_vencimento", "dt_pagamento"})
             pagar.fieldDefs().add(nome, platform::FieldType::Date);
-        for (const char* nome : {"cod_fornecedor", "pago", "previsao", "parcela", "n_parcelas", "carencia"})
+        for (const char* nome :
+             {"cod_fornecedor", "pago", "previsao", "parcela", "n_parcelas", "carencia"})
             pagar.fieldDefs().add(nome, platform::FieldType::Integer);
         for (const char* nome : {"fornecedor", "historico", "tp_doc", "documento", "obs"})
             pagar.fieldDefs().add(nome, platform::FieldType::String, 40);
@@ -150,14 +180,22 @@ using FinancialEntries = LibraryTablesTest;
 TEST_P(FinancialEntries, ExclusionMovesTheEntryAndItsOwnSplitWithWhoAndWhen)
 {
     platform::setClockForTesting([] { return QDateTime(QDate(2024, 5, 6), QTime(14, 30, 0)); });
-    execute("INSERT INTO TPAGAR (COD_EMPRESA, CODIGO, COD_FORNECEDOR, FORNECEDOR, HISTORICO, VALOR, AUT_) "
-            "VALUES (1, 33, 40, 'Aço Sul', 'Compra', 500, 7)");
-    execute("INSERT INTO TPAG_PLAN_CONTAS (COD_EMPRESA, CODIGO, COD_FORNECEDOR, COD_AUT_PAGAR, NUMERO_PLANO_CONTAS, "
-            "VALOR, CODIGO_PAGAR) VALUES (1, 1, 40, 7, '2.01', 300, 33)");
-    execute("INSERT INTO TPAG_PLAN_CONTAS (COD_EMPRESA, CODIGO, COD_FORNECEDOR, COD_AUT_PAGAR, NUMERO_PLANO_CONTAS, "
-            "VALOR, CODIGO_PAGAR) VALUES (1, 2, 40, 7, '2.02', 200, 33)");
-    execute("INSERT INTO TPAG_PLAN_CONTAS (COD_EMPRESA, CODIGO, COD_FORNECEDOR, COD_AUT_PAGAR, NUMERO_PLANO_CONTAS, "
-            "VALOR, CODIGO_PAGAR) VALUES (1, 3, 40, 8, '9.99', 1, 34)");
+    execute(
+        "INSERT INTO TPAGAR (COD_EMPRESA, CODIGO, COD_FORNECEDOR, FORNECEDOR, HISTORICO, VALOR, "
+        "AUT_) "
+        "VALUES (1, 33, 40, 'Aço Sul', 'Compra', 500, 7)");
+    execute(
+        "INSERT INTO TPAG_PLAN_CONTAS (COD_EMPRESA, CODIGO, COD_FORNECEDOR, COD_AUT_PAGAR, "
+        "NUMERO_PLANO_CONTAS, "
+        "VALOR, CODIGO_PAGAR) VALUES (1, 1, 40, 7, '2.01', 300, 33)");
+    execute(
+        "INSERT INTO TPAG_PLAN_CONTAS (COD_EMPRESA, CODIGO, COD_FORNECEDOR, COD_AUT_PAGAR, "
+        "NUMERO_PLANO_CONTAS, "
+        "VALOR, CODIGO_PAGAR) VALUES (1, 2, 40, 7, '2.02', 200, 33)");
+    execute(
+        "INSERT INTO TPAG_PLAN_CONTAS (COD_EMPRESA, CODIGO, COD_FORNECEDOR, COD_AUT_PAGAR, "
+        "NUMERO_PLANO_CONTAS, "
+        "VALOR, CODIGO_PAGAR) VALUES (1, 3, 40, 8, '9.99', 1, 34)");
     auto pagar = aberta("TPAGAR");
     EnviaLancamentoFinanceiroParaExclusao(*pagar, true, kContasAPagar, "duplicado");
     platform::setClockForTesting({});
@@ -167,11 +205,14 @@ TEST_P(FinancialEntries, ExclusionMovesTheEntryAndItsOwnSplitWithWhoAndWhen)
     EXPECT_NE(codigo, 33) << "numbered by the exclusion table";
     EXPECT_EQ(scalar("select HISTORICO from TPAGAR_EXCLUSAO").toString(), "Compra");
     EXPECT_EQ(scalar("select USUARIO_EXCLUSAO from TPAGAR_EXCLUSAO").toString(), "ana");
-    EXPECT_EQ(scalar("select MODULO_EXCLUSAO from TPAGAR_EXCLUSAO").toString(), "F01 - Contas à Pagar");
+    EXPECT_EQ(scalar("select MODULO_EXCLUSAO from TPAGAR_EXCLUSAO").toString(),
+              "F01 - Contas à Pagar");
     EXPECT_EQ(scalar("select DT_EXCLUSAO from TPAGAR_EXCLUSAO").toDate(), QDate(2024, 5, 6));
-    EXPECT_EQ(scalar("select HORA_EXCLUSAO from TPAGAR_EXCLUSAO").toDateTime().time(), QTime(14, 30));
+    EXPECT_EQ(scalar("select HORA_EXCLUSAO from TPAGAR_EXCLUSAO").toDateTime().time(),
+              QTime(14, 30));
     EXPECT_EQ(count("TPAG_PLAN_CONTAS_EXCLUSAO"), 2) << "only the split of this authorisation";
-    EXPECT_EQ(count("TPAG_PLAN_CONTAS_EXCLUSAO", QStringLiteral("CODIGO_PAGAR = %1").arg(codigo)), 2);
+    EXPECT_EQ(count("TPAG_PLAN_CONTAS_EXCLUSAO", QStringLiteral("CODIGO_PAGAR = %1").arg(codigo)),
+              2);
     const QString log = scalar("select LOG from TPAGAR_EXCLUSAO").toString();
     EXPECT_TRUE(log.contains("Obs. : duplicado"));
     EXPECT_TRUE(log.contains("Plano: 2.01\tValor:\t300,00"));
@@ -237,7 +278,8 @@ TEST_P(QuotaTypes, TheTwoTypesAreMadeOnce)
     VerificaTipoDeCotaInspecao(&conexao(), 2);
     EXPECT_EQ(count("TTIPO_COTA", "COD_EMPRESA = 1"), 2);
     EXPECT_EQ(count("TTIPO_COTA", "COD_EMPRESA = 2"), 2);
-    EXPECT_EQ(scalar("select NOME from TTIPO_COTA where COD_EMPRESA = 1 and CODIGO = 1").toString(), "REINSPEÇÃO");
+    EXPECT_EQ(scalar("select NOME from TTIPO_COTA where COD_EMPRESA = 1 and CODIGO = 1").toString(),
+              "REINSPEÇÃO");
 }
 
 INSTANTIATE_ON_TABLE_ENGINES(FinancialEntries);

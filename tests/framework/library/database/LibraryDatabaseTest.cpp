@@ -1,10 +1,10 @@
 #include <QFile>
 
 #include "framework/data/ZOLQuery.h"
-#include "framework/library/database/DatabaseRoutines.h"
-#include "framework/library/database/SettingsTable.h"
 #include "framework/library/Exception.h"
 #include "framework/library/Files.h"
+#include "framework/library/database/DatabaseRoutines.h"
+#include "framework/library/database/SettingsTable.h"
 #include "platform/dataset/Field.h"
 #include "tests/framework/data/DatabaseFixture.h"
 
@@ -46,7 +46,8 @@ TEST_P(SettingsTable, EmptyValueAndMissingRowGiveTheDefault)
     INIGravaStringBanco("S", "K", "", &c);
     EXPECT_EQ(count("TINI"), 1);
     EXPECT_EQ(INILeStringBanco("S", "K", "padrão", &c), "padrão");
-    EXPECT_FALSE(scalar("select VALOR from TINI").isNull()) << "stored as an empty value, not as null";
+    EXPECT_FALSE(scalar("select VALOR from TINI").isNull())
+        << "stored as an empty value, not as null";
 }
 
 TEST_P(SettingsTable, WithoutAConnection)
@@ -98,10 +99,12 @@ TEST_P(CompanyRoutines, FileUpToDateByItsDigest)
     arquivo.close();
     const QString digest = md5Arquivo(pasta + "Relatorio.fr3");
     EXPECT_FALSE(VerificaArquivoAtualizado(&c, pasta, "Relatorio.fr3")) << "nothing registered";
-    execute(QStringLiteral("INSERT INTO TARQ_VER (ARQUIVO, MD5) VALUES ('RELATORIO.FR3', '%1')").arg(digest));
+    execute(QStringLiteral("INSERT INTO TARQ_VER (ARQUIVO, MD5) VALUES ('RELATORIO.FR3', '%1')")
+                .arg(digest));
     EXPECT_TRUE(VerificaArquivoAtualizado(&c, pasta, "Relatorio.fr3"));
     execute(QStringLiteral("UPDATE TARQ_VER SET MD5 = '%1'").arg(digest.toUpper()));
-    EXPECT_FALSE(VerificaArquivoAtualizado(&c, pasta, "Relatorio.fr3")) << "the comparison is exact";
+    EXPECT_FALSE(VerificaArquivoAtualizado(&c, pasta, "Relatorio.fr3"))
+        << "the comparison is exact";
     EXPECT_THROW(VerificaArquivoAtualizado(&c, pasta, "Outro.fr3"), Exception);
 }
 
@@ -130,8 +133,11 @@ TEST(RowLimit, FirstClauseInEachKindsForm)
     for (const Caso& c : {
              Caso{tbSQLServer, q, "select  TOP 10 codigo from tcliente order by nome"},
              Caso{tbMySQL, q, "select  codigo from tcliente order by nome limit 10"},
-             Caso{tbOracle, q, "Select *  from ( select  codigo from tcliente order by nome) where ROWNUM  <= 10"},
-             Caso{tbOracle, "SELECT FIRST 1 x FROM t", "Select *  from ( SELECT  x FROM t) where ROWNUM  = 1 "},
+             Caso{tbOracle, q,
+                  "Select *  from ( select  codigo from tcliente order by nome) where ROWNUM  <= "
+                  "10"},
+             Caso{tbOracle, "SELECT FIRST 1 x FROM t",
+                  "Select *  from ( SELECT  x FROM t) where ROWNUM  = 1 "},
              Caso{tbInterbase, q, q},
              Caso{tbODBC, q, q},
              // Every occurrence of the clause, any case.
@@ -144,7 +150,8 @@ TEST(RowLimit, FirstClauseInEachKindsForm)
              // A word that merely contains it is no clause.
              Caso{tbMySQL, "select firstname from t", "select firstname from t"},
          })
-        EXPECT_EQ(AjustaSelectFrist(c.tipo, c.select), c.esperado) << c.tipo << ": " << c.select.toStdString();
+        EXPECT_EQ(AjustaSelectFrist(c.tipo, c.select), c.esperado)
+            << c.tipo << ": " << c.select.toStdString();
     EXPECT_EQ(AjustaSelectFrist(int(tbMySQL), q), AjustaSelectFrist(tbMySQL, q));
     EXPECT_EQ(AjustaSelectFrist(17, q), q);
     EXPECT_EQ(AjustaSelectFrist(-1, q), q);
@@ -158,7 +165,8 @@ TEST_P(RowLimitOnTheEngine, RewrittenSelectRunsAndLimits)
     for (int i = 1; i <= 5; ++i)
         execute(QStringLiteral("INSERT INTO TCIDADE (CODIGO, NOME) VALUES (%1, 'C%1')").arg(i));
     TZOLQuery query(&c);
-    query.setSql(AjustaSelectFrist(c.TipoBanco(), "select first 2 codigo from tcidade order by codigo desc"));
+    query.setSql(AjustaSelectFrist(c.TipoBanco(),
+                                   "select first 2 codigo from tcidade order by codigo desc"));
     query.open();
     QList<int> codigos;
     for (query.first(); !query.eof(); query.next())

@@ -17,7 +17,8 @@ using RecordCopy = LibraryTablesTest;
 
 TEST_P(RecordCopy, CopiesValuesButLeavesTheTargetsKeysToItsNewRecord)
 {
-    execute("INSERT INTO TUNIDADE (COD_EMPRESA, CODIGO, DESCRICAO, FATOR) VALUES (1, 7, 'Caixa', 12)");
+    execute(
+        "INSERT INTO TUNIDADE (COD_EMPRESA, CODIGO, DESCRICAO, FATOR) VALUES (1, 7, 'Caixa', 12)");
     auto origem = aberta("TUNIDADE");
     auto destino = tabela("TUNIDADE");
     destino->open();
@@ -31,7 +32,8 @@ TEST_P(RecordCopy, CopiesValuesButLeavesTheTargetsKeysToItsNewRecord)
     EXPECT_EQ(count("TUNIDADE", "COD_EMPRESA = 2"), 1) << "posted and applied by the table itself";
     EXPECT_EQ(scalar("select DESCRICAO from TUNIDADE where COD_EMPRESA = 2").toString(), "Caixa");
     EXPECT_DOUBLE_EQ(scalar("select FATOR from TUNIDADE where COD_EMPRESA = 2").toDouble(), 12);
-    EXPECT_NE(scalar("select CODIGO from TUNIDADE where COD_EMPRESA = 2").toInt(), 7) << "a key is never copied";
+    EXPECT_NE(scalar("select CODIGO from TUNIDADE where COD_EMPRESA = 2").toInt(), 7)
+        << "a key is never copied";
 }
 
 TEST_P(RecordCopy, WithoutTheEventTheScreensNewRecordHandlerDoesNotRun)
@@ -43,10 +45,13 @@ TEST_P(RecordCopy, WithoutTheEventTheScreensNewRecordHandlerDoesNotRun)
     origem.appendRecord({9, "Pacote"});
     auto destino = tabela("TUNIDADE");
     destino->open();
-    destino->onNewRecord = [](platform::DataSet& d) { d.fieldByName("COD_EMPRESA").setAsInteger(3); };
+    destino->onNewRecord = [](platform::DataSet& d) {
+        d.fieldByName("COD_EMPRESA").setAsInteger(3);
+    };
     copiaTabela(origem, *destino, false, false, false, false);
     EXPECT_EQ(destino->state(), platform::DataSetState::Insert) << "not posted";
-    EXPECT_TRUE(destino->fieldByName("COD_EMPRESA").isNull()) << "neither the event nor the copy set the company";
+    EXPECT_TRUE(destino->fieldByName("COD_EMPRESA").isNull())
+        << "neither the event nor the copy set the company";
     EXPECT_EQ(destino->fieldByName("DESCRICAO").asString(), "Pacote");
 }
 
@@ -68,8 +73,9 @@ TEST_P(RecordCopy, AFailingPostIsSwallowedAndTheRequiredCheckComesBack)
 
 TEST_P(RecordCopy, DuplicateLeavesKeysGuidsAndBlockedFieldsOutAndStaysInInsert)
 {
-    execute("INSERT INTO TDUPLICA (COD_EMPRESA, CODIGO, NOME, IDENT, NUMERO_SERIE, OBS) "
-            "VALUES (1, 5, 'Sensor', 'G-ORIGINAL', 'SN-1', 'frágil')");
+    execute(
+        "INSERT INTO TDUPLICA (COD_EMPRESA, CODIGO, NOME, IDENT, NUMERO_SERIE, OBS) "
+        "VALUES (1, 5, 'Sensor', 'G-ORIGINAL', 'SN-1', 'frágil')");
     auto tb = aberta("TDUPLICA");
     tb->edit();
     tb->fieldByName("NOME").setAsString("Sensor B");  // pending: posted before the copy
@@ -122,8 +128,10 @@ TEST_P(RecordCopy, UnitOfMeasureDescriptionNamesEachMeasureTheFormatHas)
 {
     execute("INSERT INTO TTIPO_ME (COD_EMPRESA, CODIGO, DESCRICAO) VALUES (1, 3, 'Chapa')");
     execute("INSERT INTO TTIPO_ME (COD_EMPRESA, CODIGO, DESCRICAO) VALUES (2, 3, 'Outra')");
-    execute("INSERT INTO TFORMATO_ME (COD_EMPRESA, CODIGO, DESCRICAO, DESCRICAO_D1, DESCRICAO_D2, DESCRICAO_D3, "
-            "DESCRICAO_D4) VALUES (1, 4, 'Retangular', 'mm larg', NULL, 'mm comp', '')");
+    execute(
+        "INSERT INTO TFORMATO_ME (COD_EMPRESA, CODIGO, DESCRICAO, DESCRICAO_D1, DESCRICAO_D2, "
+        "DESCRICAO_D3, "
+        "DESCRICAO_D4) VALUES (1, 4, 'Retangular', 'mm larg', NULL, 'mm comp', '')");
     EXPECT_EQ(DescricaoMedidasME(1, 3, 4, 2.5, 9, 1200, 7, &conexao()),
               "Chapa Retangular -   2,5 mm larg   x   1200 mm comp");
     EXPECT_EQ(DescricaoMedidasME(1, 3, 5, 1, 1, 1, 1, &conexao()), "") << "no such format";

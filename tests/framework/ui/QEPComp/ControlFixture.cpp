@@ -23,43 +23,90 @@ DictionaryTable tabelaDeControles()
     t.fields = {
         {.name = QStringLiteral("COD_EMPRESA"), .type = QStringLiteral("ftInteger"), .key = true},
         {.name = QStringLiteral("CODIGO"), .type = QStringLiteral("ftInteger"), .key = true},
-        {.name = QStringLiteral("NOME"), .size = 60, .description = QStringLiteral("Nome completo"),
-         .hint = QStringLiteral("Nome como no documento"), .abbreviation = QStringLiteral("Nome")},
-        {.name = QStringLiteral("ATIVO"), .size = 1, .control = QStringLiteral("CHECKBOX"), .description = QStringLiteral("Ativo"),
-         .controlProperties = QStringLiteral("S;N"), .abbreviation = QStringLiteral("At.")},
-        {.name = QStringLiteral("BLOQUEADO"), .size = 1, .control = QStringLiteral("checkbox"),
-         .description = QStringLiteral("Bloqueado"), .controlProperties = QStringLiteral("S;N"),
+        {.name = QStringLiteral("NOME"),
+         .size = 60,
+         .description = QStringLiteral("Nome completo"),
+         .hint = QStringLiteral("Nome como no documento"),
+         .abbreviation = QStringLiteral("Nome")},
+        {.name = QStringLiteral("ATIVO"),
+         .size = 1,
+         .control = QStringLiteral("CHECKBOX"),
+         .description = QStringLiteral("Ativo"),
+         .controlProperties = QStringLiteral("S;N"),
+         .abbreviation = QStringLiteral("At.")},
+        {.name = QStringLiteral("BLOQUEADO"),
+         .size = 1,
+         .control = QStringLiteral("checkbox"),
+         .description = QStringLiteral("Bloqueado"),
+         .controlProperties = QStringLiteral("S;N"),
          .abbreviation = QStringLiteral("Bl.")},
-        {.name = QStringLiteral("QTDE"), .type = QStringLiteral("ftInteger"), .control = QStringLiteral("SPINEDIT")},
-        {.name = QStringLiteral("SITUACAO"), .size = 1, .control = QStringLiteral("Lista"),
-         .listValues = {{QStringLiteral("Ativo"), QStringLiteral("A")}, {QStringLiteral("Inativo"), QStringLiteral("I")}}},
-        {.name = QStringLiteral("COD_CIDADE"), .type = QStringLiteral("ftInteger"), .control = QStringLiteral("PESQUISA"),
+        {.name = QStringLiteral("QTDE"),
+         .type = QStringLiteral("ftInteger"),
+         .control = QStringLiteral("SPINEDIT")},
+        {.name = QStringLiteral("SITUACAO"),
+         .size = 1,
+         .control = QStringLiteral("Lista"),
+         .listValues = {{QStringLiteral("Ativo"), QStringLiteral("A")},
+                        {QStringLiteral("Inativo"), QStringLiteral("I")}}},
+        {.name = QStringLiteral("COD_CIDADE"),
+         .type = QStringLiteral("ftInteger"),
+         .control = QStringLiteral("PESQUISA"),
          .description = QStringLiteral("Cidade"),
-         .controlProperties = QStringLiteral("TCIDADE|COD_CIDADE=CODIGO;NOME_CIDADE=NOME|CIDADES||UF=UF")},
-        {.name = QStringLiteral("NOME_CIDADE"), .size = 60, .control = QStringLiteral("LOOKUPCOMBOBOX"),
+         .controlProperties =
+             QStringLiteral("TCIDADE|COD_CIDADE=CODIGO;NOME_CIDADE=NOME|CIDADES||UF=UF")},
+        {.name = QStringLiteral("NOME_CIDADE"),
+         .size = 60,
+         .control = QStringLiteral("LOOKUPCOMBOBOX"),
          .description = QStringLiteral("Cidade (lista)"),
-         .controlProperties = QStringLiteral("NOME|select CODIGO, NOME from TCIDADE where UF = :UF and CODIGO > "
-                                             ":COD_EMPRESA order by NOME|COD_CIDADE=CODIGO, NOME_CIDADE=NOME")},
-        {.name = QStringLiteral("CIDADE_EXTRA"), .size = 60, .control = QStringLiteral("LOOKUPCOMBOBOX"),
-         .controlProperties = QStringLiteral("NOME|select CODIGO, NOME from TCIDADE order by NOME|COD_CIDADE=CODIGO;"
-                                             "CIDADE_EXTRA=NOME|TCIDADE|CIDADES|UF = 'SP'||Sim|7|Cadastrar cidade")},
-        {.name = QStringLiteral("CIDADE_CURTA"), .size = 60, .control = QStringLiteral("LOOKUPCOMBOBOX"),
-         .controlProperties = QStringLiteral("NOME|select NOME from TCIDADE|CIDADE_CURTA=NOME||CIDADES")},
-        {.name = QStringLiteral("CIDADE_TIPADA"), .size = 60, .control = QStringLiteral("LOOKUPCOMBOBOX"),
-         .controlProperties = QStringLiteral("NOME|select CODIGO, NOME from TCIDADE|COD_CIDADE=CODIGO|TCIDADE|CIDADES||"
-                                             "tpFornecedor")},
-        {.name = QStringLiteral("CIDADE_MESTRE"), .size = 60, .control = QStringLiteral("LOOKUPCOMBOBOX"),
-         .controlProperties = QStringLiteral("NOME|select CODIGO, NOME from TCIDADE where CODIGO = :MASTERSOURCE_CODIGO|"
-                                             "COD_CIDADE=CODIGO")},
-        {.name = QStringLiteral("LOOKUP_RUIM"), .size = 60, .control = QStringLiteral("LOOKUPCOMBOBOX"),
+         .controlProperties =
+             QStringLiteral("NOME|select CODIGO, NOME from TCIDADE where UF = :UF and CODIGO > "
+                            ":COD_EMPRESA order by NOME|COD_CIDADE=CODIGO, NOME_CIDADE=NOME")},
+        {.name = QStringLiteral("CIDADE_EXTRA"),
+         .size = 60,
+         .control = QStringLiteral("LOOKUPCOMBOBOX"),
+         .controlProperties =
+             QStringLiteral("NOME|select CODIGO, NOME from TCIDADE order by NOME|COD_CIDADE=CODIGO;"
+                            "CIDADE_EXTRA=NOME|TCIDADE|CIDADES|UF = 'SP'||Sim|7|Cadastrar cidade")},
+        {.name = QStringLiteral("CIDADE_CURTA"),
+         .size = 60,
+         .control = QStringLiteral("LOOKUPCOMBOBOX"),
+         .controlProperties =
+             QStringLiteral("NOME|select NOME from TCIDADE|CIDADE_CURTA=NOME||CIDADES")},
+        {.name = QStringLiteral("CIDADE_TIPADA"),
+         .size = 60,
+         .control = QStringLiteral("LOOKUPCOMBOBOX"),
+         .controlProperties = QStringLiteral(
+             "NOME|select CODIGO, NOME from TCIDADE|COD_CIDADE=CODIGO|TCIDADE|CIDADES||"
+             "tpFornecedor")},
+        {.name = QStringLiteral("CIDADE_MESTRE"),
+         .size = 60,
+         .control = QStringLiteral("LOOKUPCOMBOBOX"),
+         .controlProperties = QStringLiteral(
+             "NOME|select CODIGO, NOME from TCIDADE where CODIGO = :MASTERSOURCE_CODIGO|"
+             "COD_CIDADE=CODIGO")},
+        {.name = QStringLiteral("LOOKUP_RUIM"),
+         .size = 60,
+         .control = QStringLiteral("LOOKUPCOMBOBOX"),
          .controlProperties = QStringLiteral("NOME||COD_CIDADE=CODIGO")},
         {.name = QStringLiteral("UF"), .size = 2},
-        {.name = QStringLiteral("DATA"), .type = QStringLiteral("ftDate"), .control = QStringLiteral("DATA")},
-        {.name = QStringLiteral("DATAHORA"), .type = QStringLiteral("ftDateTime"), .control = QStringLiteral("DATAHORA")},
-        {.name = QStringLiteral("HORA"), .type = QStringLiteral("ftDateTime"), .control = QStringLiteral("HORA")},
-        {.name = QStringLiteral("OBS"), .type = QStringLiteral("ftMemo"), .control = QStringLiteral("MEMO")},
-        {.name = QStringLiteral("TEXTO"), .type = QStringLiteral("ftMemo"), .control = QStringLiteral("RTF")},
-        {.name = QStringLiteral("FOTO"), .type = QStringLiteral("ftBlob"), .control = QStringLiteral("IMAGEM"),
+        {.name = QStringLiteral("DATA"),
+         .type = QStringLiteral("ftDate"),
+         .control = QStringLiteral("DATA")},
+        {.name = QStringLiteral("DATAHORA"),
+         .type = QStringLiteral("ftDateTime"),
+         .control = QStringLiteral("DATAHORA")},
+        {.name = QStringLiteral("HORA"),
+         .type = QStringLiteral("ftDateTime"),
+         .control = QStringLiteral("HORA")},
+        {.name = QStringLiteral("OBS"),
+         .type = QStringLiteral("ftMemo"),
+         .control = QStringLiteral("MEMO")},
+        {.name = QStringLiteral("TEXTO"),
+         .type = QStringLiteral("ftMemo"),
+         .control = QStringLiteral("RTF")},
+        {.name = QStringLiteral("FOTO"),
+         .type = QStringLiteral("ftBlob"),
+         .control = QStringLiteral("IMAGEM"),
          .controlProperties = QStringLiteral("ifmFit")},
         {.name = QStringLiteral("VALOR"), .type = QStringLiteral("ftCurrency")},
         {.name = QStringLiteral("NUMERO"), .type = QStringLiteral("ftInteger")},
@@ -71,8 +118,9 @@ DictionaryTable tabelaDeControles()
 
 testsupport::ApplicationDatabase& banco()
 {
-    return testsupport::applicationDatabase(TestDatabase::Engine::Firebird, QStringLiteral("FB"),
-                                            [](testsupport::DictionaryDatabase& d) { d.addTable(tabelaDeControles()); });
+    return testsupport::applicationDatabase(
+        TestDatabase::Engine::Firebird, QStringLiteral("FB"),
+        [](testsupport::DictionaryDatabase& d) { d.addTable(tabelaDeControles()); });
 }
 
 }  // namespace
@@ -110,7 +158,8 @@ zol::TConnection& ControlTest::conexao()
 
 std::unique_ptr<zol::TTB> ControlTest::tabela(const QString& nome, const QString& componente)
 {
-    auto t = std::make_unique<zol::TTB>(componente.isEmpty() ? QStringLiteral("TB") + nome : componente);
+    auto t =
+        std::make_unique<zol::TTB>(componente.isEmpty() ? QStringLiteral("TB") + nome : componente);
     t->setConnection(&conexao());
     t->setTableName(nome);
     return t;
@@ -118,7 +167,9 @@ std::unique_ptr<zol::TTB> ControlTest::tabela(const QString& nome, const QString
 
 void ControlTest::abreControle()
 {
-    execute(QStringLiteral("INSERT INTO TCONTROLE (COD_EMPRESA, CODIGO, NOME, ATIVO, UF) VALUES (1, 1, 'Primeiro', 'N', 'SP')"));
+    execute(
+        QStringLiteral("INSERT INTO TCONTROLE (COD_EMPRESA, CODIGO, NOME, ATIVO, UF) VALUES (1, 1, "
+                       "'Primeiro', 'N', 'SP')"));
     tb = tabela(QStringLiteral("TCONTROLE"));
     tb->_TabelaVaziaPrimeiraExecucao = false;
     tb->open();
@@ -167,7 +218,8 @@ std::pair<QString, QString> ControlTest::ultimaMensagem() const
 
 void ControlTest::salvaTela(QWidget& tela, const QString& nome)
 {
-    const QString pasta = qEnvironmentVariable("VARDECK_TEST_BINARY_DIR", QDir::currentPath()) + "/screenshots";
+    const QString pasta =
+        qEnvironmentVariable("VARDECK_TEST_BINARY_DIR", QDir::currentPath()) + "/screenshots";
     ASSERT_TRUE(QDir().mkpath(pasta));
     const QString arquivo = pasta + QLatin1Char('/') + nome + QStringLiteral(".png");
     ASSERT_TRUE(tela.grab().toImage().save(arquivo, "PNG"));

@@ -1,9 +1,10 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QString>
 #include <QWidget>
-#include <gtest/gtest.h>
 #include <memory>
 
 #include "framework/data/Connection.h"

@@ -26,8 +26,10 @@ protected:
     {
         TableTest::SetUp();
         for (const char* linha : {"1, 'Recife', 'PE'", "2, 'Natal', 'RN'", "3, 'Olinda', 'PE'"})
-            execute(QStringLiteral("INSERT INTO TCIDADE (CODIGO, NOME, UF) VALUES (%1)").arg(linha));
-        execute("INSERT INTO TCLIENTE (COD_EMPRESA, CODIGO, NOME, COD_CIDADE) VALUES (1, 1, 'Ana', 1)");
+            execute(
+                QStringLiteral("INSERT INTO TCIDADE (CODIGO, NOME, UF) VALUES (%1)").arg(linha));
+        execute(
+            "INSERT INTO TCLIENTE (COD_EMPRESA, CODIGO, NOME, COD_CIDADE) VALUES (1, 1, 'Ana', 1)");
         XConexao = &conexao();
         XCodEmpresa = 1;
         clientes = tabela("TCLIENTE", "TBClientes");
@@ -69,7 +71,8 @@ protected:
         view->tableView()->setCurrentIndex(i);
         view->tableView()->edit(i);
         QWidget* editor = QApplication::focusWidget();
-        while (editor && !qobject_cast<QComboBox*>(editor) && editor->parentWidget() != view->tableView()->viewport())
+        while (editor && !qobject_cast<QComboBox*>(editor) &&
+               editor->parentWidget() != view->tableView()->viewport())
             editor = editor->parentWidget();
         return editor;
     }
@@ -130,7 +133,8 @@ TEST_P(GridColumns, ASearchCopiesTheChosenRecordsFieldsIntoTheRow)
 
 TEST_P(GridColumns, ALookupParameterWithoutAFieldOfTheRowIsReported)
 {
-    controle("NOME", "lookupcombobox", "NOME|select CODIGO, NOME from TCIDADE where UF = :UF_ALVO|COD_CIDADE=CODIGO");
+    controle("NOME", "lookupcombobox",
+             "NOME|select CODIGO, NOME from TCIDADE where UF = :UF_ALVO|COD_CIDADE=CODIGO");
     grid.Loaded();
     ASSERT_EQ(view->columnByField("NOME")->Editor, GridEditorKind::ComboBox);
     grid.show();
@@ -139,14 +143,16 @@ TEST_P(GridColumns, ALookupParameterWithoutAFieldOfTheRowIsReported)
     auto* combo = qobject_cast<QComboBox*>(edita(0, "NOME"));
     ASSERT_NE(combo, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !presenter.shown.isEmpty(); }));
-    EXPECT_TRUE(presenter.shown[0].dialogo.pTexto.contains("UF_ALVO")) << presenter.shown[0].dialogo.pTexto.toStdString();
+    EXPECT_TRUE(presenter.shown[0].dialogo.pTexto.contains("UF_ALVO"))
+        << presenter.shown[0].dialogo.pTexto.toStdString();
     EXPECT_EQ(combo->count(), 0);
 }
 
 TEST_P(GridColumns, ALookupComboValidatesWhatWasTyped)
 {
     controle("NOME", "LOOKUPCOMBOBOX",
-             "NOME|select CODIGO, NOME from TCIDADE where CODIGO >= :COD_EMPRESA order by NOME|COD_CIDADE=CODIGO");
+             "NOME|select CODIGO, NOME from TCIDADE where CODIGO >= :COD_EMPRESA order by "
+             "NOME|COD_CIDADE=CODIGO");
     grid.Loaded();
     grid.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));

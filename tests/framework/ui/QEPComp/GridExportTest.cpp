@@ -60,8 +60,10 @@ TEST_F(GridExport, AGridNeverExportedProposesTheSpreadsheetAndItsDefaultName)
     EXPECT_EQ(pedido.fileName, "GradeDeDados");
     EXPECT_EQ(pedido.defaultSuffix, "xlsx");
     EXPECT_TRUE(eventos.isEmpty());
-    EXPECT_TRUE(TQEPcxGrid::filtroExportacao().startsWith("Formato XML (*.xml)|*.xml|Documento de Texto (*.txt)|*.txt|"));
-    EXPECT_TRUE(TQEPcxGrid::filtroExportacao().endsWith("|Dados sem formação Formato XML (*.xml)|*.xml"));
+    EXPECT_TRUE(TQEPcxGrid::filtroExportacao().startsWith(
+        "Formato XML (*.xml)|*.xml|Documento de Texto (*.txt)|*.txt|"));
+    EXPECT_TRUE(
+        TQEPcxGrid::filtroExportacao().endsWith("|Dados sem formação Formato XML (*.xml)|*.xml"));
 }
 
 TEST_F(GridExport, EachFormatWritesTheRowsShown)
@@ -74,7 +76,9 @@ TEST_F(GridExport, EachFormatWritesTheRowsShown)
     const Caso casos[] = {
         {1, "g.xml", {"<Grade>", "titulo=\"NOME\"", ">1234,56<"}},
         {2, "g.txt", {"CODIGO\tNOME\tATIVO", "3\tCaio\tS\tF\t1234,56"}},
-        {3, "g.xls", {"urn:schemas-microsoft-com:office:spreadsheet", "ss:Type=\"Number\">1234.56<"}},
+        {3,
+         "g.xls",
+         {"urn:schemas-microsoft-com:office:spreadsheet", "ss:Type=\"Number\">1234.56<"}},
         {4, "g.xlsx", {"PK\x03\x04"}},
         {5, "g.html", {"<table", "<td align=\"right\">1234,56</td>"}},
         {6, "g.pdf", {"%PDF"}},
@@ -143,7 +147,8 @@ TEST_F(GridExport, WithoutTheChooserTheExtensionPicksTheFormat)
     presenter.answer(2);
     grid->ExportGridData();
     ASSERT_EQ(presenter.shown.size(), 1);
-    EXPECT_EQ(presenter.shown[0].dialogo.pTexto, "O arquivo \"" + f + "\" já existe, deseja sobreeescrever?");
+    EXPECT_EQ(presenter.shown[0].dialogo.pTexto,
+              "O arquivo \"" + f + "\" já existe, deseja sobreeescrever?");
     EXPECT_EQ(conteudo(f), "velho");
     EXPECT_TRUE(eventos.isEmpty());
 }

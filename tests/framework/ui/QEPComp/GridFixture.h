@@ -1,12 +1,13 @@
 #pragma once
 
+#include <gmock/gmock.h>
+
 #include <QDir>
 #include <QImage>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
-#include <gmock/gmock.h>
 #include <memory>
 
 #include "framework/data/DictionaryIndex.h"
@@ -51,7 +52,8 @@ inline std::unique_ptr<platform::DataSet> clientes(const QStringList& linhas)
 // that was there.
 class DictionaryScope {
 public:
-    explicit DictionaryScope(zol::TArrayOfTabela tabelas) : anterior_(std::move(zol::XTabelasSistema))
+    explicit DictionaryScope(zol::TArrayOfTabela tabelas)
+        : anterior_(std::move(zol::XTabelasSistema))
     {
         zol::XTabelasSistema = std::move(tabelas);
         zol::ReindexaDicionario();
@@ -97,7 +99,10 @@ protected:
         return hints;
     }
 
-    int botao(zol::GridTableView& v, const QString& hint) const { return v.navigatorButtonByHint(hint); }
+    int botao(zol::GridTableView& v, const QString& hint) const
+    {
+        return v.navigatorButtonByHint(hint);
+    }
 
     QModelIndex celula(int linha, const QString& campo) const
     {
@@ -116,15 +121,16 @@ protected:
 
     void saveScreenshot(QWidget& w, const QString& nome)
     {
-        const QString pasta = qEnvironmentVariable("VARDECK_TEST_BINARY_DIR", QDir::currentPath()) + "/screenshots";
+        const QString pasta =
+            qEnvironmentVariable("VARDECK_TEST_BINARY_DIR", QDir::currentPath()) + "/screenshots";
         ASSERT_TRUE(QDir().mkpath(pasta));
         const QImage imagem = w.grab().toImage();
         ASSERT_TRUE(imagem.save(pasta + "/" + nome + ".png", "PNG"));
     }
 
     testsupport::RecordingPresenter presenter;
-    std::unique_ptr<platform::DataSet> ds = clientes(
-        {"1|Ana|S|F|10,5", "2|Bia|N|J|-3", "3|Caio|S|F|1234,56", "4|Duda|S|J|0"});
+    std::unique_ptr<platform::DataSet> ds =
+        clientes({"1|Ana|S|F|10,5", "2|Bia|N|J|-3", "3|Caio|S|F|1234,56", "4|Duda|S|J|0"});
     platform::DataSource source{ds.get()};
     QWidget form;
     zol::TQEPcxGrid* grid = nullptr;

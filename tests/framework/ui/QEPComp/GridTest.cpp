@@ -34,8 +34,9 @@ TSTabela tabela(const QString& nome, std::vector<TSatrib> campos)
     return t;
 }
 
-TSatrib campo(const QString& nome, const QString& descricao, const QString& tipoControle = QString(),
-              const QString& propriedade = QString(), const QString& tipo = QStringLiteral("ftString"))
+TSatrib campo(const QString& nome, const QString& descricao,
+              const QString& tipoControle = QString(), const QString& propriedade = QString(),
+              const QString& tipo = QStringLiteral("ftString"))
 {
     TSatrib c;
     c.Campo = nome;
@@ -101,8 +102,8 @@ TEST_F(GridTest, EachEditingModeSetsTheNavigatorAndTheDataOptions)
         EXPECT_EQ(view->navigatorButton(int(NavigatorButton::Insert)).visible, c.crud);
         EXPECT_EQ(view->navigatorButton(int(NavigatorButton::Insert)).enabled, c.crud);
         EXPECT_EQ(view->navigatorButton(int(NavigatorButton::Post)).visible, c.edita);
-        for (NavigatorButton b : {NavigatorButton::PriorPage, NavigatorButton::Append, NavigatorButton::Refresh,
-                                  NavigatorButton::Filter})
+        for (NavigatorButton b : {NavigatorButton::PriorPage, NavigatorButton::Append,
+                                  NavigatorButton::Refresh, NavigatorButton::Filter})
             EXPECT_FALSE(view->navigatorButton(int(b)).visible);
         EXPECT_TRUE(view->navigatorInfoPanelVisible());
         EXPECT_EQ(source.autoEdit(), c.autoEdit);
@@ -121,7 +122,8 @@ TEST_F(GridTest, ADesignedViewKeepsItsSettingsButGetsTheExtraButtons)
     EXPECT_FALSE(view->options().editing);
     EXPECT_TRUE(view->navigatorButton(int(NavigatorButton::Refresh)).visible);
     EXPECT_FALSE(source.autoEdit());
-    EXPECT_THAT(hintsExtras(*view), ElementsAre(kAgrupar, kFiltro, kTelaCheia, kExportar, kImprimir, kTreinamento));
+    EXPECT_THAT(hintsExtras(*view),
+                ElementsAre(kAgrupar, kFiltro, kTelaCheia, kExportar, kImprimir, kTreinamento));
 }
 
 TEST_F(GridTest, ExtraButtonsGoOnceToTheFirstViewInTheirOrder)
@@ -132,8 +134,8 @@ TEST_F(GridTest, ExtraButtonsGoOnceToTheFirstViewInTheirOrder)
     grid->_FuncaoDuplicarRegistro = true;
     grid->_BotaoRecursosUteis = false;
     grid->Loaded();
-    EXPECT_THAT(hintsExtras(*view),
-                ElementsAre(kAgrupar, kFiltro, kTelaCheia, kExportar, kImprimir, kSelecionarTodos, kDuplicar));
+    EXPECT_THAT(hintsExtras(*view), ElementsAre(kAgrupar, kFiltro, kTelaCheia, kExportar, kImprimir,
+                                                kSelecionarTodos, kDuplicar));
     EXPECT_TRUE(hintsExtras(*segunda).isEmpty());
     EXPECT_TRUE(view->options().multiSelect);
     // Applying a mode again adds nothing more.
@@ -178,17 +180,18 @@ TEST_F(GridTest, DeletingSeveralRowsNeedsPermission)
     grid->Loaded();
     show();
     int cliquesProprios = 0;
-    view->tableView()->selectionModel()->select(view->rows().index(0, 0),
-                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    view->tableView()->selectionModel()->select(view->rows().index(2, 0),
-                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    view->tableView()->selectionModel()->select(view->rows().index(3, 0),
-                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    view->tableView()->selectionModel()->select(
+        view->rows().index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    view->tableView()->selectionModel()->select(
+        view->rows().index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    view->tableView()->selectionModel()->select(
+        view->rows().index(3, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     ASSERT_EQ(grid->SelectedRecordCount(), 3);
     presenter.answer(1);
     view->clickNavigatorButton(int(NavigatorButton::Delete));
     ASSERT_EQ(presenter.shown.size(), 1);
-    EXPECT_EQ(presenter.shown[0].dialogo.pTexto, "Não é possível excluir mais de uma linha simultâneamente.");
+    EXPECT_EQ(presenter.shown[0].dialogo.pTexto,
+              "Não é possível excluir mais de uma linha simultâneamente.");
     EXPECT_EQ(ds->recordCount(), 4);
 
     grid->_PermitirExclusaoMultiplasLinhas = true;
@@ -218,7 +221,8 @@ TEST_F(GridTest, ColumnEditorsFollowTheDictionaryControlTypes)
         tabela("TPRIMEIRA", {campo("NOME", "Nome do cliente", "Pesquisa", "TCIDADE|x|y")}),
         tabela("TCLIENTE",
                {campo("NOME", "Nome (segunda)"), campo("ATIVO", "Ativo", "CheckBox", "S;N"),
-                campo("TIPO", "Tipo", "Lista"), campo("SALDO", "Saldo", QString(), QString(), "ftCurrency"),
+                campo("TIPO", "Tipo", "Lista"),
+                campo("SALDO", "Saldo", QString(), QString(), "ftCurrency"),
                 campo("NASC", "Nascimento", "Data"), campo("OBS", "Observação", "memo"),
                 campo("CODIGO", "Código", "lookupcombobox")}),
     });
@@ -247,7 +251,8 @@ TEST_F(GridTest, ColumnEditorsFollowTheDictionaryControlTypes)
     // Control types are compared exactly, but for the lookup combo.
     EXPECT_EQ(coluna("OBS")->Editor, GridEditorKind::Text);
     EXPECT_EQ(coluna("CODIGO")->Editor, GridEditorKind::ComboBox);
-    EXPECT_EQ(view->model().headerData(view->indexOf(coluna("ATIVO")), Qt::Horizontal).toString(), "Ativo");
+    EXPECT_EQ(view->model().headerData(view->indexOf(coluna("ATIVO")), Qt::Horizontal).toString(),
+              "Ativo");
 }
 
 TEST_F(GridTest, ShortCaptionsAccumulateOverAssignmentsAndReadOnlyFieldsTakeNoFocus)
@@ -282,10 +287,10 @@ TEST_F(GridTest, ColumnsMadeAndRemovedByNameAndValuesOfTheSelection)
     EXPECT_FALSE(c->Visible);
     EXPECT_TRUE(view->tableView()->isColumnHidden(view->indexOf(c)));
 
-    view->tableView()->selectionModel()->select(view->rows().index(1, 0),
-                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    view->tableView()->selectionModel()->select(view->rows().index(3, 0),
-                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    view->tableView()->selectionModel()->select(
+        view->rows().index(1, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    view->tableView()->selectionModel()->select(
+        view->rows().index(3, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     EXPECT_EQ(grid->GetValueField(0, QStringLiteral("NOME")).toString(), "Bia");
     EXPECT_EQ(grid->GetValueField(1, QStringLiteral("CODIGO")).toInt(), 4);
     EXPECT_FALSE(grid->GetValueField(2, QStringLiteral("NOME")).isValid());
@@ -403,9 +408,9 @@ TEST_F(GridTest, FullScreenShowsTheGridInItsOwnWindowAndGivesItBack)
     QTimer::singleShot(0, [&] {
         QDialog* janela = grid->telaCheia();
         ASSERT_NE(janela, nullptr);
-        visto = grid->parentWidget() == janela && janela->isVisible()
-                && !view->navigatorToolButton(b)->isEnabled()
-                && janela->minimumHeight() > 0 && janela->windowState().testFlag(Qt::WindowMaximized);
+        visto = grid->parentWidget() == janela && janela->isVisible() &&
+                !view->navigatorToolButton(b)->isEnabled() && janela->minimumHeight() > 0 &&
+                janela->windowState().testFlag(Qt::WindowMaximized);
         saveScreenshot(*janela, "TQEPcxGrid_telaCheia");
         janela->reject();
     });
@@ -420,10 +425,12 @@ TEST_F(GridTest, FullScreenShowsTheGridInItsOwnWindowAndGivesItBack)
 
 TEST_F(GridTest, CellEditorsAskTheScreenWhetherTheyAreReadOnly)
 {
-    gridtest::DictionaryScope dicionario({tabela("TCLIENTE", {campo("NOME", "Nome", "Pesquisa", "TX|A=B|P")})});
+    gridtest::DictionaryScope dicionario(
+        {tabela("TCLIENTE", {campo("NOME", "Nome", "Pesquisa", "TX|A=B|P")})});
     grid->set_TabelasControleCases(QStringLiteral("TCLIENTE"));
     QStringList entradas;
-    grid->OnColEnter = [&](GridTableView&, GridColumn&, QWidget*, const QString& nome, bool& somenteLeitura) {
+    grid->OnColEnter = [&](GridTableView&, GridColumn&, QWidget*, const QString& nome,
+                           bool& somenteLeitura) {
         entradas << nome;
         somenteLeitura = nome == "NOME";
     };

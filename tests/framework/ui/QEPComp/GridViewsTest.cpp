@@ -8,11 +8,11 @@
 #include <QTimer>
 
 #include "framework/library/Globals.h"
+#include "framework/ui/QEPComp/TFMGerenciarVisoes.h"
 #include "tests/framework/data/table/TableFixture.h"
 #include "tests/framework/ui/QEPComp/GridFixture.h"
 #include "tests/support/RecordingShell.h"
 #include "tests/support/RecordingStandardDialogs.h"
-#include "framework/ui/QEPComp/TFMGerenciarVisoes.h"
 
 using namespace zol;
 using tabletest::TableTest;
@@ -41,7 +41,8 @@ protected:
 
     // A screen with the customers' grid, set up; the grid keeps the same names every time.
     struct Tela {
-        std::unique_ptr<platform::DataSet> ds = gridtest::clientes({"1|Ana|S|F|10", "2|Bia|N|J|20"});
+        std::unique_ptr<platform::DataSet> ds =
+            gridtest::clientes({"1|Ana|S|F|10", "2|Bia|N|J|20"});
         platform::DataSource source{ds.get()};
         QWidget form;
         TQEPcxGrid* grid = nullptr;
@@ -106,7 +107,9 @@ TEST_P(GridViews, ASavedViewComesBackWithItsColumns)
 
     QStringList eventos;
     t.grid->OnAntesCarregarVisao = [&](TQEPcxGrid&, const QString& n) { eventos << "antes " + n; };
-    t.grid->OnDepoisCarregarVisao = [&](TQEPcxGrid&, const QString& n) { eventos << "depois " + n; };
+    t.grid->OnDepoisCarregarVisao = [&](TQEPcxGrid&, const QString& n) {
+        eventos << "depois " + n;
+    };
     t.grid->carregaPadraoDoSistema(t.view);
     EXPECT_TRUE(t.view->columnByField("NOME")->Visible);
     EXPECT_EQ(t.view->columnsInDisplayOrder().front()->FieldName, "CODIGO");
@@ -115,7 +118,8 @@ TEST_P(GridViews, ASavedViewComesBackWithItsColumns)
     EXPECT_FALSE(t.view->columnByField("NOME")->Visible);
     EXPECT_EQ(t.view->columnByField("SALDO")->Width, 230);
     EXPECT_EQ(t.view->columnsInDisplayOrder().front()->FieldName, "SALDO");
-    EXPECT_THAT(eventos, ElementsAre("antes PADRAO", "depois PADRAO", "antes &Compacta", "depois Compacta"));
+    EXPECT_THAT(eventos,
+                ElementsAre("antes PADRAO", "depois PADRAO", "antes &Compacta", "depois Compacta"));
 
     // A name without a row loads nothing and raises nothing.
     t.grid->VisaoViewCarregar(t.view, "Sumida");
@@ -210,8 +214,9 @@ TEST_P(GridViews, TheViewsMenuOffersTheSavedViewsAndTheNavigator)
     t.grid->VisaoCriaMenuPopup(0, false);
     QMenu* visoes = submenuVisoes(t);
     ASSERT_NE(visoes, nullptr);
-    EXPECT_THAT(itens(visoes), ElementsAre("Padrão do Sistema", "Compacta", "-", "Salvar visão", "Gerenciar visões", "-",
-                                           "Exportar visão", "Importar visão"));
+    EXPECT_THAT(itens(visoes),
+                ElementsAre("Padrão do Sistema", "Compacta", "-", "Salvar visão",
+                            "Gerenciar visões", "-", "Exportar visão", "Importar visão"));
     QMenu* menu = t.grid->popupMenuOf(t.view);
     const QStringList todos = itens(menu);
     EXPECT_EQ(todos.first(), "Primeiro registro");
@@ -259,7 +264,8 @@ TEST_P(GridViews, AViewGoesToAFileAndComesBackUnsaved)
     ASSERT_TRUE(QFile::exists(arquivo));
 
     t.grid->carregaPadraoDoSistema(t.view);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return t.view->findPanelDisplayMode() == FindPanelDisplayMode::Manual; }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return t.view->findPanelDisplayMode() == FindPanelDisplayMode::Manual; }));
     EXPECT_TRUE(t.view->columnByField("SALDO")->Visible);
     escolhas.chooseFile(arquivo);
     presenter.answer(1);
@@ -268,7 +274,8 @@ TEST_P(GridViews, AViewGoesToAFileAndComesBackUnsaved)
     EXPECT_EQ(t.view->findPanelDisplayMode(), FindPanelDisplayMode::Always);
     ASSERT_EQ(presenter.shown.size(), 1);
     EXPECT_EQ(presenter.shown[0].dialogo.pTexto,
-              "A visão foi importada porém não foi salva. Caso queria manter a visão no sistema salve utilizando "
+              "A visão foi importada porém não foi salva. Caso queria manter a visão no sistema "
+              "salve utilizando "
               "\"Salvar visão\"");
     EXPECT_EQ(linhas("CHAVE <> 'LG_ULTIMA_VISAO'"), 0);
 
@@ -317,7 +324,8 @@ TEST_P(GridViews, TheManagerChoosesTheDefaultAndDeletesViews)
         ASSERT_NE(janela, nullptr);
         EXPECT_EQ(janela->windowTitle(), "Gerenciar Visões");
         EXPECT_EQ(janela->memVisoes().recordCount(), 3);
-        const QString pasta = qEnvironmentVariable("VARDECK_TEST_BINARY_DIR", QDir::currentPath()) + "/screenshots";
+        const QString pasta =
+            qEnvironmentVariable("VARDECK_TEST_BINARY_DIR", QDir::currentPath()) + "/screenshots";
         QDir().mkpath(pasta);
         EXPECT_TRUE(janela->grab().save(pasta + "/TFMGerenciarVisoes.png"));
         janela->grade()->setCurrentIndex(janela->grade()->model()->index(1, 0));

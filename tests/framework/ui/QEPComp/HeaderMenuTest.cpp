@@ -21,7 +21,8 @@ QAction* itemPainel(QMenu& menu)
 TEST(HeaderMenu, TheFindPanelMenuIsRegisteredForBothTableViewKinds)
 {
     EXPECT_EQ(registeredHeaderMenuClass(QStringLiteral("TableView")), "TcxGridFindPanelHeaderMenu");
-    EXPECT_EQ(registeredHeaderMenuClass(QStringLiteral("BandedTableView")), "TcxGridFindPanelHeaderMenu");
+    EXPECT_EQ(registeredHeaderMenuClass(QStringLiteral("BandedTableView")),
+              "TcxGridFindPanelHeaderMenu");
     EXPECT_EQ(registeredHeaderMenuClass(QStringLiteral("CardView")), "");
 }
 

@@ -24,9 +24,10 @@ protected:
     void SetUp() override
     {
         ControlTest::SetUp();
-        for (const char* linha : {"1, 'Santos', 'SP'", "2, 'Campinas', 'SP'", "3, 'Niterói', 'RJ'", "5, 'Atibaia', 'SP'",
-                                  "7, 'Dalva', 'D'''", "8, 'Outra', 'DX'"})
-            execute(QStringLiteral("INSERT INTO TCIDADE (CODIGO, NOME, UF) VALUES (%1)").arg(linha));
+        for (const char* linha : {"1, 'Santos', 'SP'", "2, 'Campinas', 'SP'", "3, 'Niterói', 'RJ'",
+                                  "5, 'Atibaia', 'SP'", "7, 'Dalva', 'D'''", "8, 'Outra', 'DX'"})
+            execute(
+                QStringLiteral("INSERT INTO TCIDADE (CODIGO, NOME, UF) VALUES (%1)").arg(linha));
         setJanelasPesquisa(&janelas);
     }
     void TearDown() override
@@ -35,7 +36,10 @@ protected:
         XTBEmpresa = nullptr;
         ControlTest::TearDown();
     }
-    TQEPcxDBComboBox& lista(TQEPControle* c) { return *static_cast<TQEPcxDBComboBox*>(c->_Controle()); }
+    TQEPcxDBComboBox& lista(TQEPControle* c)
+    {
+        return *static_cast<TQEPcxDBComboBox*>(c->_Controle());
+    }
     int valor(const char* campo) const { return tb->fieldByName(campo).asInteger(); }
     QString texto(const char* campo) const { return tb->fieldByName(campo).asString(); }
 
@@ -49,7 +53,8 @@ TEST_F(LookupTest, TheListComesFromItsQueryWithTheRecordsValues)
     TQEPcxDBComboBox& combo = lista(c);
     EXPECT_TRUE(combo.Items().isEmpty()) << "filled only when it drops down";
     combo.DropDown();
-    EXPECT_EQ(combo.Items(), QStringList({"Atibaia", "Campinas"})) << "UF of the record, codes above the company's";
+    EXPECT_EQ(combo.Items(), QStringList({"Atibaia", "Campinas"}))
+        << "UF of the record, codes above the company's";
     combo.ComboBox().hidePopup();
 
     XCodEmpresa = 2;
@@ -122,7 +127,8 @@ TEST_F(LookupTest, MasterSourceParameterTakesTheMastersField)
     lista(c).DropDown();
     lista(c).ComboBox().hidePopup();
     EXPECT_EQ(ultimaMensagem().second,
-              "Erro no componente ControleZOL LookupPropertiesInitPopup: QEPControle Query lookup MASTERFIELD NÃO DEFINIDO");
+              "Erro no componente ControleZOL LookupPropertiesInitPopup: QEPControle Query lookup "
+              "MASTERFIELD NÃO DEFINIDO");
 }
 
 TEST_F(LookupTest, MalformedDefinitionIsShownAndBuildsNoEditor)
@@ -132,13 +138,15 @@ TEST_F(LookupTest, MalformedDefinitionIsShownAndBuildsNoEditor)
     EXPECT_EQ(c->_Controle(), nullptr);
     ASSERT_FALSE(presenter.shown.isEmpty());
     EXPECT_EQ(presenter.shown[0].dialogo.pTituloJanela, "QEPControle CtrlLOOKUP_RUIM");
-    EXPECT_EQ(presenter.shown[0].dialogo.pTexto, "Erro no componente ControleZOL ActiveChange: Erro definindo lookup");
+    EXPECT_EQ(presenter.shown[0].dialogo.pTexto,
+              "Erro no componente ControleZOL ActiveChange: Erro definindo lookup");
 }
 
 TEST_F(LookupTest, ExtraButtons)
 {
     abreControle();
-    EXPECT_EQ(lista(controle("CIDADE_CURTA")).ButtonCount(), 0) << "no search table: no search button";
+    EXPECT_EQ(lista(controle("CIDADE_CURTA")).ButtonCount(), 0)
+        << "no search table: no search button";
 
     TQEPControle* c = controle("CIDADE_EXTRA");
     TQEPcxDBComboBox& combo = lista(c);
@@ -180,7 +188,8 @@ TEST_F(LookupTest, ASpecialisedScreenNeedsTheLibrarysConnectionAndCompany)
     ASSERT_EQ(combo.ButtonCount(), 1);
     tb->Editar();
     combo.ClickButton(0);
-    EXPECT_TRUE(ultimaMensagem().second.endsWith("XTBEmpresa não atribuido em funcoes")) << ultimaMensagem().second.toStdString();
+    EXPECT_TRUE(ultimaMensagem().second.endsWith("XTBEmpresa não atribuido em funcoes"))
+        << ultimaMensagem().second.toStdString();
     EXPECT_TRUE(janelas.telas.isEmpty());
 
     auto empresas = tabela("TEMPRESA");
@@ -191,12 +200,14 @@ TEST_F(LookupTest, ASpecialisedScreenNeedsTheLibrarysConnectionAndCompany)
     EXPECT_EQ(janelas.telas[0].tipo, 5) << "tpFornecedor";
     EXPECT_EQ(janelas.telas[0].conexao, XConexao);
     EXPECT_EQ(janelas.telas[0].empresa, XTBEmpresa);
-    EXPECT_TRUE(janelas.vistos.isEmpty()) << "the screen's component searched, not the standard window";
+    EXPECT_TRUE(janelas.vistos.isEmpty())
+        << "the screen's component searched, not the standard window";
     EXPECT_EQ(valor("COD_CIDADE"), 3);
 
     XConexao = nullptr;
     combo.ClickButton(0);
-    EXPECT_TRUE(ultimaMensagem().second.endsWith("Connection não atribuido em funcoes")) << ultimaMensagem().second.toStdString();
+    EXPECT_TRUE(ultimaMensagem().second.endsWith("Connection não atribuido em funcoes"))
+        << ultimaMensagem().second.toStdString();
 }
 
 TEST_F(LookupTest, SearchCopiesTheChosenRecordAndFiltersOnBoundValues)
@@ -224,9 +235,11 @@ TEST_F(LookupTest, SearchCopiesTheChosenRecordAndFiltersOnBoundValues)
     };
     edit.ClickButton(0);
     EXPECT_EQ(antes, QStringList({"COD_CIDADE"}));
-    EXPECT_EQ(listados, QStringList({"Dalva"})) << "the record's UF, apostrophe and all, chose the rows";
+    EXPECT_EQ(listados, QStringList({"Dalva"}))
+        << "the record's UF, apostrophe and all, chose the rows";
     ASSERT_EQ(janelas.filtros.size(), 1);
-    EXPECT_FALSE(janelas.filtros[0].contains("D'")) << "the value is bound, not pasted: " << janelas.filtros[0].toStdString();
+    EXPECT_FALSE(janelas.filtros[0].contains("D'"))
+        << "the value is bound, not pasted: " << janelas.filtros[0].toStdString();
     EXPECT_EQ(janelas.vistos[0].filtro2, "CODIGO > 0");
     EXPECT_EQ(janelas.vistos[0].nomePesquisa, "CIDADES");
     EXPECT_EQ(tb->state(), platform::DataSetState::Edit);

@@ -53,7 +53,8 @@ TEST_F(PageControlTest, APageBuildsItsControlsWhenFirstShown)
     tela.show();
     paginas->Loaded();
 
-    ASSERT_TRUE(espera([&] { return nome->_Controle() != nullptr; })) << "the first page is prepared when shown";
+    ASSERT_TRUE(espera([&] { return nome->_Controle() != nullptr; }))
+        << "the first page is prepared when shown";
     EXPECT_EQ(geral->Tag, 1);
     EXPECT_EQ(obs->_Controle(), nullptr) << "a hidden page waits";
     EXPECT_EQ(outros->Tag, 0);
@@ -162,17 +163,21 @@ TEST_F(ControlTest, SkinsTakenWhenTheScreenIsSetUp)
         auto* campo = new TQEPControle(&tela);
         paginas->LookAndFeel().SkinName = "Antes";
         campo->LookAndFeel().SkinName = "Antes";
-        for (auto* c : std::initializer_list<TcxLookAndFeelContainer*>{edit, rotulo, botao, memo, data})
+        for (auto* c :
+             std::initializer_list<TcxLookAndFeelContainer*>{edit, rotulo, botao, memo, data})
             c->LookAndFeel().SkinName = "Antes";
         LoadedTela(&tela);
-        EXPECT_EQ(paginas->LookAndFeel().SkinName, skin) << "the page control takes the name even when empty";
+        EXPECT_EQ(paginas->LookAndFeel().SkinName, skin)
+            << "the page control takes the name even when empty";
         EXPECT_FALSE(paginas->LookAndFeel().NativeStyle);
-        EXPECT_EQ(campo->LookAndFeel().SkinName, skin) << "the layout gives its form's group boxes the name";
+        EXPECT_EQ(campo->LookAndFeel().SkinName, skin)
+            << "the layout gives its form's group boxes the name";
         EXPECT_EQ(layout->LookAndFeel().SkinName, "Layout");
         EXPECT_EQ(item->LookAndFeel.SkinName, "Item");
         EXPECT_TRUE(rotulo->Transparent());
         if (skin.isEmpty()) {
-            for (auto* c : std::initializer_list<TcxLookAndFeelContainer*>{edit, rotulo, botao, memo, data}) {
+            for (auto* c :
+                 std::initializer_list<TcxLookAndFeelContainer*>{edit, rotulo, botao, memo, data}) {
                 EXPECT_EQ(c->LookAndFeel().SkinName, "Antes");
                 EXPECT_TRUE(c->LookAndFeel().NativeStyle);
             }
@@ -182,7 +187,8 @@ TEST_F(ControlTest, SkinsTakenWhenTheScreenIsSetUp)
                 EXPECT_EQ(c->LookAndFeel().SkinName, "Blue");
                 EXPECT_FALSE(c->LookAndFeel().NativeStyle);
             }
-            EXPECT_EQ(data->LookAndFeel().SkinName, "Antes") << "the date edit waits for the current change";
+            EXPECT_EQ(data->LookAndFeel().SkinName, "Antes")
+                << "the date edit waits for the current change";
             ASSERT_TRUE(espera([&] { return data->LookAndFeel().SkinName == "Blue"; }));
             EXPECT_TRUE(data->BordaGrossaEmFoco());
         }

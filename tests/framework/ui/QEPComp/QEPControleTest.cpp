@@ -56,8 +56,9 @@ TEST_F(QEPControleTest, BuildsTheEditorTheDictionaryAsksFor)
     };
     for (const Caso& caso : casos) {
         TQEPControle* c = controle(caso.campo);
-        EXPECT_TRUE(caso.editor(c->_Controle())) << caso.campo << ": "
-                                                 << (c->_Controle() ? typeid(*c->_Controle()).name() : "no editor");
+        EXPECT_TRUE(caso.editor(c->_Controle()))
+            << caso.campo << ": "
+            << (c->_Controle() ? typeid(*c->_Controle()).name() : "no editor");
         EXPECT_EQ(c->_CapionLabel() != nullptr, caso.rotulo) << caso.campo;
         if (c->_Controle()) {
             EXPECT_EQ(c->_Controle()->parentWidget(), c) << caso.campo;
@@ -83,7 +84,8 @@ TEST_F(QEPControleTest, CaptionHintAndAbbreviation)
     ASSERT_TRUE(nome->_CapionLabel());
     EXPECT_EQ(nome->_CapionLabel()->text(), "Nome completo");
     EXPECT_EQ(nome->_CapionLabel()->toolTip(), "Nome como no documento");
-    EXPECT_EQ(nome->_Controle()->toolTip(), "") << "an editor of no named control type gets no hint";
+    EXPECT_EQ(nome->_Controle()->toolTip(), "")
+        << "an editor of no named control type gets no hint";
     nome->set_TipoDoDisplay(tpdAbreviado);
     EXPECT_EQ(nome->_CapionLabel()->text(), "Nome");
 
@@ -111,7 +113,8 @@ TEST_F(QEPControleTest, CheckBoxStoresItsTwoValuesAtOnce)
     EXPECT_EQ(caixa->DisplayUnchecked, "Não");
     QTest::mouseClick(caixa, Qt::LeftButton, {}, QPoint(6, caixa->height() / 2));
     EXPECT_EQ(tb->state(), platform::DataSetState::Edit);
-    EXPECT_EQ(tb->fieldByName("ATIVO").asString(), "S") << "ticked stores S without leaving the box";
+    EXPECT_EQ(tb->fieldByName("ATIVO").asString(), "S")
+        << "ticked stores S without leaving the box";
     QTest::mouseClick(caixa, Qt::LeftButton, {}, QPoint(6, caixa->height() / 2));
     EXPECT_EQ(tb->fieldByName("ATIVO").asString(), "N");
     tb->Grava();
@@ -134,7 +137,8 @@ TEST_F(QEPControleTest, TextIsWrittenWhenEnterMovesOn)
     EXPECT_EQ(tb->fieldByName("NOME").asString(), "Primeiro") << "nothing is written while typing";
     QTest::keyClick(edit, Qt::Key_Return);
     EXPECT_EQ(tb->fieldByName("NOME").asString(), "Segundo");
-    EXPECT_TRUE(espera([&] { return numero->_Controle()->hasFocus(); })) << "Enter goes on like Tab";
+    EXPECT_TRUE(espera([&] { return numero->_Controle()->hasFocus(); }))
+        << "Enter goes on like Tab";
 
     tb->Cancela();
     EXPECT_EQ(edit->text(), "Primeiro") << "the editor follows the record";
@@ -165,7 +169,9 @@ TEST_F(QEPControleTest, ReadOnlyFromTheDictionaryOrForced)
     abreControle();
     TQEPControle* fixo = controle("FIXO");
     TQEPControle* nome = controle("NOME");
-    auto somenteLeitura = [](TQEPControle* c) { return dynamic_cast<TcxDBEditor*>(c->_Controle())->ReadOnly(); };
+    auto somenteLeitura = [](TQEPControle* c) {
+        return dynamic_cast<TcxDBEditor*>(c->_Controle())->ReadOnly();
+    };
     EXPECT_TRUE(somenteLeitura(fixo));
     EXPECT_FALSE(somenteLeitura(nome));
     fixo->set_TipoReadOnly(troForcarReadOnlyFalse);
@@ -210,7 +216,7 @@ TEST_F(QEPControleTest, DatasetsItCannotServe)
     c->setDataSource(&fonte);
     ASSERT_FALSE(presenter.shown.isEmpty());
     EXPECT_EQ(ultimaMensagem(), std::make_pair(QString("QEPControle CtrlOutro"),
-                                                      QString("Necessário Ligar ao componente TTB")));
+                                               QString("Necessário Ligar ao componente TTB")));
     tela.show();
     EXPECT_EQ(c->_Controle(), nullptr);
 
@@ -223,7 +229,8 @@ TEST_F(QEPControleTest, DatasetsItCannotServe)
     d->setObjectName("CtrlSem");
     d->setDataField("NOME");
     d->setDataSource(&fonte2);
-    EXPECT_EQ(ultimaMensagem(), std::make_pair(QString("QEPControle CtrlSem"), QString("Necessário connection")));
+    EXPECT_EQ(ultimaMensagem(),
+              std::make_pair(QString("QEPControle CtrlSem"), QString("Necessário connection")));
     EXPECT_EQ(d->_Controle(), nullptr);
 }
 
@@ -275,10 +282,12 @@ TEST_F(QEPControleTest, TimingTraceNamesEachStep)
     abreControle();
     TQEPControle* c = controle("NOME");
     c->Loaded();
-    for (const char* etapa : {" Create: ", " SetDataSource: ", " CreateWnd: ", " ActiveChange: ",
-                              " CriaComponentesControle: ", " Loaded: ", " AplicaSkin: ", " Mostra Borda: "})
+    for (const char* etapa :
+         {" Create: ", " SetDataSource: ", " CreateWnd: ", " ActiveChange: ",
+          " CriaComponentesControle: ", " Loaded: ", " AplicaSkin: ", " Mostra Borda: "})
         EXPECT_TRUE(c->xLog.contains(etapa)) << etapa << " in " << c->xLog.toStdString();
-    EXPECT_TRUE(QRegularExpression(" Create: \\d\\d:\\d\\d:\\d\\d\\d").match(c->xLog).hasMatch()) << c->xLog.toStdString();
+    EXPECT_TRUE(QRegularExpression(" Create: \\d\\d:\\d\\d:\\d\\d\\d").match(c->xLog).hasMatch())
+        << c->xLog.toStdString();
 }
 
 TEST_F(QEPControleTest, EventAfterBuildingAndMadeAtRunTime)
@@ -335,7 +344,8 @@ TEST_F(QEPControleTest, Screenshot)
     tb->fieldByName("OBS").setAsString("Observação de duas\nlinhas");
     tb->fieldByName("VALOR").setAsFloat(1234.5);
     tb->fieldByName("DATA").setAsDateTime(platform::encodeDate(2026, 12, 17));
-    for (const char* campo : {"NOME", "ATIVO", "SITUACAO", "COD_CIDADE", "CIDADE_EXTRA", "DATA", "VALOR", "OBS"})
+    for (const char* campo :
+         {"NOME", "ATIVO", "SITUACAO", "COD_CIDADE", "CIDADE_EXTRA", "DATA", "VALOR", "OBS"})
         controle(campo)->Loaded();
     static_cast<QVBoxLayout*>(janela->layout())->addStretch(1);
     janela->resize(420, 430);

@@ -1,5 +1,6 @@
-#include <climits>
 #include <gtest/gtest.h>
+
+#include <climits>
 
 #include "framework/ui/classvar/ClassVar.h"
 #include "tests/framework/data/DatabaseFixture.h"
@@ -17,8 +18,8 @@ QString mascara(int decimais)
 TEST(DecimalMask, HeldBetweenTwoAndFifteenDecimals)
 {
     const std::pair<int, QString> casos[] = {
-        {0, "#,##0.00"},      {1, "#,##0.00"}, {-3, "#,##0.00"}, {2, "#,##0.00"},
-        {4, "#,##0.0000"},    {15, mascara(15)}, {16, mascara(15)}, {40, mascara(15)},
+        {0, "#,##0.00"},       {1, "#,##0.00"},        {-3, "#,##0.00"},  {2, "#,##0.00"},
+        {4, "#,##0.0000"},     {15, mascara(15)},      {16, mascara(15)}, {40, mascara(15)},
         {INT_MIN, "#,##0.00"}, {INT_MAX, mascara(15)},
     };
     for (const auto& [n, esperado] : casos)
@@ -28,8 +29,9 @@ TEST(DecimalMask, HeldBetweenTwoAndFifteenDecimals)
 // The ten values as one line, to compare a whole state at once.
 QString estado()
 {
-    return QStringList({QString::number(XPrecisaoValor), XMascaraValor, QString::number(XPrecisaoQuantidade),
-                        XMascaraQuantidade, QString::number(XPrecisaoPercentual), XMascaraPercentual,
+    return QStringList({QString::number(XPrecisaoValor), XMascaraValor,
+                        QString::number(XPrecisaoQuantidade), XMascaraQuantidade,
+                        QString::number(XPrecisaoPercentual), XMascaraPercentual,
                         QString::number(XPrecisaoFatorConversao), XMascaraFatorConversao,
                         QString::number(XPrecisaoDecimal4), XMascaraDecimal4})
         .join(" | ");
@@ -42,7 +44,8 @@ TEST(CompanyPrecisionsBeforeAnyCompany, EmptyMasksAndZeroPrecisions)
 
 void redefine()
 {
-    XPrecisaoValor = XPrecisaoQuantidade = XPrecisaoPercentual = XPrecisaoFatorConversao = XPrecisaoDecimal4 = 0;
+    XPrecisaoValor = XPrecisaoQuantidade = XPrecisaoPercentual = XPrecisaoFatorConversao =
+        XPrecisaoDecimal4 = 0;
     XMascaraValor.clear();
     XMascaraQuantidade.clear();
     XMascaraPercentual.clear();
@@ -57,10 +60,12 @@ protected:
         redefine();
         DatabaseTest::TearDown();
     }
-    void company(int codigo, const QString& valo, const QString& perc, const QString& qtde, const QString& fator)
+    void company(int codigo, const QString& valo, const QString& perc, const QString& qtde,
+                 const QString& fator)
     {
-        execute(QStringLiteral("INSERT INTO TCFG_SER (COD_EMPRESA, PRECISAO_DECI_VALO, PRECISAO_DECI_PERC, "
-                               "PRECISAO_DECI_QTDE, PRECISAO_DECI_FATOR_CONV) VALUES (%1, %2, %3, %4, %5)")
+        execute(QStringLiteral(
+                    "INSERT INTO TCFG_SER (COD_EMPRESA, PRECISAO_DECI_VALO, PRECISAO_DECI_PERC, "
+                    "PRECISAO_DECI_QTDE, PRECISAO_DECI_FATOR_CONV) VALUES (%1, %2, %3, %4, %5)")
                     .arg(codigo)
                     .arg(valo, perc, qtde, fator));
     }
@@ -82,9 +87,11 @@ TEST_P(CompanyPrecisions, FromTheCompanysServiceSettings)
              // A value precision below 4 still shows four decimals; a precision of 0 keeps no
              // rounding but a two-decimal mask.
              Caso{1, quatro + " | 0 | #,##0.00 | 1 | #,##0.00 | 6 | #,##0.000000 | " + quatro},
-             Caso{2, "6 | #,##0.000000 | 3 | #,##0.000 | 2 | #,##0.00 | 20 | " + mascara(15) + " | " + quatro},
+             Caso{2, "6 | #,##0.000000 | 3 | #,##0.000 | 2 | #,##0.00 | 20 | " + mascara(15) +
+                         " | " + quatro},
              Caso{3, quatro + " | 0 | #,##0.00 | 0 | #,##0.00 | 0 | #,##0.00 | " + quatro},
-             Caso{4, quatro + " | 15 | " + mascara(15) + " | -1 | #,##0.00 | 4 | #,##0.0000 | " + quatro},
+             Caso{4, quatro + " | 15 | " + mascara(15) + " | -1 | #,##0.00 | 4 | #,##0.0000 | " +
+                         quatro},
              // No row for the company reads every column as 0.
              Caso{99, quatro + " | 0 | #,##0.00 | 0 | #,##0.00 | 0 | #,##0.00 | " + quatro},
          }) {
@@ -99,7 +106,8 @@ TEST_P(CompanyPrecisions, ErrorsReachTheCallerAndKeepTheValues)
     company(1, "5", "2", "3", "4");
     TPrecisaoDecimal::AjustaCasasDecimais(&c, 1);
     const QString antes = estado();
-    EXPECT_EQ(antes, "5 | #,##0.00000 | 3 | #,##0.000 | 2 | #,##0.00 | 4 | #,##0.0000 | 4 | #,##0.0000");
+    EXPECT_EQ(antes,
+              "5 | #,##0.00000 | 3 | #,##0.000 | 2 | #,##0.00 | 4 | #,##0.0000 | 4 | #,##0.0000");
 
     execute("DROP TABLE TCFG_SER");
     EXPECT_THROW(TPrecisaoDecimal::AjustaCasasDecimais(&c, 1), std::exception);

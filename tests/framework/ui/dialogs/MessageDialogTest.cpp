@@ -169,8 +169,9 @@ TEST(MessageDialog, PlainTextReadsAsWritten)
 TEST(MessageDialog, Screenshot)
 {
     TDialogoMensagem d;
-    d.pTexto = "Deseja excluir o pedido <b>1234</b> do cliente <i>Ação &amp; Cia</i>?<br />"
-               "A exclusão não pode ser desfeita.";
+    d.pTexto =
+        "Deseja excluir o pedido <b>1234</b> do cliente <i>Ação &amp; Cia</i>?<br />"
+        "A exclusão não pode ser desfeita.";
     d.pTextoEmHTMLPuro = true;
     d.pTituloJanela = "Confirmação";
     d.pMostraCheckBoxConfirmacao = true;
@@ -181,7 +182,8 @@ TEST(MessageDialog, Screenshot)
     dialogo.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialogo));
 
-    const QString pasta = qEnvironmentVariable("VARDECK_TEST_BINARY_DIR", QDir::currentPath()) + "/screenshots";
+    const QString pasta =
+        qEnvironmentVariable("VARDECK_TEST_BINARY_DIR", QDir::currentPath()) + "/screenshots";
     ASSERT_TRUE(QDir().mkpath(pasta));
     const QString arquivo = pasta + "/TFMsgConfirmacao2.png";
     const QImage imagem = dialogo.grab().toImage();

@@ -12,9 +12,9 @@
 
 #include "framework/library/Messages.h"
 #include "framework/ui/editors/TFMEditorHTML.h"
-#include "tests/support/RecordingShell.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RecordingPresenter.h"
+#include "tests/support/RecordingShell.h"
 #include "tests/support/RecordingStandardDialogs.h"
 
 using namespace zol;

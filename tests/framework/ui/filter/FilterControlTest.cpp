@@ -46,7 +46,8 @@ protected:
     void SetUp() override
     {
         TableTest::SetUp();
-        filtertest::preparaDicionario(int(GetParam()), [this](const QString& sql) { execute(sql); });
+        filtertest::preparaDicionario(int(GetParam()),
+                                      [this](const QString& sql) { execute(sql); });
         execute("DELETE FROM TINI");
         execute("UPDATE TEMPRESA SET MANTER_SINC_USUARIO = 0");
         XCodUsuario = 7;
@@ -61,7 +62,8 @@ protected:
         TableTest::TearDown();
     }
 
-    TZOLcxFilterControl& abre(const QString& tabela, int empresa = 0, TVisaoResultadoFiltro* visao = nullptr)
+    TZOLcxFilterControl& abre(const QString& tabela, int empresa = 0,
+                              TVisaoResultadoFiltro* visao = nullptr)
     {
         controle = std::make_unique<TZOLcxFilterControl>();
         controle->setCodEmpresa(empresa);
@@ -102,21 +104,26 @@ TEST_P(FilterControl, FieldsOfTheTableAndItsDescendantsJoinedAndOpenOnNoRows)
     TZOLcxFilterControl& c = abre("TPEDIDO", 0, &visao);
 
     const QString chaves = "TPEDIDO.COD_EMPRESA, TPEDIDO.CODIGO";
-    const QString principal = chaves
-                            + ", TPEDIDO.NOME_CLIENTE as TPEDIDO__NOME_CLIENTE, TPEDIDO.CODIGO as TPEDIDO__CODIGO, "
-                              "TPEDIDO.COD_CLIENTE as TPEDIDO__COD_CLIENTE, TPEDIDO.DATA as TPEDIDO__DATA, "
-                              "TPEDIDO.TOTAL as TPEDIDO__TOTAL";
+    const QString principal =
+        chaves +
+        ", TPEDIDO.NOME_CLIENTE as TPEDIDO__NOME_CLIENTE, TPEDIDO.CODIGO as TPEDIDO__CODIGO, "
+        "TPEDIDO.COD_CLIENTE as TPEDIDO__COD_CLIENTE, TPEDIDO.DATA as TPEDIDO__DATA, "
+        "TPEDIDO.TOTAL as TPEDIDO__TOTAL";
     EXPECT_EQ(c.ListaSelectTabelaPrincipal(), principal);
-    EXPECT_EQ(c.ListaSelect(), principal
-                                   + ", TPEDIDO_ITENS.PRODUTO as TPEDIDO_ITENS__PRODUTO, TPEDIDO_ITENS.QUANTIDADE as "
-                                     "TPEDIDO_ITENS__QUANTIDADE, TPEDIDO_ITENS_ENTREGA.ENTREGUE as "
-                                     "TPEDIDO_ITENS_ENTREGA__ENTREGUE, TPEDIDO_ITENS_ENTREGA.SITUACAO as "
-                                     "TPEDIDO_ITENS_ENTREGA__SITUACAO");
-    EXPECT_EQ(c.Relacionamento(),
-              " left outer join TPEDIDO_ITENS on TPEDIDO_ITENS.COD_EMPRESA = TPEDIDO.COD_EMPRESA and "
-              "TPEDIDO_ITENS.COD_PEDIDO = TPEDIDO.CODIGO left outer join TPEDIDO_ITENS_ENTREGA on "
-              "TPEDIDO_ITENS_ENTREGA.COD_EMPRESA = TPEDIDO_ITENS.COD_EMPRESA and TPEDIDO_ITENS_ENTREGA.COD_PEDIDO = "
-              "TPEDIDO_ITENS.COD_PEDIDO and TPEDIDO_ITENS_ENTREGA.SEQUENCIA_ITEM = TPEDIDO_ITENS.SEQUENCIA");
+    EXPECT_EQ(c.ListaSelect(),
+              principal +
+                  ", TPEDIDO_ITENS.PRODUTO as TPEDIDO_ITENS__PRODUTO, TPEDIDO_ITENS.QUANTIDADE as "
+                  "TPEDIDO_ITENS__QUANTIDADE, TPEDIDO_ITENS_ENTREGA.ENTREGUE as "
+                  "TPEDIDO_ITENS_ENTREGA__ENTREGUE, TPEDIDO_ITENS_ENTREGA.SITUACAO as "
+                  "TPEDIDO_ITENS_ENTREGA__SITUACAO");
+    EXPECT_EQ(
+        c.Relacionamento(),
+        " left outer join TPEDIDO_ITENS on TPEDIDO_ITENS.COD_EMPRESA = TPEDIDO.COD_EMPRESA and "
+        "TPEDIDO_ITENS.COD_PEDIDO = TPEDIDO.CODIGO left outer join TPEDIDO_ITENS_ENTREGA on "
+        "TPEDIDO_ITENS_ENTREGA.COD_EMPRESA = TPEDIDO_ITENS.COD_EMPRESA and "
+        "TPEDIDO_ITENS_ENTREGA.COD_PEDIDO = "
+        "TPEDIDO_ITENS.COD_PEDIDO and TPEDIDO_ITENS_ENTREGA.SEQUENCIA_ITEM = "
+        "TPEDIDO_ITENS.SEQUENCIA");
 
     ASSERT_TRUE(pesquisa->active());
     EXPECT_TRUE(pesquisa->isEmpty());
@@ -134,7 +141,8 @@ TEST_P(FilterControl, FieldsOfTheTableAndItsDescendantsJoinedAndOpenOnNoRows)
     const TColunaResultado& situacao = visao.colunas[8];
     EXPECT_EQ(situacao.Caption, "Entregas:Situação");
     EXPECT_EQ(situacao.Tipo, TColunaResultado::tcLista);
-    EXPECT_EQ(situacao.Itens, (QList<std::pair<QString, QString>>{{"Entregue", "E"}, {"Pendente", "P"}}));
+    EXPECT_EQ(situacao.Itens,
+              (QList<std::pair<QString, QString>>{{"Entregue", "E"}, {"Pendente", "P"}}));
     EXPECT_EQ(c.fields().size(), 9);
     EXPECT_EQ(c.findField("TPEDIDO_ITENS_ENTREGA__ENTREGUE")->choices,
               (QList<std::pair<QString, QString>>{{"Sim", "S"}, {"Não", "N"}}));
@@ -144,14 +152,18 @@ TEST_P(FilterControl, TableWithoutSearchableFieldsStillHasItsKeysAndDescendants)
 {
     execute("UPDATE SATRIB SET PESQUISA_VISIVEL = 0 WHERE ARQUIVO = 'TPEDIDO'");
     std::shared_ptr<void> restaura(nullptr, [this](void*) {
-        execute("UPDATE SATRIB SET PESQUISA_VISIVEL = 1 WHERE ARQUIVO = 'TPEDIDO' AND NOME <> 'COD_EMPRESA'");
+        execute(
+            "UPDATE SATRIB SET PESQUISA_VISIVEL = 1 WHERE ARQUIVO = 'TPEDIDO' AND NOME <> "
+            "'COD_EMPRESA'");
     });
 
     TZOLcxFilterControl& c = abre("TPEDIDO");
     EXPECT_EQ(c.ListaSelectTabelaPrincipal(), "TPEDIDO.COD_EMPRESA, TPEDIDO.CODIGO");
-    EXPECT_TRUE(c.ListaSelect().startsWith("TPEDIDO.COD_EMPRESA, TPEDIDO.CODIGO, TPEDIDO_ITENS.PRODUTO as "));
+    EXPECT_TRUE(c.ListaSelect().startsWith(
+        "TPEDIDO.COD_EMPRESA, TPEDIDO.CODIGO, TPEDIDO_ITENS.PRODUTO as "));
     EXPECT_EQ(c.CamposVisiveis().size(), 4);
-    EXPECT_EQ(codigos(grupo({C::condition("TPEDIDO_ITENS__PRODUTO", Op::Igual, "Arruela")})), QList<int>{2});
+    EXPECT_EQ(codigos(grupo({C::condition("TPEDIDO_ITENS__PRODUTO", Op::Igual, "Arruela")})),
+              QList<int>{2});
 }
 
 TEST_P(FilterControl, ConditionsSelectTheirRows)
@@ -164,19 +176,37 @@ TEST_P(FilterControl, ConditionsSelectTheirRows)
     };
     const Caso casos[] = {
         {"nothing asked", grupo({}), {1, 2, 3, 4}},
-        {"contains, letter case ignored", grupo({C::condition("TPEDIDO__NOME_CLIENTE", Op::Contem, "lima")}), {2}},
-        {"equal, letter case ignored", grupo({C::condition("TPEDIDO__NOME_CLIENTE", Op::Igual, "ANA SOUZA")}), {1}},
-        {"blank is null or empty", grupo({C::condition("TPEDIDO__NOME_CLIENTE", Op::Vazio)}), {3, 4}},
-        {"equal to nothing is blank", grupo({C::condition("TPEDIDO__NOME_CLIENTE", Op::Igual, "")}), {3, 4}},
-        {"dates between", grupo({C::condition("TPEDIDO__DATA", Op::Entre, "01/02/2026", "28/02/2026")}), {1, 3}},
+        {"contains, letter case ignored",
+         grupo({C::condition("TPEDIDO__NOME_CLIENTE", Op::Contem, "lima")}),
+         {2}},
+        {"equal, letter case ignored",
+         grupo({C::condition("TPEDIDO__NOME_CLIENTE", Op::Igual, "ANA SOUZA")}),
+         {1}},
+        {"blank is null or empty",
+         grupo({C::condition("TPEDIDO__NOME_CLIENTE", Op::Vazio)}),
+         {3, 4}},
+        {"equal to nothing is blank",
+         grupo({C::condition("TPEDIDO__NOME_CLIENTE", Op::Igual, "")}),
+         {3, 4}},
+        {"dates between",
+         grupo({C::condition("TPEDIDO__DATA", Op::Entre, "01/02/2026", "28/02/2026")}),
+         {1, 3}},
         {"amounts", grupo({C::condition("TPEDIDO__TOTAL", Op::MaiorOuIgual, "70,00")}), {1, 3}},
-        {"a child's field", grupo({C::condition("TPEDIDO_ITENS__PRODUTO", Op::ComecaCom, "porc")}), {1}},
-        {"a grandchild's list value", grupo({C::condition("TPEDIDO_ITENS_ENTREGA__SITUACAO", Op::Igual, "P")}), {2}},
+        {"a child's field",
+         grupo({C::condition("TPEDIDO_ITENS__PRODUTO", Op::ComecaCom, "porc")}),
+         {1}},
+        {"a grandchild's list value",
+         grupo({C::condition("TPEDIDO_ITENS_ENTREGA__SITUACAO", Op::Igual, "P")}),
+         {2}},
         {"either of two",
-         grupo({grupo({C::condition("TPEDIDO__CODIGO", Op::Igual, "1"), C::condition("TPEDIDO__CODIGO", Op::Igual, "4")}, true),
+         grupo({grupo({C::condition("TPEDIDO__CODIGO", Op::Igual, "1"),
+                       C::condition("TPEDIDO__CODIGO", Op::Igual, "4")},
+                      true),
                 C::condition("TPEDIDO__COD_CLIENTE", Op::Diferente, "99")}),
          {1, 4}},
-        {"a quote is only a value", grupo({C::condition("TPEDIDO__NOME_CLIENTE", Op::Igual, "x' or '1'='1")}), {}},
+        {"a quote is only a value",
+         grupo({C::condition("TPEDIDO__NOME_CLIENTE", Op::Igual, "x' or '1'='1")}),
+         {}},
     };
     for (const Caso& caso : casos)
         EXPECT_EQ(codigos(caso.condicoes), caso.esperado) << caso.nome;
@@ -194,16 +224,19 @@ TEST_P(FilterControl, WhatTheSelectReturnsAndTheCompanyItKeepsTo)
     EXPECT_EQ(pesquisa->findField("TPEDIDO_ITENS__PRODUTO"), nullptr);
 
     c.setCamposRetorno(crTotalRegistroTabelaPrincipal);
-    EXPECT_TRUE(c.CommandText().startsWith("select count(*) as total from TPEDIDO  left outer join TPEDIDO_ITENS on"));
+    EXPECT_TRUE(c.CommandText().startsWith(
+        "select count(*) as total from TPEDIDO  left outer join TPEDIDO_ITENS on"));
     ASSERT_TRUE(c.AplicaFiltro());
     EXPECT_EQ(pesquisa->recordCount(), 1);
     EXPECT_EQ(pesquisa->fieldByName("total").asInteger(), 5);
 
     abre("TPEDIDO", 5);
-    EXPECT_TRUE(controle->CommandText().endsWith(" where TPEDIDO.cod_empresa = :pCodEmpresa")) << controle->CommandText().toStdString();
+    EXPECT_TRUE(controle->CommandText().endsWith(" where TPEDIDO.cod_empresa = :pCodEmpresa"))
+        << controle->CommandText().toStdString();
     EXPECT_EQ(codigos(grupo({})), QList<int>{3});
     controle->setCriteria(grupo({C::condition("TPEDIDO__TOTAL", Op::Menor, "10")}));
-    EXPECT_TRUE(controle->CommandText().endsWith(" where TPEDIDO.cod_empresa = :pCodEmpresa and ((TPEDIDO.TOTAL < :pFiltro1))"));
+    EXPECT_TRUE(controle->CommandText().endsWith(
+        " where TPEDIDO.cod_empresa = :pCodEmpresa and ((TPEDIDO.TOTAL < :pFiltro1))"));
 }
 
 TEST_P(FilterControl, SearchErrorsAreShownAndLeaveNoRows)
@@ -218,7 +251,8 @@ TEST_P(FilterControl, SearchErrorsAreShownAndLeaveNoRows)
     EXPECT_FALSE(c.AplicaFiltro());
     ASSERT_EQ(presenter.shown.size(), 2);
     EXPECT_EQ(presenter.shown[0].dialogo.pTexto, "Verifique as datas informadas no filtro.");
-    EXPECT_EQ(presenter.shown[1].dialogo.pTexto, "Erro ao executar o filtro: \rValor inválido para o campo Pedidos:CODIGO: dez");
+    EXPECT_EQ(presenter.shown[1].dialogo.pTexto,
+              "Erro ao executar o filtro: \rValor inválido para o campo Pedidos:CODIGO: dez");
 }
 
 TEST_P(FilterControl, ChosenRowPositionsTheCallersTableOnItsKey)
@@ -228,7 +262,9 @@ TEST_P(FilterControl, ChosenRowPositionsTheCallersTableOnItsKey)
     EXPECT_EQ(controle->RegistroPosicionado(*pedidos), "1=2") << "no row";
     codigos(grupo({C::condition("TPEDIDO__CODIGO", Op::Igual, "2")}));
     const QString chave = controle->RegistroPosicionado(*pedidos);
-    EXPECT_TRUE(QRegularExpression("^TPEDIDO\\.COD_EMPRESA = :\\w+ and TPEDIDO\\.CODIGO = :\\w+$").match(chave).hasMatch())
+    EXPECT_TRUE(QRegularExpression("^TPEDIDO\\.COD_EMPRESA = :\\w+ and TPEDIDO\\.CODIGO = :\\w+$")
+                    .match(chave)
+                    .hasMatch())
         << chave.toStdString();
     ASSERT_TRUE(pedidos->PosicionaTB(chave));
     EXPECT_EQ(pedidos->recordCount(), 1);
@@ -262,7 +298,8 @@ TEST_P(FilterControl, ViewsPerUserAndTableWithOneDefault)
         QStringList linhas;
         TTB& lista = c.ListaVisoes();
         for (lista.first(); !lista.eof(); lista.next())
-            linhas << lista.fieldByName("SESSAO").asString() + "|" + lista.fieldByName("CHAVE").asString();
+            linhas << lista.fieldByName("SESSAO").asString() + "|" +
+                          lista.fieldByName("CHAVE").asString();
         return linhas;
     };
     EXPECT_EQ(visoes(), (QStringList{"PESQUISA;7|TPEDIDO;Abertos", "PESQUISA;7|TPEDIDO;Grandes"}));
@@ -274,11 +311,14 @@ TEST_P(FilterControl, ViewsPerUserAndTableWithOneDefault)
     EXPECT_TRUE(c.criteria().isEmpty());
 
     c.DefinirPadrao("Abertos");
-    EXPECT_EQ(visoes(), (QStringList{"PESQPADRAO;7|TPEDIDO;Abertos", "PESQUISA;7|TPEDIDO;Grandes"}));
+    EXPECT_EQ(visoes(),
+              (QStringList{"PESQPADRAO;7|TPEDIDO;Abertos", "PESQUISA;7|TPEDIDO;Grandes"}));
     c.DefinirPadrao("Grandes");
-    EXPECT_EQ(visoes(), (QStringList{"PESQUISA;7|TPEDIDO;Abertos", "PESQPADRAO;7|TPEDIDO;Grandes"}));
+    EXPECT_EQ(visoes(),
+              (QStringList{"PESQUISA;7|TPEDIDO;Abertos", "PESQPADRAO;7|TPEDIDO;Grandes"}));
     c.SalvaVisao("Grandes");
-    EXPECT_EQ(visoes(), (QStringList{"PESQUISA;7|TPEDIDO;Abertos", "PESQUISA;7|TPEDIDO;Grandes"})) << "saved again, ordinary";
+    EXPECT_EQ(visoes(), (QStringList{"PESQUISA;7|TPEDIDO;Abertos", "PESQUISA;7|TPEDIDO;Grandes"}))
+        << "saved again, ordinary";
     c.DefinirPadrao("Grandes");
 
     // Another table's control neither sees nor touches them.
@@ -289,7 +329,8 @@ TEST_P(FilterControl, ViewsPerUserAndTableWithOneDefault)
     EXPECT_FALSE(itens.CarregaVisao("Abertos"));
     itens.ExcluirVisao("Abertos");
     itens.DefinirPadrao("Abertos");
-    EXPECT_EQ(visoes(), (QStringList{"PESQUISA;7|TPEDIDO;Abertos", "PESQPADRAO;7|TPEDIDO;Grandes"}));
+    EXPECT_EQ(visoes(),
+              (QStringList{"PESQUISA;7|TPEDIDO;Abertos", "PESQPADRAO;7|TPEDIDO;Grandes"}));
 
     c.ExcluirVisao("Grandes");
     EXPECT_EQ(visoes(), QStringList{"PESQUISA;7|TPEDIDO;Abertos"});
@@ -300,8 +341,9 @@ TEST_P(FilterControl, SavedViewCannotSmuggleSqlIn)
 {
     TZOLcxFilterControl& c = abre("TPEDIDO");
     // A row whose text was edited by hand: a field name that is SQL, and a known one.
-    const QString forjado = R"({"ou":false,"itens":[{"campo":"TPEDIDO__CODIGO = 1) or (1=1","operador":"igual","valor":"1"},)"
-                            R"({"campo":"TPEDIDO__CODIGO","operador":"maior","valor":"3"}]})";
+    const QString forjado =
+        R"({"ou":false,"itens":[{"campo":"TPEDIDO__CODIGO = 1) or (1=1","operador":"igual","valor":"1"},)"
+        R"({"campo":"TPEDIDO__CODIGO","operador":"maior","valor":"3"}]})";
     c.setCriteriaText(forjado);
     EXPECT_EQ(c.criteria().children.size(), 1u);
     EXPECT_FALSE(c.CommandText().contains("1=1"));
@@ -319,9 +361,13 @@ TEST_P(FilterControl, SynchronisedUsersKeepViewsPerCompany)
 
 TEST_P(FilterControl, DictionaryNamesThatAreNotNamesAreRefused)
 {
-    execute("INSERT INTO SATRIB (ARQUIVO, NOME, TIPO, PESQUISA_VISIVEL, SEQUENCIA_PESQUISA, PRINCIPAL) VALUES "
-            "('TPEDIDO', 'X from TPEDIDO; delete', 'ftString', 1, 9, 0)");
-    std::shared_ptr<void> restaura(nullptr, [this](void*) { execute("DELETE FROM SATRIB WHERE NOME = 'X from TPEDIDO; delete'"); });
+    execute(
+        "INSERT INTO SATRIB (ARQUIVO, NOME, TIPO, PESQUISA_VISIVEL, SEQUENCIA_PESQUISA, PRINCIPAL) "
+        "VALUES "
+        "('TPEDIDO', 'X from TPEDIDO; delete', 'ftString', 1, 9, 0)");
+    std::shared_ptr<void> restaura(nullptr, [this](void*) {
+        execute("DELETE FROM SATRIB WHERE NOME = 'X from TPEDIDO; delete'");
+    });
     try {
         abre("TPEDIDO");
         ADD_FAILURE() << "the name reached the statement";
@@ -346,17 +392,19 @@ TEST_P(FilterControl, Screenshot)
     if (GetParam() != testsupport::TestDatabase::Engine::Firebird)
         GTEST_SKIP() << "one picture is enough";
     TZOLcxFilterControl& c = abre("TPEDIDO");
-    c.setCriteria(grupo({C::condition("TPEDIDO__NOME_CLIENTE", Op::Contem, "silva"),
-                         grupo({C::condition("TPEDIDO__DATA", Op::Entre, "01/02/2026", "28/02/2026"),
-                                C::condition("TPEDIDO_ITENS_ENTREGA__SITUACAO", Op::Igual, "P")},
-                               true)}));
+    c.setCriteria(
+        grupo({C::condition("TPEDIDO__NOME_CLIENTE", Op::Contem, "silva"),
+               grupo({C::condition("TPEDIDO__DATA", Op::Entre, "01/02/2026", "28/02/2026"),
+                      C::condition("TPEDIDO_ITENS_ENTREGA__SITUACAO", Op::Igual, "P")},
+                     true)}));
     c.resize(980, 260);
     c.show();
     c.tree()->expandAll();
     EXPECT_TRUE(c.focusFirstCondition());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
-    const QString pasta = qEnvironmentVariable("VARDECK_TEST_BINARY_DIR", QDir::currentPath()) + "/screenshots";
+    const QString pasta =
+        qEnvironmentVariable("VARDECK_TEST_BINARY_DIR", QDir::currentPath()) + "/screenshots";
     QDir().mkpath(pasta);
     EXPECT_TRUE(c.grab().save(pasta + "/ZOLcxFilterControl.png"));
 }

@@ -1,10 +1,11 @@
 // The condition editor as the user works it: adding conditions and groups, choosing a
 // field and an operator, and what it hands back.
 
+#include <gtest/gtest.h>
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTreeWidget>
-#include <gtest/gtest.h>
 
 #include "framework/ui/filter/FilterEditor.h"
 #include "tests/support/QtPrinters.h"
@@ -24,8 +25,14 @@ protected:
     void SetUp() override { editor.setFields(kCampos); }
 
     QTreeWidgetItem* ultimo() const { return editor.tree()->currentItem(); }
-    QWidget* celula(QTreeWidgetItem* item, int coluna) const { return editor.tree()->itemWidget(item, coluna); }
-    QComboBox* combo(QTreeWidgetItem* item, int coluna) const { return qobject_cast<QComboBox*>(celula(item, coluna)); }
+    QWidget* celula(QTreeWidgetItem* item, int coluna) const
+    {
+        return editor.tree()->itemWidget(item, coluna);
+    }
+    QComboBox* combo(QTreeWidgetItem* item, int coluna) const
+    {
+        return qobject_cast<QComboBox*>(celula(item, coluna));
+    }
     QStringList operadores(QTreeWidgetItem* item) const
     {
         QStringList textos;
@@ -57,7 +64,8 @@ TEST_F(Editor, ConditionFollowsItsFieldAndOperator)
     EXPECT_EQ(celula(c, 3), nullptr);
 
     combo(c, 0)->setCurrentIndex(2);  // a list: its items, stored by value
-    EXPECT_EQ(combo(c, 1)->currentText(), "está vazio") << "the operator stays when the new field has it";
+    EXPECT_EQ(combo(c, 1)->currentText(), "está vazio")
+        << "the operator stays when the new field has it";
     combo(c, 1)->setCurrentIndex(combo(c, 1)->findText("igual a"));
     QComboBox* valores = combo(c, 2);
     ASSERT_NE(valores, nullptr);

@@ -77,7 +77,8 @@ void quandoAberta(const std::function<void(T&)>& acao)
 
 QString salvaTela(QWidget& janela, const QString& nome)
 {
-    const QString pasta = qEnvironmentVariable("VARDECK_TEST_BINARY_DIR", QDir::currentPath()) + "/screenshots";
+    const QString pasta =
+        qEnvironmentVariable("VARDECK_TEST_BINARY_DIR", QDir::currentPath()) + "/screenshots";
     QDir().mkpath(pasta);
     const QString arquivo = pasta + "/" + nome + ".png";
     EXPECT_TRUE(janela.grab().save(arquivo, "PNG"));
@@ -97,12 +98,15 @@ protected:
         XCodEmpresa = 1;
         XCodUsuario = 7;
         TTTela::setMonitorForTesting([](const QWidget&) { return QRect(0, 0, 1280, 1024); });
-        for (const char* conta : {
-                 "1, 1, NULL, '1', 'RECEITAS', 'E', 0, 0, '3.1', 5", "1, 2, 1, '1.01', 'VENDAS', 'E', 1, 0, '3.1.1', 5",
-                 "1, 3, 1, '1.02', 'SERVICOS', 'E', 1, 1, '3.1.2', 5", "1, 4, NULL, '2', 'DESPESAS', 'S', 0, 0, '4.1', 2",
-                 "1, 5, 4, '2.01', 'ALUGUEL', 'S', 1, NULL, '4.1.1', 0", "1, 6, 4, '2.02', 'ENERGIA', 'S', 1, 0, '4.1.2', 3",
-                 "2, 7, NULL, '2.01', 'DE OUTRA EMPRESA', 'S', 1, 0, '9', 0"})
-            execute(QStringLiteral("INSERT INTO TTP_MOVI (COD_EMPRESA, CODIGO, CODIGO_PAI, NUMERO_CONTA, NOME, TIPO, "
+        for (const char* conta : {"1, 1, NULL, '1', 'RECEITAS', 'E', 0, 0, '3.1', 5",
+                                  "1, 2, 1, '1.01', 'VENDAS', 'E', 1, 0, '3.1.1', 5",
+                                  "1, 3, 1, '1.02', 'SERVICOS', 'E', 1, 1, '3.1.2', 5",
+                                  "1, 4, NULL, '2', 'DESPESAS', 'S', 0, 0, '4.1', 2",
+                                  "1, 5, 4, '2.01', 'ALUGUEL', 'S', 1, NULL, '4.1.1', 0",
+                                  "1, 6, 4, '2.02', 'ENERGIA', 'S', 1, 0, '4.1.2', 3",
+                                  "2, 7, NULL, '2.01', 'DE OUTRA EMPRESA', 'S', 1, 0, '9', 0"})
+            execute(QStringLiteral("INSERT INTO TTP_MOVI (COD_EMPRESA, CODIGO, CODIGO_PAI, "
+                                   "NUMERO_CONTA, NOME, TIPO, "
                                    "LANCAVEL, INATIVO, CODIGO_INTEGRACAO, TIPO_CONTA) VALUES (%1)")
                         .arg(QLatin1String(conta)));
         empresas = tabela("TEMPRESA");
@@ -132,7 +136,10 @@ protected:
         return c;
     }
 
-    static QStringList nomes(TFMPesquisaPlanoContas& j) { return tabletest::coluna(j.Tabela, "NOME"); }
+    static QStringList nomes(TFMPesquisaPlanoContas& j)
+    {
+        return tabletest::coluna(j.Tabela, "NOME");
+    }
     static QString atual(TTB& t, const char* campo) { return t.fieldByName(campo).asString(); }
     int mensagens(const QString& texto) const
     {
@@ -161,10 +168,27 @@ TEST_P(SearchScreens, ChartOfAccountsByKind)
         QString resultado;
     };
     const QList<Caso> casos = {
-        {tpPlanoContasPagar, "Plano de Contas - Pagar", {"DESPESAS", "ALUGUEL", "ENERGIA"}, 4, 6, false, "1;6"},
-        {tpPlanoContasReceber, "Plano de Contas - Receber", {"RECEITAS", "VENDAS"}, 1, 2, false, "1;2"},
-        {tpPlanoContasTodos, "Plano de Contas - Geral", {"RECEITAS", "VENDAS", "DESPESAS", "ALUGUEL", "ENERGIA"}, 4, 6,
-         true, "1;4"},
+        {tpPlanoContasPagar,
+         "Plano de Contas - Pagar",
+         {"DESPESAS", "ALUGUEL", "ENERGIA"},
+         4,
+         6,
+         false,
+         "1;6"},
+        {tpPlanoContasReceber,
+         "Plano de Contas - Receber",
+         {"RECEITAS", "VENDAS"},
+         1,
+         2,
+         false,
+         "1;2"},
+        {tpPlanoContasTodos,
+         "Plano de Contas - Geral",
+         {"RECEITAS", "VENDAS", "DESPESAS", "ALUGUEL", "ENERGIA"},
+         4,
+         6,
+         true,
+         "1;4"},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.titulo.toStdString());
@@ -178,20 +202,23 @@ TEST_P(SearchScreens, ChartOfAccountsByKind)
             contas = nomes(j);
             topo = j.dxDBTreeView1->topLevelItemCount();
             // Choosing in the tree moves the table.
-            j.dxDBTreeView1->setCurrentItem(j.dxDBTreeView1->NoDaChave(QString::number(caso.grupo)));
+            j.dxDBTreeView1->setCurrentItem(
+                j.dxDBTreeView1->NoDaChave(QString::number(caso.grupo)));
             ASSERT_EQ(j.Tabela.fieldByName("CODIGO").asInteger(), caso.grupo);
             j.btnOk->click();
             abertaAposGrupo = j.isVisible();
             if (!abertaAposGrupo)
                 return;
-            j.dxDBTreeView1->setCurrentItem(j.dxDBTreeView1->NoDaChave(QString::number(caso.conta)));
+            j.dxDBTreeView1->setCurrentItem(
+                j.dxDBTreeView1->NoDaChave(QString::number(caso.conta)));
             j.btnOk->click();
         });
         const auto c = componente(caso.tipo);
         const QString chave = c->Executa();
         EXPECT_EQ(titulo, caso.titulo);
         EXPECT_EQ(contas, caso.contas);
-        EXPECT_EQ(topo, 1 + (caso.tipo == tpPlanoContasTodos)) << "groups at the top, accounts under them";
+        EXPECT_EQ(topo, 1 + (caso.tipo == tpPlanoContasTodos))
+            << "groups at the top, accounts under them";
         EXPECT_EQ(abertaAposGrupo, !caso.grupoAceito);
         EXPECT_EQ(mensagens(kGrupos), caso.grupoAceito ? 0 : 1);
         EXPECT_EQ(chave, caso.resultado);
@@ -211,7 +238,8 @@ TEST_P(SearchScreens, TypingFindsTheFirstAccountAndTheActiveFilterNarrowsTheTree
         QTest::keyClicks(j.edNomeConta, "ene");
         achadas << atual(j.Tabela, "NOME");
         EXPECT_EQ(j.edNomeConta->text(), "ENE") << "typed in capitals";
-        arvore = j.dxDBTreeView1->currentItem() ? j.dxDBTreeView1->currentItem()->text(0) : QString();
+        arvore =
+            j.dxDBTreeView1->currentItem() ? j.dxDBTreeView1->currentItem()->text(0) : QString();
         QTest::keyClicks(j.edCodIntegracao, "4.1.1");
         achadas << atual(j.Tabela, "NOME");
         QTest::mouseClick(j.RGAtivos->findChildren<QRadioButton*>().at(1), Qt::LeftButton);
@@ -227,7 +255,8 @@ TEST_P(SearchScreens, TypingFindsTheFirstAccountAndTheActiveFilterNarrowsTheTree
     EXPECT_EQ(achadas, QStringList({"2", "2.01", "1", "ENERGIA", "ALUGUEL"}));
     EXPECT_EQ(arvore, "2.02 ;  ENERGIA") << "the tree follows the table";
     EXPECT_EQ(inativas, QStringList({"SERVICOS"}));
-    EXPECT_EQ(todas, QStringList({"RECEITAS", "SERVICOS", "DESPESAS", "ALUGUEL", "ENERGIA"})) << "the extra condition stays";
+    EXPECT_EQ(todas, QStringList({"RECEITAS", "SERVICOS", "DESPESAS", "ALUGUEL", "ENERGIA"}))
+        << "the extra condition stays";
 }
 
 TEST_P(SearchScreens, TheTableLandsOnTheChosenAccountAndOtherScreensFindNothing)
@@ -257,7 +286,8 @@ TEST_P(SearchScreens, TheTableLandsOnTheChosenAccountAndOtherScreensFindNothing)
     quandoAberta<TFMPesquisaPlanoContas>([](TFMPesquisaPlanoContas& j) {
         QTest::keyClicks(j.edNomeConta, "ALU");
         // A user's double click: a click on the account, then the double click.
-        const QPoint conta = j.dxDBTreeView1->visualItemRect(j.dxDBTreeView1->currentItem()).center();
+        const QPoint conta =
+            j.dxDBTreeView1->visualItemRect(j.dxDBTreeView1->currentItem()).center();
         QTest::mouseClick(j.dxDBTreeView1->viewport(), Qt::LeftButton, {}, conta);
         QTest::mouseDClick(j.dxDBTreeView1->viewport(), Qt::LeftButton, {}, conta);
     });
@@ -287,18 +317,23 @@ TEST_P(SearchScreens, StandardSearchFromTheChartKeepsItsKindAndExtraCondition)
     const auto c = componente(tpPlanoContasPagar);
     c->set_WhereAdicional("NUMERO_CONTA <> '2.01'");
     EXPECT_EQ(c->Executa(), "1;6");
-    EXPECT_EQ(listadas, QStringList({"DESPESAS", "ENERGIA"})) << "payable accounts of the company, less the extra condition";
-    EXPECT_EQ(resultado, "ENERGIA|NUMERO_CONTA <> '2.01'|TIPO = 'S'") << "the window's conditions come back";
+    EXPECT_EQ(listadas, QStringList({"DESPESAS", "ENERGIA"}))
+        << "payable accounts of the company, less the extra condition";
+    EXPECT_EQ(resultado, "ENERGIA|NUMERO_CONTA <> '2.01'|TIPO = 'S'")
+        << "the window's conditions come back";
 }
 
 TEST_P(SearchScreens, AccountsWhoseParentsComeBackToThemStayInTheTree)
 {
     // Bad rows: 8 under 9 and 9 under 8 (and 10 under itself).
-    for (const char* conta : {"1, 8, 9, '3', 'CICLO A', 'E', 1, 0, '5', 5", "1, 9, 8, '3.01', 'CICLO B', 'E', 1, 0, '5.1', 5",
+    for (const char* conta : {"1, 8, 9, '3', 'CICLO A', 'E', 1, 0, '5', 5",
+                              "1, 9, 8, '3.01', 'CICLO B', 'E', 1, 0, '5.1', 5",
                               "1, 10, 10, '3.02', 'PROPRIA', 'E', 1, 0, '5.2', 5"})
-        execute(QStringLiteral("INSERT INTO TTP_MOVI (COD_EMPRESA, CODIGO, CODIGO_PAI, NUMERO_CONTA, NOME, TIPO, "
-                               "LANCAVEL, INATIVO, CODIGO_INTEGRACAO, TIPO_CONTA) VALUES (%1)")
-                    .arg(QLatin1String(conta)));
+        execute(
+            QStringLiteral(
+                "INSERT INTO TTP_MOVI (COD_EMPRESA, CODIGO, CODIGO_PAI, NUMERO_CONTA, NOME, TIPO, "
+                "LANCAVEL, INATIVO, CODIGO_INTEGRACAO, TIPO_CONTA) VALUES (%1)")
+                .arg(QLatin1String(conta)));
     QStringList naArvore;
     QString atualNaArvore;
     quandoAberta<TFMPesquisaPlanoContas>([&](TFMPesquisaPlanoContas& j) {
@@ -308,7 +343,8 @@ TEST_P(SearchScreens, AccountsWhoseParentsComeBackToThemStayInTheTree)
             if (no && no->treeWidget() == j.dxDBTreeView1)
                 naArvore << chave;
         }
-        atualNaArvore = j.dxDBTreeView1->currentItem() ? j.dxDBTreeView1->currentItem()->text(0) : QString();
+        atualNaArvore =
+            j.dxDBTreeView1->currentItem() ? j.dxDBTreeView1->currentItem()->text(0) : QString();
         j.btnOk->click();
     });
     EXPECT_EQ(componente(tpPlanoContasReceber)->Executa(), "1;9");
@@ -318,12 +354,16 @@ TEST_P(SearchScreens, AccountsWhoseParentsComeBackToThemStayInTheTree)
 
 TEST_P(SearchScreens, ProductionProcessesOfTheCompanyByTheBeginningOfTheirCode)
 {
-    execute("INSERT INTO TOS (COD_EMPRESA, CODIGO, N_OS, TITULO) VALUES (1, 10, '10', 'Estrutura')");
+    execute(
+        "INSERT INTO TOS (COD_EMPRESA, CODIGO, N_OS, TITULO) VALUES (1, 10, '10', 'Estrutura')");
     execute("INSERT INTO TOS (COD_EMPRESA, CODIGO, N_OS, TITULO) VALUES (1, 20, '20', 'Portão')");
-    execute("INSERT INTO TOS (COD_EMPRESA, CODIGO, N_OS, TITULO) VALUES (2, 10, '10', 'Outra empresa')");
-    for (const char* processo : {"1, 11, 'CORTE', 10, 0, 1, 0", "1, 12, 'SOLDA', 10, 0, 2, 1", "1, 21, 'PINTURA', 20, 0, 1, 0",
-                                 "2, 13, 'CORTE', 10, 0, 1, 0"})
-        execute(QStringLiteral("INSERT INTO TPRO_PRO (COD_EMPRESA, CODIGO, DESCRICAO, COD_OS, COD_OS_AUX, SEQ, FINALIZADO) "
+    execute(
+        "INSERT INTO TOS (COD_EMPRESA, CODIGO, N_OS, TITULO) VALUES (2, 10, '10', 'Outra "
+        "empresa')");
+    for (const char* processo : {"1, 11, 'CORTE', 10, 0, 1, 0", "1, 12, 'SOLDA', 10, 0, 2, 1",
+                                 "1, 21, 'PINTURA', 20, 0, 1, 0", "2, 13, 'CORTE', 10, 0, 1, 0"})
+        execute(QStringLiteral("INSERT INTO TPRO_PRO (COD_EMPRESA, CODIGO, DESCRICAO, COD_OS, "
+                               "COD_OS_AUX, SEQ, FINALIZADO) "
                                "VALUES (%1)")
                     .arg(QLatin1String(processo)));
     XCorJanelaEstilo = 0xE0F0E0;
@@ -356,7 +396,8 @@ TEST_P(SearchScreens, ProductionProcessesOfTheCompanyByTheBeginningOfTheirCode)
     EXPECT_EQ(alternada, TColor(0xE0F0E0));
     EXPECT_EQ(marcado, "1") << "FINALIZADO shows as a check box";
     EXPECT_EQ(vistos, QList<QStringList>({{}, {"11", "12", "21"}, {"11", "12"}, {}, {"21"}}))
-        << "nothing until Enter; then the company's processes whose code begins with the text, typed text bound";
+        << "nothing until Enter; then the company's processes whose code begins with the text, "
+           "typed text bound";
     EXPECT_EQ(ordens, QStringList({"Portão"})) << "the work order of the current process";
 
     quandoAberta<TFMPesquisaPRO_PRO>([](TFMPesquisaPRO_PRO& j) {
@@ -371,7 +412,8 @@ TEST_P(SearchScreens, EveryKindOfScreenIsRegistered)
 {
     for (int n = 0; n < int(kNomesTTTelaPesquisa.size()); ++n) {
         const auto tipo = TTTelaPesquisa(n);
-        const std::unique_ptr<QObject> objeto = janelasPesquisa()->criaPesquisaTela(tipo, &conexao(), empresas.get());
+        const std::unique_ptr<QObject> objeto =
+            janelasPesquisa()->criaPesquisaTela(tipo, &conexao(), empresas.get());
         auto* c = dynamic_cast<TPesquisaQEP*>(objeto.get());
         ASSERT_NE(c, nullptr) << kNomesTTTelaPesquisa[tipo];
         EXPECT_EQ(c->TipoTelaPesquisa(), int(tipo));
@@ -387,7 +429,8 @@ TEST_P(SearchScreens, SelectedAccountAndScreenshot)
 {
     quandoAberta<TFMPesquisaPlanoContas>([this](TFMPesquisaPlanoContas& j) {
         QTest::keyClicks(j.edNumeroConta, "2.02");
-        EXPECT_EQ(j.cbTipoConta->currentText(), "Despesa Variavel") << "the stored type as its text";
+        EXPECT_EQ(j.cbTipoConta->currentText(), "Despesa Variavel")
+            << "the stored type as its text";
         EXPECT_EQ(j.edIntegracao->text(), "4.1.2");
         if (isFirebird())
             salvaTela(j, "TFMPesquisaPlanoContas");

@@ -6,11 +6,11 @@
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QTest>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyledItemDelegate>
+#include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -29,7 +29,8 @@ using tbtest::TBTest;
 
 namespace {
 
-const char* const kRtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Gera \\b relat\\'f3rios\\b0\\par em PDF}";
+const char* const kRtf =
+    "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Gera \\b relat\\'f3rios\\b0\\par em PDF}";
 
 // The user in the modal window that shows next.
 void naJanelaModal(std::function<void(QWidget&)> acao)
@@ -46,11 +47,14 @@ protected:
     {
         TBTest::SetUp();
         insere("TPLUGIN", "COD_EMPRESA, CODIGO, NOME, DESCRICAO",
-               {QStringLiteral("1|1|'Relatorios'|'%1'").arg(QString(kRtf).replace("'", "''")), "1|2|'Etiquetas'|NULL"});
+               {QStringLiteral("1|1|'Relatorios'|'%1'").arg(QString(kRtf).replace("'", "''")),
+                "1|2|'Etiquetas'|NULL"});
         insere("TGENERAT", "COD_EMPRESA, TABELA, VALOR", {"1|'TPLUGIN'|2"});
         plugins = tabela("TPLUGIN");
         plugins->setIndexFieldNames("COD_EMPRESA;CODIGO");
-        plugins->onNewRecord = [](platform::DataSet& d) { d.fieldByName("COD_EMPRESA").setAsInteger(1); };
+        plugins->onNewRecord = [](platform::DataSet& d) {
+            d.fieldByName("COD_EMPRESA").setAsInteger(1);
+        };
         plugins->open();
         ds.setDataSet(plugins.get());
         janela.setDataSource(&ds);
@@ -77,7 +81,8 @@ protected:
     QString mostrado(int linha, const char* campo) const
     {
         const QModelIndex i = celula(linha, campo);
-        auto* delegado = qobject_cast<QStyledItemDelegate*>(janela.TBGrid1->itemDelegateForColumn(i.column()));
+        auto* delegado =
+            qobject_cast<QStyledItemDelegate*>(janela.TBGrid1->itemDelegateForColumn(i.column()));
         return delegado ? delegado->displayText(i.data(), QLocale()) : i.data().toString();
     }
     int linhasNoBanco() const { return scalar("SELECT COUNT(*) FROM TPLUGIN").toInt(); }
@@ -98,29 +103,33 @@ TEST_F(PluginWindow, LayoutAndColumns)
     QStringList dicas;
     for (auto* b : janela.TBNavigator1->Buttons())
         dicas << b->toolTip();
-    EXPECT_EQ(dicas, QStringList({"Anterior", "Próximo", "Incluir", "Excluir", "Alterar", "Gravar", "Cancelar",
-                                  "Localizar registro"}));
+    EXPECT_EQ(dicas, QStringList({"Anterior", "Próximo", "Incluir", "Excluir", "Alterar", "Gravar",
+                                  "Cancelar", "Localizar registro"}));
     EXPECT_TRUE(janela.TBNavigator1->ConfirmDelete);
 
     TTBGrid& grade = *janela.TBGrid1;
     QStringList titulos;
     for (int c = 0; c < grade.modelo().columnCount(); ++c)
         titulos << grade.modelo().headerData(c, Qt::Horizontal).toString();
-    EXPECT_EQ(titulos, QStringList({"Código (automatico)", "Nome", "Descrição", "Ultima modificação"}));
+    EXPECT_EQ(titulos,
+              QStringList({"Código (automatico)", "Nome", "Descrição", "Ultima modificação"}));
     EXPECT_GT(grade.columnWidth(1), grade.columnWidth(2)) << "51 characters against 36";
     EXPECT_TRUE(grade.options().testFlag(TTBGrid::dgEditing));
     EXPECT_TRUE(grade.options().testFlag(TTBGrid::dgConfirmDelete));
-    EXPECT_EQ(grade.keyOptions(), TTBGrid::KeyOptions(TTBGrid::dgEnterToTab) | TTBGrid::dgAllowInsert | TTBGrid::dgAllowDelete);
+    EXPECT_EQ(grade.keyOptions(), TTBGrid::KeyOptions(TTBGrid::dgEnterToTab) |
+                                      TTBGrid::dgAllowInsert | TTBGrid::dgAllowDelete);
     EXPECT_EQ(grade.editorRicoDaColuna(2), janela.TBRichEdit1);
     EXPECT_EQ(grade.editorRicoDaColuna(1), nullptr);
     EXPECT_EQ(TTBRichEdit::tituloDoEditor(), "Editor de Texto do Sistema");
 
-    EXPECT_EQ(mostrado(0, "DESCRICAO"), "Gera relatórios em PDF") << "the description shows without its markup";
+    EXPECT_EQ(mostrado(0, "DESCRICAO"), "Gera relatórios em PDF")
+        << "the description shows without its markup";
     EXPECT_EQ(mostrado(0, "NOME"), "Relatorios");
 
     janela.show();
     const QPoint centroDaTela = janela.screen()->availableGeometry().center();
-    EXPECT_LE((janela.frameGeometry().center() - centroDaTela).manhattanLength(), 2) << "centred on the screen";
+    EXPECT_LE((janela.frameGeometry().center() - centroDaTela).manhattanLength(), 2)
+        << "centred on the screen";
     tbtest::salvaImagem(janela, "plugin_cadastro");
 }
 
@@ -226,7 +235,8 @@ TEST_F(PluginWindow, CadatraPluginShowsTheWindowModallyOverTheSource)
     CadatraPlugin(nullptr);
     EXPECT_TRUE(viu) << "without a source the window shows empty";
     for (QWidget* w : QApplication::topLevelWidgets())
-        EXPECT_FALSE(qobject_cast<TFMCadPlugin*>(w) && w != &janela) << "the window is freed when it closes";
+        EXPECT_FALSE(qobject_cast<TFMCadPlugin*>(w) && w != &janela)
+            << "the window is freed when it closes";
 }
 
 }  // namespace

@@ -45,7 +45,8 @@ TEST(ScriptLibraries, TheCompanyModulesComponentsArePrefixed)
     ScriptEngine engine;
     RegistraBibliotecasScript(engine);
     dmEmpresa = nullptr;
-    EXPECT_EQ(scripttest::executa(engine, "return dmEmpresa_TBEmpresa.objectName;").toString(), "TBEmpresa");
+    EXPECT_EQ(scripttest::executa(engine, "return dmEmpresa_TBEmpresa.objectName;").toString(),
+              "TBEmpresa");
     EXPECT_FALSE(engine.HasGlobal("TBEmpresa"));
 }
 
@@ -58,12 +59,15 @@ TEST(ScriptLibraries, TheFunctionLibrarysRoutinesAndGlobals)
     const QString anterior = cTexto;
 
     EXPECT_EQ(
-        scripttest::executa(engine,
-               "return Left('Vardeck', 3) + StrZero(7, 4, 0) + IIF(VCPF('11144477735'), 'S', 'N');")
+        scripttest::executa(
+            engine,
+            "return Left('Vardeck', 3) + StrZero(7, 4, 0) + IIF(VCPF('11144477735'), 'S', 'N');")
             .toString(),
         "Var0007S");
-    EXPECT_EQ(scripttest::executa(engine, "return RetornaMascaraCasasDecimais(3);").toString(), "#,##0.000");
-    EXPECT_EQ(scripttest::executa(engine, "return MsgConfirmacao('Excluir o registro?');").toBool(), true);
+    EXPECT_EQ(scripttest::executa(engine, "return RetornaMascaraCasasDecimais(3);").toString(),
+              "#,##0.000");
+    EXPECT_EQ(scripttest::executa(engine, "return MsgConfirmacao('Excluir o registro?');").toBool(),
+              true);
     ASSERT_EQ(presenter.shown.size(), 1);
     EXPECT_EQ(presenter.shown[0].dialogo.pTexto, "Excluir o registro?");
     EXPECT_EQ(presenter.shown[0].dialogo.pHeight, 396);

@@ -9,14 +9,14 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
+#include <QSet>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
-#include <QSet>
 #include <QTreeWidget>
 
-#include "framework/data/table/SearchWindows.h"
 #include "framework/data/DictionaryIndex.h"
+#include "framework/data/table/SearchWindows.h"
 #include "framework/library/Globals.h"
 #include "framework/ui/QEPComp/QEPcxGrid.h"
 #include "framework/ui/QEPComp/TFMGerenciarVisoes.h"
@@ -46,7 +46,8 @@ protected:
     void SetUp() override
     {
         TableTest::SetUp();
-        filtertest::preparaDicionario(int(GetParam()), [this](const QString& sql) { execute(sql); });
+        filtertest::preparaDicionario(int(GetParam()),
+                                      [this](const QString& sql) { execute(sql); });
         execute("DELETE FROM TINI");
         execute("UPDATE TEMPRESA SET MANTER_SINC_USUARIO = 0");
         XCodUsuario = 7;
@@ -106,8 +107,10 @@ TEST_P(AdvancedSearch, BuiltForTheTableWithTheConditionsFieldsAsResultColumns)
     EXPECT_EQ(j.ZOLcxFilterControl1->Tabela(), "TPEDIDO");
     ASSERT_EQ(j.cxTableView->columnCount(), 9);
     EXPECT_EQ(j.cxTableView->column(0)->Caption, "Pedidos:NOME_CLIENTE");
-    EXPECT_EQ(j.cxTableView->columnByField("TPEDIDO_ITENS_ENTREGA__ENTREGUE")->Editor, GridEditorKind::CheckBox);
-    EXPECT_EQ(j.cxTableView->columnByField("TPEDIDO_ITENS_ENTREGA__SITUACAO")->Editor, GridEditorKind::ImageComboBox);
+    EXPECT_EQ(j.cxTableView->columnByField("TPEDIDO_ITENS_ENTREGA__ENTREGUE")->Editor,
+              GridEditorKind::CheckBox);
+    EXPECT_EQ(j.cxTableView->columnByField("TPEDIDO_ITENS_ENTREGA__SITUACAO")->Editor,
+              GridEditorKind::ImageComboBox);
     EXPECT_FALSE(j.cxTableView->options().inserting);
     EXPECT_FALSE(j.cxTableView->options().deleting);
     // No views at all: the item and its separator are hidden.
@@ -155,7 +158,10 @@ TEST_P(AdvancedSearch, MainTableOnlyIsRememberedPerTable)
     EXPECT_NE(j.TBPesquisa->findField("TPEDIDO_ITENS__PRODUTO"), nullptr);
     j.BitBtn2Click();
     EXPECT_EQ(j.result(), QDialog::Rejected);
-    EXPECT_EQ(count("TINI", "SESSAO = 'NOME_PESQ_PADRAO_AVANCADO_0;7TPEDIDO' AND CHAVE = 'PESQ_TAB_PRINCIPAL'"), 1);
+    EXPECT_EQ(
+        count("TINI",
+              "SESSAO = 'NOME_PESQ_PADRAO_AVANCADO_0;7TPEDIDO' AND CHAVE = 'PESQ_TAB_PRINCIPAL'"),
+        1);
     EXPECT_FALSE(abre().cbSomenteDadosTabelaPrincipal->isChecked());
 
     XSessaoSemEmpresa = true;
@@ -168,15 +174,18 @@ TEST_P(AdvancedSearch, ViewsMenuSavesSelectsAndLoads)
     TFMPesqPadraoAvancada& j = abre();
     const FilterNode abertos = grupo({C::condition("TPEDIDO__NOME_CLIENTE", Op::Contem, "a")});
     j.ZOLcxFilterControl1->setCriteria(abertos);
-    j.cxTableView->columnByField("TPEDIDO__COD_CLIENTE")->Visible = false;  // the grid's part of the view
+    j.cxTableView->columnByField("TPEDIDO__COD_CLIENTE")->Visible =
+        false;  // the grid's part of the view
     j.cxTableView->applyColumns();
     presenter.answerInput(QString("   "));  // a blank name is asked again
     presenter.answerInput(QString("Abertos"));
     j.SalvarClick();
     ASSERT_EQ(presenter.inputs.size(), 2);
-    EXPECT_EQ(presenter.inputs[0], std::make_pair(QString("Salvar visão"), QString("Digite o nome da visão:")));
+    EXPECT_EQ(presenter.inputs[0],
+              std::make_pair(QString("Salvar visão"), QString("Digite o nome da visão:")));
     EXPECT_TRUE(j.FMudouVisao());
-    EXPECT_EQ(count("TINI", "SESSAO = 'TPEDIDO' AND CHAVE = 'Abertos'"), 1) << "the grid's layout, under the table's name";
+    EXPECT_EQ(count("TINI", "SESSAO = 'TPEDIDO' AND CHAVE = 'Abertos'"), 1)
+        << "the grid's layout, under the table's name";
     j.cxTableView->columnByField("TPEDIDO__COD_CLIENTE")->Visible = true;
     j.cxTableView->applyColumns();
     j.ZOLcxFilterControl1->setCriteria(grupo({C::condition("TPEDIDO__CODIGO", Op::Igual, "4")}));
@@ -212,19 +221,23 @@ TEST_P(AdvancedSearch, ManagerDeletesBothHalvesOfAView)
 {
     TFMPesqPadraoAvancada& j = abre();
     for (const char* nome : {"Abertos", "Quatro"}) {
-        j.ZOLcxFilterControl1->setCriteria(grupo({C::condition("TPEDIDO__CODIGO", Op::Igual, "4")}));
+        j.ZOLcxFilterControl1->setCriteria(
+            grupo({C::condition("TPEDIDO__CODIGO", Op::Igual, "4")}));
         presenter.answerInput(QString(nome));
         j.SalvarClick();
     }
     auto gerencia = [](std::function<void(TFMGerenciarVisoes&)> usuario) {
         QTimer::singleShot(0, [usuario] {
-            auto* gerenciador = qobject_cast<TFMGerenciarVisoes*>(QApplication::activeModalWidget());
+            auto* gerenciador =
+                qobject_cast<TFMGerenciarVisoes*>(QApplication::activeModalWidget());
             ASSERT_NE(gerenciador, nullptr);
             usuario(*gerenciador);
             gerenciador->accept();
         });
     };
-    auto linha = [](TFMGerenciarVisoes& g, int n) { g.grade()->setCurrentIndex(g.grade()->model()->index(n, 0)); };
+    auto linha = [](TFMGerenciarVisoes& g, int n) {
+        g.grade()->setCurrentIndex(g.grade()->model()->index(n, 0));
+    };
 
     TFMPesqPadraoAvancada& k = abre();
     gerencia([&](TFMGerenciarVisoes& g) {
@@ -253,7 +266,8 @@ TEST_P(AdvancedSearch, KeysAndTheExpandedResult)
 {
     TFMPesqPadraoAvancada& j = abre();
     j.ZOLcxFilterControl1->setCriteria(
-        grupo({grupo({C::condition("TPEDIDO__CODIGO", Op::Igual, "3")}), C::condition("TPEDIDO__CODIGO", Op::Igual, "1")}));
+        grupo({grupo({C::condition("TPEDIDO__CODIGO", Op::Igual, "3")}),
+               C::condition("TPEDIDO__CODIGO", Op::Igual, "1")}));
     j.show();
     // Opening puts the focus on the first condition, depth first.
     QTreeWidgetItem* atual = j.ZOLcxFilterControl1->tree()->currentItem();
@@ -289,7 +303,8 @@ TEST_P(AdvancedSearch, TableOpensItThroughTheRegistration)
         }
         ASSERT_NE(aberta, nullptr);
         viu = true;
-        aberta->ZOLcxFilterControl1->setCriteria(grupo({C::condition("TPEDIDO_ITENS__PRODUTO", Op::Igual, "Arruela")}));
+        aberta->ZOLcxFilterControl1->setCriteria(
+            grupo({C::condition("TPEDIDO_ITENS__PRODUTO", Op::Igual, "Arruela")}));
         aberta->acPesquisar->trigger();
         aberta->BtnOk->click();
     });
@@ -313,27 +328,38 @@ TEST_P(AdvancedSearch, BudgetSearchHidesValuesFromEstimators)
     static QSet<int> prontos;
     if (!prontos.contains(int(GetParam()))) {
         prontos.insert(int(GetParam()));
-        execute("CREATE TABLE TORCAMENTO (COD_EMPRESA INTEGER NOT NULL, CODIGO INTEGER NOT NULL, DESCRICAO VARCHAR(60), "
-                "VALOR_TOTAL NUMERIC(18,2), MARGEM_LUCRO NUMERIC(18,2), PRIMARY KEY (COD_EMPRESA, CODIGO))");
-        execute("INSERT INTO SARQUIVO (NOME_ARQUIVO, VERSAO, PESQUISA_AVANCADA, DESCRICAO_TABELA) VALUES "
-                "('TORCAMENTO', 1, 1, 'Orçamentos')");
+        execute(
+            "CREATE TABLE TORCAMENTO (COD_EMPRESA INTEGER NOT NULL, CODIGO INTEGER NOT NULL, "
+            "DESCRICAO VARCHAR(60), "
+            "VALOR_TOTAL NUMERIC(18,2), MARGEM_LUCRO NUMERIC(18,2), PRIMARY KEY (COD_EMPRESA, "
+            "CODIGO))");
+        execute(
+            "INSERT INTO SARQUIVO (NOME_ARQUIVO, VERSAO, PESQUISA_AVANCADA, DESCRICAO_TABELA) "
+            "VALUES "
+            "('TORCAMENTO', 1, 1, 'Orçamentos')");
         int sequencia = 0;
-        for (const char* campo : {"'CODIGO', 'ftInteger'", "'DESCRICAO', 'ftString'", "'VALOR_TOTAL', 'ftCurrency'",
-                                  "'MARGEM_LUCRO', 'ftFloat'"})
-            execute(QStringLiteral("INSERT INTO SATRIB (ARQUIVO, NOME, TIPO, SEQUENCIA, SEQUENCIA_PESQUISA, PESQUISA_VISIVEL, "
+        for (const char* campo : {"'CODIGO', 'ftInteger'", "'DESCRICAO', 'ftString'",
+                                  "'VALOR_TOTAL', 'ftCurrency'", "'MARGEM_LUCRO', 'ftFloat'"})
+            execute(QStringLiteral("INSERT INTO SATRIB (ARQUIVO, NOME, TIPO, SEQUENCIA, "
+                                   "SEQUENCIA_PESQUISA, PESQUISA_VISIVEL, "
                                    "PRINCIPAL) VALUES ('TORCAMENTO', %1, %2, %2, 1, 0)")
                         .arg(campo)
                         .arg(++sequencia));
     }
     execute("DELETE FROM TORCAMENTO");
-    execute("INSERT INTO TORCAMENTO (COD_EMPRESA, CODIGO, DESCRICAO, VALOR_TOTAL, MARGEM_LUCRO) VALUES (1, 1, 'Reforma', 900, 30)");
+    execute(
+        "INSERT INTO TORCAMENTO (COD_EMPRESA, CODIGO, DESCRICAO, VALOR_TOTAL, MARGEM_LUCRO) VALUES "
+        "(1, 1, 'Reforma', 900, 30)");
     // The loaded dictionary learns the table for the test's length.
     TSTabela orcamento;
     orcamento.NomeTabela = "TORCAMENTO";
     orcamento.IndicePrimario = "COD_EMPRESA;CODIGO";
-    for (const auto& [nome, tipo] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"COD_EMPRESA", "ftInteger"}, {"CODIGO", "ftInteger"}, {"DESCRICAO", "ftString"},
-             {"VALOR_TOTAL", "ftCurrency"}, {"MARGEM_LUCRO", "ftFloat"}}) {
+    for (const auto& [nome, tipo] :
+         std::initializer_list<std::pair<const char*, const char*>>{{"COD_EMPRESA", "ftInteger"},
+                                                                    {"CODIGO", "ftInteger"},
+                                                                    {"DESCRICAO", "ftString"},
+                                                                    {"VALOR_TOTAL", "ftCurrency"},
+                                                                    {"MARGEM_LUCRO", "ftFloat"}}) {
         TSatrib campo;
         campo.Campo = nome;
         campo.Tipo = tipo;
@@ -366,8 +392,9 @@ TEST_P(AdvancedSearch, Screenshot)
     if (GetParam() != testsupport::TestDatabase::Engine::Firebird)
         GTEST_SKIP() << "one picture is enough";
     TFMPesqPadraoAvancada& j = abre();
-    j.ZOLcxFilterControl1->setCriteria(grupo({C::condition("TPEDIDO__NOME_CLIENTE", Op::Contem, "a"),
-                                              C::condition("TPEDIDO__DATA", Op::Entre, "01/01/2026", "31/03/2026")}));
+    j.ZOLcxFilterControl1->setCriteria(
+        grupo({C::condition("TPEDIDO__NOME_CLIENTE", Op::Contem, "a"),
+               C::condition("TPEDIDO__DATA", Op::Entre, "01/01/2026", "31/03/2026")}));
     j.cbSomenteDadosTabelaPrincipal->setChecked(false);
     j.acPesquisarExecute();
     j.setWindowState(Qt::WindowNoState);
@@ -375,7 +402,8 @@ TEST_P(AdvancedSearch, Screenshot)
     j.show();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
-    const QString pasta = qEnvironmentVariable("VARDECK_TEST_BINARY_DIR", QDir::currentPath()) + "/screenshots";
+    const QString pasta =
+        qEnvironmentVariable("VARDECK_TEST_BINARY_DIR", QDir::currentPath()) + "/screenshots";
     QDir().mkpath(pasta);
     EXPECT_TRUE(j.grab().save(pasta + "/TFMPesqPadraoAvancada.png"));
     j.BitBtn2Click();

@@ -1,7 +1,8 @@
 // Budget values hidden from technical estimators in a search result.
 
-#include <QObject>
 #include <gtest/gtest.h>
+
+#include <QObject>
 
 #include "framework/data/DictionaryIndex.h"
 #include "framework/data/QEPConnection.h"
@@ -33,8 +34,11 @@ protected:
         TSTabela itens;
         itens.NomeTabela = "TORCAMENTO_ITENS";
         for (const auto& [nome, tipo] : std::initializer_list<std::pair<const char*, const char*>>{
-                 {"VALOR_BASE", "ftCurrency"}, {"DESCRICAO", "ftString"}, {"VALOR", "ftCurrency"},
-                 {"MARGEM_LUCRO", "ftFloat"}, {"percentual_comissao", "ftFloat"}}) {
+                 {"VALOR_BASE", "ftCurrency"},
+                 {"DESCRICAO", "ftString"},
+                 {"VALOR", "ftCurrency"},
+                 {"MARGEM_LUCRO", "ftFloat"},
+                 {"percentual_comissao", "ftFloat"}}) {
             TSatrib campo;
             campo.Campo = nome;
             campo.Tipo = tipo;
@@ -42,8 +46,9 @@ protected:
         }
         XTabelasSistema.push_back(itens);
         ReindexaDicionario();
-        for (const char* nome : {"TORCAMENTO_ITENS__VALOR_BASE", "TORCAMENTO_ITENS__DESCRICAO", "TORCAMENTO_ITENS__VALOR",
-                                 "TORCAMENTO_ITENS__MARGEM_LUCRO", "TORCAMENTO_ITENS__PERCENTUAL_COMISSAO",
+        for (const char* nome : {"TORCAMENTO_ITENS__VALOR_BASE", "TORCAMENTO_ITENS__DESCRICAO",
+                                 "TORCAMENTO_ITENS__VALOR", "TORCAMENTO_ITENS__MARGEM_LUCRO",
+                                 "TORCAMENTO_ITENS__PERCENTUAL_COMISSAO",
                                  "TORCAMENTO_ITENS__NAO_EXISTE", "TCLIENTE__VALOR"})
             view.addColumn(nome, nome);
     }

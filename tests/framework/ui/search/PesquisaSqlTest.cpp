@@ -27,7 +27,8 @@ TConsultaPesquisa clientes(TTipoBanco tipo = tbSQLServer)
 
 TEST(SearchStatement, SqlServerTextsAreTheSystemsOwn)
 {
-    const QString inicio = QStringLiteral("select COD_EMPRESA, CODIGO, NOME from TCLIENTE Where cod_empresa = :cod_empresa and ");
+    const QString inicio = QStringLiteral(
+        "select COD_EMPRESA, CODIGO, NOME from TCLIENTE Where cod_empresa = :cod_empresa and ");
     struct Caso {
         const char* nome;
         std::function<void(TConsultaPesquisa&)> ajusta;
@@ -37,7 +38,8 @@ TEST(SearchStatement, SqlServerTextsAreTheSystemsOwn)
         {"plain text field", [](TConsultaPesquisa&) {},
          inicio + "NOME like  :pesquisa  COLLATE Latin1_General_CI_AI  order by COD_EMPRESA,NOME"},
         {"phonetic", [](TConsultaPesquisa& c) { c.fonetica = true; },
-         inicio + "dbo.funFonetica(NOME) like  dbo.funFonetica( :pesquisa  COLLATE Latin1_General_CI_AI  )  order by "
+         inicio + "dbo.funFonetica(NOME) like  dbo.funFonetica( :pesquisa  COLLATE "
+                  "Latin1_General_CI_AI  )  order by "
                   "COD_EMPRESA,NOME"},
         {"date editor: exact, no phonetic, no collation",
          [](TConsultaPesquisa& c) {
@@ -53,10 +55,12 @@ TEST(SearchStatement, SqlServerTextsAreTheSystemsOwn)
              c.ativos = 0;
              c.filtro2 = "UF = 'PE'";
          },
-         inicio + "UF = 'PE' and  ((INATIVO is NULL) or (INATIVO = 0))  and NOME like  :pesquisa  COLLATE "
+         inicio + "UF = 'PE' and  ((INATIVO is NULL) or (INATIVO = 0))  and NOME like  :pesquisa  "
+                  "COLLATE "
                   "Latin1_General_CI_AI  order by COD_EMPRESA,NOME"},
         {"inactive rows", [](TConsultaPesquisa& c) { c.ativos = 1; },
-         inicio + " INATIVO = 1  and NOME like  :pesquisa  COLLATE Latin1_General_CI_AI  order by COD_EMPRESA,NOME"},
+         inicio + " INATIVO = 1  and NOME like  :pesquisa  COLLATE Latin1_General_CI_AI  order by "
+                  "COD_EMPRESA,NOME"},
         {"all rows, blank caller condition",
          [](TConsultaPesquisa& c) {
              c.ativos = 2;
@@ -68,16 +72,19 @@ TEST(SearchStatement, SqlServerTextsAreTheSystemsOwn)
              c.tabela = "U_OBRA";
              c.campoTexto = false;
          },
-         "select COD_EMPRESA, CODIGO, NOME from U_OBRA Where u_cod_empresa = :cod_empresa and NOME like  :pesquisa  "
+         "select COD_EMPRESA, CODIGO, NOME from U_OBRA Where u_cod_empresa = :cod_empresa and NOME "
+         "like  :pesquisa  "
          "order by COD_EMPRESA,NOME"},
         {"table without a company", [](TConsultaPesquisa& c) { c.empresaNoDicionario = false; },
-         "select COD_EMPRESA, CODIGO, NOME from TCLIENTE Where NOME LIKE :pesquisa order by COD_EMPRESA,NOME"},
+         "select COD_EMPRESA, CODIGO, NOME from TCLIENTE Where NOME LIKE :pesquisa order by "
+         "COD_EMPRESA,NOME"},
         {"cities are searched without a company",
          [](TConsultaPesquisa& c) {
              c.tabela = "TMUNICIPIOS";
              c.filtro2 = "UF = 'PE'";
          },
-         "select COD_EMPRESA, CODIGO, NOME from TMUNICIPIOS Where UF = 'PE' and NOME LIKE :pesquisa order by "
+         "select COD_EMPRESA, CODIGO, NOME from TMUNICIPIOS Where UF = 'PE' and NOME LIKE "
+         ":pesquisa order by "
          "COD_EMPRESA,NOME"},
         {"companies always by CODIGO",
          [](TConsultaPesquisa& c) {
@@ -86,7 +93,8 @@ TEST(SearchStatement, SqlServerTextsAreTheSystemsOwn)
              c.ativos = 0;
              c.filtro2 = "UF = 'PE'";
          },
-         "select COD_EMPRESA, CODIGO, NOME from TEMPRESA Where CODIGO LIKE :pesquisa order by COD_EMPRESA,NOME"},
+         "select COD_EMPRESA, CODIGO, NOME from TEMPRESA Where CODIGO LIKE :pesquisa order by "
+         "COD_EMPRESA,NOME"},
         {"a specialised search: its conditions around, phonetic on both sides",
          [](TConsultaPesquisa& c) {
              c.condicaoAntes = "cod_familia = :familia and ";
@@ -94,8 +102,10 @@ TEST(SearchStatement, SqlServerTextsAreTheSystemsOwn)
              c.padraoCompacto = true;
              c.fonetica = true;
          },
-         "select COD_EMPRESA, CODIGO, NOME from TCLIENTE Where cod_familia = :familia and cod_empresa = :cod_empresa and "
-         "dbo.funFonetica(NOME) like dbo.funFonetica(:pesquisa  COLLATE Latin1_General_CI_AI ) and ((tipo = 2) or (tipo "
+         "select COD_EMPRESA, CODIGO, NOME from TCLIENTE Where cod_familia = :familia and "
+         "cod_empresa = :cod_empresa and "
+         "dbo.funFonetica(NOME) like dbo.funFonetica(:pesquisa  COLLATE Latin1_General_CI_AI ) and "
+         "((tipo = 2) or (tipo "
          "= 3)) order by COD_EMPRESA,NOME"},
         {"a specialised search without phonetic, by company whatever the dictionary says",
          [](TConsultaPesquisa& c) {
@@ -116,20 +126,29 @@ TEST(SearchStatement, SqlServerTextsAreTheSystemsOwn)
 
 TEST(SearchStatement, OtherKindsGetTheirOwnCollationAndPhoneticFunction)
 {
-    const QString inicio = QStringLiteral("select COD_EMPRESA, CODIGO, NOME from TCLIENTE Where cod_empresa = :cod_empresa and ");
+    const QString inicio = QStringLiteral(
+        "select COD_EMPRESA, CODIGO, NOME from TCLIENTE Where cod_empresa = :cod_empresa and ");
     TConsultaPesquisa c = clientes(tbInterbase);
-    EXPECT_EQ(sqlPesquisa(c),
-              inicio + "upper(NOME) like  upper(cast(:pesquisa as varchar(1000)))  order by COD_EMPRESA,NOME");
+    EXPECT_EQ(
+        sqlPesquisa(c),
+        inicio +
+            "upper(NOME) like  upper(cast(:pesquisa as varchar(1000)))  order by COD_EMPRESA,NOME");
     c.tipoBanco = tbOracle;
-    EXPECT_EQ(sqlPesquisa(c), inicio + "upper(NOME) like  upper(:pesquisa)  order by COD_EMPRESA,NOME");
+    EXPECT_EQ(sqlPesquisa(c),
+              inicio + "upper(NOME) like  upper(:pesquisa)  order by COD_EMPRESA,NOME");
     c.tipoBanco = tbMySQL;
     EXPECT_EQ(sqlPesquisa(c), inicio + "NOME like  :pesquisa  order by COD_EMPRESA,NOME");
     c.fonetica = true;
-    EXPECT_EQ(sqlPesquisa(c), inicio + "funFonetica(NOME) like  funFonetica( :pesquisa  )  order by COD_EMPRESA,NOME");
+    EXPECT_EQ(
+        sqlPesquisa(c),
+        inicio + "funFonetica(NOME) like  funFonetica( :pesquisa  )  order by COD_EMPRESA,NOME");
     c.tipoBanco = tbInterbase;
-    EXPECT_EQ(sqlPesquisa(c), inicio + "funFonetica(NOME) like  funFonetica( :pesquisa  )  order by COD_EMPRESA,NOME");
+    EXPECT_EQ(
+        sqlPesquisa(c),
+        inicio + "funFonetica(NOME) like  funFonetica( :pesquisa  )  order by COD_EMPRESA,NOME");
     c.padraoCompacto = true;
-    EXPECT_EQ(sqlPesquisa(c), inicio + "funFonetica(NOME) like funFonetica(:pesquisa ) order by COD_EMPRESA,NOME");
+    EXPECT_EQ(sqlPesquisa(c),
+              inicio + "funFonetica(NOME) like funFonetica(:pesquisa ) order by COD_EMPRESA,NOME");
     c.padraoCompacto = false;
     for (TTipoBanco tipo : {tbInterbase, tbMySQL, tbOracle, tbSQLServer, tbODBC}) {
         c.tipoBanco = tipo;
@@ -150,7 +169,8 @@ TEST(SearchStatement, NamesFromDictionaryRowsMustBePlainNames)
         {"searched field", [](TConsultaPesquisa& c) { c.campo = "NOME) or (1=1"; }},
         {"table", [](TConsultaPesquisa& c) { c.tabela = "TCLIENTE; DELETE FROM TINI"; }},
         {"table with a comment", [](TConsultaPesquisa& c) { c.tabela = "TCLIENTE--"; }},
-        {"select list", [](TConsultaPesquisa& c) { c.camposSelect = "CODIGO, (select SENHA from TUSUARIO)"; }},
+        {"select list",
+         [](TConsultaPesquisa& c) { c.camposSelect = "CODIGO, (select SENHA from TUSUARIO)"; }},
         {"empty field", [](TConsultaPesquisa& c) { c.campo.clear(); }},
     };
     for (const Caso& caso : casos) {
@@ -177,12 +197,13 @@ TEST(SearchStatement, WildcardsOnlyWhereTheyFit)
         const char* esperado;
     };
     const Caso casos[] = {
-        {0, "ANA", 10, "ANA%"},     {0, "", 10, "%"},          {0, "ABCDE", 5, "ABCDE"}, {0, "ABCD", 5, "ABCD%"},
-        {1, "ANA", 10, "ANA"},      {2, "ANA", 10, "%ANA%"},   {2, "ABCD", 5, "%ABCD"},  {2, "ABCDE", 5, "ABCDE"},
-        {2, "ABC", 5, "%ABC%"},
+        {0, "ANA", 10, "ANA%"},  {0, "", 10, "%"},         {0, "ABCDE", 5, "ABCDE"},
+        {0, "ABCD", 5, "ABCD%"}, {1, "ANA", 10, "ANA"},    {2, "ANA", 10, "%ANA%"},
+        {2, "ABCD", 5, "%ABCD"}, {2, "ABCDE", 5, "ABCDE"}, {2, "ABC", 5, "%ABC%"},
     };
     for (const Caso& c : casos)
-        EXPECT_EQ(padraoPesquisa(c.opcao, c.texto, c.maximo), c.esperado) << c.opcao << " " << c.texto;
+        EXPECT_EQ(padraoPesquisa(c.opcao, c.texto, c.maximo), c.esperado)
+            << c.opcao << " " << c.texto;
 }
 
 TEST(SearchStatement, ExactDateIsMonthFirstTextOnSqlServerAndADateElsewhere)

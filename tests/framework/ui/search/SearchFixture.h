@@ -3,13 +3,14 @@
 // Driving the search windows in tests: shown without a modal loop, or answered from inside
 // the modal loop a table's search runs.
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <functional>
-#include <gtest/gtest.h>
 #include <memory>
 
 #include "framework/data/Connection.h"
@@ -20,7 +21,8 @@ namespace searchtest {
 
 // A window shown without a modal loop, prepared as on its first activation.
 template <class Janela = zol::TFMPesquisa>
-std::unique_ptr<Janela> mostra(zol::TConnection& conexao, const QString& tabela, const QString& nomePesquisa = QString(),
+std::unique_ptr<Janela> mostra(zol::TConnection& conexao, const QString& tabela,
+                               const QString& nomePesquisa = QString(),
                                const std::function<void(Janela&)>& antes = {})
 {
     auto j = std::make_unique<Janela>();
@@ -70,7 +72,8 @@ inline QStringList achados(zol::TFMPesquisa& j, const QString& campo = QStringLi
 
 inline void salvaImagem(QWidget& janela, const QString& nome)
 {
-    const QString pasta = qEnvironmentVariable("VARDECK_TEST_BINARY_DIR", QDir::currentPath()) + "/screenshots";
+    const QString pasta =
+        qEnvironmentVariable("VARDECK_TEST_BINARY_DIR", QDir::currentPath()) + "/screenshots";
     QDir().mkpath(pasta);
     janela.grab().save(pasta + "/" + nome + ".png");
 }

@@ -11,8 +11,8 @@
 
 #include "framework/library/Globals.h"
 #include "framework/library/database/SettingsTable.h"
-#include "framework/ui/pesquisa/PesquisaQEP.h"
 #include "framework/ui/QEPComp/GridTableView.h"
+#include "framework/ui/pesquisa/PesquisaQEP.h"
 #include "framework/ui/search/RadioGroup.h"
 #include "framework/ui/search/UPesquisaFornecedor.h"
 #include "framework/ui/search/UPesquisaNotaFiscal.h"
@@ -55,46 +55,69 @@ DictionaryTable tabelaDe(const char* nome, QList<DictionaryField> campos)
 }
 
 const bool tabelas = tabletest::adicionaTabelas([](testsupport::DictionaryDatabase& d) {
-    QList<DictionaryField> produto = {inteiro("COD_EMPRESA", true), inteiro("CODIGO", true), texto("NOME", 60),
-                                      texto("CODIGO_INTERNO", 20), inteiro("COD_FAMILIA"), inteiro("COD_GRUPO")};
+    QList<DictionaryField> produto = {
+        inteiro("COD_EMPRESA", true), inteiro("CODIGO", true), texto("NOME", 60),
+        texto("CODIGO_INTERNO", 20),  inteiro("COD_FAMILIA"),  inteiro("COD_GRUPO")};
     for (int n = 1; n <= 7; ++n)
-        produto << DictionaryField{.name = QStringLiteral("COD_SUBGRUPO%1").arg(n), .type = QStringLiteral("ftInteger")};
+        produto << DictionaryField{.name = QStringLiteral("COD_SUBGRUPO%1").arg(n),
+                                   .type = QStringLiteral("ftInteger")};
     const QList<DictionaryTable> lista = {
         tabelaDe("TPRODUTO", produto),
-        tabelaDe("TFAMILIA", {inteiro("COD_EMPRESA", true), inteiro("CODIGO", true), texto("NOME", 60), inteiro("COD_CLA_MATERIAL")}),
-        tabelaDe("TFAMGRP", {inteiro("COD_EMPRESA", true), inteiro("COD_FAMILIA", true), inteiro("CODIGO", true), texto("NOME", 60)}),
-        tabelaDe("TFAMSUB", {inteiro("COD_EMPRESA", true), inteiro("CODIGO", true), inteiro("COD_FAMILIA"), inteiro("COD_GRUPO"),
-                             inteiro("COD_ANTERIOR"), inteiro("NIVEL"), texto("DESCRICAO", 60), inteiro("EXIBE_PRI_NIVEL")}),
+        tabelaDe("TFAMILIA", {inteiro("COD_EMPRESA", true), inteiro("CODIGO", true),
+                              texto("NOME", 60), inteiro("COD_CLA_MATERIAL")}),
+        tabelaDe("TFAMGRP", {inteiro("COD_EMPRESA", true), inteiro("COD_FAMILIA", true),
+                             inteiro("CODIGO", true), texto("NOME", 60)}),
+        tabelaDe("TFAMSUB", {inteiro("COD_EMPRESA", true), inteiro("CODIGO", true),
+                             inteiro("COD_FAMILIA"), inteiro("COD_GRUPO"), inteiro("COD_ANTERIOR"),
+                             inteiro("NIVEL"), texto("DESCRICAO", 60), inteiro("EXIBE_PRI_NIVEL")}),
         tabelaDe("TFAM_CFG", {inteiro("COD_EMPRESA", true), inteiro("SG_NIVEIS_INDEPENDENTES")}),
-        tabelaDe("TCLASSIFICACAO_MATERIAL", {inteiro("COD_EMPRESA", true), inteiro("CODIGO", true), texto("DESCRICAO", 60)}),
-        tabelaDe("TFORNECE", {inteiro("COD_EMPRESA", true), inteiro("CODIGO", true), texto("NOME", 60), inteiro("TIPO"),
-                              inteiro("INATIVO")}),
-        tabelaDe("TGRUPO_SERV_TERCEIRO", {inteiro("COD_EMPRESA", true), inteiro("CODIGO", true), texto("DESCRICAO", 60)}),
-        tabelaDe("TSUB_GRUPO_SERV_TER", {inteiro("COD_EMPRESA", true), inteiro("CODIGO", true), inteiro("COD_GRUPO_SERV_TER"),
-                                         texto("DESCRICAO", 60)}),
-        tabelaDe("TTIPO_ME", {inteiro("COD_EMPRESA", true), inteiro("CODIGO", true), texto("DESCRICAO", 60)}),
-        tabelaDe("TFORMATO_ME", {inteiro("COD_EMPRESA", true), inteiro("CODIGO", true), texto("DESCRICAO", 60)}),
-        tabelaDe("TNOTA_FISCAL", {inteiro("COD_EMPRESA", true), inteiro("CODIGO", true), texto("NUMERO", 10), texto("MODELO", 2),
-                                  texto("SERIE", 20), texto("SUB_SERIE", 3),
-                                  {.name = QStringLiteral("EMISSAO"), .type = QStringLiteral("ftDate")}}),
-        tabelaDe("TCFG_NF", {inteiro("COD_EMPRESA", true), inteiro("CODIGO", true), texto("DESCRICAO", 40)}),
-        tabelaDe("TCFG_NF_PARAMETROS", {inteiro("COD_EMPRESA", true), inteiro("COD_CFG_NF", true), texto("MODELO_NF", 2),
-                                        texto("SERIE_NF", 20), texto("SUB_SERIE_NF", 3)}),
-        tabelaDe("TORCAMENTO", {inteiro("COD_EMPRESA", true), inteiro("CODIGO", true), texto("NOME", 40),
-                                {.name = QStringLiteral("VALOR_TOTAL"), .type = QStringLiteral("ftCurrency")}}),
+        tabelaDe("TCLASSIFICACAO_MATERIAL",
+                 {inteiro("COD_EMPRESA", true), inteiro("CODIGO", true), texto("DESCRICAO", 60)}),
+        tabelaDe("TFORNECE", {inteiro("COD_EMPRESA", true), inteiro("CODIGO", true),
+                              texto("NOME", 60), inteiro("TIPO"), inteiro("INATIVO")}),
+        tabelaDe("TGRUPO_SERV_TERCEIRO",
+                 {inteiro("COD_EMPRESA", true), inteiro("CODIGO", true), texto("DESCRICAO", 60)}),
+        tabelaDe("TSUB_GRUPO_SERV_TER", {inteiro("COD_EMPRESA", true), inteiro("CODIGO", true),
+                                         inteiro("COD_GRUPO_SERV_TER"), texto("DESCRICAO", 60)}),
+        tabelaDe("TTIPO_ME",
+                 {inteiro("COD_EMPRESA", true), inteiro("CODIGO", true), texto("DESCRICAO", 60)}),
+        tabelaDe("TFORMATO_ME",
+                 {inteiro("COD_EMPRESA", true), inteiro("CODIGO", true), texto("DESCRICAO", 60)}),
+        tabelaDe("TNOTA_FISCAL",
+                 {inteiro("COD_EMPRESA", true),
+                  inteiro("CODIGO", true),
+                  texto("NUMERO", 10),
+                  texto("MODELO", 2),
+                  texto("SERIE", 20),
+                  texto("SUB_SERIE", 3),
+                  {.name = QStringLiteral("EMISSAO"), .type = QStringLiteral("ftDate")}}),
+        tabelaDe("TCFG_NF",
+                 {inteiro("COD_EMPRESA", true), inteiro("CODIGO", true), texto("DESCRICAO", 40)}),
+        tabelaDe("TCFG_NF_PARAMETROS",
+                 {inteiro("COD_EMPRESA", true), inteiro("COD_CFG_NF", true), texto("MODELO_NF", 2),
+                  texto("SERIE_NF", 20), texto("SUB_SERIE_NF", 3)}),
+        tabelaDe("TORCAMENTO",
+                 {inteiro("COD_EMPRESA", true),
+                  inteiro("CODIGO", true),
+                  texto("NOME", 40),
+                  {.name = QStringLiteral("VALOR_TOTAL"), .type = QStringLiteral("ftCurrency")}}),
     };
     for (const DictionaryTable& t : lista)
         d.addTable(t);
     // Link tables the searches read but no screen edits: outside the dictionary.
-    for (const char* sql :
-         {"CREATE TABLE TFAMSUB_AUX (COD_EMPRESA INTEGER, COD_FAMILIA INTEGER, COD_GRUPO INTEGER, COD_SUBGRUPO_PAI INTEGER, "
-          "COD_SUBGRUPO_FILHO INTEGER)",
-          "CREATE TABLE TFORNECE_MATERIAIS (COD_EMPRESA INTEGER, COD_FORNECEDOR INTEGER, COD_PRODUTO INTEGER)",
-          "CREATE TABLE TFORNECE_FAMILIA_GRP (COD_EMPRESA INTEGER, COD_FORNECEDOR INTEGER, COD_FAMILIA INTEGER, "
-          "COD_FAMILIA_GRP INTEGER)",
-          "CREATE TABLE TFORNECE_SERV_TE (COD_EMPRESA INTEGER, COD_FORNECEDOR INTEGER, COD_GRUPO_SERV_TER INTEGER, "
-          "COD_SUB_GRUPO_SERV_TER INTEGER)",
-          "CREATE TABLE TFORNECE_ME (COD_EMPRESA INTEGER, COD_FORNECEDOR INTEGER, COD_PRODUTO INTEGER, COD_TIPO_ME INTEGER)"})
+    for (const char* sql : {"CREATE TABLE TFAMSUB_AUX (COD_EMPRESA INTEGER, COD_FAMILIA INTEGER, "
+                            "COD_GRUPO INTEGER, COD_SUBGRUPO_PAI INTEGER, "
+                            "COD_SUBGRUPO_FILHO INTEGER)",
+                            "CREATE TABLE TFORNECE_MATERIAIS (COD_EMPRESA INTEGER, COD_FORNECEDOR "
+                            "INTEGER, COD_PRODUTO INTEGER)",
+                            "CREATE TABLE TFORNECE_FAMILIA_GRP (COD_EMPRESA INTEGER, "
+                            "COD_FORNECEDOR INTEGER, COD_FAMILIA INTEGER, "
+                            "COD_FAMILIA_GRP INTEGER)",
+                            "CREATE TABLE TFORNECE_SERV_TE (COD_EMPRESA INTEGER, COD_FORNECEDOR "
+                            "INTEGER, COD_GRUPO_SERV_TER INTEGER, "
+                            "COD_SUB_GRUPO_SERV_TER INTEGER)",
+                            "CREATE TABLE TFORNECE_ME (COD_EMPRESA INTEGER, COD_FORNECEDOR "
+                            "INTEGER, COD_PRODUTO INTEGER, COD_TIPO_ME INTEGER)"})
         d.database().execute(QString::fromLatin1(sql));
 });
 
@@ -103,10 +126,29 @@ protected:
     void SetUp() override
     {
         TableTest::SetUp();
-        for (const char* t : {"TINI", "SPESQ", "SPESQAUX", "TPRODUTO", "TFAMILIA", "TFAMGRP", "TFAMSUB", "TFAMSUB_AUX",
-                              "TFAM_CFG", "TCLASSIFICACAO_MATERIAL", "TFORNECE", "TGRUPO_SERV_TERCEIRO",
-                              "TSUB_GRUPO_SERV_TER", "TTIPO_ME", "TFORMATO_ME", "TFORNECE_MATERIAIS", "TFORNECE_FAMILIA_GRP",
-                              "TFORNECE_SERV_TE", "TFORNECE_ME", "TNOTA_FISCAL", "TCFG_NF", "TCFG_NF_PARAMETROS", "TORCAMENTO"})
+        for (const char* t : {"TINI",
+                              "SPESQ",
+                              "SPESQAUX",
+                              "TPRODUTO",
+                              "TFAMILIA",
+                              "TFAMGRP",
+                              "TFAMSUB",
+                              "TFAMSUB_AUX",
+                              "TFAM_CFG",
+                              "TCLASSIFICACAO_MATERIAL",
+                              "TFORNECE",
+                              "TGRUPO_SERV_TERCEIRO",
+                              "TSUB_GRUPO_SERV_TER",
+                              "TTIPO_ME",
+                              "TFORMATO_ME",
+                              "TFORNECE_MATERIAIS",
+                              "TFORNECE_FAMILIA_GRP",
+                              "TFORNECE_SERV_TE",
+                              "TFORNECE_ME",
+                              "TNOTA_FISCAL",
+                              "TCFG_NF",
+                              "TCFG_NF_PARAMETROS",
+                              "TORCAMENTO"})
             execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
         XConexao = &conexao();
         XCodEmpresa = 1;
@@ -166,7 +208,10 @@ protected:
         return textos;
     }
 
-    QString ini(const QString& sessao, const QString& chave) { return INILeStringBanco(sessao, chave, "-", &conexao()); }
+    QString ini(const QString& sessao, const QString& chave)
+    {
+        return INILeStringBanco(sessao, chave, "-", &conexao());
+    }
 
     std::unique_ptr<TTB> empresas;
 };
@@ -180,21 +225,32 @@ protected:
         VariantSearch::SetUp();
         dicionario().addSearch("TPRODUTO", 1, "NOME", "COD_EMPRESA;NOME", "Nome");
         dicionario().addSearch("TPRODUTO", 2, "CODI", "COD_EMPRESA;CODIGO", "Código");
-        dicionario().addSearch("TPRODUTO", 3, "N_ES", "COD_EMPRESA;CODIGO_INTERNO", "Código interno");
-        insere("TCLASSIFICACAO_MATERIAL", "COD_EMPRESA, CODIGO, DESCRICAO", {"1, 1, 'METAIS'", "1, 2, 'PLASTICOS'"});
+        dicionario().addSearch("TPRODUTO", 3, "N_ES", "COD_EMPRESA;CODIGO_INTERNO",
+                               "Código interno");
+        insere("TCLASSIFICACAO_MATERIAL", "COD_EMPRESA, CODIGO, DESCRICAO",
+               {"1, 1, 'METAIS'", "1, 2, 'PLASTICOS'"});
         insere("TFAMILIA", "COD_EMPRESA, CODIGO, NOME, COD_CLA_MATERIAL",
                {"1, 10, 'Fixadores', 1", "1, 20, 'Ferragens', 1", "1, 30, 'Vazia', NULL"});
-        insere("TFAMGRP", "COD_EMPRESA, COD_FAMILIA, CODIGO, NOME", {"1, 10, 1, 'Parafusos'", "1, 10, 2, 'Porcas'"});
-        insere("TFAMSUB", "COD_EMPRESA, CODIGO, COD_FAMILIA, COD_GRUPO, COD_ANTERIOR, NIVEL, DESCRICAO, EXIBE_PRI_NIVEL",
-               {"1, 100, 10, 1, 0, 1, 'Aco', 0", "1, 101, 10, 1, 0, 1, 'Inox', 0", "1, 200, 10, 1, 100, 2, 'M6', 0"});
-        insere("TPRODUTO", "COD_EMPRESA, CODIGO, NOME, CODIGO_INTERNO, COD_FAMILIA, COD_GRUPO, COD_SUBGRUPO1, COD_SUBGRUPO2",
-               {"1, 1, 'PARAFUSO ACO M6', 'P1', 10, 1, 100, 200", "1, 2, 'PARAFUSO INOX', 'P2', 10, 1, 101, NULL",
-                "1, 3, 'PORCA SEXTAVADA', 'P3', 10, 2, NULL, NULL", "1, 4, 'PUXADOR', 'P4', 20, NULL, NULL, NULL",
+        insere("TFAMGRP", "COD_EMPRESA, COD_FAMILIA, CODIGO, NOME",
+               {"1, 10, 1, 'Parafusos'", "1, 10, 2, 'Porcas'"});
+        insere("TFAMSUB",
+               "COD_EMPRESA, CODIGO, COD_FAMILIA, COD_GRUPO, COD_ANTERIOR, NIVEL, DESCRICAO, "
+               "EXIBE_PRI_NIVEL",
+               {"1, 100, 10, 1, 0, 1, 'Aco', 0", "1, 101, 10, 1, 0, 1, 'Inox', 0",
+                "1, 200, 10, 1, 100, 2, 'M6', 0"});
+        insere("TPRODUTO",
+               "COD_EMPRESA, CODIGO, NOME, CODIGO_INTERNO, COD_FAMILIA, COD_GRUPO, COD_SUBGRUPO1, "
+               "COD_SUBGRUPO2",
+               {"1, 1, 'PARAFUSO ACO M6', 'P1', 10, 1, 100, 200",
+                "1, 2, 'PARAFUSO INOX', 'P2', 10, 1, 101, NULL",
+                "1, 3, 'PORCA SEXTAVADA', 'P3', 10, 2, NULL, NULL",
+                "1, 4, 'PUXADOR', 'P4', 20, NULL, NULL, NULL",
                 "2, 5, 'PARAFUSO OUTRA EMPRESA', 'P5', 10, 1, 100, NULL"});
     }
 
     // Family, group and first sub-group as the user picks them in the frame.
-    static void escolhe(TFMPesquisa_& j, const char* familia, const char* grupo = nullptr, const char* sub1 = nullptr)
+    static void escolhe(TFMPesquisa_& j, const char* familia, const char* grupo = nullptr,
+                        const char* sub1 = nullptr)
     {
         TFrame_SubGrupos& f = *j.Frame_SubGrupos1;
         f.edFamilia->Escolhe(familia);
@@ -220,10 +276,12 @@ TEST_P(ProductSearch, DefinitionPassedByNameOrTheOneByCodeAndName)
     };
     for (const auto& [nome, esperado] : casos) {
         auto j = janela<TFMPesquisa_>("TPRODUTO", nome);
-        EXPECT_EQ(j->TBPesquisa.fieldByName("NomePesquisa").asString(), esperado) << nome.toStdString();
+        EXPECT_EQ(j->TBPesquisa.fieldByName("NomePesquisa").asString(), esperado)
+            << nome.toStdString();
         j->reject();
     }
-    EXPECT_EQ(ini("OPCAO_PESQ_ITEM_1;7TPRODUTO", "INDEX"), "0") << "the product search keeps its own choices";
+    EXPECT_EQ(ini("OPCAO_PESQ_ITEM_1;7TPRODUTO", "INDEX"), "0")
+        << "the product search keeps its own choices";
     EXPECT_EQ(ini("OPCAO_PESQ_PADRAO_1;7TPRODUTO", "INDEX"), "-");
 }
 
@@ -243,7 +301,8 @@ TEST_P(ProductSearch, FamilyPathStopsAtTheFirstBlankLevel)
     j->Frame_SubGrupos1->edSubGrupo(2)->setText("M6");
     procura(*j, "P");
     EXPECT_EQ(achados(*j), (QStringList{"PARAFUSO ACO M6", "PARAFUSO INOX"}));
-    EXPECT_TRUE(sql(*j).contains("Where cod_familia = :familia and cod_grupo = :grupo and cod_empresa = :cod_empresa"))
+    EXPECT_TRUE(sql(*j).contains(
+        "Where cod_familia = :familia and cod_grupo = :grupo and cod_empresa = :cod_empresa"))
         << sql(*j).toStdString();
     EXPECT_FALSE(sql(*j).contains(":subgrupo")) << "no deeper level";
 
@@ -277,7 +336,8 @@ TEST_P(ProductSearch, MaterialClassAndFamilyMustBothHold)
         f.edClassificacao->Escolhe(c.classe);
         procura(*j, "");
         EXPECT_EQ(achados(*j), c.esperado) << c.classe << " " << (c.familia ? c.familia : "-");
-        EXPECT_EQ(mensagens(), c.esperado.isEmpty() ? QStringList{"Pesquisa não encontrada"} : QStringList{});
+        EXPECT_EQ(mensagens(),
+                  c.esperado.isEmpty() ? QStringList{"Pesquisa não encontrada"} : QStringList{});
     }
 }
 
@@ -287,7 +347,8 @@ TEST_P(ProductSearch, IndependentLevelsComeFromTheCompanysSetting)
     auto j = janela<TFMPesquisa_>("TPRODUTO");
     EXPECT_TRUE(j->Frame_SubGrupos1->SubNiveisIndependentes);
     j->reject();
-    auto outra = janela<TFMPesquisa_>("TPRODUTO", QString(), [](TFMPesquisa_& w) { w.XCodEmpresa = 2; });
+    auto outra =
+        janela<TFMPesquisa_>("TPRODUTO", QString(), [](TFMPesquisa_& w) { w.XCodEmpresa = 2; });
     EXPECT_FALSE(outra->Frame_SubGrupos1->SubNiveisIndependentes);
     procura(*outra, "PARAFUSO");
     EXPECT_EQ(achados(*outra), QStringList{"PARAFUSO OUTRA EMPRESA"});
@@ -315,21 +376,27 @@ protected:
         VariantSearch::SetUp();
         dicionario().addSearch("TFORNECE", 1, "NOME", "COD_EMPRESA;NOME", "Nome");
         insere("TFORNECE", "COD_EMPRESA, CODIGO, NOME, TIPO",
-               {"1, 1, 'ALFA FORNECEDOR', 0", "1, 2, 'ALFA SEM TIPO', NULL", "1, 3, 'ALFA TRANSPORTES', 1",
-                "1, 4, 'ALFA VENDAS', 2", "1, 5, 'ALFA REPRESENTANTE', 3", "1, 6, 'BETA FORNECEDOR', 0",
+               {"1, 1, 'ALFA FORNECEDOR', 0", "1, 2, 'ALFA SEM TIPO', NULL",
+                "1, 3, 'ALFA TRANSPORTES', 1", "1, 4, 'ALFA VENDAS', 2",
+                "1, 5, 'ALFA REPRESENTANTE', 3", "1, 6, 'BETA FORNECEDOR', 0",
                 "1, 7, 'GAMA FORNECEDOR', 0"});
         insere("TFAMILIA", "COD_EMPRESA, CODIGO, NOME", {"1, 10, 'Fixadores'"});
         insere("TFAMGRP", "COD_EMPRESA, COD_FAMILIA, CODIGO, NOME", {"1, 10, 1, 'Parafusos'"});
-        insere("TPRODUTO", "COD_EMPRESA, CODIGO, NOME, CODIGO_INTERNO", {"1, 50, 'PARAFUSO', 'P50'"});
+        insere("TPRODUTO", "COD_EMPRESA, CODIGO, NOME, CODIGO_INTERNO",
+               {"1, 50, 'PARAFUSO', 'P50'"});
         insere("TGRUPO_SERV_TERCEIRO", "COD_EMPRESA, CODIGO, DESCRICAO", {"1, 7, 'Usinagem'"});
-        insere("TSUB_GRUPO_SERV_TER", "COD_EMPRESA, CODIGO, COD_GRUPO_SERV_TER, DESCRICAO", {"1, 70, 7, 'Torno'"});
+        insere("TSUB_GRUPO_SERV_TER", "COD_EMPRESA, CODIGO, COD_GRUPO_SERV_TER, DESCRICAO",
+               {"1, 70, 7, 'Torno'"});
         insere("TTIPO_ME", "COD_EMPRESA, CODIGO, DESCRICAO", {"1, 8, 'Chapa'"});
         insere("TFORMATO_ME", "COD_EMPRESA, CODIGO, DESCRICAO", {"1, 9, 'Redonda'"});
         insere("TFORNECE_MATERIAIS", "COD_EMPRESA, COD_FORNECEDOR, COD_PRODUTO", {"1, 1, 50"});
-        insere("TFORNECE_FAMILIA_GRP", "COD_EMPRESA, COD_FORNECEDOR, COD_FAMILIA, COD_FAMILIA_GRP", {"1, 6, 10, 1"});
-        insere("TFORNECE_SERV_TE", "COD_EMPRESA, COD_FORNECEDOR, COD_GRUPO_SERV_TER, COD_SUB_GRUPO_SERV_TER",
+        insere("TFORNECE_FAMILIA_GRP", "COD_EMPRESA, COD_FORNECEDOR, COD_FAMILIA, COD_FAMILIA_GRP",
+               {"1, 6, 10, 1"});
+        insere("TFORNECE_SERV_TE",
+               "COD_EMPRESA, COD_FORNECEDOR, COD_GRUPO_SERV_TER, COD_SUB_GRUPO_SERV_TER",
                {"1, 7, 7, 70", "1, 6, 7, NULL"});
-        insere("TFORNECE_ME", "COD_EMPRESA, COD_FORNECEDOR, COD_PRODUTO, COD_TIPO_ME", {"1, 2, 8, 9", "1, 7, 8, NULL"});
+        insere("TFORNECE_ME", "COD_EMPRESA, COD_FORNECEDOR, COD_PRODUTO, COD_TIPO_ME",
+               {"1, 2, 8, 9", "1, 7, 8, NULL"});
     }
     std::unique_ptr<TFMPesqFornecedor> fornecedores()
     {
@@ -352,9 +419,13 @@ TEST_P(SupplierSearch, TheRoleDecidesTheRowsAndTheFilterBox)
         {&TFMPesqFornecedor::XFornecedor, true, {"ALFA FORNECEDOR", "ALFA SEM TIPO"}},
         {&TFMPesqFornecedor::XVendedor, false, {"ALFA REPRESENTANTE", "ALFA VENDAS"}},
         {&TFMPesqFornecedor::XTransportadora, false, {"ALFA TRANSPORTES"}},
-        {&TFMPesqFornecedor::xFornecedorTransportadora, true, {"ALFA FORNECEDOR", "ALFA SEM TIPO", "ALFA TRANSPORTES"}},
-        {nullptr, false,  // no role: every row
-         {"ALFA FORNECEDOR", "ALFA REPRESENTANTE", "ALFA SEM TIPO", "ALFA TRANSPORTES", "ALFA VENDAS"}},
+        {&TFMPesqFornecedor::xFornecedorTransportadora,
+         true,
+         {"ALFA FORNECEDOR", "ALFA SEM TIPO", "ALFA TRANSPORTES"}},
+        {nullptr,
+         false,  // no role: every row
+         {"ALFA FORNECEDOR", "ALFA REPRESENTANTE", "ALFA SEM TIPO", "ALFA TRANSPORTES",
+          "ALFA VENDAS"}},
     };
     for (const Caso& c : casos) {
         auto j = janela<TFMPesqFornecedor>("TFORNECE", QString(), [&c](TFMPesqFornecedor& w) {
@@ -382,7 +453,8 @@ TEST_P(SupplierSearch, WhatTheSuppliersSupply)
     j->edGrupoServTercBeforeDropDown();
     j->edGrupoServTerc->Escolhe("7");
     EXPECT_TRUE(j->edSubGrupoServTerc->isEnabled());
-    EXPECT_EQ(busca(), (QStringList{"BETA FORNECEDOR", "GAMA FORNECEDOR"})) << "the service group alone";
+    EXPECT_EQ(busca(), (QStringList{"BETA FORNECEDOR", "GAMA FORNECEDOR"}))
+        << "the service group alone";
     j->edSubGrupoServTercBeforeDropDown();
     j->edSubGrupoServTerc->Escolhe("70");
     EXPECT_EQ(busca(), QStringList{"GAMA FORNECEDOR"});
@@ -433,11 +505,13 @@ protected:
         dicionario().addSearch("TNOTA_FISCAL", 1, "NUMERO", "COD_EMPRESA;NUMERO", "Número");
         dicionario().addSearch("TNOTA_FISCAL", 2, "EMISSAO", "COD_EMPRESA;EMISSAO", "Emissão");
         insere("TNOTA_FISCAL", "COD_EMPRESA, CODIGO, NUMERO, MODELO, SERIE, SUB_SERIE",
-               {"1, 1, '100', '55', '1', NULL", "1, 2, '101', '55', '2', NULL", "1, 3, '102', '01', '1', 'A'",
-                "2, 4, '103', '55', '1', NULL"});
-        insere("TCFG_NF", "COD_EMPRESA, CODIGO, DESCRICAO", {"1, 1, 'VENDA'", "1, 2, 'SEM PARAMETROS'", "1, 3, 'SERIE 2'", "1, 4, 'ASPAS'"});
+               {"1, 1, '100', '55', '1', NULL", "1, 2, '101', '55', '2', NULL",
+                "1, 3, '102', '01', '1', 'A'", "2, 4, '103', '55', '1', NULL"});
+        insere("TCFG_NF", "COD_EMPRESA, CODIGO, DESCRICAO",
+               {"1, 1, 'VENDA'", "1, 2, 'SEM PARAMETROS'", "1, 3, 'SERIE 2'", "1, 4, 'ASPAS'"});
         insere("TCFG_NF_PARAMETROS", "COD_EMPRESA, COD_CFG_NF, MODELO_NF, SERIE_NF, SUB_SERIE_NF",
-               {"1, 1, '55', '1', NULL", "1, 3, NULL, '2', NULL", "1, 4, NULL, '1'' or ''1''=''1', NULL"});
+               {"1, 1, '55', '1', NULL", "1, 3, NULL, '2', NULL",
+                "1, 4, NULL, '1'' or ''1''=''1', NULL"});
     }
     static QStringList numeros(TFMPesquisa& j) { return achados(j, "NUMERO"); }
     static void configuracao(TFMPesquisaNotaFiscal& j, const char* codigo)
@@ -466,7 +540,8 @@ TEST_P(InvoiceSearch, ConfigurationGivesModelSeriesAndSubSeries)
     procura(*j, "10");
     EXPECT_EQ(numeros(*j), QStringList{"101"});
     const QString sql = j->tabelaPesquisada()->DataSet().CommandText();
-    EXPECT_TRUE(sql.contains("Where serie = :serie and cod_empresa = :cod_empresa")) << sql.toStdString();
+    EXPECT_TRUE(sql.contains("Where serie = :serie and cod_empresa = :cod_empresa"))
+        << sql.toStdString();
 
     // A series is a value compared with, whatever it holds.
     configuracao(*j, "4");
@@ -491,9 +566,11 @@ TEST_P(InvoiceSearch, FieldsMissingFromTheDictionaryAreLeftOutAndReportedOnce)
     auto j = janela<TFMPesquisaNotaFiscal>("TNOTA_FISCAL", QString(), [](TFMPesquisaNotaFiscal& w) {
         w.XTB._CamposAdicionaisParaPesquisa = "SEM_DICIONARIO, NUMERO, sem_dicionario";
     });
-    EXPECT_EQ(mensagens(), QStringList{"Campo \"SEM_DICIONARIO\" da cláusula de seleção da tabela de Pesquisa (XTB) "
-                                       "\"TNOTA_FISCAL\" não encontrado!\rVerificar propriedade _CamposSQL e/ou "
-                                       "_CamposAdicionaisXTbPesquisa"});
+    EXPECT_EQ(
+        mensagens(),
+        QStringList{"Campo \"SEM_DICIONARIO\" da cláusula de seleção da tabela de Pesquisa (XTB) "
+                    "\"TNOTA_FISCAL\" não encontrado!\rVerificar propriedade _CamposSQL e/ou "
+                    "_CamposAdicionaisXTbPesquisa"});
     EXPECT_FALSE(j->XCamposSelect.contains("SEM_DICIONARIO"));
     procura(*j, "102");
     EXPECT_EQ(numeros(*j), QStringList{"102"}) << "the search goes on without the field";
@@ -524,7 +601,8 @@ TEST_P(ProductSearch, ComponentOpensTheProductWindowAndReturnsTheChosenRow)
         j.BitBtn1->click();
     });
     EXPECT_EQ(c->Executa(), "1;3");
-    EXPECT_EQ(definicao, "TPRODUTO_P_NOME") << "outside the product registration: the user's own choice";
+    EXPECT_EQ(definicao, "TPRODUTO_P_NOME")
+        << "outside the product registration: the user's own choice";
     EXPECT_EQ(c->xFormPesquisa, nullptr);
     searchtest::quandoAberta<TFMPesquisa_>([](TFMPesquisa_& j) { procura(j, "PORCA"); });
     EXPECT_EQ(c->Executa(), "") << "cancelled";
@@ -539,8 +617,9 @@ TEST_P(ProductSearch, FromTheProductRegistrationTheComponentsDefinitionIsPresele
     auto c = componente(tpProduto);
     c->set_NomePesquisa("TPRODUTO_P_CODI");
     QString definicao;
-    searchtest::quandoAberta<TFMPesquisa_>(
-        [&definicao](TFMPesquisa_& j) { definicao = j.TBPesquisa.fieldByName("NomePesquisa").asString(); });
+    searchtest::quandoAberta<TFMPesquisa_>([&definicao](TFMPesquisa_& j) {
+        definicao = j.TBPesquisa.fieldByName("NomePesquisa").asString();
+    });
     EXPECT_EQ(c->Executa(), "");
     EXPECT_EQ(definicao, "TPRODUTO_P_N_ES");
 }
@@ -575,14 +654,16 @@ TEST_P(ProductSearch, ComponentCalledAgainWhileItsWindowIsOpenLeavesThatWindowAl
 
 TEST_P(SupplierSearch, ComponentSearchesTheRoleOfItsKind)
 {
-    const std::pair<TTTelaPesquisa, const char*> casos[] = {
-        {tpFornecedor, "F"}, {tpVendedor, "V"}, {tpTransportadora, "T"}, {tpFornecedorTransportadora, "FT"},
-        {tpFornecedorGeral, ""}};
+    const std::pair<TTTelaPesquisa, const char*> casos[] = {{tpFornecedor, "F"},
+                                                            {tpVendedor, "V"},
+                                                            {tpTransportadora, "T"},
+                                                            {tpFornecedorTransportadora, "FT"},
+                                                            {tpFornecedorGeral, ""}};
     for (const auto& [tipo, esperado] : casos) {
         QString papeis;
         searchtest::quandoAberta<TFMPesqFornecedor>([&papeis](TFMPesqFornecedor& j) {
-            papeis = QString(j.XFornecedor ? "F" : "") + (j.XVendedor ? "V" : "") + (j.XTransportadora ? "T" : "")
-                   + (j.xFornecedorTransportadora ? "FT" : "");
+            papeis = QString(j.XFornecedor ? "F" : "") + (j.XVendedor ? "V" : "") +
+                     (j.XTransportadora ? "T" : "") + (j.xFornecedorTransportadora ? "FT" : "");
             procura(j, "ALFA");
             j.BitBtn1->click();
         });

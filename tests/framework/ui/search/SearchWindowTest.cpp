@@ -36,7 +36,10 @@ const bool marcas = tabletest::adicionaTabelas([](testsupport::DictionaryDatabas
     DictionaryTable marca{QStringLiteral("TMARCA")};
     marca.fields = {
         {.name = QStringLiteral("COD_EMPRESA"), .type = QStringLiteral("ftInteger"), .key = true},
-        {.name = QStringLiteral("CODIGO"), .type = QStringLiteral("ftInteger"), .key = true, .increment = 1},
+        {.name = QStringLiteral("CODIGO"),
+         .type = QStringLiteral("ftInteger"),
+         .key = true,
+         .increment = 1},
         {.name = QStringLiteral("NOME"), .size = 40},
         {.name = QStringLiteral("INATIVO"), .type = QStringLiteral("ftInteger")},
     };
@@ -54,13 +57,22 @@ protected:
         XCodEmpresa = 1;
         XCodUsuario = 7;
         registro = registraPesquisaPadrao();
-        execute("INSERT INTO TCLIENTE (COD_EMPRESA, CODIGO, NOME, DATA_CADASTRO) VALUES (1, 1, 'José Silva', DATE '2024-05-10')");
-        execute("INSERT INTO TCLIENTE (COD_EMPRESA, CODIGO, NOME, DATA_CADASTRO) VALUES (1, 2, 'Joana Prado', DATE '2024-06-01')");
-        execute("INSERT INTO TCLIENTE (COD_EMPRESA, CODIGO, NOME, DATA_CADASTRO) VALUES (1, 3, 'Maria Luiz', DATE '2024-05-10')");
-        execute("INSERT INTO TCLIENTE (COD_EMPRESA, CODIGO, NOME, DATA_CADASTRO) VALUES (2, 4, 'Jose Outro', DATE '2024-05-10')");
+        execute(
+            "INSERT INTO TCLIENTE (COD_EMPRESA, CODIGO, NOME, DATA_CADASTRO) VALUES (1, 1, 'José "
+            "Silva', DATE '2024-05-10')");
+        execute(
+            "INSERT INTO TCLIENTE (COD_EMPRESA, CODIGO, NOME, DATA_CADASTRO) VALUES (1, 2, 'Joana "
+            "Prado', DATE '2024-06-01')");
+        execute(
+            "INSERT INTO TCLIENTE (COD_EMPRESA, CODIGO, NOME, DATA_CADASTRO) VALUES (1, 3, 'Maria "
+            "Luiz', DATE '2024-05-10')");
+        execute(
+            "INSERT INTO TCLIENTE (COD_EMPRESA, CODIGO, NOME, DATA_CADASTRO) VALUES (2, 4, 'Jose "
+            "Outro', DATE '2024-05-10')");
         dicionario().addSearch("TCLIENTE", 1, "NOME", "COD_EMPRESA;NOME", "Nome");
         dicionario().addSearch("TCLIENTE", 2, "CODIGO", "COD_EMPRESA;CODIGO", "Código");
-        dicionario().addSearch("TCLIENTE", 3, "DATA", "COD_EMPRESA;DATA_CADASTRO", "Data de cadastro");
+        dicionario().addSearch("TCLIENTE", 3, "DATA", "COD_EMPRESA;DATA_CADASTRO",
+                               "Data de cadastro");
     }
     void TearDown() override
     {
@@ -71,16 +83,23 @@ protected:
         TableTest::TearDown();
     }
 
-    std::unique_ptr<TFMPesquisa> janela(const QString& tabela, const QString& nomePesquisa = QString(),
+    std::unique_ptr<TFMPesquisa> janela(const QString& tabela,
+                                        const QString& nomePesquisa = QString(),
                                         const std::function<void(TFMPesquisa&)>& antes = {})
     {
         return searchtest::mostra<TFMPesquisa>(conexao(), tabela, nomePesquisa, antes);
     }
-    static void quandoAberta(const std::function<void(TFMPesquisa&)>& acao) { searchtest::quandoAberta<TFMPesquisa>(acao); }
+    static void quandoAberta(const std::function<void(TFMPesquisa&)>& acao)
+    {
+        searchtest::quandoAberta<TFMPesquisa>(acao);
+    }
     static void procura(TFMPesquisa& j, const QString& texto) { searchtest::procura(j, texto); }
     static QStringList nomes(TFMPesquisa& j) { return searchtest::achados(j); }
 
-    QString ini(const QString& sessao, const QString& chave) { return INILeStringBanco(sessao, chave, "-", &conexao()); }
+    QString ini(const QString& sessao, const QString& chave)
+    {
+        return INILeStringBanco(sessao, chave, "-", &conexao());
+    }
 
     std::unique_ptr<TRegistroPesquisaPadrao> registro;
 };
@@ -117,7 +136,8 @@ TEST_P(SearchWindow, TableSearchOpensTheWindowAndLandsOnTheChosenRecord)
     EXPECT_EQ(vistos, QStringList{"José Silva"});
     EXPECT_EQ(clientes->fieldByName("CODIGO").asInteger(), 1);
     EXPECT_EQ(clientes->recordCount(), 1);
-    EXPECT_EQ(ini("NOME_PESQ_PADRAO_1;7TCLIENTE", "NOME_PESQUISA"), "-") << "the default is not stored";
+    EXPECT_EQ(ini("NOME_PESQ_PADRAO_1;7TCLIENTE", "NOME_PESQUISA"), "-")
+        << "the default is not stored";
     EXPECT_EQ(ini("OPCAO_PESQ_PADRAO_1;7TCLIENTE", "INDEX"), "0");
     EXPECT_EQ(ini("ATIVO_PESQ_PADRAO_1;7TCLIENTE", "INDEX"), "0");
     EXPECT_EQ(ini("BUSFONETICA_PESQ_PADRAO_1;7TCLIENTE", "BUSCA_FONETICA"), "0");
@@ -127,7 +147,8 @@ TEST_P(SearchWindow, TableSearchOpensTheWindowAndLandsOnTheChosenRecord)
         QTest::keyClick(&j, Qt::Key_Escape);
     });
     EXPECT_FALSE(clientes->Pesquisa());
-    EXPECT_EQ(clientes->fieldByName("CODIGO").asInteger(), 1) << "a cancelled search stays on the record";
+    EXPECT_EQ(clientes->fieldByName("CODIGO").asInteger(), 1)
+        << "a cancelled search stays on the record";
 }
 
 TEST_P(SearchWindow, UserButtonsRaiseTheTablesEvents)
@@ -135,7 +156,9 @@ TEST_P(SearchWindow, UserButtonsRaiseTheTablesEvents)
     auto clientes = tabela("TCLIENTE", "TBClientes");
     clientes->UserCaption1 = "Novo cliente";
     QObject* remetente = nullptr;
-    clientes->UserButtom1 = [&remetente](QObject* sender, platform::DataSet*) { remetente = sender; };
+    clientes->UserButtom1 = [&remetente](QObject* sender, platform::DataSet*) {
+        remetente = sender;
+    };
     bool visivel1 = false, visivel2 = true;
     QPushButton* botao = nullptr;
     quandoAberta([&](TFMPesquisa& j) {
@@ -161,8 +184,12 @@ public:
         bool FMudouVisao() const override { return false; }
         TTB& tabela;
     };
-    std::unique_ptr<TJanelaPesquisa> criaPesquisa(TTB&, const TParametrosPesquisa&) override { return nullptr; }
-    std::unique_ptr<TJanelaPesquisaAvancada> criaPesquisaAvancada(TTB& tabela, const QString&) override
+    std::unique_ptr<TJanelaPesquisa> criaPesquisa(TTB&, const TParametrosPesquisa&) override
+    {
+        return nullptr;
+    }
+    std::unique_ptr<TJanelaPesquisaAvancada> criaPesquisaAvancada(TTB& tabela,
+                                                                  const QString&) override
     {
         return std::make_unique<Janela>(tabela);
     }
@@ -190,7 +217,8 @@ TEST_P(SearchWindow, AdvancedSearchAndScreensStayWithTheEarlierRegistration)
     EXPECT_TRUE(clientes->Pesquisa());
     EXPECT_TRUE(visivel) << "customers allow the advanced search";
     EXPECT_EQ(clientes->fieldByName("NOME").asString(), "Joana Prado");
-    const std::unique_ptr<QObject> tela = janelasPesquisa()->criaPesquisaTela(5, &conexao(), nullptr);
+    const std::unique_ptr<QObject> tela =
+        janelasPesquisa()->criaPesquisaTela(5, &conexao(), nullptr);
     ASSERT_NE(tela, nullptr) << "the specialised screens stay with the earlier registration";
     EXPECT_EQ(tela->objectName(), "5");
     registro.reset();
@@ -306,7 +334,8 @@ TEST_P(SearchWindow, ChoicesAreRememberedPerUserCompanyAndTable)
     XSessaoSemEmpresa = true;
     {
         auto j = janela("TCLIENTE");
-        EXPECT_EQ(j->TBPesquisa.fieldByName("NomePesquisa").asString(), "TCLIENTE_P_NOME") << "another section";
+        EXPECT_EQ(j->TBPesquisa.fieldByName("NomePesquisa").asString(), "TCLIENTE_P_NOME")
+            << "another section";
         j->reject();
     }
     EXPECT_EQ(ini("OPCAO_PESQ_PADRAO_7TCLIENTE", "INDEX"), "0");
@@ -365,7 +394,8 @@ TEST_P(SearchWindow, TableWithoutDefinitionsSaysSo)
     presenter.shown.clear();
     procura(*j, "RECIFE");
     ASSERT_EQ(presenter.shown.size(), 1);
-    EXPECT_EQ(presenter.shown.front().dialogo.pTexto, "Não há pesquisa cadastrada para a tabela TCIDADE");
+    EXPECT_EQ(presenter.shown.front().dialogo.pTexto,
+              "Não há pesquisa cadastrada para a tabela TCIDADE");
 }
 
 INSTANTIATE_ON_TABLE_ENGINES(SearchWindow);

@@ -1,10 +1,11 @@
 // What the search window sends to SQL Server, checked as text through a driver that records
 // every statement: the system's own texts, the typed value always bound.
 
-#include <QLineEdit>
-#include <QCheckBox>
-#include <QTest>
 #include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTest>
 
 #include "framework/data/DictionaryIndex.h"
 #include "framework/library/Globals.h"
@@ -30,12 +31,14 @@ protected:
         XCodEmpresa = 1;
         XCodUsuario = 7;
         // The column list names SPESQAUX too: it is answered first.
-        recording->answer("FROM SATRIB", {"SEQUENCIA_PESQUISA", "SEQUENCIA", "NOME", "TAMANHO", "PRINCIPAL"},
-                          {{1000, 3, QString("NOME"), 60, 0}, {1000, 8, QString("DATA_CADASTRO"), 0, 0}});
+        recording->answer(
+            "FROM SATRIB", {"SEQUENCIA_PESQUISA", "SEQUENCIA", "NOME", "TAMANHO", "PRINCIPAL"},
+            {{1000, 3, QString("NOME"), 60, 0}, {1000, 8, QString("DATA_CADASTRO"), 0, 0}});
         recording->answer("from spesq", {"ARQUIVO", "SEQ", "NOMEPESQUISA", "INDICE", "TITULO"},
-                          {{QString("TCLIENTE"), 1, QString("TCLIENTE_P_NOME"), QString("COD_EMPRESA;NOME"), QString("Nome")},
-                           {QString("TCLIENTE"), 2, QString("TCLIENTE_P_DATA"), QString("COD_EMPRESA;DATA_CADASTRO"),
-                            QString("Data")}});
+                          {{QString("TCLIENTE"), 1, QString("TCLIENTE_P_NOME"),
+                            QString("COD_EMPRESA;NOME"), QString("Nome")},
+                           {QString("TCLIENTE"), 2, QString("TCLIENTE_P_DATA"),
+                            QString("COD_EMPRESA;DATA_CADASTRO"), QString("Data")}});
         recording->answer("sarquivo", {"Habilita"}, {{0}});
         recording->answer("object_id('funFonetica'", {"existe"}, {{1}});
         recording->answer("from TCLIENTE", {"COD_EMPRESA", "CODIGO", "NOME", "DATA_CADASTRO"},
@@ -82,8 +85,10 @@ TEST_F(SqlServerSearch, TextSearchWithTheSystemsCollation)
     j->EPesquisa->setText("ANA");
     QTest::keyClick(j->EPesquisa, Qt::Key_Return);
     const auto s = busca();
-    EXPECT_EQ(s.sql, "select COD_EMPRESA, CODIGO, NOME, DATA_CADASTRO from TCLIENTE Where cod_empresa = ? and NOME like  ?  "
-                     "COLLATE Latin1_General_CI_AI  order by COD_EMPRESA,NOME");
+    EXPECT_EQ(s.sql,
+              "select COD_EMPRESA, CODIGO, NOME, DATA_CADASTRO from TCLIENTE Where cod_empresa = ? "
+              "and NOME like  ?  "
+              "COLLATE Latin1_General_CI_AI  order by COD_EMPRESA,NOME");
     EXPECT_EQ(s.values, QVariantList({1, QString("ANA%")}));
 
     recording->clear();
@@ -91,11 +96,14 @@ TEST_F(SqlServerSearch, TextSearchWithTheSystemsCollation)
     j->RGOpcao->setItemIndex(2);
     QTest::keyClick(j->EPesquisa, Qt::Key_Return);
     const auto f = busca();
-    EXPECT_EQ(f.sql, "select COD_EMPRESA, CODIGO, NOME, DATA_CADASTRO from TCLIENTE Where cod_empresa = ? and "
-                     "dbo.funFonetica(NOME) like  dbo.funFonetica( ?  COLLATE Latin1_General_CI_AI  )  order by "
-                     "COD_EMPRESA,NOME");
+    EXPECT_EQ(
+        f.sql,
+        "select COD_EMPRESA, CODIGO, NOME, DATA_CADASTRO from TCLIENTE Where cod_empresa = ? and "
+        "dbo.funFonetica(NOME) like  dbo.funFonetica( ?  COLLATE Latin1_General_CI_AI  )  order by "
+        "COD_EMPRESA,NOME");
     EXPECT_EQ(f.values, QVariantList({1, QString("%ANA%")}));
-    EXPECT_TRUE(recording->texts().front().contains("object_id('funFonetica','FN' )")) << "the function is checked first";
+    EXPECT_TRUE(recording->texts().front().contains("object_id('funFonetica','FN' )"))
+        << "the function is checked first";
 }
 
 TEST_F(SqlServerSearch, DateSearchSendsTheDateMonthFirst)
@@ -105,8 +113,10 @@ TEST_F(SqlServerSearch, DateSearchSendsTheDateMonthFirst)
     j->TBData1->setDate(QDate(2024, 5, 10));
     QTest::keyClick(j->TBData1, Qt::Key_Return);
     const auto s = busca();
-    EXPECT_EQ(s.sql, "select COD_EMPRESA, CODIGO, NOME, DATA_CADASTRO from TCLIENTE Where cod_empresa = ? and "
-                     "DATA_CADASTRO =  ?  order by COD_EMPRESA,DATA_CADASTRO");
+    EXPECT_EQ(
+        s.sql,
+        "select COD_EMPRESA, CODIGO, NOME, DATA_CADASTRO from TCLIENTE Where cod_empresa = ? and "
+        "DATA_CADASTRO =  ?  order by COD_EMPRESA,DATA_CADASTRO");
     EXPECT_EQ(s.values, QVariantList({1, QString("05/10/2024")}));
 }
 

@@ -70,9 +70,12 @@ TEST(UserInterface, StartUpPutsTheFrameworkWindowsBehindTheLibrary)
         EXPECT_EQ(platform::dialogText(platform::DialogText::Confirm), "Confirme");
         EXPECT_EQ(platform::dialogText(platform::DialogText::Yes), "&Sim");
         EXPECT_NE(janelasPesquisa(), nullptr) << "the tables' advanced search";
-        const std::unique_ptr<QObject> processo = janelasPesquisa()->criaPesquisaTela(tpProcessoProdutivo, nullptr, nullptr);
-        EXPECT_NE(dynamic_cast<TPesquisaQEP*>(processo.get()), nullptr) << "the framework's specialised screens";
-        const std::unique_ptr<QObject> produto = janelasPesquisa()->criaPesquisaTela(tpProduto, nullptr, nullptr);
+        const std::unique_ptr<QObject> processo =
+            janelasPesquisa()->criaPesquisaTela(tpProcessoProdutivo, nullptr, nullptr);
+        EXPECT_NE(dynamic_cast<TPesquisaQEP*>(processo.get()), nullptr)
+            << "the framework's specialised screens";
+        const std::unique_ptr<QObject> produto =
+            janelasPesquisa()->criaPesquisaTela(tpProduto, nullptr, nullptr);
         EXPECT_NE(dynamic_cast<TPesquisaQEP*>(produto.get()), nullptr);
         {
             UserInterfaceScope outra;  // counted: the inner shut-down leaves things in place

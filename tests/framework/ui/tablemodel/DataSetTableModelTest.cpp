@@ -32,11 +32,12 @@ void recordModelTest(QtMsgType type, const QMessageLogContext& context, const QS
 }
 
 struct ModelFixture : testing::Test {
-    std::unique_ptr<DataSet> ds = datasettest::people(
-        {"1|Ana|10,5|01/02/1990", "2|Bia|-3|", "3|Caio|1234,56|31/12/2000"});
+    std::unique_ptr<DataSet> ds =
+        datasettest::people({"1|Ana|10,5|01/02/1990", "2|Bia|-3|", "3|Caio|1234,56|31/12/2000"});
     DataSource source{ds.get()};
     DataSetTableModel model;
-    QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::Warning};
+    QAbstractItemModelTester tester{&model,
+                                    QAbstractItemModelTester::FailureReportingMode::Warning};
     QStringList errors;
 
     void SetUp() override
@@ -87,7 +88,8 @@ TEST_F(ModelFixture, CellsReadAnyRowWithoutMovingTheDataSet)
     ds->setRecNo(2);
     EXPECT_EQ(text(2, 1), "Caio");
     EXPECT_EQ(text(1, 3), "");
-    EXPECT_EQ(text(2, 2), ds->fieldByName("SALDO").formatStored(ds->storedValueAt(2, ds->fieldByName("SALDO")), true));
+    EXPECT_EQ(text(2, 2), ds->fieldByName("SALDO").formatStored(
+                              ds->storedValueAt(2, ds->fieldByName("SALDO")), true));
     EXPECT_EQ(model.index(2, 3).data(Qt::EditRole).toDate(), QDate(2000, 12, 31));
     EXPECT_EQ(model.index(0, 0).data(Qt::EditRole).toInt(), 1);
     EXPECT_EQ(ds->recNo(), 2);
@@ -134,8 +136,10 @@ TEST_F(ModelFixture, EditsGoThroughTheDataSetAtTheirRow)
     ASSERT_TRUE(model.setData(model.index(2, 3), QDate(1999, 5, 4)));
     EXPECT_EQ(ds->fieldByName("NASC").asString(), "04/05/1999");
     ds->post();
-    EXPECT_EQ(model.index(2, 1).data(DataSetTableModel::UpdateStatusRole).toInt(), int(UpdateStatus::Modified));
-    EXPECT_EQ(model.index(0, 1).data(DataSetTableModel::UpdateStatusRole).toInt(), int(UpdateStatus::Unmodified));
+    EXPECT_EQ(model.index(2, 1).data(DataSetTableModel::UpdateStatusRole).toInt(),
+              int(UpdateStatus::Modified));
+    EXPECT_EQ(model.index(0, 1).data(DataSetTableModel::UpdateStatusRole).toInt(),
+              int(UpdateStatus::Unmodified));
     EXPECT_TRUE(errors.isEmpty());
 }
 

@@ -27,9 +27,9 @@
 #include "tests/framework/ui/tb/TBFixture.h"
 
 using namespace zol;
-using tbtest::TBTest;
 using tbtest::entra;
 using tbtest::sai;
+using tbtest::TBTest;
 
 namespace {
 
@@ -132,7 +132,8 @@ TEST_F(Controls, OtherMembersColourWithoutTheReadOnlyTestOnEntry)
 TEST_F(Controls, AjustaTakesReadOnlyMaskAndDescriptionFromTheDictionary)
 {
     TTBEdit unidade, estoque, custo;
-    for (auto [edit, campo] : {std::pair{&unidade, "UNIDADE"}, {&estoque, "ESTOQUE"}, {&custo, "CUSTO"}}) {
+    for (auto [edit, campo] :
+         {std::pair{&unidade, "UNIDADE"}, {&estoque, "ESTOQUE"}, {&custo, "CUSTO"}}) {
         edit->setDataSource(&ds);
         edit->setDataField(campo);
         edit->Ajusta();
@@ -200,20 +201,23 @@ TEST_F(Controls, EditShowsTheRecordAndWritesOnlyWhileEditing)
     EXPECT_EQ(edit._Text(), "Porca");
 
     QTest::keyClicks(&edit, "X");
-    EXPECT_EQ(edit.text(), "Porca") << "the framework's data source does not start editing by itself";
+    EXPECT_EQ(edit.text(), "Porca")
+        << "the framework's data source does not start editing by itself";
 
     produtos->edit();
     edit.setText("Porca sextavada");
     emit edit.textEdited(edit.text());
     produtos->post();
-    EXPECT_EQ(scalar("select DESCRICAO from TPRODUTO where CODIGO = 2").toString(), "Porca sextavada");
+    EXPECT_EQ(scalar("select DESCRICAO from TPRODUTO where CODIGO = 2").toString(),
+              "Porca sextavada");
 
     platform::DataSource automatica(produtos.get());
     TTBEdit outro;
     outro.setDataSource(&automatica);
     outro.setDataField("DESCRICAO");
     QTest::keyClicks(&outro, "!");
-    EXPECT_EQ(produtos->state(), platform::DataSetState::Edit) << "a data source that edits automatically";
+    EXPECT_EQ(produtos->state(), platform::DataSetState::Edit)
+        << "a data source that edits automatically";
     sai(outro);
     EXPECT_EQ(produtos->fieldByName("DESCRICAO").asString(), "Porca sextavada!");
     produtos->cancel();
@@ -237,7 +241,8 @@ TEST_F(Controls, DateBoxFormats)
     data.setDateTime(QDateTime(QDate(2024, 2, 29), QTime(0, 0)));
     sai(data);
     produtos->post();
-    EXPECT_EQ(scalar("select CADASTRO from TPRODUTO where CODIGO = 1").toDateTime().date(), QDate(2024, 2, 29));
+    EXPECT_EQ(scalar("select CADASTRO from TPRODUTO where CODIGO = 1").toDateTime().date(),
+              QDate(2024, 2, 29));
 }
 
 TEST_F(Controls, CheckBoxValues)
@@ -293,7 +298,8 @@ TEST_F(Controls, LookupComboListsTheTableAndReportsWhetherTheValueChanged)
     combo.setDataSource(&ds);
     combo.setDataField("COD_FAMILIA");
     QList<bool> fechamentos;
-    combo.OnCloseUp = [&](TTBLookupCombo& s, platform::DataSet* lookup, platform::DataSet*, bool modificado) {
+    combo.OnCloseUp = [&](TTBLookupCombo& s, platform::DataSet* lookup, platform::DataSet*,
+                          bool modificado) {
         EXPECT_EQ(&s, &combo);
         EXPECT_EQ(lookup, familias.get());
         fechamentos << modificado;
@@ -306,7 +312,8 @@ TEST_F(Controls, LookupComboListsTheTableAndReportsWhetherTheValueChanged)
     combo.Escolhe("20");
     EXPECT_EQ(fechamentos, QList<bool>({false, true}));
     EXPECT_EQ(produtos->fieldByName("COD_FAMILIA").asInteger(), 20);
-    EXPECT_EQ(familias->fieldByName("NOME").asString(), "Ferragens") << "the lookup table follows the choice";
+    EXPECT_EQ(familias->fieldByName("NOME").asString(), "Ferragens")
+        << "the lookup table follows the choice";
     combo.FechaSemEscolher();
     EXPECT_EQ(fechamentos.last(), false);
     produtos->cancel();
@@ -340,16 +347,20 @@ TEST_F(Controls, SpinEditAndRichEditWriteTheirFields)
 
 TEST_F(Controls, PlainTextOfTheRichTextFieldAsEightBitText)
 {
-    const QString rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}{\\colortbl;\\red255\\green0\\blue0;}"
-                        "\\f0\\fs20 Pe\\'e7a \\b\\cf1 cr\\'edtica\\b0\\cf0\\par Custo \\u8364? e \\u1046?}";
+    const QString rtf =
+        "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}{\\colortbl;\\red255\\green0\\blue0;}"
+        "\\f0\\fs20 Pe\\'e7a \\b\\cf1 cr\\'edtica\\b0\\cf0\\par Custo \\u8364? e \\u1046?}";
     struct Caso {
         const char* nome;
         QVariant valor;
         QByteArray esperado;
     };
     const Caso casos[] = {
-        {"rtf with formatting", rtf, QByteArray("Pe\xE7""a cr\xEDtica\r\nCusto \x80 e ?")},
-        {"html", QString("<p>Linha <b>um</b></p><p>Linha dois</p>"), QByteArray("Linha um\r\nLinha dois")},
+        {"rtf with formatting", rtf,
+         QByteArray("Pe\xE7"
+                    "a cr\xEDtica\r\nCusto \x80 e ?")},
+        {"html", QString("<p>Linha <b>um</b></p><p>Linha dois</p>"),
+         QByteArray("Linha um\r\nLinha dois")},
         {"plain text", QString("sem formata\u00E7\u00E3o"), QByteArray("sem formata\xE7\xE3o")},
         {"null", QVariant(), QByteArray()},
     };
@@ -363,7 +374,8 @@ TEST_F(Controls, PlainTextOfTheRichTextFieldAsEightBitText)
     produtos->edit();
     produtos->fieldByName("OBS").setAsString(rtf);
     produtos->post();
-    EXPECT_EQ(LimpaFormatacaoRichEdit(&ds, "OBS"), LimpaFormatacaoTexto(rtf)) << "the same text as from the RTF itself";
+    EXPECT_EQ(LimpaFormatacaoRichEdit(&ds, "OBS"), LimpaFormatacaoTexto(rtf))
+        << "the same text as from the RTF itself";
 
     EXPECT_EQ(LimpaFormatacaoRichEdit(nullptr, "OBS"), QByteArray());
     EXPECT_THROW(LimpaFormatacaoRichEdit(&ds, "NAO_EXISTE"), std::exception);
@@ -392,16 +404,21 @@ TEST_F(Controls, EstiloEditDrawsAnEtchedFrameWhileNotFocused)
     EXPECT_EQ(edit->Frame.NonFocusColor, clWindow);
     EXPECT_FALSE(edit->hasFrame());
 
-    pintaControle(*edit, 0x00C0FFFF);  // a colour of its own: the frame's colour shows while unfocused
+    pintaControle(*edit,
+                  0x00C0FFFF);  // a colour of its own: the frame's colour shows while unfocused
     janela.show();
     const QImage imagem = edit->grab().toImage();
     const QColor escuro = edit->palette().color(QPalette::Dark);
     const QColor claro = edit->palette().color(QPalette::Light);
     const int meio = imagem.height() / 2;
-    for (const QPoint& p : {QPoint(0, meio), QPoint(imagem.width() - 2, meio), QPoint(100, 0), QPoint(100, imagem.height() - 2)})
-        EXPECT_EQ(imagem.pixelColor(p).rgb(), escuro.rgb()) << p.x() << "," << p.y() << " of " << imagem.width();
-    EXPECT_EQ(imagem.pixelColor(1, meio).rgb(), claro.rgb()) << "etched: a light line inside the dark one";
-    EXPECT_EQ(imagem.pixelColor(100, meio).rgb(), toQColor(clWindow).rgb()) << "the non-focused colour";
+    for (const QPoint& p : {QPoint(0, meio), QPoint(imagem.width() - 2, meio), QPoint(100, 0),
+                            QPoint(100, imagem.height() - 2)})
+        EXPECT_EQ(imagem.pixelColor(p).rgb(), escuro.rgb())
+            << p.x() << "," << p.y() << " of " << imagem.width();
+    EXPECT_EQ(imagem.pixelColor(1, meio).rgb(), claro.rgb())
+        << "etched: a light line inside the dark one";
+    EXPECT_EQ(imagem.pixelColor(100, meio).rgb(), toQColor(clWindow).rgb())
+        << "the non-focused colour";
     tbtest::salvaImagem(janela, "tb_estilo_edit");
 
     EstiloEdit(nullptr);  // harmless
@@ -449,7 +466,8 @@ TEST_F(Controls, NavigatorInsertButtonsAppendOnlyWhileBrowsing)
     for (auto* b : nav.Buttons())
         if (!b->isHidden())
             visiveis << b->toolTip();
-    EXPECT_EQ(visiveis, QStringList({"Anterior", "Próximo", "Incluir", "Excluir", "Alterar", "Gravar", "Cancelar", "", ""}));
+    EXPECT_EQ(visiveis, QStringList({"Anterior", "Próximo", "Incluir", "Excluir", "Alterar",
+                                     "Gravar", "Cancelar", "", ""}));
 }
 
 TEST_F(Controls, Screenshot)

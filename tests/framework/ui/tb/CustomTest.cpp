@@ -16,9 +16,9 @@
 #include "tests/framework/ui/tb/TBFixture.h"
 
 using namespace zol;
-using tbtest::TBTest;
 using tbtest::entra;
 using tbtest::sai;
+using tbtest::TBTest;
 
 namespace {
 
@@ -33,7 +33,8 @@ public:
         tabelaDuranteABusca = tabela;
         return escolha ? escolha() : QString();
     }
-    void setBotoesUsuario(const QString& c1, const QString& c2, const TUserButtom1& b1, const TUserButtom2&) override
+    void setBotoesUsuario(const QString& c1, const QString& c2, const TUserButtom1& b1,
+                          const TUserButtom2&) override
     {
         captions = {c1, c2};
         botao1 = b1;
@@ -84,13 +85,17 @@ public:
         TTB* listada_;
         bool ok_ = false;
     };
-    std::unique_ptr<TJanelaPesquisa> criaPesquisa(TTB& tabela, const TParametrosPesquisa& p) override
+    std::unique_ptr<TJanelaPesquisa> criaPesquisa(TTB& tabela,
+                                                  const TParametrosPesquisa& p) override
     {
         tabelas << tabela.TableName();
         parametros << p;
         return std::make_unique<Janela>(*this, p.tabelaPesquisa);
     }
-    std::unique_ptr<TJanelaPesquisaAvancada> criaPesquisaAvancada(TTB&, const QString&) override { return nullptr; }
+    std::unique_ptr<TJanelaPesquisaAvancada> criaPesquisaAvancada(TTB&, const QString&) override
+    {
+        return nullptr;
+    }
     std::unique_ptr<QObject> criaPesquisaTela(int tipo, TConnection* conexao, TTB* empresa) override
     {
         auto p = std::make_unique<PesquisaDeTeste>(tipo);
@@ -114,10 +119,12 @@ protected:
     void SetUp() override
     {
         TBTest::SetUp();
-        insere("TCLIENTE", "COD_EMPRESA, CODIGO, NOME", {"1|1|'Ana'", "1|2|'O''Brien'", "2|5|'Bia'"});
+        insere("TCLIENTE", "COD_EMPRESA, CODIGO, NOME",
+               {"1|1|'Ana'", "1|2|'O''Brien'", "2|5|'Bia'"});
         insere("TCIDADE", "CODIGO, NOME, UF", {"7|'Campinas'|'SP'"});
         insere("TPRODUTO", "COD_EMPRESA, CODIGO, DESCRICAO, CODIGO_NA_FABRICA, REFERENCIA",
-               {"1|10|'Parafuso'|'ABC-1'|'R1'", "1|11|'Porca'|'ABC-2'|'R2'", "1|12|'Arruela'|'XYZ'|'R2'"});
+               {"1|10|'Parafuso'|'ABC-1'|'R1'", "1|11|'Porca'|'ABC-2'|'R2'",
+                "1|12|'Arruela'|'XYZ'|'R2'"});
         insere("TPEDIDO", "COD_EMPRESA, CODIGO, COD_CLIENTE", {"1|100|NULL"});
         empresa = tabela("TEMPRESA");
         empresa->setIndexFieldNames("CODIGO");
@@ -164,7 +171,9 @@ protected:
 
 TEST_F(Custom, TableNamesLoseTheirFileEndings)
 {
-    for (auto [nome, tabela] : {std::pair{"tcliente.db", "TCLIENTE"}, {"TCLIENTE.ADT.DB", "TCLIENTE"}, {"tcidade", "TCIDADE"}}) {
+    for (auto [nome, tabela] : {std::pair{"tcliente.db", "TCLIENTE"},
+                                {"TCLIENTE.ADT.DB", "TCLIENTE"},
+                                {"tcidade", "TCIDADE"}}) {
         TTBCustom outro;
         outro.setConnection(&conexao());
         outro.set_NomeTabela(nome);
@@ -197,10 +206,12 @@ TEST_F(Custom, TypedCodeIsCheckedWithinTheCompany)
     EXPECT_TRUE(mensagens().isEmpty());
 
     digitaESai("5");
-    EXPECT_EQ(mensagens(), QStringList({"Código não encontrado!"})) << "code 5 is another company's";
+    EXPECT_EQ(mensagens(), QStringList({"Código não encontrado!"}))
+        << "code 5 is another company's";
     EXPECT_TRUE(pedidos->fieldByName("COD_CLIENTE").isNull());
     EXPECT_EQ(edit->text(), "");
-    EXPECT_EQ(edit->palette().color(QPalette::Base), toQColor(clCorHint)) << "a rejected code skips the leave colours";
+    EXPECT_EQ(edit->palette().color(QPalette::Base), toQColor(clCorHint))
+        << "a rejected code skips the leave colours";
 
     edit->set_Mensagem("Cliente inexistente");
     digitaESai("abc");
@@ -226,8 +237,11 @@ TEST_F(Custom, ValidationWithoutAReturnFieldTellsTheProgrammers)
     semRetorno._Obrigatorio = true;
     semRetorno.setText("1");
     sai(semRetorno);
-    EXPECT_EQ(mensagens(), QStringList({"Caro usuario.\rFavor avisar os programadores do aparecimento desta menssagem.\r\r"
-                                        "Não foi colocado \"código de retorno\""}));
+    EXPECT_EQ(
+        mensagens(),
+        QStringList(
+            {"Caro usuario.\rFavor avisar os programadores do aparecimento desta menssagem.\r\r"
+             "Não foi colocado \"código de retorno\""}));
     EXPECT_EQ(semRetorno.text(), "1");
 }
 
@@ -249,7 +263,8 @@ TEST_F(Custom, CompanyTableIsNeededOnlyForCompanyScopedTables)
     edit->_Obrigatorio = true;
     edit->_TBEmpresa = nullptr;
     digitaESai("1");
-    EXPECT_EQ(mensagens(), QStringList({"Propriedade _TBEmpresa do TTBCustom \"edCliente\" está vazia!"}));
+    EXPECT_EQ(mensagens(),
+              QStringList({"Propriedade _TBEmpresa do TTBCustom \"edCliente\" está vazia!"}));
 
     TTBCustom cidade;
     cidade.setConnection(&conexao());
@@ -289,8 +304,10 @@ TEST_F(Custom, ProductCodesFromTheMakerOrTheReference)
     pecas.setText("r2");
     emit pecas.textEdited(pecas.text());
     sai(pecas);
-    EXPECT_EQ(mensagens(), QStringList({"\"Número da Peça no Fabricante\" ou \"Referência\" cadastrado em duplicidade. "
-                                        "Acesse a pesquisa para selecionar o correto"}));
+    EXPECT_EQ(mensagens(),
+              QStringList(
+                  {"\"Número da Peça no Fabricante\" ou \"Referência\" cadastrado em duplicidade. "
+                   "Acesse a pesquisa para selecionar o correto"}));
     EXPECT_TRUE(pedidos->fieldByName("COD_CLIENTE").isNull());
 }
 

@@ -13,8 +13,8 @@
 #include "tests/framework/ui/tb/TBFixture.h"
 
 using namespace zol;
-using tbtest::TBTest;
 using tbtest::entra;
+using tbtest::TBTest;
 
 namespace {
 
@@ -31,16 +31,23 @@ protected:
     void SetUp() override
     {
         TBTest::SetUp();
-        insere("TFAMILIA", "COD_EMPRESA, CODIGO, NOME", {"1|10|'Fixadores'", "1|20|'Ferragens'", "2|30|'Outra'"});
+        insere("TFAMILIA", "COD_EMPRESA, CODIGO, NOME",
+               {"1|10|'Fixadores'", "1|20|'Ferragens'", "2|30|'Outra'"});
         insere("TFAMGRP", "COD_EMPRESA, COD_FAMILIA, CODIGO, NOME",
                {"1|10|1|'Parafusos'", "1|10|2|'Porcas'", "1|20|3|'Dobradiças'"});
-        insere("TFAMSUB", "COD_EMPRESA, CODIGO, COD_FAMILIA, COD_GRUPO, COD_ANTERIOR, NIVEL, DESCRICAO, EXIBE_PRI_NIVEL",
-               {"1|100|10|1|0|1|'Aço'|0", "1|101|10|1|0|1|'Inox'|1", "1|102|10|2|0|1|'Latão'|0",
-                "1|200|10|1|100|2|'M6'|0", "1|201|10|1|101|2|'M8'|0", "1|300|10|1|200|3|'Curto'|0"});
-        insere("TFAMSUB_AUX", "COD_EMPRESA, COD_FAMILIA, COD_GRUPO, COD_SUBGRUPO_PAI, COD_SUBGRUPO_FILHO",
+        insere(
+            "TFAMSUB",
+            "COD_EMPRESA, CODIGO, COD_FAMILIA, COD_GRUPO, COD_ANTERIOR, NIVEL, DESCRICAO, "
+            "EXIBE_PRI_NIVEL",
+            {"1|100|10|1|0|1|'Aço'|0", "1|101|10|1|0|1|'Inox'|1", "1|102|10|2|0|1|'Latão'|0",
+             "1|200|10|1|100|2|'M6'|0", "1|201|10|1|101|2|'M8'|0", "1|300|10|1|200|3|'Curto'|0"});
+        insere("TFAMSUB_AUX",
+               "COD_EMPRESA, COD_FAMILIA, COD_GRUPO, COD_SUBGRUPO_PAI, COD_SUBGRUPO_FILHO",
                {"1|10|1|100|200", "1|10|1|100|201", "1|10|1|200|101", "2|10|1|100|300"});
-        insere("TPRODUTO", "COD_EMPRESA, CODIGO, DESCRICAO, UNIDADE, COD_FAMILIA, COD_GRUPO, COD_SUBGRUPO1, COD_SUBGRUPO2, "
-                           "COD_SUBGRUPO3",
+        insere("TPRODUTO",
+               "COD_EMPRESA, CODIGO, DESCRICAO, UNIDADE, COD_FAMILIA, COD_GRUPO, COD_SUBGRUPO1, "
+               "COD_SUBGRUPO2, "
+               "COD_SUBGRUPO3",
                {"1|1|'Parafuso sextavado'|'UN'|10|1|100|200|300"});
         empresas = tabela("TEMPRESA");
         empresas->setIndexFieldNames("CODIGO");
@@ -108,7 +115,8 @@ TEST_F(Frame, WithoutTheCompanyEveryListStaysClosedAndEmpty)
 TEST_F(Frame, EachLevelListsWhatFollowsTheLevelAbove)
 {
     frame->AtualizaCombos();
-    EXPECT_EQ(lista(*frame->edFamilia), QStringList({"Ferragens", "Fixadores"})) << "the current company's, by name";
+    EXPECT_EQ(lista(*frame->edFamilia), QStringList({"Ferragens", "Fixadores"}))
+        << "the current company's, by name";
     EXPECT_EQ(frame->edFamilia->Text(), "Fixadores");
     EXPECT_EQ(lista(*frame->edGrupo), QStringList({"Parafusos", "Porcas"}));
     EXPECT_EQ(frame->edGrupo->Text(), "Parafusos");

@@ -6,9 +6,9 @@
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -61,15 +61,16 @@ protected:
     {
         TBTest::SetUp();
         insere("TFAMILIA", "COD_EMPRESA, CODIGO, NOME", {"1|10|'Fixadores'"});
-        insere("TPRODUTO", "COD_EMPRESA, CODIGO, DESCRICAO, ATIVO, COD_FAMILIA, NOME_FAMILIA, CUSTO",
+        insere("TPRODUTO",
+               "COD_EMPRESA, CODIGO, DESCRICAO, ATIVO, COD_FAMILIA, NOME_FAMILIA, CUSTO",
                {"1|1|'Parafuso'|'1'|10|'Fixadores'|1.5", "1|2|'Porca'|'0'|10|'Fixadores'|0.25",
                 "1|3|'Arruela'|'1'|10|'Fixadores'|0.1"});
         produtos = tabela("TPRODUTO");
         produtos->setIndexFieldNames("COD_EMPRESA;CODIGO");
         produtos->open();
         ds.setDataSet(produtos.get());
-        grid.setSelected({"CODIGO\t6\tCódigo", "DESCRICAO\t30\tDescrição~do produto", "ATIVO\t5\tAtivo",
-                          "NOME_FAMILIA\t20\tFamília", "CUSTO\t10\tCusto"});
+        grid.setSelected({"CODIGO\t6\tCódigo", "DESCRICAO\t30\tDescrição~do produto",
+                          "ATIVO\t5\tAtivo", "NOME_FAMILIA\t20\tFamília", "CUSTO\t10\tCusto"});
         grid.setDataSource(&ds);
     }
     void TearDown() override
@@ -129,7 +130,8 @@ TEST_F(Grid, LookedUpAndReadOnlyFieldsGiveReadOnlyColumns)
 {
     produtos->edit();
     EXPECT_TRUE(editavel("DESCRICAO"));
-    EXPECT_FALSE(editavel("NOME_FAMILIA")) << "a lookup field, though not read-only in the dictionary";
+    EXPECT_FALSE(editavel("NOME_FAMILIA"))
+        << "a lookup field, though not read-only in the dictionary";
     EXPECT_FALSE(editavel("CUSTO"));
     EXPECT_EQ(grid.modelo().headerData(1, Qt::Horizontal).toString(), "Descrição\ndo produto");
     produtos->cancel();
@@ -157,7 +159,8 @@ TEST_F(Grid, FocoCelulaAndTotalLinhas)
     EXPECT_EQ(grid.currentIndex().row(), 2);
     grid.FocoCelula("", 4);
     grid.FocoCelula("PRECO", 0);
-    EXPECT_EQ(mensagens(), QStringList({"Linha \"4\" não encontrada.", "Coluna \"PRECO\" não encontrada."}));
+    EXPECT_EQ(mensagens(),
+              QStringList({"Linha \"4\" não encontrada.", "Coluna \"PRECO\" não encontrada."}));
     EXPECT_EQ(produtos->recNo(), 3);
 
     produtos->close();
@@ -192,8 +195,10 @@ TEST_F(Grid, ExportWritesTheChosenFormat)
     ASSERT_TRUE(texto.open(QIODevice::ReadOnly));
     const QStringList linhas = QString::fromUtf8(texto.readAll()).split("\r\n");
     EXPECT_TRUE(linhas.value(0).startsWith("Data/Hora : ")) << linhas.value(0).toStdString();
-    EXPECT_EQ(linhas.value(1), "\"Código\"\t\"Descrição do produto\"\t\"Ativo\"\t\"Família\"\t\"Custo\"");
-    EXPECT_TRUE(linhas.value(2).startsWith("\"1\"\t\"Parafuso\"\t\"1\"\t\"Fixadores\"")) << linhas.value(2).toStdString();
+    EXPECT_EQ(linhas.value(1),
+              "\"Código\"\t\"Descrição do produto\"\t\"Ativo\"\t\"Família\"\t\"Custo\"");
+    EXPECT_TRUE(linhas.value(2).startsWith("\"1\"\t\"Parafuso\"\t\"1\"\t\"Fixadores\""))
+        << linhas.value(2).toStdString();
     ASSERT_EQ(dialogos.saveRequests.size(), 1);
     EXPECT_EQ(dialogos.saveRequests[0].filters.size(), 4);
 
@@ -212,13 +217,15 @@ TEST_F(Grid, ExportWritesTheChosenFormat)
     dialogos.chooseSaveFile(pasta.filePath("nao/existe/dados"), 4);
     grid.ExportGridData();
     ASSERT_EQ(mensagens().size(), 1);
-    EXPECT_TRUE(mensagens().first().startsWith("Erro ao Exportar Dados\r\r")) << mensagens().first().toStdString();
+    EXPECT_TRUE(mensagens().first().startsWith("Erro ao Exportar Dados\r\r"))
+        << mensagens().first().toStdString();
 
     produtos->close();
     grid.ExportGridData();
     TTBGrid semFonte;
     semFonte.ExportGridData();
-    EXPECT_EQ(mensagens().mid(1), QStringList({"TTBGrid Error : Inactive Table!", "TTBGrid Error : Grid sem DataSource!"}));
+    EXPECT_EQ(mensagens().mid(1), QStringList({"TTBGrid Error : Inactive Table!",
+                                               "TTBGrid Error : Grid sem DataSource!"}));
 }
 
 TEST_F(Grid, SearchWindowKeepsTheChosenRecordOnlyWithOK)
@@ -263,7 +270,8 @@ TEST_F(Grid, SearchWindowColumnsFollowTheGridsControlTypes)
     grid.setParent(&formulario);
     layout->addWidget(combo);
     layout->addWidget(&grid);
-    grid.ControlType = {"ATIVO;CheckBox;1;0", "COD_FAMILIA;CustomEdit;cbFamilia", "", "NAO_EXISTE;CheckBox;S;N"};
+    grid.ControlType = {"ATIVO;CheckBox;1;0", "COD_FAMILIA;CustomEdit;cbFamilia", "",
+                        "NAO_EXISTE;CheckBox;S;N"};
     grid.setSelected({"CODIGO\t6\tCódigo", "DESCRICAO\t30\tDescrição~do produto", "ATIVO\t5\tAtivo",
                       "COD_FAMILIA\t8\tFamília"});
 

@@ -29,49 +29,73 @@ DictionaryField texto(const char* nome, int tamanho)
 QList<DictionaryTable> tabelasDosControles()
 {
     DictionaryTable produto{QStringLiteral("TPRODUTO")};
-    produto.fields = {inteiro("COD_EMPRESA", true), inteiro("CODIGO", true), texto("DESCRICAO", 60),
-                      texto("CODIGO_NA_FABRICA", 20), texto("REFERENCIA", 20), inteiro("COD_FAMILIA"),
+    produto.fields = {inteiro("COD_EMPRESA", true), inteiro("CODIGO", true),
+                      texto("DESCRICAO", 60),       texto("CODIGO_NA_FABRICA", 20),
+                      texto("REFERENCIA", 20),      inteiro("COD_FAMILIA"),
                       inteiro("COD_GRUPO")};
     for (int n = 1; n <= 7; ++n)
-        produto.fields << DictionaryField{.name = QStringLiteral("COD_SUBGRUPO%1").arg(n), .type = QStringLiteral("ftInteger")};
-    produto.fields << DictionaryField{.name = QStringLiteral("UNIDADE"), .size = 6, .mask = QStringLiteral("*!")}
+        produto.fields << DictionaryField{.name = QStringLiteral("COD_SUBGRUPO%1").arg(n),
+                                          .type = QStringLiteral("ftInteger")};
+    produto.fields << DictionaryField{.name = QStringLiteral("UNIDADE"),
+                                      .size = 6,
+                                      .mask = QStringLiteral("*!")}
                    << DictionaryField{.name = QStringLiteral("ATIVO"), .size = 1}
-                   << DictionaryField{.name = QStringLiteral("CADASTRO"), .type = QStringLiteral("ftDateTime")}
-                   << DictionaryField{.name = QStringLiteral("ESTOQUE"), .type = QStringLiteral("ftInteger"),
+                   << DictionaryField{.name = QStringLiteral("CADASTRO"),
+                                      .type = QStringLiteral("ftDateTime")}
+                   << DictionaryField{.name = QStringLiteral("ESTOQUE"),
+                                      .type = QStringLiteral("ftInteger"),
                                       .mask = QStringLiteral("###")}
-                   << DictionaryField{.name = QStringLiteral("OBS"), .type = QStringLiteral("ftMemo")}
-                   << DictionaryField{.name = QStringLiteral("NOME_FAMILIA"), .size = 60, .lookupTable = QStringLiteral("TFAMILIA"),
+                   << DictionaryField{.name = QStringLiteral("OBS"),
+                                      .type = QStringLiteral("ftMemo")}
+                   << DictionaryField{.name = QStringLiteral("NOME_FAMILIA"),
+                                      .size = 60,
+                                      .lookupTable = QStringLiteral("TFAMILIA"),
                                       .lookupReturn = QStringLiteral("NOME"),
-                                      .lookupLinks = {{QStringLiteral("COD_EMPRESA"), QStringLiteral("COD_EMPRESA")},
-                                                      {QStringLiteral("COD_FAMILIA"), QStringLiteral("CODIGO")}}}
-                   << DictionaryField{.name = QStringLiteral("CUSTO"), .type = QStringLiteral("ftFloat"), .readOnly = true};
+                                      .lookupLinks = {{QStringLiteral("COD_EMPRESA"),
+                                                       QStringLiteral("COD_EMPRESA")},
+                                                      {QStringLiteral("COD_FAMILIA"),
+                                                       QStringLiteral("CODIGO")}}}
+                   << DictionaryField{.name = QStringLiteral("CUSTO"),
+                                      .type = QStringLiteral("ftFloat"),
+                                      .readOnly = true};
 
     DictionaryTable familia{QStringLiteral("TFAMILIA")};
     familia.fields = {inteiro("COD_EMPRESA", true), inteiro("CODIGO", true), texto("NOME", 60)};
     DictionaryTable grupo{QStringLiteral("TFAMGRP")};
-    grupo.fields = {inteiro("COD_EMPRESA", true), inteiro("COD_FAMILIA", true), inteiro("CODIGO", true), texto("NOME", 60)};
+    grupo.fields = {inteiro("COD_EMPRESA", true), inteiro("COD_FAMILIA", true),
+                    inteiro("CODIGO", true), texto("NOME", 60)};
     DictionaryTable sub{QStringLiteral("TFAMSUB")};
-    sub.fields = {inteiro("COD_EMPRESA", true), inteiro("CODIGO", true), inteiro("COD_FAMILIA"), inteiro("COD_GRUPO"),
-                  inteiro("COD_ANTERIOR"), inteiro("NIVEL"), texto("DESCRICAO", 60), texto("ABREVIACAO", 10),
-                  inteiro("USAR_MONTA_DESC"), inteiro("EXIBE_PRI_NIVEL")};
+    sub.fields = {inteiro("COD_EMPRESA", true), inteiro("CODIGO", true), inteiro("COD_FAMILIA"),
+                  inteiro("COD_GRUPO"),         inteiro("COD_ANTERIOR"), inteiro("NIVEL"),
+                  texto("DESCRICAO", 60),       texto("ABREVIACAO", 10), inteiro("USAR_MONTA_DESC"),
+                  inteiro("EXIBE_PRI_NIVEL")};
     DictionaryTable plugin{QStringLiteral("TPLUGIN")};
-    plugin.fields = {inteiro("COD_EMPRESA", true),
-                     DictionaryField{.name = QStringLiteral("CODIGO"), .type = QStringLiteral("ftInteger"), .key = true, .increment = 1},
-                     texto("NOME", 60), DictionaryField{.name = QStringLiteral("DESCRICAO"), .type = QStringLiteral("ftMemo")},
-                     DictionaryField{.name = QStringLiteral("DT_ULT_MODIFICACAO"), .type = QStringLiteral("ftDateTime")}};
+    plugin.fields = {
+        inteiro("COD_EMPRESA", true),
+        DictionaryField{.name = QStringLiteral("CODIGO"),
+                        .type = QStringLiteral("ftInteger"),
+                        .key = true,
+                        .increment = 1},
+        texto("NOME", 60),
+        DictionaryField{.name = QStringLiteral("DESCRICAO"), .type = QStringLiteral("ftMemo")},
+        DictionaryField{.name = QStringLiteral("DT_ULT_MODIFICACAO"),
+                        .type = QStringLiteral("ftDateTime")}};
     return {produto, familia, grupo, sub, plugin};
 }
 
 testsupport::ApplicationDatabase& banco()
 {
     return testsupport::applicationDatabase(
-        testsupport::TestDatabase::Engine::Firebird, QStringLiteral("TB"), [](testsupport::DictionaryDatabase& d) {
+        testsupport::TestDatabase::Engine::Firebird, QStringLiteral("TB"),
+        [](testsupport::DictionaryDatabase& d) {
             for (const DictionaryTable& t : tabelasDosControles())
                 d.addTable(t);
-            d.database().execute(QStringLiteral("CREATE TABLE TFAMSUB_AUX (COD_EMPRESA INTEGER NOT NULL, "
-                                                "COD_FAMILIA INTEGER NOT NULL, COD_GRUPO INTEGER NOT NULL, "
-                                                "COD_SUBGRUPO_PAI INTEGER NOT NULL, COD_SUBGRUPO_FILHO INTEGER NOT NULL)"));
-            d.database().execute(QStringLiteral("INSERT INTO TEMPRESA (CODIGO, NOME) VALUES (2, 'Filial')"));
+            d.database().execute(QStringLiteral(
+                "CREATE TABLE TFAMSUB_AUX (COD_EMPRESA INTEGER NOT NULL, "
+                "COD_FAMILIA INTEGER NOT NULL, COD_GRUPO INTEGER NOT NULL, "
+                "COD_SUBGRUPO_PAI INTEGER NOT NULL, COD_SUBGRUPO_FILHO INTEGER NOT NULL)"));
+            d.database().execute(
+                QStringLiteral("INSERT INTO TEMPRESA (CODIGO, NOME) VALUES (2, 'Filial')"));
         });
 }
 
@@ -82,8 +106,9 @@ void TBTest::SetUp()
     testsupport::ApplicationDatabase& b = banco();
     if (b.connection->InTransaction())
         b.connection->Rollback();
-    for (const char* t : {"TCIDADE", "TCLIENTE", "TPEDIDO", "TPEDIDO_ITENS", "TPRODUTO", "TFAMILIA", "TFAMGRP", "TFAMSUB",
-                          "TFAMSUB_AUX", "TGENERAT", "TLOG_SISTEMA", "TPLUGIN"})
+    for (const char* t :
+         {"TCIDADE", "TCLIENTE", "TPEDIDO", "TPEDIDO_ITENS", "TPRODUTO", "TFAMILIA", "TFAMGRP",
+          "TFAMSUB", "TFAMSUB_AUX", "TGENERAT", "TLOG_SISTEMA", "TPLUGIN"})
         b.db->execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
     zol::XConexao = nullptr;
     zol::setJanelasPesquisa(nullptr);
@@ -124,8 +149,9 @@ QVariant TBTest::scalar(const QString& sql) const
 void TBTest::insere(const QString& tabela, const QString& colunas, const QStringList& linhas) const
 {
     for (const QString& linha : linhas)
-        execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                    .arg(tabela, colunas, linha.split(QLatin1Char('|')).join(QStringLiteral(", "))));
+        execute(
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(tabela, colunas, linha.split(QLatin1Char('|')).join(QStringLiteral(", "))));
 }
 
 QStringList TBTest::mensagens() const
@@ -150,7 +176,8 @@ void sai(QWidget& controle)
 
 QString pastaDeImagens()
 {
-    const QString pasta = qEnvironmentVariable("VARDECK_TEST_BINARY_DIR", QDir::currentPath()) + QStringLiteral("/screenshots");
+    const QString pasta = qEnvironmentVariable("VARDECK_TEST_BINARY_DIR", QDir::currentPath()) +
+                          QStringLiteral("/screenshots");
     QDir().mkpath(pasta);
     return pasta;
 }

@@ -1,8 +1,9 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QString>
 #include <QVariant>
-#include <gtest/gtest.h>
 #include <memory>
 
 #include "framework/data/Connection.h"

@@ -1,10 +1,11 @@
 // User-defined fields of screens from tcampo_personalizado, on each engine.
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QLineEdit>
-#include <algorithm>
 #include <QTest>
-#include <gtest/gtest.h>
+#include <algorithm>
 
 #include "framework/library/Globals.h"
 #include "framework/ui/QEPComp/QEPControle.h"
@@ -19,7 +20,8 @@ using tabletest::TableTest;
 
 namespace {
 
-[[maybe_unused]] const bool tabelaCriada = tabletest::adicionaTabelas([](testsupport::DictionaryDatabase& d) { d.addUserFieldsTable(); });
+[[maybe_unused]] const bool tabelaCriada =
+    tabletest::adicionaTabelas([](testsupport::DictionaryDatabase& d) { d.addUserFieldsTable(); });
 
 class UserFields : public TableTest {
 protected:
@@ -29,11 +31,12 @@ protected:
         execute("DELETE FROM tcampo_personalizado");
     }
 
-    void campo(const QString& form, const QString& dataSource, const QString& referencia, int posicao,
-               const QString& nome, int publicado = 1)
+    void campo(const QString& form, const QString& dataSource, const QString& referencia,
+               int posicao, const QString& nome, int publicado = 1)
     {
         auto literal = [](QString texto) { return "'" + texto.replace("'", "''") + "'"; };
-        execute(QStringLiteral("INSERT INTO tcampo_personalizado (codigo, form, data_source, referencia, posicao, campo, "
+        execute(QStringLiteral("INSERT INTO tcampo_personalizado (codigo, form, data_source, "
+                               "referencia, posicao, campo, "
                                "publicado) VALUES (%1, %2, %3, %4, %5, %6, %7)")
                     .arg(++codigo)
                     .arg(literal(form), literal(dataSource), literal(referencia))
@@ -53,7 +56,8 @@ TEST_P(UserFields, ReadsThePublishedRowsOfTheScreen)
     campo("FMClientes", "FMClientes.DSClientes", "EdCidade", 1, "DATA_CADASTRO");
 
     QList<TCampoPersonalizado> campos = LeCamposPersonalizados(conexao(), "FMClientes");
-    std::sort(campos.begin(), campos.end(), [](const auto& a, const auto& b) { return a.campo < b.campo; });
+    std::sort(campos.begin(), campos.end(),
+              [](const auto& a, const auto& b) { return a.campo < b.campo; });
     ASSERT_EQ(campos.size(), 2);
     EXPECT_EQ(campos[0].campo, "DATA_CADASTRO");
     EXPECT_EQ(campos[0].referencia, "EdCidade");
@@ -160,8 +164,8 @@ TEST_P(UserFieldsOnScreen, FieldsGoNextToTheirReferenceOnce)
     campo("FMClientes", "FMClientes.DSClientes", "EdAlto", 1, "OBS");
     campo("FMClientes", "FMClientes.DSClientes", "EdCidade", 0, "SITUACAO");
     campo("FMClientes", "FMClientes.DSClientes", "EdCidade", 1, "NOME");
-    campo("FMClientes", "FMClientes.DSClientes", "EdNada", 1, "CODIGO");   // no such control
-    campo("FMClientes", "FMClientes.DSNada", "EdNome", 1, "CODIGO");       // no such data source
+    campo("FMClientes", "FMClientes.DSClientes", "EdNada", 1, "CODIGO");  // no such control
+    campo("FMClientes", "FMClientes.DSNada", "EdNome", 1, "CODIGO");      // no such data source
     campo("FMClientes", "FMClientes.DSClientes", "EdNome", 1, "UF_CIDADE", 0);  // not published
 
     TFMClientes tela(*clientes);
@@ -184,7 +188,8 @@ TEST_P(UserFieldsOnScreen, FieldsGoNextToTheirReferenceOnce)
     EXPECT_EQ(tela.itens(), QStringList({"Código", "SITUACAO", "Cidade", "NOME", "UF"}));
 
     if (isFirebird()) {
-        const QString pasta = qEnvironmentVariable("VARDECK_TEST_BINARY_DIR", QDir::currentPath()) + "/screenshots";
+        const QString pasta =
+            qEnvironmentVariable("VARDECK_TEST_BINARY_DIR", QDir::currentPath()) + "/screenshots";
         ASSERT_TRUE(QDir().mkpath(pasta));
         ASSERT_TRUE(tela.grab().save(pasta + "/TTTela_CamposPersonalizados.png", "PNG"));
     }

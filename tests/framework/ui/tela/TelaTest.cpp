@@ -1,6 +1,8 @@
 // The base screen: its settings after creation, the resolution check, the posted
 // maximisation, modal showing, key preview and the focus operations across tab pages.
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,7 +12,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <gtest/gtest.h>
 
 #include "framework/data/Connection.h"
 #include "framework/library/Globals.h"
@@ -86,7 +87,8 @@ public:
     using TdxLayoutGroup::TdxLayoutGroup;
 };
 
-TQEPcxPageControl* paginas(QWidget* pai, const QStringList& captions, TQEPcxPageControl* p = nullptr)
+TQEPcxPageControl* paginas(QWidget* pai, const QStringList& captions,
+                           TQEPcxPageControl* p = nullptr)
 {
     p = p ? p : new TQEPcxPageControl(pai);
     p->setParent(pai);
@@ -365,8 +367,9 @@ TEST_F(Tela, ScriptsSeeTheScreenItsComponentsAndTheCompanyModule)
     QStringList copia = nomes;
     EXPECT_EQ(copia.removeDuplicates(), 0);
 
-    tela.Scripter().SetSourceCode("function f() { return FMClientes.objectName + '|' + EdNome.text + '|' + "
-                                  "dmEmpresa_TBEmpresa.objectName; }");
+    tela.Scripter().SetSourceCode(
+        "function f() { return FMClientes.objectName + '|' + EdNome.text + '|' + "
+        "dmEmpresa_TBEmpresa.objectName; }");
     tela.Scripter().Execute();
     EXPECT_EQ(tela.Scripter().CallFunction("f").toString(), "FMClientes|Ana|TBEmpresa");
 }
@@ -466,7 +469,8 @@ TEST(CamposPersonalizados, DataSourceOfTheScreenOrOfAnotherForm)
 {
     TFMClientes tela;
     EXPECT_EQ(DataSourceCampo(tela, "FMClientes.DSClientes"), tela.fonte);
-    EXPECT_EQ(DataSourceCampo(tela, "fmclientes.dsclientes"), tela.fonte);  // class names: upper case
+    EXPECT_EQ(DataSourceCampo(tela, "fmclientes.dsclientes"),
+              tela.fonte);  // class names: upper case
 
     TTTela outra;
     outra.setObjectName("FMPedidos");
@@ -494,7 +498,8 @@ TEST(TelaScreenshot, SampleScreen)
     tela.nome->setText("Ana Souza");
     tela.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
-    const QString pasta = qEnvironmentVariable("VARDECK_TEST_BINARY_DIR", QDir::currentPath()) + "/screenshots";
+    const QString pasta =
+        qEnvironmentVariable("VARDECK_TEST_BINARY_DIR", QDir::currentPath()) + "/screenshots";
     ASSERT_TRUE(QDir().mkpath(pasta));
     const QImage imagem = tela.grab().toImage();
     ASSERT_TRUE(imagem.save(pasta + "/TTTela.png", "PNG"));
