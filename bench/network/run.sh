@@ -13,7 +13,7 @@ out="${VARDECK_BENCH_OUT:-$root/bench/results}"
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh" > /dev/null
 mkdir -p "$out"
-"$build/bench/network/bench_network" --vardeck "$build/service/vardeck" --out "$out" "$@"
+"$build/bench/network/bench_network" --vardeck "$build/apps/vardeck/vardeck" --out "$out" "$@"
 if [ -s "$out/network.csv" ]; then
   "$build/bench/network/bench_network_chart" "$out/network.csv" "$out/network.png"
   echo "Chart: $out/network.png"

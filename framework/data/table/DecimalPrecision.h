@@ -8,7 +8,7 @@ namespace zol {
 // ("ftSistemaFloatVlUnitario" value, "ftSistemaFloatQuantidade" quantity,
 // "ftSistemaFloatPercentual" percentage, "ftSistemaFatorConversao" conversion factor,
 // "ftSistemaFloatDecimal4" four decimals). The host application fills them from the
-// company's service settings (TPrecisaoDecimal::AjustaCasasDecimais of the user interface)
+// company's service settings (TPrecisaoDecimal::AjustaCasasDecimais, PrecisaoDecimal.h)
 // once it knows the company; until then the precisions are 0 (no rounding) and the masks
 // empty (the platform's formatting). A mask carries between 2 and 15 decimals whatever
 // the precision. Tables format and round their fields with them; the grid formats its

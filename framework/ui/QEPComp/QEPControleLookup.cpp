@@ -17,7 +17,7 @@
 #include "framework/ui/QEPComp/QEPControle.h"
 #include "framework/ui/QEPComp/QEPcxDBEditors.h"
 #include "framework/ui/components/TEnum.h"
-#include "framework/ui/search/TTTelaPesquisa.h"
+#include "framework/ui/components/TTTelaPesquisa.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 

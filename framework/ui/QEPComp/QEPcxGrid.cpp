@@ -22,12 +22,12 @@
 
 #include "framework/data/QEPConnection.h"
 #include "framework/data/ZOLQuery.h"
+#include "framework/data/routines/DataSetRoutines.h"
 #include "framework/data/table/DecimalPrecision.h"
 #include "framework/data/table/TTB.h"
 #include "framework/library/Exception.h"
 #include "framework/library/Globals.h"
 #include "framework/library/Messages.h"
-#include "framework/library/database/DataSetRoutines.h"
 #include "framework/ui/QEPComp/GridHeaderMenu.h"
 #include "framework/ui/QEPComp/GridLayout_p.h"
 #include "framework/ui/QEPComp/LookupSupport.h"

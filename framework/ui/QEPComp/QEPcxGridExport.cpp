@@ -17,10 +17,10 @@
 #include <QUrl>
 #include <QXmlStreamWriter>
 
+#include "framework/data/routines/SettingsTable.h"
 #include "framework/library/Exception.h"
 #include "framework/library/Globals.h"
 #include "framework/library/Messages.h"
-#include "framework/library/database/SettingsTable.h"
 #include "framework/ui/QEPComp/GridPrinting.h"
 #include "framework/ui/QEPComp/QEPcxGrid_p.h"
 #include "framework/ui/dialogs/StandardDialogs.h"

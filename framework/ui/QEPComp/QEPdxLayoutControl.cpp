@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "framework/library/Globals.h"
-#include "framework/library/Screens.h"
+#include "framework/ui/routines/Screens.h"
 
 namespace zol {
 

@@ -3,11 +3,11 @@
 #include "framework/data/Connection.h"
 #include "framework/data/Dialect.h"
 #include "framework/data/ZOLQuery.h"
+#include "framework/data/routines/SettingsTable.h"
 #include "framework/data/table/TTB.h"
 #include "framework/library/Exception.h"
 #include "framework/library/Globals.h"
 #include "framework/library/Messages.h"
-#include "framework/library/database/SettingsTable.h"
 #include "platform/core/ErrorMessage.h"
 #include "platform/dataset/Field.h"
 

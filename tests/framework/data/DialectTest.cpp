@@ -8,7 +8,7 @@
 #include "framework/data/Connection.h"
 #include "framework/data/Dialect.h"
 #include "framework/data/ZOLQuery.h"
-#include "framework/library/database/SettingsTable.h"
+#include "framework/data/routines/SettingsTable.h"
 #include "platform/ini/IniFile.h"
 #include "tests/framework/data/DataTestUtil.h"
 #include "tests/framework/data/RecordedConnection.h"

@@ -7,9 +7,9 @@
 #include <QTest>
 
 #include "framework/data/QEPConnection.h"
+#include "framework/data/routines/DataSetRoutines.h"
 #include "framework/data/table/SearchWindows.h"
 #include "framework/library/Globals.h"
-#include "framework/library/database/DataSetRoutines.h"
 #include "framework/ui/QEPComp/QEPcxGrid.h"
 #include "framework/ui/tablemodel/DataSetTableModel.h"
 #include "tests/framework/data/table/TableFixture.h"

@@ -11,10 +11,10 @@
 #include <QTimer>
 #include <functional>
 
+#include "framework/data/routines/SettingsTable.h"
 #include "framework/data/table/SearchWindows.h"
 #include "framework/library/Exception.h"
 #include "framework/library/Globals.h"
-#include "framework/library/database/SettingsTable.h"
 #include "framework/ui/QEPComp/GridTableView.h"
 #include "framework/ui/QEPComp/QEPcxGrid.h"
 #include "framework/ui/search/JanelasPesquisa.h"
