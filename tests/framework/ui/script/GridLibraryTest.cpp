@@ -1,5 +1,5 @@
 #include "framework/ui/script/ScriptLibraries.h"
-#include "tests/framework/ui/QEPComp/GridFixture.h"
+#include "tests/framework/ui/grid/GridFixture.h"
 #include "tests/framework/ui/script/ScriptTestUtil.h"
 
 using namespace zol;

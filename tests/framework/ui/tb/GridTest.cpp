@@ -15,7 +15,7 @@
 #include "framework/data/DS.h"
 #include "framework/library/Globals.h"
 #include "framework/library/Style.h"
-#include "framework/ui/QEPComp/GridTableView.h"
+#include "framework/ui/grid/GridTableView.h"
 #include "framework/ui/tablemodel/DataSetTableModel.h"
 #include "framework/ui/tb/TBComboBox.h"
 #include "framework/ui/tb/TBGrid.h"
