@@ -65,13 +65,9 @@ bool LogSpaceGuard::admits(bool receivedMessage, const QString& folder,
         ++leftOut_;
     if (!notice && intervalPassed(lastNoticeMs_, nowMs, limits.ReportInterval)) {
         lastNoticeMs_ = nowMs;
-        notice = Notice{QStringLiteral("[warning] Pouco espaço livre para o log em \"%1\": %2 MB "
-                                       "livres, mínimo de %3 MB. %4 mensagens recebidas não "
-                                       "gravadas até agora.")
-                            .arg(folder)
-                            .arg(megabytes(lastSeen_.Available))
-                            .arg(megabytes(lastLimit_))
-                            .arg(leftOut_)};
+        notice =
+            Notice{shortOfSpace(folder) +
+                   QStringLiteral("%1 mensagens recebidas não gravadas até agora.").arg(leftOut_)};
     }
     return !receivedMessage;
 }
@@ -89,24 +85,29 @@ std::optional<LogSpaceGuard::Notice> LogSpaceGuard::look(const QString& folder,
         leavingOut_ = true;
         leftOut_ = 0;
         lastNoticeMs_ = nowMs;
-        return Notice{QStringLiteral("[warning] Pouco espaço livre para o log em \"%1\": %2 MB "
-                                     "livres, mínimo de %3 MB. As mensagens recebidas deixam de "
-                                     "ser gravadas no log até que haja espaço.")
-                          .arg(folder)
-                          .arg(megabytes(space->Available))
-                          .arg(megabytes(lastLimit_))};
+        return Notice{shortOfSpace(folder) +
+                      QStringLiteral("As mensagens recebidas deixam de ser gravadas no log até "
+                                     "que haja espaço.")};
     }
     if (leavingOut_ && space->Available >= lastLimit_ + lastLimit_ / 10) {
         leavingOut_ = false;
         return Notice{QStringLiteral("[info] Espaço livre para o log recuperado em \"%1\": %2 MB "
                                      "livres. As mensagens recebidas voltam a ser gravadas no "
                                      "log; %3 não foram gravadas.")
-                          .arg(folder)
-                          .arg(megabytes(space->Available))
-                          .arg(leftOut_),
+                          .arg(folder, QString::number(megabytes(space->Available)),
+                               QString::number(leftOut_)),
                       false};
     }
     return std::nullopt;
+}
+
+QString LogSpaceGuard::shortOfSpace(const QString& folder) const
+{
+    return QStringLiteral(
+               "[warning] Pouco espaço livre para o log em \"%1\": %2 MB livres, "
+               "mínimo de %3 MB. ")
+        .arg(folder, QString::number(megabytes(lastSeen_.Available)),
+             QString::number(megabytes(lastLimit_)));
 }
 
 }  // namespace vardeck

@@ -47,6 +47,8 @@ public:
 
 private:
     std::optional<Notice> look(const QString& folder, const LogSpaceLimits& limits, qint64 nowMs);
+    // How both warnings begin: where, how much is free and how much must be.
+    QString shortOfSpace(const QString& folder) const;
 
     static constexpr qint64 kNever = std::numeric_limits<qint64>::min();
     bool leavingOut_ = false;

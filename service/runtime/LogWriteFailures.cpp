@@ -11,7 +11,8 @@ LogWriteFailures::LogWriteFailures(QString subject) : subject_(std::move(subject
 LogWriteFailures::~LogWriteFailures()
 {
     if (unreported_ > 0)
-        report(QStringLiteral("%1 (linhas não gravadas: %2)").arg(lastError_).arg(unreported_));
+        report(QStringLiteral("%1 (linhas não gravadas: %2)")
+                   .arg(lastError_, QString::number(unreported_)));
 }
 
 void LogWriteFailures::failed(const QString& error, qint64 lines, qint64 nowMs,
@@ -23,7 +24,7 @@ void LogWriteFailures::failed(const QString& error, qint64 lines, qint64 nowMs,
     lastFailureMs_ = nowMs;
     if (lastReportMs_ != kNever && !intervalPassed(lastReportMs_, nowMs, reportInterval))
         return;
-    report(QStringLiteral("%1 (linhas não gravadas: %2)").arg(error).arg(unreported_));
+    report(QStringLiteral("%1 (linhas não gravadas: %2)").arg(error, QString::number(unreported_)));
     unreported_ = 0;
     lastReportMs_ = nowMs;
     toldOfThese_ = true;
@@ -42,8 +43,7 @@ std::optional<qint64> LogWriteFailures::succeeded()
     if (toldOfThese_) {
         // The total covers what the last report had not told yet.
         report(QStringLiteral("%1 voltou a ser gravado (linhas não gravadas desde o erro: %2)")
-                   .arg(subject_)
-                   .arg(lost));
+                   .arg(subject_, QString::number(lost)));
         unreported_ = 0;
         toldOfThese_ = false;
     }

@@ -374,8 +374,7 @@ void TRegisterLog::writeCounting(const QString& folder, const QString& fileName,
         return;
     // The gap in the file explains itself.
     const QString note = QStringLiteral("[warning] %1 linhas do log não foram gravadas: %2")
-                             .arg(*lost)
-                             .arg(failures_.lastError());
+                             .arg(QString::number(*lost), failures_.lastError());
     try {
         writeToDayFile(folder, fileName, keptCount, path, fileLine(stampNow(), note));
     } catch (const ERegisterLog& error) {

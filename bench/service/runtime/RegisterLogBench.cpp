@@ -18,24 +18,27 @@ namespace {
 const QString kLine =
     QStringLiteral("Mensagem recebida: 1.0|ABCDEFGHIJKLMNO|ORIGEM|DESTINO|||chat|msg|||||olá");
 
-void DayLog(benchmark::State& state)
+using LogCall = void (vardeck::TRegisterLog::*)(const QString&, vardeck::TColor);
+
+void logLines(benchmark::State& state, LogCall log)
 {
     QTemporaryDir dir;
     vardeck::TRegisterLog::i()->SetProperties(nullptr, dir.path(), "ZOLRouter", 30);
     for (auto _ : state)
-        vardeck::TRegisterLog::i()->Log(kLine);
+        (vardeck::TRegisterLog::i().get()->*log)(kLine, vardeck::clBlack);
     vardeck::TRegisterLog::myFree();
+}
+
+void DayLog(benchmark::State& state)
+{
+    logLines(state, &vardeck::TRegisterLog::Log);
 }
 BENCHMARK(DayLog);
 
 // The same line as a received message, under the production free-space limits.
 void DayLogReceivedMessage(benchmark::State& state)
 {
-    QTemporaryDir dir;
-    vardeck::TRegisterLog::i()->SetProperties(nullptr, dir.path(), "ZOLRouter", 30);
-    for (auto _ : state)
-        vardeck::TRegisterLog::i()->LogReceivedMessage(kLine);
-    vardeck::TRegisterLog::myFree();
+    logLines(state, &vardeck::TRegisterLog::LogReceivedMessage);
 }
 BENCHMARK(DayLogReceivedMessage);
 

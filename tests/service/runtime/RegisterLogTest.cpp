@@ -345,7 +345,8 @@ TEST_F(RegisterLogTest, ReceivedMessagesGiveWayWhileTheDiskIsShortOfSpace)
     pretendFreeSpace(500 * MB, 1000 * MB);
     setLimits(100 * MB, 0);
     RecordingEcho echo;
-    useFolder(logFolder(), &echo);
+    const QString folder = dir.filePath("Log %1 %2");  // a name is never read as a pattern
+    useFolder(folder, &echo);
     const auto received = [](int n) {
         TRegisterLog::i()->LogReceivedMessage(QStringLiteral("Mensagem recebida: %1").arg(n));
     };
@@ -371,8 +372,7 @@ TEST_F(RegisterLogTest, ReceivedMessagesGiveWayWhileTheDiskIsShortOfSpace)
     received(10);
     EXPECT_EQ(*looks, 6);
 
-    const QString folder = logFolder();
-    EXPECT_EQ(testsupport::readText(dayFile("20260307")),
+    EXPECT_EQ(testsupport::readText(folder + "/ZOLRouter_20260307.log"),
               "07/03 18:53:07  Mensagem recebida: 1\r\n"
               "07/03 18:53:07  Mensagem recebida: 2\r\n"
               "07/03 18:53:07  Mensagem recebida: 3\r\n"
@@ -506,8 +506,8 @@ TEST_F(RegisterLogTest, OnARealSmallDiskTheLogGivesWayFailsQuietlyAndComesBack)
     EXPECT_EQ(lines.takeLast(), "");
     for (const QString& l : lines) {
         EXPECT_TRUE(l.indexOf(stamp) == 0 && l.lastIndexOf(stamp) == 0) << l.toStdString();
-        if (QRegularExpression(R"(\[error\] \d)").match(l).hasMatch())
-            EXPECT_TRUE(l.endsWith(filler)) << l.toStdString();
+        const bool errorLine = QRegularExpression(R"(\[error\] \d)").match(l).hasMatch();
+        EXPECT_TRUE(!errorLine || l.endsWith(filler)) << l.toStdString();
     }
     EXPECT_THAT(standardError.text().toStdString(), HasSubstr("O log voltou a ser gravado"));
 }
