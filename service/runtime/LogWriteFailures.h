@@ -15,7 +15,7 @@ namespace vardeck {
 // lock covers it.
 class LogWriteFailures {
 public:
-    // `subject` names the file in the reports ("o log", "o arquivo de ping").
+    // `subject` names the file in the reports ("O log", "O arquivo de ping").
     explicit LogWriteFailures(QString subject);
     ~LogWriteFailures();  // tells what was lost since the last report
     LogWriteFailures(const LogWriteFailures&) = delete;
