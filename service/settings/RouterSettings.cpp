@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <climits>
 
 #include "platform/ini/IniFile.h"
 #include "platform/secrets/SecretStore.h"
@@ -36,6 +37,13 @@ RouterSettings readRouterSettings(const platform::IniFile& ini,
     s.MHost = text(k::kMHost);
     s.MUser = text(k::kMUser);
     s.ExternoHost = text(k::kExternoHost);
+    const auto limit = [&](const QString& key, int defaultValue, int highest) {
+        const int value = ini.ReadInteger(k::kSecao, key, defaultValue);
+        return value >= 0 && value <= highest ? value : defaultValue;
+    };
+    s.LogEspacoMinimoMB = limit(k::kLogEspacoMinimoMB, s.LogEspacoMinimoMB, INT_MAX);
+    s.LogEspacoMinimoPercentual =
+        limit(k::kLogEspacoMinimoPercentual, s.LogEspacoMinimoPercentual, 100);
     if (markerPresent) {
         s.SPassword = secrets.reveal(text(k::kSPassword));
         s.MPassword = secrets.reveal(text(k::kMPassword));
@@ -71,6 +79,8 @@ RouterIntervals scaledIntervals(double scale)
     scaled(intervals.Memoria);
     scaled(intervals.Reset);
     scaled(intervals.ClienteReconexao);
+    scaled(intervals.EspacoLog);
+    scaled(intervals.AvisoLog);
     // Whole seconds, as MQTT counts them, and never below 5: a broker drops a client that says
     // nothing for one and a half keep-alives, which a busy test machine must not bring about.
     intervals.ClienteKeepAlive = std::chrono::seconds(

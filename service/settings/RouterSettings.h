@@ -28,6 +28,10 @@ inline const QString kMPassword = QStringLiteral("cMPassword");
 // The external broker belongs to the installation: nothing of it is built in.
 inline const QString kExternoHost = QStringLiteral("cExternoHost");
 inline const QString kExternoCredencial = QStringLiteral("cExternoCredencial");
+// Free space the day log leaves on its disk: below the larger of the two, received messages
+// are no longer written to it.
+inline const QString kLogEspacoMinimoMB = QStringLiteral("cLogEspacoMinimoMB");
+inline const QString kLogEspacoMinimoPercentual = QStringLiteral("cLogEspacoMinimoPercentual");
 
 }  // namespace settings_keys
 
@@ -52,11 +56,13 @@ struct RouterSettings {
     QString SHost, SUser, SPassword;
     QString MHost, MUser, MPassword;
     QString ExternoHost, ExternoCredencial;
+    int LogEspacoMinimoMB = 1024;       // megabytes of 1024 × 1024 bytes; 0: no limit in size
+    int LogEspacoMinimoPercentual = 5;  // of the disk's size; 0: no limit in share
 };
 
-// Reads section "Mensageria". Only the passwords of the chosen mode are opened, so a stale
-// protected value of the other mode does not stop the service. Throws platform::IniFileError
-// or platform::SecretError.
+// Reads section "Mensageria"; a free-space limit out of range keeps its default. Only the passwords
+// of the chosen mode are opened, so a stale protected value of the other mode does not stop the
+// service. Throws platform::IniFileError or platform::SecretError.
 RouterSettings readRouterSettings(const platform::IniFile& ini,
                                   const platform::SecretStore& secrets, bool markerPresent);
 
@@ -70,6 +76,8 @@ struct RouterIntervals {
     std::chrono::milliseconds Reset{1'000};              // "resetarclients" runs this much later
     std::chrono::seconds ClienteKeepAlive{120};          // the MQTT clients' keep-alive
     std::chrono::milliseconds ClienteReconexao{30'000};  // the MQTT clients' own retries
+    std::chrono::milliseconds EspacoLog{1'000};  // the log's free space is looked at this often
+    std::chrono::milliseconds AvisoLog{60'000};  // reminders of a short disk, write failures
 };
 
 // For tests only: the environment variable VARDECK_TIME_SCALE, a factor greater than 0 and at

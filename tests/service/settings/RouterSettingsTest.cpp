@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <climits>
 
 #include "platform/ini/IniFile.h"
 #include "platform/secrets/SecretStore.h"
@@ -142,6 +143,32 @@ TEST_F(RouterSettingsTest, ExternalBrokerIsRecognisedByItsHost)
     EXPECT_FALSE(isExternalBroker(s, "localhost"));
 }
 
+// The free space the day log leaves: 1 GB and 5% unless set; a value out of range is ignored.
+TEST_F(RouterSettingsTest, LogFreeSpaceLimitsHaveSafeDefaults)
+{
+    const struct {
+        const char* megabytes;  // nullptr: unset
+        const char* percent;
+        int expectedMegabytes;
+        int expectedPercent;
+    } cases[] = {
+        {nullptr, nullptr, 1024, 5}, {"200", "2", 200, 2},   {"0", "0", 0, 0},
+        {"-1", "101", 1024, 5},      {"muito", "", 1024, 5}, {"2147483647", "100", INT_MAX, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.megabytes ? c.megabytes : "unset");
+        platform::IniFile fresh(dir.filePath(QStringLiteral("limits.ini")));
+        fresh.EraseSection("Mensageria");
+        if (c.megabytes)
+            fresh.WriteString("Mensageria", "cLogEspacoMinimoMB", c.megabytes);
+        if (c.percent)
+            fresh.WriteString("Mensageria", "cLogEspacoMinimoPercentual", c.percent);
+        const RouterSettings s = readRouterSettings(fresh, secrets, false);
+        EXPECT_EQ(s.LogEspacoMinimoMB, c.expectedMegabytes);
+        EXPECT_EQ(s.LogEspacoMinimoPercentual, c.expectedPercent);
+    }
+}
+
 TEST_F(RouterSettingsTest, IntervalsAreProductionUnlessATestScalesThemDown)
 {
     using namespace std::chrono_literals;
@@ -154,6 +181,8 @@ TEST_F(RouterSettingsTest, IntervalsAreProductionUnlessATestScalesThemDown)
     EXPECT_EQ(production.Reset, 1'000ms);
     EXPECT_EQ(production.ClienteKeepAlive, 120s);
     EXPECT_EQ(production.ClienteReconexao, 30'000ms);
+    EXPECT_EQ(production.EspacoLog, 1'000ms);
+    EXPECT_EQ(production.AvisoLog, 60'000ms);
 
     const RouterIntervals fast = scaledIntervals(0.01);
     EXPECT_EQ(fast.Ping, 100ms);
@@ -165,6 +194,8 @@ TEST_F(RouterSettingsTest, IntervalsAreProductionUnlessATestScalesThemDown)
     EXPECT_EQ(fast.ClienteKeepAlive, 5s);  // whole seconds, never so short a busy machine trips it
     EXPECT_EQ(scaledIntervals(0.5).ClienteKeepAlive, 60s);
     EXPECT_EQ(fast.ClienteReconexao, 300ms);
+    EXPECT_EQ(fast.EspacoLog, 10ms);
+    EXPECT_EQ(fast.AvisoLog, 600ms);
     EXPECT_EQ(scaledIntervals(1e-9).Reset, 1ms);
 
     const struct {
