@@ -11,6 +11,7 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -77,6 +78,20 @@ constexpr std::chrono::milliseconds kBurstWait{5};
 [[noreturn]] void fail(const QString& what)
 {
     throw ERegisterLog(what.toStdString());
+}
+
+std::atomic<qsizetype> maxMessageLength{0};
+
+// The message as the log writes it: whole, or its beginning and a marker.
+QString withinMaxLength(const QString& message)
+{
+    const qsizetype limit = maxMessageLength.load(std::memory_order_relaxed);
+    if (limit <= 0 || message.size() <= limit)
+        return message;
+    // Never half of a surrogate pair.
+    const qsizetype kept = message.at(limit - 1).isHighSurrogate() ? limit - 1 : limit;
+    return message.left(kept) +
+           QStringLiteral(" [...] (mensagem cortada: %1 caracteres)").arg(message.size());
 }
 
 }  // namespace
@@ -176,13 +191,19 @@ QByteArray fileLine(const Stamp& stamp, const QString& message)
 
 }  // namespace
 
+void TRegisterLog::SetMaxMessageLength(qsizetype length)
+{
+    maxMessageLength.store(length, std::memory_order_relaxed);
+}
+
 void TRegisterLog::Log(const QString& pMessage, TColor pColor)
 {
+    const QString message = withinMaxLength(pMessage);
     const Stamp stamp = stampNow();
     const Properties p = currentProperties();
     if (!p.folder.isEmpty()) {
         const bool gather = platform::WorkBatch::active();
-        writeLine(p.folder, p.fileName, p.keptCount, stamp.date, fileLine(stamp, pMessage), gather);
+        writeLine(p.folder, p.fileName, p.keptCount, stamp.date, fileLine(stamp, message), gather);
         if (gather && !platform::WorkBatch::registered(this)) {
             platform::WorkBatch::atEnd(this, [log = weak_from_this()] {
                 if (const auto self = log.lock())
@@ -191,7 +212,7 @@ void TRegisterLog::Log(const QString& pMessage, TColor pColor)
         }
     }
     if (p.echo)
-        echo(QLatin1String(stamp.text, qsizetype(sizeof stamp.text)) + pMessage, pColor);
+        echo(QLatin1String(stamp.text, qsizetype(sizeof stamp.text)) + message, pColor);
 }
 
 void TRegisterLog::writeLine(const QString& folder, const QString& fileName, int keptCount,

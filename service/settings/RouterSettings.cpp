@@ -36,6 +36,15 @@ RouterSettings readRouterSettings(const platform::IniFile& ini,
     s.MHost = text(k::kMHost);
     s.MUser = text(k::kMUser);
     s.ExternoHost = text(k::kExternoHost);
+    const auto limit = [&](const QString& key, int& value) {
+        const int read = ini.ReadInteger(k::kSecao, key, value);
+        if (read > 0)
+            value = read;
+    };
+    limit(k::kLimiteCampoDescricao, s.Limites.CampoDescricao);
+    limit(k::kLimiteRotasConexao, s.Limites.RotasConexao);
+    limit(k::kLimiteBytesFila, s.Limites.BytesFila);
+    limit(k::kLimiteLinhaLog, s.Limites.LinhaLog);
     if (markerPresent) {
         s.SPassword = secrets.reveal(text(k::kSPassword));
         s.MPassword = secrets.reveal(text(k::kMPassword));
@@ -70,6 +79,7 @@ RouterIntervals scaledIntervals(double scale)
     scaled(intervals.Reconexao);
     scaled(intervals.Memoria);
     scaled(intervals.Reset);
+    scaled(intervals.Comandos);
     scaled(intervals.ClienteReconexao);
     // Whole seconds, as MQTT counts them, and never below 5: a broker drops a client that says
     // nothing for one and a half keep-alives, which a busy test machine must not bring about.

@@ -32,6 +32,8 @@ public:
     ~Capture();
 
     void publish(const QString& topic, const QString& payload);
+    // Kept by the broker and replayed to every subscription made later.
+    void publishRetained(const QString& topic, const QString& payload);
     // Exact bytes, invalid UTF-8 included, through the broker's own publishing tool.
     void publishRaw(const QString& topic, const QByteArray& payload);
     // On "/MSG/" + IDOrigem + "/" + IDDestino, as a client would.
@@ -67,7 +69,7 @@ public:
     bool connect(const std::vector<Capture*>& capturesByConnection);
     // Sends a ping to the router from the capture's broker and waits for the answer: everything
     // the router sent on that broker before it has arrived by then.
-    bool sync(Capture& capture);
+    bool sync(Capture& capture, int milliseconds = 5000);
 
     bool hasLine(vardeck::TLogType type, const QString& text) const;
     int countLines(const QString& text) const;
