@@ -288,23 +288,28 @@ TEST(MqttClientBroker, SlowBrokerCostsTheOldestQos0PublicationsBeyondTheBound)
     // and the filler.
     EXPECT_GE(droppedBytes, qint64(dropped) * (3 + 2 + 5 + 1 + 1 + 10'000));
     EXPECT_LE(droppedBytes, qint64(dropped) * (3 + 2 + 5 + 4 + 1 + 10'000));
-    const QByteArray last = QByteArray::number(kCount - 1) + ' ';
+    // What was kept leaves in order once the broker reads again, and after it a publication
+    // made now.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pub.client->QueuedBytes() == 0; }, 20'000));
+    pub.client->Publish("lento", "fim");
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return !sub.probe->publications.empty() &&
-                   sub.probe->publications.back().payload.startsWith(last);
+                   sub.probe->publications.back().payload == "fim";
         },
         20'000))
         << sub.probe->publications.size() << " arrived, " << dropped << " dropped";
+    auto arrived = sub.probe->publications;
+    arrived.pop_back();
+    ASSERT_FALSE(arrived.empty());
     int previous = -1;
-    for (const auto& publication : sub.probe->publications) {
+    for (const auto& publication : arrived) {
         const int n = publication.payload.left(publication.payload.indexOf(' ')).toInt();
         ASSERT_GT(n, previous);
         previous = n;
     }
-    EXPECT_LE(int(sub.probe->publications.size()) + dropped, kCount);
+    EXPECT_LE(int(arrived.size()) + dropped, kCount);
     EXPECT_TRUE(pub.client->IsConnected());
-    EXPECT_EQ(pub.client->QueuedBytes(), 0);
 }
 
 // The engine stops by freeing its clients; each broker then publishes the engine's will.

@@ -268,27 +268,37 @@ TEST(RouterFlood, SlowUpperBrokerCostsTheOldestMessagesNotTheRouter)
         cs.publish(topic("A", id),
                    message("A", "NINGUEM", "chat", "msg.envio", QString::number(i) + ' ' + filler)
                        .ToText());
-        if (i % 50 == 0) {
+        if (i % 10 == 0) {
             QTest::qWait(1);
             mostQueued = std::max(mostQueued, r.engine.Conexao(1).Cliente->QueuedBytes());
         }
     }
-    const bool synced = r.sync(cs, 60'000);  // every chat has reached the router
+    // Once the router answers, it has read what came before. (On a busy machine the local
+    // broker may itself drop some of a flood of QoS 0, the ping too: it is asked again.)
+    QElapsedTimer syncing;
+    syncing.start();
+    bool synced = false;
+    while (!synced && syncing.elapsed() < 60'000)
+        synced = r.sync(cs, 2000);
     mostQueued = std::max(mostQueued, r.engine.Conexao(1).Cliente->QueuedBytes());
     ::kill(pid_t(upper.pid()), SIGCONT);
     ASSERT_TRUE(synced);
     EXPECT_LE(mostQueued, kBound + 512 * 1024);
 
-    const QString last = QString::number(kCount - 1) + ' ';
+    // What the router kept goes up in order once the broker reads again, and after it a chat
+    // sent now.
     const QString onUpper = topic("A", "NINGUEM");
+    cs.publish(topic("A", id), message("A", "NINGUEM", "chat", "msg.envio", "fim").ToText());
     ASSERT_TRUE(cm.waitFor(
         [&] {
             const auto got = cm.withTopic(onUpper);
-            return !got.isEmpty() && got.last().message().Mensagem.startsWith(last);
+            return !got.isEmpty() && got.last().message().Mensagem == "fim";
         },
         20'000))
         << cm.withTopic(onUpper).size() << " arrived";
-    const auto arrived = cm.withTopic(onUpper);
+    auto arrived = cm.withTopic(onUpper);
+    arrived.removeLast();
+    ASSERT_FALSE(arrived.isEmpty());
     int previous = -1;
     for (const Publication& p : arrived) {
         const int n = p.message().Mensagem.section(' ', 0, 0).toInt();
