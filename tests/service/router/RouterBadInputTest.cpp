@@ -133,9 +133,7 @@ TEST(RouterBadInput, PublicationBeyondTheClientLimitIsSkippedAndTheRouterCarries
     MosquittoBroker local, upper;
     Capture cs(local), cm(upper);
     Router r;
-    r.engine.AdicionarConexao(local.hostAndPort(), "", "", tcSlave);
-    r.engine.AdicionarConexao(upper.hostAndPort(), "", "", tcMaster);
-    ASSERT_TRUE(r.connect({&cs, &cm}));
+    ASSERT_TRUE(r.connectTo(cs, {&cm}));
     const QString id = r.engine.RouterID();
     const QString clients[] = {r.engine.Conexao(0).Cliente->ClientID,
                                r.engine.Conexao(1).Cliente->ClientID};

@@ -48,8 +48,7 @@ TEST(RouterFlood, AnnouncementsStopAtTheRouteLimitAndAtTheFieldLength)
         o.maxRoutesPerConnection = 50;
         o.maxDescriptionField = 64;
     }));
-    r.engine.AdicionarConexao(local.hostAndPort(), "", "", tcSlave);
-    ASSERT_TRUE(r.connect({&cs}));
+    ASSERT_TRUE(r.connectTo(cs));
 
     // Fields of every length up to the limit are taken; one character more is refused.
     TProClienteDescricao longest = description("L");
@@ -110,8 +109,7 @@ TEST(RouterFlood, ResetarClientsFloodRunsOneResetAndEveryRequestIsAnswered)
     Capture cs(local);
     // Long enough for the whole flood to arrive while the first reset waits.
     Router r(options([](auto& o) { o.resetDelay = milliseconds(3000); }));
-    r.engine.AdicionarConexao(local.hostAndPort(), "", "", tcSlave);
-    ASSERT_TRUE(r.connect({&cs}));
+    ASSERT_TRUE(r.connectTo(cs));
     const QString old = r.engine.RouterID();
 
     constexpr int kFlood = 300;
@@ -137,15 +135,26 @@ TEST(RouterFlood, ResetarClientsFloodRunsOneResetAndEveryRequestIsAnswered)
     EXPECT_EQ(r.countLines("trocando id... "), 2);
 }
 
-TEST(RouterFlood, ZerarRotasAndRequisitarRotasBurstsRunOncePerInterval)
-{
+namespace {
+
+// A router on one local broker whose commands that walk the tables run once per half second.
+struct RouterBursts : ::testing::Test {
+    void SetUp() override
+    {
+        ASSERT_TRUE(r.connectTo(cs));
+        id = r.engine.RouterID();
+    }
+    const milliseconds interval{500};
     MosquittoBroker local;
-    Capture cs(local);
-    const milliseconds interval(500);
-    Router r(options([&](auto& o) { o.commandInterval = interval; }));
-    r.engine.AdicionarConexao(local.hostAndPort(), "", "", tcSlave);
-    ASSERT_TRUE(r.connect({&cs}));
-    const QString id = r.engine.RouterID();
+    Capture cs{local};
+    Router r{options([this](auto& o) { o.commandInterval = interval; })};
+    QString id;
+};
+
+}  // namespace
+
+TEST_F(RouterBursts, ZerarRotasAndRequisitarRotasRunOncePerInterval)
+{
     cs.send(announcement(description("A")));
     ASSERT_TRUE(r.sync(cs));
 
@@ -176,15 +185,8 @@ TEST(RouterFlood, ZerarRotasAndRequisitarRotasBurstsRunOncePerInterval)
     EXPECT_EQ(r.engine.RetornarQtdeRotas(), 0);
 }
 
-TEST(RouterFlood, ListBurstIsAnsweredWholeByOneWalkPerInterval)
+TEST_F(RouterBursts, ListsAreAnsweredWholeByOneWalkPerInterval)
 {
-    MosquittoBroker local;
-    Capture cs(local);
-    const milliseconds interval(500);
-    Router r(options([&](auto& o) { o.commandInterval = interval; }));
-    r.engine.AdicionarConexao(local.hostAndPort(), "", "", tcSlave);
-    ASSERT_TRUE(r.connect({&cs}));
-    const QString id = r.engine.RouterID();
     TProClienteDescricao other = description("B");
     other.Grupo = "Outro";
     cs.send(announcement(description("A")));
@@ -253,9 +255,7 @@ TEST(RouterFlood, SlowUpperBrokerCostsTheOldestMessagesNotTheRouter)
         o.maxQueuedBytes = kBound;
         o.commandInterval = interval;
     }));
-    r.engine.AdicionarConexao(local.hostAndPort(), "", "", tcSlave);
-    r.engine.AdicionarConexao(upper.hostAndPort(), "", "", tcMaster);
-    ASSERT_TRUE(r.connect({&cs, &cm}));
+    ASSERT_TRUE(r.connectTo(cs, {&cm}));
     const QString id = r.engine.RouterID();
 
     constexpr int kCount = 3000;  // 30 MB: far more than the kernel's buffers take

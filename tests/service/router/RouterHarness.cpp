@@ -47,6 +47,11 @@ Capture::Capture(const MosquittoBroker& broker, const QString& name)
 
 Capture::~Capture() = default;
 
+QString Capture::brokerHost() const
+{
+    return client_->BrokerHostName;
+}
+
 void Capture::publish(const QString& topic, const QString& payload)
 {
     client_->Publish(topic, payload, 0, false);
@@ -145,6 +150,17 @@ bool Router::connect(const std::vector<Capture*>& captures)
     lines.clear();
     statuses.clear();
     return true;
+}
+
+bool Router::connectTo(Capture& slave, const std::vector<Capture*>& masters)
+{
+    engine.AdicionarConexao(slave.brokerHost(), "", "", vardeck::tcSlave);
+    std::vector<Capture*> captures = {&slave};
+    for (Capture* master : masters) {
+        engine.AdicionarConexao(master->brokerHost(), "", "", vardeck::tcMaster);
+        captures.push_back(master);
+    }
+    return connect(captures);
 }
 
 bool Router::sync(Capture& capture, int milliseconds)
