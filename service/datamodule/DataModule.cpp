@@ -83,7 +83,12 @@ Tdm::Tdm(const ServiceFiles& files, QObject* parent) : QObject(parent), FFiles(f
     engine.resetDelay = intervals.Reset;
     engine.clientKeepAlive = intervals.ClienteKeepAlive;
     engine.clientReconnectInterval = intervals.ClienteReconexao;
+    engine.commandInterval = intervals.Comandos;
+    engine.maxDescriptionField = FSettings.Limites.CampoDescricao;
+    engine.maxRoutesPerConnection = FSettings.Limites.RotasConexao;
+    engine.maxQueuedBytes = FSettings.Limites.BytesFila;
     engine.logFolder = FFiles.LogFolder;
+    TRegisterLog::SetMaxMessageLength(FSettings.Limites.LinhaLog);
     FRouterProtocol = new TRouterProtocol(this, engine);
     FRouterProtocol->OnStatusChanged = [this](platform::MqttClient* c,
                                               platform::MqttConnectionStatus s) {

@@ -11,6 +11,7 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -93,6 +94,20 @@ constexpr std::chrono::milliseconds kBurstWait{5};
 [[noreturn]] void fail(const QString& what)
 {
     throw ERegisterLog(what.toStdString());
+}
+
+std::atomic<qsizetype> maxMessageLength{0};
+
+// The message as the log writes it: whole, or its beginning and a marker.
+QString withinMaxLength(const QString& message)
+{
+    const qsizetype limit = maxMessageLength.load(std::memory_order_relaxed);
+    if (limit <= 0 || message.size() <= limit)
+        return message;
+    // Never half of a surrogate pair.
+    const qsizetype kept = message.at(limit - 1).isHighSurrogate() ? limit - 1 : limit;
+    return message.left(kept) +
+           QStringLiteral(" [...] (mensagem cortada: %1 caracteres)").arg(message.size());
 }
 
 }  // namespace
@@ -196,6 +211,11 @@ QByteArray fileLine(const Stamp& stamp, const QString& message)
 
 }  // namespace
 
+void TRegisterLog::SetMaxMessageLength(qsizetype length)
+{
+    maxMessageLength.store(length, std::memory_order_relaxed);
+}
+
 void TRegisterLog::Log(const QString& pMessage, TColor pColor)
 {
     logLine(pMessage, pColor, false);
@@ -208,6 +228,7 @@ void TRegisterLog::LogReceivedMessage(const QString& pMessage, TColor pColor)
 
 void TRegisterLog::logLine(const QString& pMessage, TColor pColor, bool receivedMessage)
 {
+    const QString message = withinMaxLength(pMessage);
     const Stamp stamp = stampNow();
     const Properties p = currentProperties();
     bool toFile = !p.folder.isEmpty();
@@ -216,7 +237,7 @@ void TRegisterLog::logLine(const QString& pMessage, TColor pColor, bool received
         if (notice)
             put(p, stamp, notice->Text, notice->Warning ? clYellow : clBlue, true);
     }
-    put(p, stamp, pMessage, pColor, toFile);
+    put(p, stamp, message, pColor, toFile);
 }
 
 void TRegisterLog::put(const Properties& p, const Stamp& stamp, const QString& message,

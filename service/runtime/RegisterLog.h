@@ -85,6 +85,10 @@ public:
     // nothing.
     void OpenDayFile();
 
+    // Process-wide: a message longer than this many characters is cut there, and a marker
+    // says how long it was. 0: no limit.
+    static void SetMaxMessageLength(qsizetype length);
+
     // Matching files (not folders) of pPath, oldest time stamp first.
     static QList<TLogFileEntry> LoadDirectorySorted(const QString& pPath, const QString& pMask);
 

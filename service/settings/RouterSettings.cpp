@@ -44,6 +44,15 @@ RouterSettings readRouterSettings(const platform::IniFile& ini,
     s.LogEspacoMinimoMB = limit(k::kLogEspacoMinimoMB, s.LogEspacoMinimoMB, INT_MAX);
     s.LogEspacoMinimoPercentual =
         limit(k::kLogEspacoMinimoPercentual, s.LogEspacoMinimoPercentual, 100);
+    const auto positive = [&](const QString& key, int& value) {
+        const int read = ini.ReadInteger(k::kSecao, key, value);
+        if (read > 0)
+            value = read;
+    };
+    positive(k::kLimiteCampoDescricao, s.Limites.CampoDescricao);
+    positive(k::kLimiteRotasConexao, s.Limites.RotasConexao);
+    positive(k::kLimiteBytesFila, s.Limites.BytesFila);
+    positive(k::kLimiteLinhaLog, s.Limites.LinhaLog);
     if (markerPresent) {
         s.SPassword = secrets.reveal(text(k::kSPassword));
         s.MPassword = secrets.reveal(text(k::kMPassword));
@@ -78,6 +87,7 @@ RouterIntervals scaledIntervals(double scale)
     scaled(intervals.Reconexao);
     scaled(intervals.Memoria);
     scaled(intervals.Reset);
+    scaled(intervals.Comandos);
     scaled(intervals.ClienteReconexao);
     scaled(intervals.EspacoLog);
     scaled(intervals.AvisoLog);

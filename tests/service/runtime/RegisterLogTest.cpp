@@ -159,6 +159,41 @@ TEST_F(RegisterLogTest, EachLineHoldsItsLocalSecondAndItsTextInUtf8)
     }
 }
 
+// A received message is logged with its text: one of many megabytes must not make a line as
+// long. Beyond the limit a line keeps its beginning and says how long the message was.
+TEST_F(RegisterLogTest, MessagesBeyondTheMaximumLengthAreCutWithAMarker)
+{
+    const QString snowman = QString::fromUtf8("\u2603");
+    const QString emoji = QStringLiteral("\U0001F389");  // two UTF-16 units
+    struct Case {
+        const char* name;
+        QString text;
+        QString written;
+    };
+    const std::vector<Case> cases = {
+        {"within", QString(10, 'a'), QString(10, 'a')},
+        {"one over", QString(11, 'b'),
+         QString(10, 'b') + " [...] (mensagem cortada: 11 caracteres)"},
+        {"far over", snowman.repeated(3'000'000),
+         snowman.repeated(10) + " [...] (mensagem cortada: 3000000 caracteres)"},
+        {"not half a pair", QString(9, 'c') + emoji + "d",
+         QString(9, 'c') + " [...] (mensagem cortada: 12 caracteres)"},
+    };
+    RecordingEcho echo;
+    useFolder(logFolder(), &echo);
+    TRegisterLog::SetMaxMessageLength(10);
+    QByteArray expected;
+    for (const Case& c : cases) {
+        TRegisterLog::i()->Log(c.text);
+        expected += "07/03 18:53:07  " + c.written.toUtf8() + "\r\n";
+        EXPECT_EQ(echo.lines.last(), "07/03 18:53:07  " + c.written) << c.name;
+    }
+    TRegisterLog::SetMaxMessageLength(0);
+    TRegisterLog::i()->Log(QString(20, 'e'));
+    expected += "07/03 18:53:07  " + QByteArray(20, 'e') + "\r\n";
+    EXPECT_EQ(testsupport::readFile(dayFile("20260307")), expected);
+}
+
 TEST_F(RegisterLogTest, NewDayPurgesTheOldestFilesOfItsNameBeyondTheKeptCount)
 {
     const struct {

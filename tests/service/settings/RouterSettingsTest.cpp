@@ -169,6 +169,30 @@ TEST_F(RouterSettingsTest, LogFreeSpaceLimitsHaveSafeDefaults)
     }
 }
 
+TEST_F(RouterSettingsTest, LimitsHaveDefaultsBeyondAnyInstallationAndOnlyPositiveValuesReplaceThem)
+{
+    const RouterLimits defaults = readRouterSettings(ini, secrets, false).Limites;
+    EXPECT_EQ(defaults.CampoDescricao, 1024);
+    EXPECT_EQ(defaults.RotasConexao, 250'000);
+    EXPECT_EQ(defaults.BytesFila, 64 * 1024 * 1024);
+    EXPECT_EQ(defaults.LinhaLog, 1024 * 1024);
+
+    set("cLimiteCampoDescricao", "200");
+    set("cLimiteRotasConexao", "5000");
+    set("cLimiteBytesFila", "1048576");
+    set("cLimiteLinhaLog", "4096");
+    const RouterLimits set1 = readRouterSettings(ini, secrets, true).Limites;
+    EXPECT_EQ(set1.CampoDescricao, 200);
+    EXPECT_EQ(set1.RotasConexao, 5000);
+    EXPECT_EQ(set1.BytesFila, 1048576);
+    EXPECT_EQ(set1.LinhaLog, 4096);
+
+    for (const char* bad : {"0", "-5", "muitas", ""}) {
+        set("cLimiteRotasConexao", bad);
+        EXPECT_EQ(readRouterSettings(ini, secrets, false).Limites.RotasConexao, 250'000) << bad;
+    }
+}
+
 TEST_F(RouterSettingsTest, IntervalsAreProductionUnlessATestScalesThemDown)
 {
     using namespace std::chrono_literals;
@@ -179,6 +203,7 @@ TEST_F(RouterSettingsTest, IntervalsAreProductionUnlessATestScalesThemDown)
     EXPECT_EQ(production.Reconexao, 30'000ms);
     EXPECT_EQ(production.Memoria, 30'000ms);
     EXPECT_EQ(production.Reset, 1'000ms);
+    EXPECT_EQ(production.Comandos, 1'000ms);
     EXPECT_EQ(production.ClienteKeepAlive, 120s);
     EXPECT_EQ(production.ClienteReconexao, 30'000ms);
     EXPECT_EQ(production.EspacoLog, 1'000ms);
@@ -191,6 +216,7 @@ TEST_F(RouterSettingsTest, IntervalsAreProductionUnlessATestScalesThemDown)
     EXPECT_EQ(fast.Reconexao, 300ms);
     EXPECT_EQ(fast.Memoria, 300ms);
     EXPECT_EQ(fast.Reset, 10ms);
+    EXPECT_EQ(fast.Comandos, 10ms);
     EXPECT_EQ(fast.ClienteKeepAlive, 5s);  // whole seconds, never so short a busy machine trips it
     EXPECT_EQ(scaledIntervals(0.5).ClienteKeepAlive, 60s);
     EXPECT_EQ(fast.ClienteReconexao, 300ms);
