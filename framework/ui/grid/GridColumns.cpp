@@ -14,6 +14,17 @@
 
 namespace zol {
 
+std::optional<QString> GridColumn::listText(const QVariant& stored) const
+{
+    if (!usesEditor(GridEditorKind::ImageComboBox))
+        return std::nullopt;
+    const QString valor = stored.toString();
+    for (const TSListaLookup& item : ListItems)
+        if (item.Valor == valor)
+            return item.Texto;
+    return std::nullopt;
+}
+
 // Resizing a column keeps its width; a click sorts by it (with Shift, after the others); the
 // header's own menu on the right button.
 void GridTableView::connectHeader()
@@ -133,8 +144,7 @@ void GridTableView::applyColumns()
         mc.caption = c.Caption;
         mc.hint = c.HeaderHint;
         mc.readOnly = (c.HasEditor && c.ReadOnly) || !c.CanFocus;
-        mc.alignment = c.HasEditor && c.Editor == GridEditorKind::CheckBox ? Qt::AlignHCenter
-                                                                           : Qt::Alignment();
+        mc.alignment = c.usesEditor(GridEditorKind::CheckBox) ? Qt::AlignHCenter : Qt::Alignment();
         const auto& current = model_->columns().at(i);
         if (current.fieldName != mc.fieldName || current.caption != mc.caption ||
             current.hint != mc.hint || current.readOnly != mc.readOnly ||
@@ -177,9 +187,8 @@ void GridTableView::applySort()
 
 bool GridTableView::hasCheckBoxColumn() const
 {
-    return std::any_of(columns_.begin(), columns_.end(), [](const auto& c) {
-        return c->HasEditor && c->Editor == GridEditorKind::CheckBox;
-    });
+    return std::any_of(columns_.begin(), columns_.end(),
+                       [](const auto& c) { return c->usesEditor(GridEditorKind::CheckBox); });
 }
 
 void GridTableView::showHeaderMenu(const QPoint& globalPos, int logicalColumn)

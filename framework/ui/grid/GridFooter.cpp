@@ -42,10 +42,9 @@ QString GridTableView::footerText() const
                                    : QVariant(1);
             if (!v.isValid())
                 continue;
-            double d = v.toDouble();
-            if (platform::Field* f = mc >= 0 ? model_->fieldAt(mc) : nullptr;
-                f && f->dataType() == platform::FieldType::Currency)
-                d /= double(platform::fieldvalue::kCurrencyScale);
+            const platform::Field* f = mc >= 0 ? model_->fieldAt(mc) : nullptr;
+            const double d =
+                (f ? platform::fieldvalue::toExternal(f->dataType(), v) : v).toDouble();
             min = count == 0 ? d : std::min(min, d);
             max = count == 0 ? d : std::max(max, d);
             sum += d;

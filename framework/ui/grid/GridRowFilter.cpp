@@ -40,12 +40,10 @@ bool GridRowFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const
     auto texto = [&](int column) {
         GridColumn* c = view_.column(column);
         const QModelIndex index = model.index(sourceRow, column);
-        if (c && c->HasEditor && c->Editor == GridEditorKind::ImageComboBox) {
-            const QString valor = index.data(DataSetTableModel::StoredValueRole).toString();
-            for (const TSListaLookup& item : c->ListItems)
-                if (item.Valor == valor)
-                    return item.Texto;
-        }
+        if (c)
+            if (std::optional<QString> lista =
+                    c->listText(index.data(DataSetTableModel::StoredValueRole)))
+                return *lista;
         return index.data(Qt::DisplayRole).toString();
     };
     for (const GridTableView::ColumnFilter& f : view_.filters()) {

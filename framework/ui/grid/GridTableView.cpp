@@ -193,7 +193,7 @@ QString GridTableView::cellText(int row, GridColumn* c) const
     if (i < 0 || row < 0 || row >= rowCount())
         return {};
     const QModelIndex index = proxy_->index(row, i);
-    if (c->HasEditor && c->Editor == GridEditorKind::CheckBox) {
+    if (c->usesEditor(GridEditorKind::CheckBox)) {
         const QString valor = index.data(Qt::DisplayRole).toString();
         if (!c->CheckedValue.isEmpty() && valor == c->CheckedValue)
             return QStringLiteral("Sim");
@@ -201,22 +201,13 @@ QString GridTableView::cellText(int row, GridColumn* c) const
             return QStringLiteral("Não");
         return valor;
     }
-    if (c->HasEditor && c->Editor == GridEditorKind::ImageComboBox) {
-        const QString valor = index.data(DataSetTableModel::StoredValueRole).toString();
-        for (const TSListaLookup& item : c->ListItems)
-            if (item.Valor == valor)
-                return item.Texto;
-    }
-    if (!c->DisplayFormat.isEmpty()) {
-        const QVariant stored = index.data(DataSetTableModel::StoredValueRole);
-        platform::Field* f = model_->fieldAt(i);
-        if (stored.isValid() && f) {
-            double valor = stored.toDouble();
-            if (f->dataType() == platform::FieldType::Currency)
-                valor /= double(platform::fieldvalue::kCurrencyScale);
-            return platform::formatFloat(c->DisplayFormat, valor);
-        }
-    }
+    const QVariant stored = index.data(DataSetTableModel::StoredValueRole);
+    if (const std::optional<QString> texto = c->listText(stored))
+        return *texto;
+    if (const platform::Field* f = model_->fieldAt(i);
+        f && stored.isValid() && !c->DisplayFormat.isEmpty())
+        return platform::formatFloat(
+            c->DisplayFormat, platform::fieldvalue::toExternal(f->dataType(), stored).toDouble());
     return index.data(Qt::DisplayRole).toString();
 }
 

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "framework/library/DictionaryTypes.h"
@@ -70,6 +71,10 @@ public:
         Editor = kind;
         HasEditor = true;
     }
+    bool usesEditor(GridEditorKind kind) const { return HasEditor && Editor == kind; }
+    // What a list column shows for a stored value; nothing when the column is no list or its
+    // list lacks the value.
+    std::optional<QString> listText(const QVariant& stored) const;
 };
 
 // A footer total of a column ("COUNT", "SUM", "MIN", "MAX", "AVG").

@@ -2,6 +2,7 @@
 // and masks by the dictionary's control and field types; columns added and removed by field.
 
 #include <QRegularExpression>
+#include <optional>
 
 #include "framework/data/QEPConnection.h"
 #include "framework/data/table/DecimalPrecision.h"
@@ -169,17 +170,9 @@ GridColumn* TQEPcxGrid::CriaCampo(const QString& pNomeCampo, bool pCarregarPropr
     GridTableView* v = view(pView);
     if (!v)
         return nullptr;
+    std::optional<UpdateGuard<GridTableView>> update;
     if (pBeginEndUpdate)
-        v->beginUpdate();
-    struct End {
-        GridTableView* v;
-        bool on;
-        ~End()
-        {
-            if (on)
-                v->endUpdate();
-        }
-    } end{v, pBeginEndUpdate};
+        update.emplace(*v);
     const QString nome = objectName() + pNomeCampo;
     GridColumn* c = v->columnByName(nome);
     if (!c) {

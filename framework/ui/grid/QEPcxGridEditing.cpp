@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QTableView>
 #include <QTimer>
 
@@ -41,11 +42,7 @@ void TQEPcxGrid::teclaView(GridTableView& v, QKeyEvent* key)
 {
     if (XProcessandoOnkeyDown)
         return;
-    XProcessandoOnkeyDown = true;
-    struct Fim {
-        bool& flag;
-        ~Fim() { flag = false; }
-    } fim{XProcessandoOnkeyDown};
+    const QScopedValueRollback<bool> processando(XProcessandoOnkeyDown, true);
     if (!views_.empty() && views_[0]->xKeyDown)
         views_[0]->xKeyDown(v, key);
     const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
@@ -165,7 +162,7 @@ void TQEPcxGrid::inicioEdicao(GridTableView& v, GridColumn& c, QWidget* editor)
         bool somenteLeitura = c.ReadOnly;
         if (OnColEnter)
             OnColEnter(v, c, editor, nomeCampo, somenteLeitura);
-        if (c.HasEditor && c.Editor == GridEditorKind::ComboBox) {
+        if (c.usesEditor(GridEditorKind::ComboBox)) {
             QPointer<GridTableView> alvo(&v);
             QPointer<QWidget> combo(editor);
             c.OnComboCommit = [this, alvo, col = &c](const QString& texto) {
