@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QTextDocument>
 #include <QUrl>
+#include <algorithm>
 
 #include "framework/data/routines/SettingsTable.h"
 #include "framework/library/Exception.h"
@@ -44,6 +45,16 @@ const Formato kFormatos[] = {
     {"Dados sem formação para Documento de Texto (*.txt)", "*.txt"},
     {"Dados sem formação Formato XML (*.xml)", "*.xml"},
 };
+
+// The first format written to files of this mask (the formatted one); 0 for none.
+int indiceDaMascara(const QString& mascara)
+{
+    const auto f = std::find_if(
+        std::begin(kFormatos), std::end(kFormatos),
+        [&](const Formato& formato) { return mascara == QLatin1String(formato.mascara); });
+    return f == std::end(kFormatos) ? 0 : int(f - std::begin(kFormatos)) + 1;
+}
+
 constexpr int kFormatoPadrao = 4;
 const QString kSessaoExportacao = QStringLiteral("GRDOPCEXPORT");
 
@@ -210,8 +221,7 @@ void TQEPcxGrid::ExportGridData()
     if (_NaoAbreSaveDialog && !_NomeArquivoExportacao.trimmed().isEmpty()) {
         arquivo = _NomeArquivoExportacao;
         const QString mascara = QStringLiteral("*.") + QFileInfo(arquivo).suffix().toLower();
-        const QStringList mascaras = {"*.xml", "*.txt", "*.xls", "*.xlsx", "*.html", "*.pdf"};
-        indice = int(mascaras.indexOf(mascara)) + 1;
+        indice = indiceDaMascara(mascara);
     } else {
         arquivo = standardDialogs().saveFileName(this, pedido);
         if (arquivo.isEmpty())
