@@ -114,6 +114,8 @@ QSortFilterProxyModel& GridTableView::rows() const
     return *proxy_;
 }
 
+// ---------------------------------------------------------------- options
+
 void GridTableView::applyOptions()
 {
     model_->setNewItemRow(options_.newItemRowVisible && options_.appending);
