@@ -7,6 +7,7 @@
 #include "framework/data/QEPConnection.h"
 #include "framework/data/table/DecimalPrecision.h"
 #include "framework/data/table/TTB.h"
+#include "framework/library/DictionaryVocabulary.h"
 #include "framework/library/Globals.h"
 #include "framework/ui/grid/QEPcxGrid_p.h"
 #include "framework/ui/tablemodel/DataSetTableModel.h"
@@ -17,31 +18,12 @@
 namespace zol {
 namespace {
 
-bool tipoNumericoDicionario(const QString& tipo)
-{
-    const QString t = tipo.toUpper();
-    return t == QLatin1String("FTFLOAT") || t == QLatin1String("FTCURRENCY") ||
-           t == QLatin1String("FTBCD") || t == QLatin1String("FTFMTBCD") ||
-           t.startsWith(QLatin1String("FTSISTEMAFLOAT")) ||
-           t == QLatin1String("FTSISTEMAFATORCONVERSAO");
-}
-
+// The display format of a numeric column: the decimal kind's mask, or the grid's own format
+// of the type; empty leaves the platform's.
 QString mascaraDoTipo(const QString& tipo)
 {
-    const QString t = tipo.toUpper();
-    if (t == QLatin1String("FTSISTEMAFLOATVLUNITARIO"))
-        return XMascaraValor;
-    if (t == QLatin1String("FTSISTEMAFLOATPERCENTUAL"))
-        return XMascaraPercentual;
-    if (t == QLatin1String("FTSISTEMAFLOATQUANTIDADE"))
-        return XMascaraQuantidade;
-    if (t == QLatin1String("FTSISTEMAFATORCONVERSAO"))
-        return XMascaraFatorConversao;
-    if (t == QLatin1String("FTCURRENCY"))
-        return QStringLiteral(",0.00;-,0.00");
-    if (t == QLatin1String("FTSISTEMAFLOATDECIMAL4"))
-        return XMascaraDecimal4;
-    return {};
+    const std::optional<TipoDecimal> decimal = tipoDecimal(tipo, true);
+    return decimal ? MascaraDecimal(*decimal) : formatoNaGrade(tipo);
 }
 
 }  // namespace
@@ -103,47 +85,63 @@ void TQEPcxGrid::CarregarPropriedadeCases(int pView, bool pForcarDisplay)
 
 void TQEPcxGrid::aplicaEditor(GridColumn& c, const TSatrib& campo, platform::Field* field)
 {
-    const QString& tipo = campo.TipoControle;
-    if (tipo == QLatin1String("CheckBox")) {
-        c.setEditor(GridEditorKind::CheckBox);
-        const QStringList valores = campo.PropriedadeControle.split(QLatin1Char(';'));
-        c.CheckedValue = valores.value(0);
-        c.UncheckedValue = valores.value(1);
-        c.ReadOnly = campo.SomenteLeitura;
-    } else if (tipo.toUpper() == QLatin1String("LOOKUPCOMBOBOX")) {
-        c.setEditor(GridEditorKind::ComboBox);
-    } else if (tipo == QLatin1String("Pesquisa")) {
-        c.setEditor(GridEditorKind::ButtonEdit);
-        c.ButtonAction = xActionPesquisa;
-        c.ReadOnly = campo.SomenteLeitura;
-    } else if (tipo == QLatin1String("Memo")) {
-        c.setEditor(GridEditorKind::Memo);
-        c.ReadOnly = campo.SomenteLeitura;
-    } else if (tipo == QLatin1String("Data")) {
-        c.setEditor(GridEditorKind::Date);
-    } else if (tipo == QLatin1String("DataHora")) {
-        c.setEditor(GridEditorKind::DateTime);
-    } else if (tipo == QLatin1String("Hora")) {
-        c.setEditor(GridEditorKind::Time);
-    } else if (tipo == QLatin1String("RTF")) {
-        c.setEditor(GridEditorKind::RichEdit);
-        c.ReadOnly = campo.SomenteLeitura;
-    } else if (tipo == QLatin1String("Lista")) {
-        c.setEditor(GridEditorKind::ImageComboBox);
-        c.ListItems = campo.ValoresLista;
-        c.ReadOnly = campo.SomenteLeitura;
-    } else if (tipo == QLatin1String("Imagem")) {
-        c.setEditor(GridEditorKind::Image);
-        c.ImageFitMode = campo.PropriedadeControle;
-    } else if (tipo.isEmpty() && (field ? field->dataType() == platform::FieldType::Float ||
-                                              field->dataType() == platform::FieldType::Currency
-                                        : tipoNumericoDicionario(campo.Tipo))) {
+    const std::optional<TipoControle> tipo = tipoControleExato(campo.TipoControle);
+    if (!tipo && campo.TipoControle.isEmpty() &&
+        (field ? field->dataType() == platform::FieldType::Float ||
+                     field->dataType() == platform::FieldType::Currency
+               : tipoNumericoNaGrade(campo.Tipo))) {
         c.setEditor(GridEditorKind::Calc);
         c.ReadOnly = campo.SomenteLeitura;
-        const QString mascara = mascaraDoTipo(campo.Tipo);
-        if (!mascara.isEmpty() || campo.Tipo.toUpper() == QLatin1String("FTCURRENCY"))
+        if (const QString mascara = mascaraDoTipo(campo.Tipo); !mascara.isEmpty())
             c.DisplayFormat = mascara;
     }
+    if (tipo)
+        switch (*tipo) {
+            case TipoControle::CheckBox: {
+                c.setEditor(GridEditorKind::CheckBox);
+                const QStringList valores = campo.PropriedadeControle.split(QLatin1Char(';'));
+                c.CheckedValue = valores.value(0);
+                c.UncheckedValue = valores.value(1);
+                c.ReadOnly = campo.SomenteLeitura;
+                break;
+            }
+            case TipoControle::LookupComboBox:
+                c.setEditor(GridEditorKind::ComboBox);
+                break;
+            case TipoControle::Pesquisa:
+                c.setEditor(GridEditorKind::ButtonEdit);
+                c.ButtonAction = xActionPesquisa;
+                c.ReadOnly = campo.SomenteLeitura;
+                break;
+            case TipoControle::Memo:
+                c.setEditor(GridEditorKind::Memo);
+                c.ReadOnly = campo.SomenteLeitura;
+                break;
+            case TipoControle::Data:
+                c.setEditor(GridEditorKind::Date);
+                break;
+            case TipoControle::DataHora:
+                c.setEditor(GridEditorKind::DateTime);
+                break;
+            case TipoControle::Hora:
+                c.setEditor(GridEditorKind::Time);
+                break;
+            case TipoControle::RTF:
+                c.setEditor(GridEditorKind::RichEdit);
+                c.ReadOnly = campo.SomenteLeitura;
+                break;
+            case TipoControle::Lista:
+                c.setEditor(GridEditorKind::ImageComboBox);
+                c.ListItems = campo.ValoresLista;
+                c.ReadOnly = campo.SomenteLeitura;
+                break;
+            case TipoControle::Imagem:
+                c.setEditor(GridEditorKind::Image);
+                c.ImageFitMode = campo.PropriedadeControle;
+                break;
+            case TipoControle::SpinEdit:  // grids have none: the text editor below
+                break;
+        }
     if (!c.HasEditor) {
         c.setEditor(GridEditorKind::Text);
         c.ReadOnly = campo.SomenteLeitura;
