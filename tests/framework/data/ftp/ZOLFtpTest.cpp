@@ -17,6 +17,7 @@
 #include "framework/library/Globals.h"
 #include "platform/core/Clock.h"
 #include "tests/framework/data/table/TableFixture.h"
+#include "tests/support/Files.h"
 #include "tests/support/FtpServer.h"
 #include "tests/support/RecordingPresenter.h"
 
@@ -99,11 +100,7 @@ TEST_F(Attachments, LinksPlantedInTheSharedTemporaryFolderAreNotFollowed)
 {
     QTemporaryDir vitima;
     const QString alvo = vitima.filePath("importante.txt");
-    {
-        QFile f(alvo);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("dados da vitima");
-    }
+    testsupport::writeFile(alvo, "dados da vitima");
     const QStringList plantados = {GetTempDir() + "1_25-nota.xml.zip",
                                    GetTempDir() + "1_9-nota.xml.zip"};
     for (const QString& link : plantados) {
@@ -125,7 +122,7 @@ TEST_F(Attachments, LinksPlantedInTheSharedTemporaryFolderAreNotFollowed)
     EXPECT_EQ(lido(destino.filePath("nota.xml")), conteudo);
     ASSERT_TRUE(ftp.CopiarArquivo("nota.xml", "TCLIENTE", "1;25", "TPEDIDO", "1;9"));
 
-    EXPECT_EQ(lido(alvo), "dados da vitima");
+    EXPECT_EQ(testsupport::readFile(alvo), "dados da vitima");
     for (const QString& link : plantados)
         EXPECT_EQ(QFileInfo(link).symLinkTarget(), alvo) << "left as it was";
 

@@ -16,6 +16,7 @@
 #include "framework/library/Exception.h"
 #include "platform/dataset/Field.h"
 #include "tests/framework/data/schema/SchemaFixture.h"
+#include "tests/support/Files.h"
 
 using namespace zol;
 
@@ -159,22 +160,16 @@ TEST_P(Structure, TheStatementFileIsNotWrittenThroughALink)
 {
     QTemporaryDir outra;
     const QString alvo = outra.filePath("importante.txt");
-    {
-        QFile f(alvo);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("dados");
-    }
+    testsupport::writeFile(alvo, "dados");
     ASSERT_TRUE(QFile::link(alvo, pasta.filePath("erroCria.sql")));
     dicionario("TEST_LINK", {{"CODIGO", "ftInteger", 0, true}});
     CriaTabela(*tb, conexao(), "TEST_LINK", false);
     EXPECT_EQ(colunas("TEST_LINK"), QStringList({"CODIGO"}));
-    QFile f(alvo);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), "dados");
+    EXPECT_EQ(testsupport::readFile(alvo), "dados");
     EXPECT_EQ(QFileInfo(pasta.filePath("erroCria.sql")).symLinkTarget(), alvo);
-    QFile escrito(pasta.filePath("errocria.sql"));
-    ASSERT_TRUE(escrito.open(QIODevice::ReadOnly)) << "the statement went to the other name";
-    EXPECT_TRUE(escrito.readAll().startsWith("Create Table TEST_LINK"));
+    EXPECT_TRUE(
+        testsupport::readFile(pasta.filePath("errocria.sql")).startsWith("Create Table TEST_LINK"))
+        << "the statement went to the other name";
 }
 
 TEST_P(Structure, AlteringATableTheDictionaryDoesNotKnowTouchesNothing)
