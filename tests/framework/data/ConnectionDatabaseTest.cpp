@@ -10,7 +10,7 @@
 #include "platform/core/Clock.h"
 #include "platform/dataset/Field.h"
 #include "platform/ini/IniFile.h"
-#include "tests/framework/data/DatabaseFixture.h"
+#include "tests/support/framework/DatabaseFixture.h"
 
 using namespace zol;
 using datatest::DatabaseTest;
