@@ -19,7 +19,7 @@ if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
 else
   while IFS= read -r -d '' f; do
     files+=("${f#./}")
-  done < <(find . \( -name '.*' -o -name 'build*' \) -prune -o \( -name '*.h' -o -name '*.cpp' \) -type f -print0)
+  done < <(find . -mindepth 1 -type d \( -name '.*' -o -name 'build*' \) -prune -o \( -name '*.h' -o -name '*.cpp' \) -type f -print0)
 fi
 
 status=0

@@ -17,9 +17,9 @@
 #include "framework/library/Globals.h"
 // A screen holds grids and field controls side by side: their headers go together.
 #include "framework/ui/controls/QEPControle.h"
-#include "framework/ui/grid/QEPcxGrid.h"
 #include "framework/ui/controls/QEPcxPageControl.h"
 #include "framework/ui/controls/QEPdxLayoutControl.h"
+#include "framework/ui/grid/QEPcxGrid.h"
 #include "framework/ui/script/ScriptEngine.h"
 #include "framework/ui/script/ScriptLibraries.h"
 #include "framework/ui/tela/CamposPersonalizados.h"
