@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # build
   g++ cmake ninja-build ccache pkg-config git
+  # the layout check of the sources (scripts/check-format.sh)
+  clang-format
   # Qt 6: core, network, widgets, SQL drivers, test, the script engine (QJSEngine)
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev libqt6sql6-ibase libqt6sql6-mysql libqt6sql6-odbc libqt6sql6-sqlite
   # tests and benchmarks

@@ -8,6 +8,7 @@
 
 #include "framework/data/ZOLQuery.h"
 #include "framework/library/Messages.h"
+#include "framework/ui/fields/LookupSupport.h"
 #include "framework/ui/grid/GridHeaderMenu.h"
 #include "framework/ui/grid/GridLayout_p.h"
 #include "framework/ui/grid/QEPcxGrid_p.h"

@@ -12,7 +12,7 @@
 #include "platform/core/Clock.h"
 #include "platform/dataset/Field.h"
 #include "platform/ini/IniFile.h"
-#include "tests/framework/data/DatabaseFixture.h"
+#include "tests/support/framework/DatabaseFixture.h"
 #include "tests/support/QtPrinters.h"
 
 using namespace zol;

@@ -6,8 +6,8 @@
 #include <QTest>
 #include <algorithm>
 
-#include "tests/service/QtPrinters.h"
 #include "tests/service/router/RouterHarness.h"
+#include "tests/support/QtPrinters.h"
 
 using namespace routertest;
 using namespace vardeck;

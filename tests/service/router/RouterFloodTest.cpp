@@ -8,7 +8,7 @@
 #include <csignal>
 
 #include "service/messages/ZOLFDTransport.h"
-#include "tests/service/QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/service/router/RouterHarness.h"
 
 using namespace routertest;

@@ -16,10 +16,10 @@
 #include "framework/library/Files.h"
 #include "framework/library/Globals.h"
 #include "platform/core/Clock.h"
-#include "tests/framework/data/table/TableFixture.h"
 #include "tests/support/Files.h"
 #include "tests/support/FtpServer.h"
 #include "tests/support/RecordingPresenter.h"
+#include "tests/support/framework/TableFixture.h"
 
 using namespace zol;
 using testsupport::FtpServer;

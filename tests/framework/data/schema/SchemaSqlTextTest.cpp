@@ -16,9 +16,9 @@
 #include "framework/data/schema/TableStructure.h"
 #include "framework/data/table/TTB.h"
 #include "framework/library/Exception.h"
-#include "tests/framework/data/RecordedConnection.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RecordingSqlDriver.h"
+#include "tests/support/framework/RecordedConnection.h"
 
 using namespace zol;
 

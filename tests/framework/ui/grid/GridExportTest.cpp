@@ -6,9 +6,9 @@
 
 #include "framework/library/Zip.h"
 #include "framework/ui/grid/GridPrinting.h"
-#include "tests/framework/ui/grid/GridFixture.h"
 #include "tests/support/RecordingShell.h"
 #include "tests/support/RecordingStandardDialogs.h"
+#include "tests/support/framework/ui/GridFixture.h"
 
 using namespace zol;
 using testing::ElementsAre;

@@ -23,8 +23,8 @@
 #include "framework/ui/grid/TFMGerenciarVisoes.h"
 #include "framework/ui/search/UPesqPadraoAvancada.h"
 #include "platform/dataset/Field.h"
-#include "tests/framework/data/table/TableFixture.h"
-#include "tests/framework/ui/filter/SearchDictionary.h"
+#include "tests/support/framework/SearchDictionary.h"
+#include "tests/support/framework/TableFixture.h"
 
 using namespace zol;
 using tabletest::TableTest;

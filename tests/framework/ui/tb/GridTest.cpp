@@ -24,8 +24,8 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/shell/Shell.h"
-#include "tests/framework/ui/tb/TBFixture.h"
 #include "tests/support/RecordingStandardDialogs.h"
+#include "tests/support/framework/ui/TBFixture.h"
 
 using namespace zol;
 using tbtest::TBTest;
