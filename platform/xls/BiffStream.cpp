@@ -35,24 +35,33 @@ void appendCharacters(QByteArray& out, QStringView text, bool wide)
     }
 }
 
-QByteArray shortUnicodeString(QStringView text)
+namespace {
+
+// A string with its count of characters in `countBytes` bytes, at most 255 characters.
+QByteArray countedString(QStringView text, int countBytes)
 {
     text = text.left(255);
     const bool wide = isWide(text);
     Body b;
-    b.u8(quint8(text.size())).u8(wide ? 1 : 0);
+    if (countBytes == 1)
+        b.u8(quint8(text.size()));
+    else
+        b.u16(quint16(text.size()));
+    b.u8(wide ? 1 : 0);
     appendCharacters(b.data, text, wide);
     return b.data;
 }
 
+}  // namespace
+
+QByteArray shortUnicodeString(QStringView text)
+{
+    return countedString(text, 1);
+}
+
 QByteArray unicodeString(QStringView text)
 {
-    text = text.left(255);
-    const bool wide = isWide(text);
-    Body b;
-    b.u16(quint16(text.size())).u8(wide ? 1 : 0);
-    appendCharacters(b.data, text, wide);
-    return b.data;
+    return countedString(text, 2);
 }
 
 }  // namespace platform::biff

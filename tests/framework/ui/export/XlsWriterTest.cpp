@@ -9,29 +9,16 @@
 
 #include "framework/library/Exception.h"
 #include "framework/ui/export/TableWriters.h"
+#include "tests/framework/ui/export/ExportTables.h"
 #include "tests/support/xls/XlsReadBack.h"
 
 using namespace zol;
 using platform::FieldType;
 using Rows = std::vector<QStringList>;
+using exporttest::clientes;
+using exporttest::kNomeDificil;
 
 namespace {
-
-const QString kNomeDificil = QStringLiteral("Ana \"A\"; <b>&\tc\nd");
-
-TableSnapshot clientes()
-{
-    TableSnapshot t;
-    t.name = QStringLiteral("Clientes/Ativos[1]");
-    t.columns = {{"CODIGO", "Código", FieldType::Integer},
-                 {"NOME", "Nome", FieldType::String},
-                 {"SALDO", "Saldo", FieldType::Currency},
-                 {"NASC", "Nascimento", FieldType::Date}};
-    t.rows = {{{"1", kNomeDificil, "1.234,56", "03/04/2001"},
-               {QVariant(1), kNomeDificil, QVariant(1234.56), QVariant(QDate(2001, 4, 3))}},
-              {{"2", "Bia", "", ""}, {QVariant(2), QString("Bia"), QVariant(), QVariant()}}};
-    return t;
-}
 
 class XlsExport : public ::testing::Test {
 protected:
