@@ -81,13 +81,28 @@ FreexlWorkbook readWithFreexl(const QString& path)
     return book;
 }
 
-QJsonObject readWithXlrd(const QString& path)
+namespace {
+
+QJsonObject runPython(const QStringList& arguments)
 {
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(VARDECK_XLRD_DUMP), path});
+    python.start(QStringLiteral("/usr/bin/python3"), arguments);
     if (!python.waitForFinished(60'000) || python.exitCode() != 0)
         return {{"error", QString::fromUtf8(python.readAllStandardError()) + python.errorString()}};
     return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+}
+
+}  // namespace
+
+QJsonObject readWithXlrd(const QString& path)
+{
+    return runPython({QStringLiteral(VARDECK_XLS_SUPPORT_DIR "/xlrd_dump.py"), path});
+}
+
+QJsonObject compoundStreamsWithXlrd(const QString& path, const QStringList& names)
+{
+    return runPython(QStringList{QStringLiteral(VARDECK_XLS_SUPPORT_DIR "/compdoc_dump.py"), path} +
+                     names);
 }
 
 }  // namespace testsupport

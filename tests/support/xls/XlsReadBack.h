@@ -27,4 +27,8 @@ FreexlWorkbook readWithFreexl(const QString& path);
 // "bold", "format"}]], "widths": {"0": 256ths of a character}}]}, or {"error": why}.
 QJsonObject readWithXlrd(const QString& path);
 
+// The SHA-256 (hex) of each named stream of a compound file as xlrd's reader of compound
+// files finds it, null when it finds none; {"error": why} when the file cannot be read.
+QJsonObject compoundStreamsWithXlrd(const QString& path, const QStringList& names);
+
 }  // namespace testsupport
