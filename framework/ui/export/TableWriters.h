@@ -48,8 +48,6 @@ struct TextOptions {
 QByteArray toText(const std::vector<TableSnapshot>& tables, const TextOptions& options);
 
 // ---- Spreadsheets
-// Excel 97-2003's binary .xls has no writer here yet: a native one belongs under platform/,
-// and until then a grid's .xls choice writes the XML spreadsheet, which Excel opens as well.
 // SYLK: the title in the first row, the captions in the second, then the texts shown, with
 // numbers as numbers.
 QByteArray toSylk(const TableSnapshot& table, const QString& title);
@@ -59,6 +57,11 @@ QByteArray toSpreadsheetXml(const std::vector<TableSnapshot>& tables);
 // An Excel workbook (.xlsx), a sheet per table: numbers, dates and texts in cells of their
 // type. Throws Exception naming the file when it cannot be written.
 void writeXlsx(const QString& file, const std::vector<TableSnapshot>& tables, bool formatted);
+// An Excel 97-2003 workbook (.xls), a sheet per table as in writeXlsx, with a bold header row
+// and columns as wide as their texts. A table past the 65,535 records a sheet holds goes on
+// in further sheets, each with the header; one of more than 256 columns is refused. Throws
+// Exception naming the file when it cannot be written.
+void writeXls(const QString& file, const std::vector<TableSnapshot>& tables, bool formatted);
 
 // ---- Files
 // Writes the whole content or leaves the file as it was. Empty when written, otherwise why

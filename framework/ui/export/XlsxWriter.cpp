@@ -2,21 +2,18 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QRegularExpression>
 
 #include "framework/library/Exception.h"
 #include "framework/ui/export/TableWriters.h"
+#include "framework/ui/export/Writers_p.h"
 
 namespace zol {
 namespace {
 
-// Sheet names refuse [ ] : * ? / and the backslash and hold 31 characters; the first sheet
-// keeps the library's own name.
+// Sheet names hold 31 characters; the first sheet keeps the library's own name.
 QByteArray sheetName(const QString& tableName, int number)
 {
-    QString base = tableName.left(28);
-    base.replace(QRegularExpression(QStringLiteral(R"([\[\]:*?/\\])")), QStringLiteral("_"));
-    return (base + QString::number(number)).toUtf8();
+    return (safeSheetName(tableName.left(28)) + QString::number(number)).toUtf8();
 }
 
 }  // namespace

@@ -172,7 +172,7 @@ void TQEPcxGrid::exportaArquivo(const QString& arquivo, int indiceFiltro)
             grava(arquivo, toText(tabelas, {}));
             break;
         case 3:
-            grava(arquivo, toSpreadsheetXml(tabelas));
+            writeXls(arquivo, tabelas, true);
             break;
         case 4:
             writeXlsx(arquivo, tabelas, true);

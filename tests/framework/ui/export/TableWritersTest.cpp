@@ -10,32 +10,18 @@
 #include "framework/library/Exception.h"
 #include "framework/library/Zip.h"
 #include "framework/ui/export/TableWriters.h"
+#include "tests/framework/ui/export/ExportTables.h"
 #include "tests/support/Files.h"
 #include "tests/support/QtPrinters.h"
 
 using namespace zol;
+using exporttest::clientes;
+using exporttest::kNomeDificil;
 using platform::FieldType;
 using testing::ElementsAre;
 using testing::HasSubstr;
 
 namespace {
-
-const QString kNomeDificil = QStringLiteral("Ana \"A\"; <b>&\tc\nd");
-
-// Two customers: one with a name that every format must escape, one with null values.
-TableSnapshot clientes()
-{
-    TableSnapshot t;
-    t.name = QStringLiteral("Clientes/Ativos[1]");
-    t.columns = {{"CODIGO", "Código", FieldType::Integer},
-                 {"NOME", "Nome", FieldType::String},
-                 {"SALDO", "Saldo", FieldType::Currency},
-                 {"NASC", "Nascimento", FieldType::Date}};
-    t.rows = {{{"1", kNomeDificil, "1.234,56", "03/04/2001"},
-               {QVariant(1), kNomeDificil, QVariant(1234.56), QVariant(QDate(2001, 4, 3))}},
-              {{"2", "Bia", "", ""}, {QVariant(2), QString("Bia"), QVariant(), QVariant()}}};
-    return t;
-}
 
 // The elements named `element` of an XML document: their attribute `attribute` and text.
 QStringList elementos(const QByteArray& xml, const QString& element, const QString& attribute)
