@@ -164,6 +164,9 @@ public:
     QVariant storedValueAt(int recordIndex, const Field& field);
     QString displayTextAt(int recordIndex, const Field& field);
     UpdateStatus updateStatusAt(int recordIndex) const;
+    // A condition over that record (the one being edited reads as edited); false for a
+    // record index out of range.
+    bool testAt(int recordIndex, const Expression& condition);
 
     // ---- Events: each do... hook below calls the matching one.
     std::function<void(DataSet&)> beforeOpen, afterOpen, beforeClose, afterClose;

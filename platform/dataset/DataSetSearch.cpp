@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/dataset/DataSet.h"
+#include "platform/dataset/Expression.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/FieldValue.h"
 
@@ -347,6 +348,16 @@ QString DataSet::displayTextAt(int recordIndex, const Field& field)
         return field.displayText();
     ScanScope scope(*this, view_.at(recordIndex), DataSetState::Filter);
     return field.displayText();
+}
+
+bool DataSet::testAt(int recordIndex, const Expression& condition)
+{
+    if (!active() || recordIndex < 0 || recordIndex >= view_.count())
+        return false;
+    if (recordIndex == cursor_ && (state_ == DataSetState::Edit || state_ == DataSetState::Browse))
+        return condition.test();
+    ScanScope scope(*this, view_.at(recordIndex), DataSetState::Filter);
+    return condition.test();
 }
 
 UpdateStatus DataSet::updateStatusAt(int recordIndex) const
