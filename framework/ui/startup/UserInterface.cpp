@@ -8,6 +8,7 @@
 #include "framework/library/Style.h"
 #include "framework/ui/dialogs/WidgetMessagePresenter.h"
 #include "framework/ui/editors/WidgetHtmlMailEditor.h"
+#include "framework/ui/grid/GridImages.h"
 #include "framework/ui/importexport/ImportExportScript.h"
 #include "framework/ui/pesquisa/RegistroTelasPesquisa.h"
 #include "framework/ui/routines/WidgetAnswers.h"
@@ -42,6 +43,11 @@ void userInterfaceStartUp()
     pesquisaAvancada = registraPesquisaAvancada();
     telasPesquisa = registraTelasPesquisa();
     RegistraImportacaoExportacaoScript();
+    // The grid's pictures, unless the host gave its own lists.
+    if (!XImagensGrid.Imagens)
+        XImagensGrid = defaultGridImages();
+    if (!XImagensMenuGrid)
+        XImagensMenuGrid = defaultGridImages().Imagens;
 }
 
 void userInterfaceShutDown()
@@ -49,6 +55,10 @@ void userInterfaceShutDown()
     if (startUps == 0 || --startUps > 0)
         return;
     setHtmlMailEditorFactory({});
+    if (XImagensGrid.Imagens == defaultGridImages().Imagens)
+        XImagensGrid = TImagensGrid();
+    if (XImagensMenuGrid == defaultGridImages().Imagens)
+        XImagensMenuGrid = nullptr;
     telasPesquisa.reset();
     pesquisaAvancada.reset();
     pesquisaPadrao.reset();
