@@ -9,7 +9,7 @@ namespace zol {
 // buttons, its menu items).
 class TImageList {
 public:
-    int Add(const QIcon& icon);  // its index
+    int Add(const QIcon& icon);   // its index
     QIcon Icon(int index) const;  // a null icon for an index the list does not have
     int Count() const { return int(icons_.size()); }
 

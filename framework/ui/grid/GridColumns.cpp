@@ -1,12 +1,14 @@
-// The view's columns: their list and order, what the model shows of each, and the sort
-// the header clicks and the columns' group and sort indexes ask for.
+// The view's columns: their list and order, what the model shows of each, and the sort and
+// grouping the header clicks and the columns' group and sort indexes ask for.
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QMenu>
 #include <QTableView>
 #include <algorithm>
+#include <utility>
 
+#include "framework/ui/grid/GridGrouping.h"
 #include "framework/ui/grid/GridHeaderMenu.h"
 #include "framework/ui/grid/GridTableView.h"
 #include "framework/ui/grid/GridTableView_p.h"
@@ -36,7 +38,8 @@ void GridTableView::connectHeader()
             });
     connect(table_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int logical) {
         GridColumn* c = column(logical);
-        if (!c)
+        // A header dragged to the group-by box was not clicked.
+        if (!c || std::exchange(headerDragged_, false))
             return;
         const bool wasSorted = c->SortIndex >= 0;
         const bool descending = wasSorted && !c->SortDescending;
@@ -55,6 +58,9 @@ void GridTableView::connectHeader()
                 showHeaderMenu(table_->horizontalHeader()->mapToGlobal(p),
                                table_->horizontalHeader()->logicalIndexAt(p));
             });
+    // Headers go to the group-by box and grouped columns come back to the header.
+    table_->horizontalHeader()->viewport()->installEventFilter(this);
+    table_->horizontalHeader()->viewport()->setAcceptDrops(true);
 }
 
 GridColumn* GridTableView::addColumn(const QString& fieldName, const QString& name)
@@ -156,33 +162,34 @@ void GridTableView::applyColumns()
     }
     syncing_ = false;
     proxy_->refilter();
+    updateFooter();
 }
 
 void GridTableView::applySort()
 {
-    std::vector<GridColumn*> ordered;
-    for (const auto& c : columns_)
-        if (c->GroupIndex >= 0)
-            ordered.push_back(c.get());
-    std::sort(ordered.begin(), ordered.end(),
-              [](auto* a, auto* b) { return a->GroupIndex < b->GroupIndex; });
+    const std::vector<GridColumn*> ordered = groupedColumns();
     std::vector<GridColumn*> sorted;
     for (const auto& c : columns_)
         if (c->SortIndex >= 0 && c->GroupIndex < 0)
             sorted.push_back(c.get());
     std::sort(sorted.begin(), sorted.end(),
               [](auto* a, auto* b) { return a->SortIndex < b->SortIndex; });
-    ordered.insert(ordered.end(), sorted.begin(), sorted.end());
     std::vector<std::pair<int, bool>> keys;
-    for (GridColumn* c : ordered)
+    std::vector<int> grupos;
+    for (GridColumn* c : ordered) {
         keys.emplace_back(indexOf(c), c->SortDescending);
+        grupos.push_back(indexOf(c));
+    }
+    for (GridColumn* c : sorted)
+        keys.emplace_back(indexOf(c), c->SortDescending);
+    // The grouping is taken up by the change of order the sort makes.
+    groups_->setGroupColumns(grupos);
     proxy_->setSortKeys(keys);
-    QStringList grupos;
-    for (GridColumn* c : ordered)
-        if (c->GroupIndex >= 0)
-            grupos << model_->headerData(indexOf(c), Qt::Horizontal).toString();
-    updateGroupByBox(grupos);
+    // Group rows span the table: the delegate draws the lines of the other rows itself.
+    table_->setShowGrid(!isGrouped());
+    groupBox_->refresh();
     syncCurrentFromDataSet();
+    updateFooter();
 }
 
 bool GridTableView::hasCheckBoxColumn() const

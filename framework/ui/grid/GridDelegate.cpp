@@ -6,6 +6,8 @@
 #include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -14,7 +16,10 @@
 #include <QPointer>
 #include <QTimeEdit>
 #include <QToolButton>
+#include <QToolTip>
 
+#include "framework/ui/grid/GridGrouping.h"
+#include "framework/ui/grid/GridImages.h"
 #include "framework/ui/grid/GridTableView.h"
 #include "framework/ui/grid/GridTableView_p.h"
 #include "framework/ui/tablemodel/DataSetTableModel.h"
@@ -62,8 +67,7 @@ GridDelegate::GridDelegate(GridTableView& view) : view_(view) {}
 
 GridColumn* GridDelegate::columnAt(const QModelIndex& index) const
 {
-    const QModelIndex source = view_.rows().mapToSource(index);
-    return view_.column(source.isValid() ? source.column() : index.column());
+    return view_.column(index.column());
 }
 
 QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
@@ -211,6 +215,13 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
         QStyledItemDelegate::setModelData(editor, model, index);
 }
 
+QSize GridDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    if (index.data(GridGroupModel::GroupRowRole).toBool())
+        return {option.rect.width(), option.fontMetrics.height() + 10};
+    return QStyledItemDelegate::sizeHint(option, index);
+}
+
 QString GridDelegate::displayText(const QVariant& value, const QLocale& locale) const
 {
     return QStyledItemDelegate::displayText(value, locale);
@@ -219,13 +230,40 @@ QString GridDelegate::displayText(const QVariant& value, const QLocale& locale) 
 void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                          const QModelIndex& index) const
 {
+    if (index.data(GridGroupModel::GroupRowRole).toBool()) {
+        paintGroupRow(painter, option, index);
+        return;
+    }
     GridColumn* c = columnAt(index);
-    if (c && c->usesEditor(GridEditorKind::CheckBox)) {
-        QStyleOptionViewItem opt = option;
-        initStyleOption(&opt, index);
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+    // What the rules and the column's validation make of the cell.
+    const CellFormat formato = view_.cellFormat(index.row(), c);
+    if (formato.background.isValid())
+        opt.backgroundBrush = formato.background;
+    if (formato.fontColor.isValid())
+        opt.palette.setColor(QPalette::Text, formato.fontColor);
+    formato.applyTo(opt.font);
+    if (const std::optional<QString> erro = view_.validationError(index.row(), c)) {
+        opt.features |= QStyleOptionViewItem::HasDecoration;
+        opt.icon = gridIcon(GridPicture::ValidationError);
+        const int lado = std::min(16, opt.rect.height() - 4);
+        opt.decorationSize = QSize(lado, lado);
+        opt.decorationPosition = QStyleOptionViewItem::Left;
+    }
+    const bool caixa = c && c->usesEditor(GridEditorKind::CheckBox);
+    if (caixa)
         opt.text.clear();
-        QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+    else if (c && c->usesEditor(GridEditorKind::ImageComboBox)) {
+        if (const auto texto = c->listText(index.data(DataSetTableModel::StoredValueRole)))
+            opt.text = *texto;
+        opt.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    } else if (c && !c->DisplayFormat.isEmpty()) {
+        opt.text = view_.cellText(index.row(), c);
+    }
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+    if (caixa) {
         const QString valor = index.data(Qt::DisplayRole).toString();
         QStyleOptionButton box;
         box.state = QStyle::State_Enabled |
@@ -234,27 +272,79 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
             style->subElementRect(QStyle::SE_CheckBoxIndicator, &box, opt.widget).size();
         box.rect = QRect(opt.rect.center() - QPoint(size.width() / 2, size.height() / 2), size);
         style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, opt.widget);
-        return;
     }
-    if (c && c->usesEditor(GridEditorKind::ImageComboBox)) {
-        QStyleOptionViewItem opt = option;
-        initStyleOption(&opt, index);
-        if (const auto texto = c->listText(index.data(DataSetTableModel::StoredValueRole)))
-            opt.text = *texto;
-        opt.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-        QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
-        return;
-    }
-    if (c && !c->DisplayFormat.isEmpty()) {
-        QStyleOptionViewItem opt = option;
-        initStyleOption(&opt, index);
-        opt.text = view_.cellText(index.row(), c);
-        QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
-        return;
-    }
-    QStyledItemDelegate::paint(painter, option, index);
+    if (view_.isGrouped())
+        paintGridLines(painter, option);
+}
+
+QRect GridDelegate::expandMarkRect(const QRect& rowRect, int level) const
+{
+    return {rowRect.left() + level * kLevelIndent + 2, rowRect.top(), 16, rowRect.height()};
+}
+
+// A group row spans the table: each of its cells paints its own slice of the whole row.
+void GridDelegate::paintGroupRow(QPainter* painter, const QStyleOptionViewItem& option,
+                                 const QModelIndex& index) const
+{
+    const QTableView* table = view_.tableView();
+    QRect linha = option.rect;
+    linha.setLeft(-table->horizontalHeader()->offset());
+    linha.setWidth(std::max(table->horizontalHeader()->length(), table->viewport()->width()));
+    const int nivel = index.data(GridGroupModel::GroupLevelRole).toInt();
+    const bool aberto = index.data(GridGroupModel::GroupExpandedRole).toBool();
+    const bool selecionada = option.state & QStyle::State_Selected;
+    painter->save();
+    painter->setClipRect(option.rect);
+    const QPalette& paleta = option.palette;
+    painter->fillRect(option.rect, selecionada
+                                       ? paleta.color(QPalette::Highlight)
+                                       : paleta.color(QPalette::Window).darker(103 + 3 * nivel));
+    QStyleOption marca;
+    marca.rect = expandMarkRect(linha, nivel);
+    marca.palette = paleta;
+    marca.state = QStyle::State_Enabled | QStyle::State_Children | QStyle::State_Item |
+                  (aberto ? QStyle::State_Open : QStyle::State_None);
+    const QWidget* widget = option.widget;
+    (widget ? widget->style() : QApplication::style())
+        ->drawPrimitive(QStyle::PE_IndicatorBranch, &marca, painter, widget);
+    QFont fonte = option.font;
+    fonte.setBold(true);
+    painter->setFont(fonte);
+    painter->setPen(paleta.color(selecionada ? QPalette::HighlightedText : QPalette::WindowText));
+    const QRect texto(marca.rect.right() + 4, linha.top(), linha.right() - marca.rect.right() - 8,
+                      linha.height());
+    painter->drawText(
+        texto, Qt::AlignVCenter | Qt::AlignLeft,
+        QFontMetrics(fonte).elidedText(index.data().toString(), Qt::ElideRight, texto.width()));
+    painter->setPen(paleta.color(QPalette::Mid));
+    painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+    painter->restore();
+}
+
+// The lines between cells, which the table leaves out while group rows span it.
+void GridDelegate::paintGridLines(QPainter* painter, const QStyleOptionViewItem& option) const
+{
+    const QWidget* widget = option.widget;
+    const QStyle* style = widget ? widget->style() : QApplication::style();
+    const QColor cor =
+        QColor::fromRgba(uint(style->styleHint(QStyle::SH_Table_GridLineColor, &option, widget)));
+    painter->save();
+    painter->setPen(cor);
+    painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
+    painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+    painter->restore();
+}
+
+bool GridDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                             const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    if (event->type() == QEvent::ToolTip && index.isValid())
+        if (const std::optional<QString> erro =
+                view_.validationError(index.row(), columnAt(index))) {
+            QToolTip::showText(event->globalPos(), *erro, view);
+            return true;
+        }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 bool GridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,

@@ -1,4 +1,4 @@
-// The view's find panel, its group-by box and the column filters of what it shows.
+// The view's find panel and the column filters of what it shows.
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,22 +9,6 @@
 #include "framework/ui/grid/GridTableView_p.h"
 
 namespace zol {
-namespace {
-
-const QString kGroupByBoxPrompt =
-    QStringLiteral("Arraste o cabeçalho de uma coluna aqui para agrupar por ela");
-
-}  // namespace
-
-void GridTableView::buildGroupByBox()
-{
-    groupBox_ = new QLabel(kGroupByBoxPrompt, this);
-    groupBox_->setObjectName(QStringLiteral("painelAgrupar"));
-    groupBox_->setFrameShape(QFrame::StyledPanel);
-    groupBox_->setContentsMargins(6, 4, 6, 4);
-    groupBox_->setVisible(false);
-}
-
 void GridTableView::buildFindPanel()
 {
     findBar_ = new QWidget(this);
@@ -91,19 +75,6 @@ QString GridTableView::findText() const
 void GridTableView::setFindText(const QString& text)
 {
     findEdit_->setText(text);
-}
-
-void GridTableView::setGroupByBoxVisible(bool on)
-{
-    groupBoxVisible_ = on;
-    groupBox_->setVisible(on);
-}
-
-void GridTableView::updateGroupByBox(const QStringList& groupCaptions)
-{
-    groupBox_->setText(groupCaptions.isEmpty() ? kGroupByBoxPrompt
-                                               : QStringLiteral("Agrupado por: ") +
-                                                     groupCaptions.join(QStringLiteral(" › ")));
 }
 
 void GridTableView::setFilters(const std::vector<ColumnFilter>& filters)

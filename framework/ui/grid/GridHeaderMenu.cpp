@@ -93,14 +93,9 @@ QMenu* GridHeaderMenu::build(GridTableView& view, int column)
                             if (!v || !c)
                                 return;
                             if (c->GroupIndex >= 0)
-                                c->GroupIndex = -1;
-                            else {
-                                int next = 0;
-                                for (int i = 0; i < v->columnCount(); ++i)
-                                    next = std::max(next, v->column(i)->GroupIndex + 1);
-                                c->GroupIndex = next;
-                            }
-                            v->applySort();
+                                v->ungroup(c);
+                            else
+                                v->groupBy(c);
                         });
     QAction* box = menu->addAction(QStringLiteral("Painel de agrupar"), menu, [v] {
         if (v)

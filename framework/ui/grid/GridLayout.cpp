@@ -1,8 +1,11 @@
 #include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTableView>
 #include <algorithm>
 #include <map>
 
+#include "framework/ui/grid/GridGrouping.h"
 #include "framework/ui/grid/GridLayout_p.h"
 #include "framework/ui/grid/GridTableView.h"
 
@@ -94,6 +97,22 @@ QString gravaLayout(const GridTableView& view)
         t += linha(QStringLiteral("Summary%1Field").arg(i), view.footerSummaries[i].FieldName);
         t += linha(QStringLiteral("Summary%1Kind").arg(i), view.footerSummaries[i].Kind);
     }
+    t += linha(QStringLiteral("GroupSummaryCount"),
+               QString::number(view.defaultGroupSummaries.size()));
+    for (std::size_t i = 0; i < view.defaultGroupSummaries.size(); ++i) {
+        t += linha(QStringLiteral("GroupSummary%1Field").arg(i),
+                   view.defaultGroupSummaries[i].FieldName);
+        t += linha(QStringLiteral("GroupSummary%1Kind").arg(i), view.defaultGroupSummaries[i].Kind);
+    }
+    // Each collapsed group as the keys from its first level down.
+    const std::vector<QStringList> recolhidos = view.groups().collapsedGroups();
+    t += linha(QStringLiteral("CollapsedCount"), QString::number(recolhidos.size()));
+    for (std::size_t i = 0; i < recolhidos.size(); ++i)
+        t += linha(QStringLiteral("Collapsed%1").arg(i),
+                   QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(recolhidos[i]))
+                                         .toJson(QJsonDocument::Compact)));
+    writeRules(view.formatRules,
+               [&t](const QString& chave, const QString& valor) { t += linha(chave, valor); });
     const std::vector<GridColumn*> ordem = v.columnsInDisplayOrder();
     for (std::size_t posicao = 0; posicao < ordem.size(); ++posicao) {
         const GridColumn& c = *ordem[posicao];
@@ -150,6 +169,30 @@ bool leLayout(GridTableView& view, const QString& conteudo, int* findPanel)
     for (int i = 0; i < nResumos && presente(QStringLiteral("Summary%1Field").arg(i)); ++i)
         view.footerSummaries.push_back({texto(visao, QStringLiteral("Summary%1Field").arg(i)),
                                         texto(visao, QStringLiteral("Summary%1Kind").arg(i))});
+    // Layouts stored before group summaries were kept leave the view's own.
+    if (presente(QStringLiteral("GroupSummaryCount"))) {
+        view.defaultGroupSummaries.clear();
+        const int n = inteiro(visao, QStringLiteral("GroupSummaryCount"), 0);
+        for (int i = 0; i < n && presente(QStringLiteral("GroupSummary%1Field").arg(i)); ++i)
+            view.defaultGroupSummaries.push_back(
+                {texto(visao, QStringLiteral("GroupSummary%1Field").arg(i)),
+                 texto(visao, QStringLiteral("GroupSummary%1Kind").arg(i))});
+    }
+    std::vector<QStringList> recolhidos;
+    const int nRecolhidos = inteiro(visao, QStringLiteral("CollapsedCount"), 0);
+    for (int i = 0; i < nRecolhidos && presente(QStringLiteral("Collapsed%1").arg(i)); ++i) {
+        QStringList chaves;
+        for (const QJsonValue& v :
+             QJsonDocument::fromJson(texto(visao, QStringLiteral("Collapsed%1").arg(i)).toUtf8())
+                 .array())
+            chaves << v.toString();
+        if (!chaves.isEmpty())
+            recolhidos.push_back(chaves);
+    }
+    view.formatRules = readRules([&visao](const QString& chave) -> std::optional<QString> {
+        const auto it = visao.find(chave);
+        return it == visao.end() ? std::nullopt : std::optional<QString>(it->second);
+    });
     view.setGroupByBoxVisible(
         inteiro(visao, QStringLiteral("GroupByBox"), view.groupByBoxVisible() ? 1 : 0) != 0);
     view.endUpdate();
@@ -159,6 +202,8 @@ bool leLayout(GridTableView& view, const QString& conteudo, int* findPanel)
         view.moveColumn(c, posicao);
     view.setFilters(filtros);
     view.applySort();
+    view.groups().setCollapsedGroups(recolhidos);
+    view.applyFormatRules();
     view.updateFooter();
     if (findPanel)
         *findPanel = inteiro(visao, QStringLiteral("FindPanel"), -1);

@@ -10,8 +10,9 @@ namespace zol {
 class GridTableView;
 
 // Columns (field, caption, visibility, width, position, grouping, sorting), the view's
-// column filters and footer summaries, the find panel's display mode ("FindPanel") and
-// the data row height ("DefaultRowHeight"), as INI text. A find panel the user has shown
+// column filters, footer and group summaries, the collapsed groups, the conditional
+// formats, the find panel's display mode ("FindPanel") and the data row height
+// ("DefaultRowHeight"), as INI text. A find panel the user has shown
 // in manual mode is stored as always shown.
 QString gravaLayout(const GridTableView& view);
 

@@ -7,6 +7,8 @@
 #include <QToolButton>
 #include <algorithm>
 
+#include "framework/ui/grid/GridGrouping.h"
+#include "framework/ui/grid/GridImages.h"
 #include "framework/ui/grid/GridTableView.h"
 #include "framework/ui/grid/GridTableView_p.h"
 #include "framework/ui/tablemodel/DataSetTableModel.h"
@@ -15,20 +17,14 @@
 namespace zol {
 namespace {
 
-struct StandardButton {
-    const char* hint;
-    const char* glyph;
-};
-
 // The standard buttons' hints are what the navigator shows and what click handlers
-// recognise a button by ("Apagar registro").
-const StandardButton kStandard[kStandardNavigatorButtons] = {
-    {"Primeiro registro", "|◀"}, {"Página anterior", "◀◀"},   {"Registro anterior", "◀"},
-    {"Próximo registro", "▶"},   {"Próxima página", "▶▶"},    {"Último registro", "▶|"},
-    {"Inserir registro", "+"},   {"Adicionar registro", "+"}, {"Apagar registro", "−"},
-    {"Editar registro", "✎"},    {"Gravar alterações", "✔"},  {"Cancelar alterações", "✖"},
-    {"Atualizar dados", "⟳"},    {"Marcar registro", "☆"},    {"Ir para registro marcado", "★"},
-    {"Filtrar dados", "▼"},
+// recognise a button by ("Apagar registro"); their pictures are the grid's own, in the
+// same order.
+const char* const kStandard[kStandardNavigatorButtons] = {
+    "Primeiro registro", "Página anterior", "Registro anterior",        "Próximo registro",
+    "Próxima página",    "Último registro", "Inserir registro",         "Adicionar registro",
+    "Apagar registro",   "Editar registro", "Gravar alterações",        "Cancelar alterações",
+    "Atualizar dados",   "Marcar registro", "Ir para registro marcado", "Filtrar dados",
 };
 
 constexpr int kPageRows = 10;
@@ -47,10 +43,11 @@ void GridTableView::buildNavigator()
     layout->addWidget(infoLabel_);
     for (int i = 0; i < kStandardNavigatorButtons; ++i) {
         NavigatorButtonState state;
-        state.hint = QString::fromUtf8(kStandard[i].hint);
+        state.hint = QString::fromUtf8(kStandard[i]);
+        state.icon = gridIcon(GridPicture(i));
         buttons_.push_back(state);
         auto* b = new QToolButton(navigatorBar_);
-        b->setText(QString::fromUtf8(kStandard[i].glyph));
+        b->setIcon(state.icon);
         b->setAutoRaise(true);
         connect(b, &QToolButton::clicked, this, [this, i] { clickNavigatorButton(i); });
         navigatorButtons_.push_back(b);
@@ -115,8 +112,9 @@ void GridTableView::updateNavigator()
     const bool active = ds && ds->active();
     const bool browse = active && ds->state() == platform::DataSetState::Browse;
     const bool editing = active && !browse;
-    const int row = focusedRow();
-    const int rows = rowCount() - (model_->newItemRow() && active ? 1 : 0);
+    // Moving goes from record to record in the order shown, over group rows.
+    const int row = currentFilteredRow();
+    const int rows = recordCount();
     for (int i = 0; i < int(buttons_.size()) && i < int(navigatorButtons_.size()); ++i) {
         NavigatorButtonState& s = buttons_[i];
         bool enabled = s.enabled;
@@ -171,14 +169,15 @@ void GridTableView::focusFirstCellOfNewRecord()
 {
     if (!options_.focusFirstCellOnNewRecord || model_->currentRow() < 0)
         return;
-    const QModelIndex shown = proxy_->mapFromSource(model_->index(model_->currentRow(), 0));
-    if (!shown.isValid())
+    const QModelIndex filtered = proxy_->mapFromSource(model_->index(model_->currentRow(), 0));
+    const int shown = filtered.isValid() ? groups_->rowOfSource(filtered.row()) : -1;
+    if (shown < 0)
         return;
     for (GridColumn* c : columnsInDisplayOrder()) {
         if (!c->Visible || !c->CanFocus)
             continue;
         syncing_ = true;
-        table_->setCurrentIndex(proxy_->index(shown.row(), indexOf(c)));
+        table_->setCurrentIndex(groups_->index(shown, indexOf(c)));
         syncing_ = false;
         return;
     }
@@ -208,25 +207,25 @@ void GridTableView::runStandardButton(int index)
     platform::DataSet* ds = dataSet();
     if (!ds || !ds->active())
         return;
-    const int row = focusedRow();
+    const int row = currentFilteredRow();
     switch (NavigatorButton(index)) {
         case NavigatorButton::First:
-            focusRow(0);
+            moveToFilteredRow(0);
             break;
         case NavigatorButton::PriorPage:
-            focusRow(std::max(0, row - kPageRows));
+            moveToFilteredRow(std::max(0, row - kPageRows));
             break;
         case NavigatorButton::Prior:
-            focusRow(std::max(0, row - 1));
+            moveToFilteredRow(std::max(0, row - 1));
             break;
         case NavigatorButton::Next:
-            focusRow(row + 1);
+            moveToFilteredRow(row + 1);
             break;
         case NavigatorButton::NextPage:
-            focusRow(row + kPageRows);
+            moveToFilteredRow(row + kPageRows);
             break;
         case NavigatorButton::Last:
-            focusRow(rowCount() - (model_->newItemRow() ? 2 : 1));
+            moveToFilteredRow(recordCount() - 1);
             break;
         case NavigatorButton::Insert:
             postEditor();

@@ -15,6 +15,18 @@ GridRowFilter::GridRowFilter(GridTableView& view) : view_(view)
     setDynamicSortFilter(false);
 }
 
+void GridRowFilter::setSourceModel(QAbstractItemModel* source)
+{
+    QSortFilterProxyModel::setSourceModel(source);
+    // Any change of the records makes the cached keys stale.
+    const auto esquece = [this] { keyCacheValid_ = false; };
+    connect(source, &QAbstractItemModel::modelReset, this, esquece);
+    connect(source, &QAbstractItemModel::layoutChanged, this, esquece);
+    connect(source, &QAbstractItemModel::dataChanged, this, esquece);
+    connect(source, &QAbstractItemModel::rowsInserted, this, esquece);
+    connect(source, &QAbstractItemModel::rowsRemoved, this, esquece);
+}
+
 void GridRowFilter::setFindText(const QString& text)
 {
     find_ = text;
@@ -24,12 +36,29 @@ void GridRowFilter::setFindText(const QString& text)
 void GridRowFilter::setSortKeys(const std::vector<std::pair<int, bool>>& keys)
 {
     keys_ = keys;
-    if (keys_.empty())
-        sort(-1);
-    else {
-        invalidate();
-        sort(0);
+    keyCacheValid_ = false;
+    resort();
+}
+
+void GridRowFilter::resort()
+{
+    // One change of the layout, which the grouping takes up at once.
+    sort(keys_.empty() ? -1 : 0);
+}
+
+void GridRowFilter::cacheKeys() const
+{
+    const DataSetTableModel& model = view_.model();
+    const int rows = model.rowCount();
+    keyCache_.assign(keys_.size(), {});
+    for (std::size_t k = 0; k < keys_.size(); ++k) {
+        std::vector<QVariant>& cache = keyCache_[k];
+        cache.resize(std::size_t(rows));
+        for (int r = 0; r < rows; ++r)
+            cache[std::size_t(r)] =
+                model.index(r, keys_[k].first).data(DataSetTableModel::StoredValueRole);
     }
+    keyCacheValid_ = true;
 }
 
 bool GridRowFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const
@@ -40,7 +69,7 @@ bool GridRowFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const
     auto texto = [&](int column) {
         GridColumn* c = view_.column(column);
         const QModelIndex index = model.index(sourceRow, column);
-        if (c)
+        if (c && c->usesEditor(GridEditorKind::ImageComboBox))
             if (std::optional<QString> lista =
                     c->listText(index.data(DataSetTableModel::StoredValueRole)))
                 return *lista;
@@ -74,11 +103,14 @@ bool GridRowFilter::lessThan(const QModelIndex& left, const QModelIndex& right) 
     const DataSetTableModel& model = view_.model();
     if (model.isInsertRow(left.row()) || model.isInsertRow(right.row()))
         return model.isInsertRow(right.row()) && !model.isInsertRow(left.row());
-    for (const auto& [column, descending] : keys_) {
+    if (!keyCacheValid_ ||
+        (!keyCache_.empty() && keyCache_.front().size() != std::size_t(model.rowCount())))
+        cacheKeys();
+    for (std::size_t k = 0; k < keys_.size(); ++k) {
+        const auto& [column, descending] = keys_[k];
         platform::Field* f = model.fieldAt(column);
-        const QVariant a = model.index(left.row(), column).data(DataSetTableModel::StoredValueRole);
-        const QVariant b =
-            model.index(right.row(), column).data(DataSetTableModel::StoredValueRole);
+        const QVariant& a = keyCache_[k][std::size_t(left.row())];
+        const QVariant& b = keyCache_[k][std::size_t(right.row())];
         const int c = f ? platform::fieldvalue::compare(f->dataType(), a, b, true)
                         : QString::localeAwareCompare(a.toString(), b.toString());
         if (c != 0)

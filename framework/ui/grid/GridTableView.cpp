@@ -1,8 +1,9 @@
-// The view's core: its table over the dataset, the layout of its parts, options, rows,
-// focus and selection, and the current row kept with the dataset's current record.
+// The view's core: its table over the dataset, the layout of its parts, options, rows and
+// focus, and the current row kept with the dataset's current record.
 
 #include "framework/ui/grid/GridTableView.h"
 
+#include <QAbstractButton>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "framework/ui/grid/GridGrouping.h"
 #include "framework/ui/grid/GridTableView_p.h"
 #include "framework/ui/tablemodel/DataSetTableModel.h"
 #include "platform/dataset/DataSet.h"
@@ -25,15 +27,18 @@ GridTableView::GridTableView(const QString& name, QWidget* parent)
     : QWidget(parent),
       model_(new DataSetTableModel(this)),
       proxy_(new GridRowFilter(*this)),
+      groups_(new GridGroupModel(this)),
       delegate_(new GridDelegate(*this)),
-      table_(new QTableView(this))
+      table_(new GridTable(*this, this))
 {
     setObjectName(name);
     proxy_->setParent(this);
     delegate_->setParent(this);
     proxy_->setSourceModel(model_);
+    groups_->setSourceModel(proxy_);
     table_->setObjectName(name + QStringLiteral("_tabela"));
-    table_->setModel(proxy_);
+    table_->setVerticalHeader(new GridIndicator(*this));
+    table_->setModel(groups_);
     table_->setItemDelegate(delegate_);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -46,11 +51,14 @@ GridTableView::GridTableView(const QString& name, QWidget* parent)
     table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 8);
     table_->setContextMenuPolicy(Qt::CustomContextMenu);
     table_->installEventFilter(this);
+    table_->viewport()->installEventFilter(this);
 
     buildGroupByBox();
     buildFindPanel();
     buildFooter();
     buildNavigator();
+    buildGroups();
+    buildSelection();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -71,12 +79,25 @@ GridTableView::GridTableView(const QString& name, QWidget* parent)
         applyColumns();
         syncCurrentFromDataSet();
     });
-    connect(model_, &DataSetTableModel::stateChanged, this, [this] { updateNavigator(); });
+    connect(model_, &DataSetTableModel::stateChanged, this, [this] {
+        updateNavigator();
+        // A posted record goes to its group (and its place in the order) once the post is
+        // over.
+        platform::DataSet* ds = dataSet();
+        if (isGrouped() && ds && ds->active() && ds->state() == platform::DataSetState::Browse)
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (isGrouped()) {
+                        proxy_->resort();
+                        syncCurrentFromDataSet();
+                    }
+                },
+                Qt::QueuedConnection);
+    });
     connect(model_, &QAbstractItemModel::dataChanged, this, [this] { updateFooter(); });
     connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { onCurrentChanged(); });
-    connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this] { updateNavigator(); });
     connectHeader();
     connect(table_, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         if (popupMenu_)
@@ -109,9 +130,9 @@ platform::DataSet* GridTableView::dataSet() const
     return model_->dataSet();
 }
 
-QSortFilterProxyModel& GridTableView::rows() const
+QAbstractItemModel& GridTableView::rows() const
 {
-    return *proxy_;
+    return *groups_;
 }
 
 // ---------------------------------------------------------------- options
@@ -122,7 +143,14 @@ void GridTableView::applyOptions()
     model_->setEditable(options_.editing || options_.appending || options_.inserting);
     table_->setSelectionMode(options_.multiSelect ? QAbstractItemView::ExtendedSelection
                                                   : QAbstractItemView::SingleSelection);
-    table_->verticalHeader()->setVisible(options_.indicator);
+    table_->verticalHeader()->setVisible(options_.indicator || options_.checkBoxSelection);
+    // Check boxes start unchecked: what the table selected by moving about is not a choice.
+    if (options_.checkBoxSelection && !checkBoxesShown_)
+        clearSelection();
+    checkBoxesShown_ = options_.checkBoxSelection;
+    // The indicator widens for the check boxes.
+    QMetaObject::invokeMethod(table_, "updateGeometries");
+    table_->verticalHeader()->viewport()->update();
     table_->setWordWrap(options_.cellAutoHeight);
     if (options_.dataRowHeight > 0)
         table_->verticalHeader()->setDefaultSectionSize(options_.dataRowHeight);
@@ -139,15 +167,44 @@ void GridTableView::applyOptions()
 
 int GridTableView::rowCount() const
 {
-    return proxy_->rowCount();
+    return groups_->rowCount();
+}
+
+int GridTableView::filteredRowOf(int row) const
+{
+    return groups_->sourceRowOf(row);
+}
+
+int GridTableView::recordOfFilteredRow(int filteredRow) const
+{
+    if (filteredRow < 0 || filteredRow >= proxy_->rowCount())
+        return -1;
+    const int source = proxy_->mapToSource(proxy_->index(filteredRow, 0)).row();
+    return model_->isInsertRow(source) ? -1 : source;
+}
+
+int GridTableView::filteredRowOfRecord(int record) const
+{
+    if (record < 0 || record >= model_->rowCount())
+        return -1;
+    const QModelIndex shown = proxy_->mapFromSource(model_->index(record, 0));
+    return shown.isValid() ? shown.row() : -1;
 }
 
 int GridTableView::recordOfRow(int row) const
 {
-    if (row < 0 || row >= proxy_->rowCount())
-        return -1;
-    const int source = proxy_->mapToSource(proxy_->index(row, 0)).row();
-    return model_->isInsertRow(source) ? -1 : source;
+    return recordOfFilteredRow(filteredRowOf(row));
+}
+
+int GridTableView::rowOfRecord(int record) const
+{
+    return groups_->rowOfSource(filteredRowOfRecord(record));
+}
+
+int GridTableView::recordCount() const
+{
+    const bool insertRow = model_->rowCount() > model_->recordRows();
+    return proxy_->rowCount() - (insertRow ? 1 : 0);
 }
 
 int GridTableView::focusedRow() const
@@ -168,10 +225,28 @@ void GridTableView::focusRow(int row)
     int col = table_->currentIndex().isValid() ? table_->currentIndex().column() : -1;
     if (col < 0 || table_->isColumnHidden(col)) {
         col = 0;
-        while (col < proxy_->columnCount() - 1 && table_->isColumnHidden(col))
+        while (col < groups_->columnCount() - 1 && table_->isColumnHidden(col))
             ++col;
     }
-    table_->setCurrentIndex(proxy_->index(row, std::max(0, col)));
+    table_->setCurrentIndex(groups_->index(row, std::max(0, col)));
+}
+
+void GridTableView::moveToFilteredRow(int filteredRow)
+{
+    if (recordCount() == 0)
+        return;
+    filteredRow = std::clamp(filteredRow, 0, recordCount() - 1);
+    groups_->reveal(filteredRow);
+    focusRow(groups_->rowOfSource(filteredRow));
+}
+
+int GridTableView::currentFilteredRow() const
+{
+    const int source = model_->currentRow();
+    if (source < 0 || source >= model_->rowCount())
+        return -1;
+    const QModelIndex shown = proxy_->mapFromSource(model_->index(source, 0));
+    return shown.isValid() ? shown.row() : -1;
 }
 
 GridColumn* GridTableView::focusedColumn() const
@@ -186,15 +261,20 @@ void GridTableView::setFocusedColumn(GridColumn* c)
         return;
     const int row = std::max(0, focusedRow());
     if (rowCount() > 0)
-        table_->setCurrentIndex(proxy_->index(row, i));
+        table_->setCurrentIndex(groups_->index(row, i));
 }
 
 QString GridTableView::cellText(int row, GridColumn* c) const
 {
+    return textOfFilteredRow(filteredRowOf(row), c);
+}
+
+QString GridTableView::textOfFilteredRow(int filteredRow, const GridColumn* c) const
+{
     const int i = indexOf(c);
-    if (i < 0 || row < 0 || row >= rowCount())
+    if (i < 0 || filteredRow < 0 || filteredRow >= proxy_->rowCount())
         return {};
-    const QModelIndex index = proxy_->index(row, i);
+    const QModelIndex index = proxy_->index(filteredRow, i);
     if (c->usesEditor(GridEditorKind::CheckBox)) {
         const QString valor = index.data(Qt::DisplayRole).toString();
         if (!c->CheckedValue.isEmpty() && valor == c->CheckedValue)
@@ -203,6 +283,8 @@ QString GridTableView::cellText(int row, GridColumn* c) const
             return QStringLiteral("Não");
         return valor;
     }
+    if (!c->usesEditor(GridEditorKind::ImageComboBox) && c->DisplayFormat.isEmpty())
+        return index.data(Qt::DisplayRole).toString();
     const QVariant stored = index.data(DataSetTableModel::StoredValueRole);
     if (const std::optional<QString> texto = c->listText(stored))
         return *texto;
@@ -211,37 +293,6 @@ QString GridTableView::cellText(int row, GridColumn* c) const
         return platform::formatFloat(
             c->DisplayFormat, platform::fieldvalue::toExternal(f->dataType(), stored).toDouble());
     return index.data(Qt::DisplayRole).toString();
-}
-
-QList<int> GridTableView::selectedRecords() const
-{
-    QList<int> records;
-    const QModelIndexList rows = table_->selectionModel()->selectedRows();
-    QList<int> shown;
-    for (const QModelIndex& i : rows)
-        shown << i.row();
-    std::sort(shown.begin(), shown.end());
-    for (int r : shown)
-        if (const int rec = recordOfRow(r); rec >= 0)
-            records << rec;
-    return records;
-}
-
-int GridTableView::selectedRecordCount() const
-{
-    return int(selectedRecords().size());
-}
-
-void GridTableView::selectAll()
-{
-    if (table_->selectionMode() == QAbstractItemView::SingleSelection)
-        return;
-    table_->selectAll();
-}
-
-void GridTableView::clearSelection()
-{
-    table_->clearSelection();
 }
 
 void GridTableView::postEditor()
@@ -273,7 +324,12 @@ void GridTableView::onCurrentChanged()
     const int row = focusedRow();
     if (row < 0)
         return;
-    const int source = proxy_->mapToSource(proxy_->index(row, 0)).row();
+    const int filtered = filteredRowOf(row);
+    if (filtered < 0) {  // a group row: the dataset stays where it is
+        updateNavigator();
+        return;
+    }
+    const int source = proxy_->mapToSource(proxy_->index(filtered, 0)).row();
     syncing_ = true;
     try {
         platform::DataSet* ds = dataSet();
@@ -308,17 +364,19 @@ void GridTableView::syncCurrentFromDataSet()
         updateNavigator();
         return;
     }
-    const QModelIndex shown = proxy_->mapFromSource(model_->index(source, 0));
-    if (!shown.isValid()) {
+    const QModelIndex filtered = proxy_->mapFromSource(model_->index(source, 0));
+    if (!filtered.isValid()) {
         updateNavigator();
         return;
     }
     syncing_ = true;
+    groups_->reveal(filtered.row());  // a record inside a collapsed group is shown
+    const int shown = groups_->rowOfSource(filtered.row());
     int col = table_->currentIndex().isValid() ? table_->currentIndex().column() : 0;
-    while (col < proxy_->columnCount() - 1 && table_->isColumnHidden(col))
+    while (col < groups_->columnCount() - 1 && table_->isColumnHidden(col))
         ++col;
-    if (table_->currentIndex().row() != shown.row())
-        table_->setCurrentIndex(proxy_->index(shown.row(), col));
+    if (shown >= 0 && table_->currentIndex().row() != shown)
+        table_->setCurrentIndex(groups_->index(shown, col));
     syncing_ = false;
     updateNavigator();
     emit focusedRecordChanged();
@@ -353,6 +411,16 @@ void GridTableView::reportError(const QString& message)
 
 bool GridTableView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == table_->viewport()) {
+        if (event->type() == QEvent::Paint)
+            expressions_.clear();  // read again for each painting: fields may have changed
+        return groupMouseEvent(event) || QWidget::eventFilter(watched, event);
+    }
+    if (watched == table_->horizontalHeader()->viewport() && headerDragEvent(event))
+        return true;
+    if (auto* canto = qobject_cast<QAbstractButton*>(watched);
+        canto && canto->parent() == table_ && cornerEvent(*this, canto, event))
+        return true;
     if (watched == table_ && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (onKeyDown) {
@@ -362,6 +430,8 @@ bool GridTableView::eventFilter(QObject* watched, QEvent* event)
                 return true;
             key->setAccepted(true);
         }
+        if (groupKeyEvent(key))
+            return true;
         if (key->key() == Qt::Key_F && key->modifiers() == Qt::ControlModifier) {
             showFindPanel();
             return true;

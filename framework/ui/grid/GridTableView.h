@@ -7,24 +7,30 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "framework/library/DictionaryTypes.h"
+#include "framework/ui/grid/GridFormatRules.h"
+#include "framework/ui/grid/GridSummaries.h"
 #include "framework/ui/grid/GridTypes.h"
 
+class QAbstractItemModel;
 class QAction;
+class QItemSelection;
 class QLabel;
 class QLineEdit;
+class QMimeData;
 class QTableView;
 class QToolButton;
 class QKeyEvent;
-class QSortFilterProxyModel;
 
 namespace platform {
 class DataSet;
 class DataSource;
+class Expression;
 class Field;
 }  // namespace platform
 
@@ -32,6 +38,9 @@ namespace zol {
 
 class DataSetTableModel;
 class GridDelegate;
+class GridFooterBar;
+class GridGroupByBox;
+class GridGroupModel;
 class GridRowFilter;
 
 // One column of a grid view: a field, how it is shown and which editor edits it. An object
@@ -59,6 +68,9 @@ public:
     QStringList ComboItems;                // lookup combo items
     QString DisplayFormat;                 // numbers, Delphi-style mask
     QString ImageFitMode;
+    // A cell the handler marks as an error shows the error picture, the handler's text as
+    // its tool tip, once ShowsValidationIcon is on (the grid turns it on for every column
+    // with a handler).
     bool ShowsValidationIcon = false;
     std::function<void(const QVariant& value, QString& errorText, bool& error)> OnValidateDrawValue;
     // The editor's button runs this action (search columns).
@@ -77,19 +89,21 @@ public:
     std::optional<QString> listText(const QVariant& stored) const;
 };
 
-// A footer total of a column ("COUNT", "SUM", "MIN", "MAX", "AVG").
-struct GridSummary {
-    QString FieldName;
-    QString Kind;
-};
-
 // A data-bound table view: the columns of a dataset in a table, with its navigator, find
-// panel, group-by box and footer. Records are the dataset's; the view may sort and filter
-// what it shows without touching the dataset. The current row follows the dataset's
+// panel, group-by box and footer. Records are the dataset's; the view may sort, filter and
+// group what it shows without touching the dataset. The current row follows the dataset's
 // current record and moving the row moves the dataset (posting a pending edit first).
+//
+// Rows shown: the dataset's records through the row filter (find text, column filters,
+// sort) and the grouping model (group rows over runs of records). A "row" below is a row
+// shown, group rows included; a "record" is the dataset's record index.
+//
 // Each part has a source of its own: GridColumns.cpp, GridNavigator.cpp, GridFindPanel.cpp
-// (with the group-by box and the column filters), GridFooter.cpp, GridRowFilter.cpp (the
-// rows shown, sorted and filtered); GridTableView.cpp holds the rest.
+// (with the column filters), GridGroupByBox.cpp (the group-by box, dragging headers),
+// GridGroups.cpp (group rows, expanding, the keys), GridSelection.cpp (selected records,
+// the check boxes), GridFooter.cpp (summaries), GridFormatting.cpp (conditional formats
+// and validation marks), GridRowFilter.cpp (the rows shown, sorted and filtered);
+// GridTableView.cpp holds the rest.
 class GridTableView : public QWidget {
     Q_OBJECT
 public:
@@ -117,7 +131,7 @@ public:
     void moveColumn(GridColumn* column, int displayPosition);
     // After changing columns' settings: header, widths, editors and order again.
     void applyColumns();
-    // After changing GroupIndex / SortIndex: the rows in that order.
+    // After changing GroupIndex / SortIndex: the rows in that order, grouped.
     void applySort();
 
     // ---- Options (as the data-bound table view has them)
@@ -178,6 +192,27 @@ public:
     bool findExtendedSyntax = false;
     bool groupByBoxVisible() const { return groupBoxVisible_; }
     void setGroupByBoxVisible(bool on);
+    QWidget* groupByBox() const;
+
+    // ---- Grouping
+    // The grouped columns, first level first (GroupIndex order).
+    std::vector<GridColumn*> groupedColumns() const;
+    bool isGrouped() const;
+    // Groups by the column at a level (-1: after the others); the others move to make room.
+    void groupBy(GridColumn* column, int level = -1);
+    void ungroup(GridColumn* column);
+    GridGroupModel& groups() const { return *groups_; }
+    bool isGroupRow(int row) const;
+    QString groupRowText(int row) const;  // what a group row shows
+    int groupRecordCount(int row) const;  // records under a group row
+    bool isRowExpanded(int row) const;
+    void setRowExpanded(int row, bool expanded);
+    void setAllExpanded(bool expanded);
+    // What a drag of a column (header or group-by box) carries, and where it goes when the
+    // view starts one: to QDrag unless a caller (a test) puts its own.
+    QMimeData* columnDragData(GridColumn* column) const;
+    GridColumn* columnOfDragData(const QMimeData* data) const;
+    std::function<void(QMimeData* data, QWidget* source)> startDrag;
 
     // ---- Column filter of the view (applied to what is shown, never to the dataset)
     struct ColumnFilter {
@@ -187,11 +222,22 @@ public:
     const std::vector<ColumnFilter>& filters() const { return filters_; }
     void setFilters(const std::vector<ColumnFilter>& filters);
 
-    // ---- Summaries
+    // ---- Summaries, over the records shown (filtered ones only)
     std::vector<GridSummary> footerSummaries;
-    std::vector<GridSummary> defaultGroupSummaries;
+    std::vector<GridSummary> defaultGroupSummaries;  // on every group row
     void updateFooter();
-    QString footerText() const;
+    QString footerText() const;                          // every footer summary, captioned
+    QString footerText(const GridColumn* column) const;  // what the footer shows under it
+    QWidget* footer() const;
+
+    // ---- Conditional formatting: rules in order of priority
+    std::vector<GridFormatRule> formatRules;
+    void applyFormatRules();  // after changing them: repaint
+    // The format the rules give a cell of a row shown.
+    CellFormat cellFormat(int row, const GridColumn* column) const;
+    // The error mark of a cell (a column with a validate-draw-value handler): the message
+    // when the handler marks it, nothing otherwise.
+    std::optional<QString> validationError(int row, const GridColumn* column) const;
 
     // ---- Rows, focus and selection
     int focusedRecordIndex()
@@ -200,13 +246,26 @@ public:
     void focusRow(int row);
     GridColumn* focusedColumn() const;
     void setFocusedColumn(GridColumn* column);
-    int rowCount() const;            // rows shown (filtered, the new-item row included)
-    int recordOfRow(int row) const;  // dataset record of a shown row; -1 for the new-item row
+    int rowCount() const;  // rows shown (group rows and the new-item row included)
+    // Dataset record of a shown row; -1 for a group row and the new-item row.
+    int recordOfRow(int row) const;
+    int rowOfRecord(int record) const;  // -1 when filtered out or inside a collapsed group
+    int recordCount() const;            // records shown, collapsed ones included
     QString cellText(int row, GridColumn* column) const;
+
+    // ---- Selection: records, so that a collapsed group's records stay selected
     QList<int> selectedRecords() const;  // records, in the order shown
     int selectedRecordCount() const;
-    void selectAll();
+    bool isRecordSelected(int record) const;
+    void setRecordSelected(int record, bool selected);
+    void selectAll();  // every record of the view (with multi-select on)
     void clearSelection();
+    // What a row's check box does: a record row's record, a group row's records, selected
+    // when they were not (all of them), deselected otherwise.
+    void toggleRowSelection(int row);
+    // A row's check box: Qt::Checked, Qt::PartiallyChecked (some of a group's records).
+    Qt::CheckState rowCheckState(int row) const;
+    Qt::CheckState allCheckState() const;
     // Writes the open cell editor into its field (the dataset stays in edit state).
     void postEditor();
     bool isEditing() const;
@@ -234,7 +293,8 @@ public:
     void showHeaderMenu(const QPoint& globalPos, int logicalColumn);
 
     QTableView* tableView() const { return table_; }
-    QSortFilterProxyModel& rows() const;
+    // The model the table shows (group rows included).
+    QAbstractItemModel& rows() const;
 
     // Levels: a detail view under this one.
     void addChildLevel(GridTableView* child);
@@ -248,21 +308,46 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    friend class GridTable;
+    friend class GridIndicator;
     // Each part builds its widgets and connects them.
     void connectHeader();
     void buildNavigator();
     void buildFindPanel();
     void buildGroupByBox();
+    void buildGroups();
+    void buildSelection();
     void buildFooter();
-    void updateGroupByBox(const QStringList& groupCaptions);
     void runStandardButton(int index);
+    void moveToFilteredRow(int filteredRow);
+    int currentFilteredRow() const;
     void focusFirstCellOfNewRecord();
     void syncCurrentFromDataSet();
     void onCurrentChanged();
     void reportError(const QString& message);
+    // rows through the filter (sorted, filtered) and the model they come from
+    int filteredRowOf(int row) const;  // -1 for group rows
+    int recordOfFilteredRow(int filteredRow) const;
+    int filteredRowOfRecord(int record) const;
+    QString textOfFilteredRow(int filteredRow, const GridColumn* column) const;
+    QString groupText(int group) const;
+    SummarySource summarySource(const GridColumn* column) const;
+    QString summaryOfRecords(SummaryKind kind, const GridColumn* column, int firstFilteredRow,
+                             int lastFilteredRow) const;
+    bool groupKeyEvent(QKeyEvent* key);
+    bool groupMouseEvent(QEvent* event);
+    bool headerDragEvent(QEvent* event);
+    // selection
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+    void showSelection();
+    void pruneSelection();
+    void resetSelection();
+    void selectRecordsOfRow(int row, bool selected);
+    bool ruleMatches(const GridFormatRule& rule, int record) const;
 
     DataSetTableModel* model_;
     GridRowFilter* proxy_;
+    GridGroupModel* groups_;
     GridDelegate* delegate_;
     QTableView* table_;
     QWidget* navigatorBar_;
@@ -270,8 +355,8 @@ private:
     std::vector<QToolButton*> navigatorButtons_;
     QWidget* findBar_;
     QLineEdit* findEdit_;
-    QLabel* groupBox_;
-    QLabel* footer_;
+    GridGroupByBox* groupBox_;
+    GridFooterBar* footer_;
     std::vector<std::unique_ptr<GridColumn>> columns_;
     std::vector<NavigatorButtonState> buttons_;
     std::vector<ColumnFilter> filters_;
@@ -287,6 +372,19 @@ private:
     int updateDepth_ = 0;
     bool syncing_ = false;
     bool resetting_ = false;
+    // selected records (by record index) and how many
+    std::vector<char> selected_;
+    int selectedCount_ = 0;
+    bool showingSelection_ = false;
+    bool checkBoxesShown_ = false;
+    // header drag towards the group-by box
+    int dragColumn_ = -1;
+    QPoint dragStart_;
+    bool headerDragged_ = false;
+    mutable std::map<int, QString> groupTexts_;  // by group, until the rows change
+    // compiled expressions of the formatting rules, by text
+    mutable std::map<QString, std::shared_ptr<const platform::Expression>> expressions_;
+    mutable const platform::DataSet* expressionsOf_ = nullptr;
 };
 
 }  // namespace zol

@@ -1,12 +1,18 @@
 #pragma once
 
-// Parts of the grid view that callers never see: the delegate that paints and edits cells
-// and the proxy that sorts and filters the rows shown.
+// Parts of the grid view that callers never see: the table and its row indicator, the
+// delegate that paints and edits cells, the proxy that sorts and filters the rows shown,
+// the group-by box and the footer.
 
+#include <QFrame>
+#include <QHeaderView>
 #include <QSortFilterProxyModel>
 #include <QStyledItemDelegate>
+#include <QTableView>
 #include <utility>
 #include <vector>
+
+class QAbstractButton;
 
 namespace zol {
 
@@ -16,9 +22,13 @@ class GridTableView;
 class GridRowFilter final : public QSortFilterProxyModel {
 public:
     explicit GridRowFilter(GridTableView& view);
+    void setSourceModel(QAbstractItemModel* source) override;
     void setFindText(const QString& text);
     const QString& findText() const { return find_; }
-    void setSortKeys(const std::vector<std::pair<int, bool>>& keys);  // (model column, descending)
+    // (model column, descending); sorts at once.
+    void setSortKeys(const std::vector<std::pair<int, bool>>& keys);
+    const std::vector<std::pair<int, bool>>& sortKeys() const { return keys_; }
+    void resort();
     void refilter() { invalidateFilter(); }
 
 protected:
@@ -26,10 +36,50 @@ protected:
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
 private:
+    // The sort keys of every source row, read once per sort instead of once per comparison.
+    void cacheKeys() const;
     GridTableView& view_;
     QString find_;
     std::vector<std::pair<int, bool>> keys_;
+    mutable std::vector<std::vector<QVariant>> keyCache_;
+    mutable bool keyCacheValid_ = false;
 };
+
+// The view's table: a click that clears the selection clears the selected records that
+// are not shown too (a collapsed group's).
+class GridTable final : public QTableView {
+public:
+    GridTable(GridTableView& view, QWidget* parent);
+
+protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override;
+
+private:
+    GridTableView& view_;
+};
+
+// The row indicator: the current row's mark and, with check-box selection, each row's check
+// box (a group row's stands for its records); the corner above it holds the box of all.
+class GridIndicator final : public QHeaderView {
+public:
+    explicit GridIndicator(GridTableView& view);
+    static constexpr int kBoxWidth = 20;
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    QSize sizeHint() const override;
+
+private:
+    bool boxes() const;
+    GridTableView& view_;
+};
+
+// The corner above the indicator, with check-box selection: the box of every record.
+bool cornerEvent(GridTableView& view, QAbstractButton* corner, QEvent* event);
 
 class GridDelegate final : public QStyledItemDelegate {
 public:
@@ -44,13 +94,67 @@ public:
                const QModelIndex& index) const override;
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
     QString displayText(const QVariant& value, const QLocale& locale) const override;
+    // A group row is one line high: its text spans the row instead of wrapping in a cell.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    // Where a group row's expand mark is, in the row (viewport coordinates).
+    QRect expandMarkRect(const QRect& rowRect, int level) const;
+    static constexpr int kLevelIndent = 18;
 
 protected:
     bool eventFilter(QObject* editor, QEvent* event) override;
 
 private:
     GridColumn* columnAt(const QModelIndex& index) const;
+    void paintGroupRow(QPainter* painter, const QStyleOptionViewItem& option,
+                       const QModelIndex& index) const;
+    void paintGridLines(QPainter* painter, const QStyleOptionViewItem& option) const;
+    GridTableView& view_;
+};
+
+// The group-by box: the prompt while nothing is grouped, otherwise a button per grouped
+// column, first level first. Headers dropped on it group, its buttons dragged along it
+// reorder the levels and dragged back to the header ungroup.
+class GridGroupByBox final : public QFrame {
+public:
+    explicit GridGroupByBox(GridTableView& view);
+    void refresh();
+    static const QString& prompt();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+private:
+    std::vector<QRect> buttonRects() const;
+    int buttonAt(const QPoint& pos) const;
+    int levelAt(const QPoint& pos) const;  // where a drop there puts the column
+    GridTableView& view_;
+    int pressed_ = -1;
+    QPoint pressPos_;
+};
+
+// The footer: each column's summaries under it, following the header's widths, order and
+// scrolling.
+class GridFooterBar final : public QWidget {
+public:
+    explicit GridFooterBar(GridTableView& view);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    QSize sizeHint() const override;
+
+private:
     GridTableView& view_;
 };
 

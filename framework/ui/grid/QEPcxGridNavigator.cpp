@@ -12,6 +12,7 @@
 
 #include "framework/library/Globals.h"
 #include "framework/library/Messages.h"
+#include "framework/ui/grid/GridImages.h"
 #include "framework/ui/grid/QEPcxGrid_p.h"
 #include "platform/shell/Shell.h"
 
@@ -71,32 +72,36 @@ void TQEPcxGrid::aplicaNavegadorView(GridTableView& v)
 
 void TQEPcxGrid::adicionaBotoesExtras(GridTableView& v)
 {
+    // The pictures are the library's grid images; the grid's own stand in for a list the
+    // host did not give.
     auto adiciona = [&v](bool propriedade, bool& criado, const QString& hint, int imagem,
-                         const char* glifo) {
+                         GridPicture figura) {
         if (!propriedade || criado)
             return false;
         criado = true;
-        v.addNavigatorButton(hint, QIcon(), imagem, QString::fromUtf8(glifo));
+        v.addNavigatorButton(hint, libraryIcon(XImagensGrid.Imagens, imagem, figura), imagem);
         return true;
     };
     adiciona(_BotaoVisualizarGrupo, XCriadoBotaoVisualizarGrupo, kHintAgrupar,
-             XImagensGrid.IndiceAgrupar, "☰");
+             XImagensGrid.IndiceAgrupar, GridPicture::GroupPanel);
     adiciona(_BotaoVisualizarPainelPesquisa, XCriadoBotaoVisualizarPainelPesquisa, kHintFiltro,
-             XImagensGrid.IndiceFiltro, "⌕");
+             XImagensGrid.IndiceFiltro, GridPicture::FindPanel);
     adiciona(_BotaoExpandirTelaCheia, XCriadoBotaoExpandir, kHintTelaCheia,
-             XImagensGrid.IndiceTelaCheia, "⤢");
-    adiciona(_BotaoExportar, XCriadoBotaoExportar, kHintExportar, XImagensGrid.IndiceExportar, "⇪");
-    adiciona(_BotaoImprimir, XCriadoBotaoImprimir, kHintImprimir, XImagensGrid.IndiceImprimir, "⎙");
+             XImagensGrid.IndiceTelaCheia, GridPicture::FullScreen);
+    adiciona(_BotaoExportar, XCriadoBotaoExportar, kHintExportar, XImagensGrid.IndiceExportar,
+             GridPicture::Export);
+    adiciona(_BotaoImprimir, XCriadoBotaoImprimir, kHintImprimir, XImagensGrid.IndiceImprimir,
+             GridPicture::Print);
     if (adiciona(_BotaoSelecionarTodos, XCriadoBotaoSelecionarTodos, kHintSelecionarTodos,
-                 XImagensGrid.IndiceSelecionarTodos, "☑")) {
+                 XImagensGrid.IndiceSelecionarTodos, GridPicture::SelectAll)) {
         v.options().multiSelect = true;
         v.options().checkBoxSelection = true;
         v.applyOptions();
     }
     adiciona(_FuncaoDuplicarRegistro, xCriadoBotaoDuplicarRegistro, kHintDuplicar,
-             XImagensGrid.IndiceDuplicar, "⧉");
+             XImagensGrid.IndiceDuplicar, GridPicture::Duplicate);
     adiciona(_BotaoRecursosUteis, XCriadoRecursosUteis, kHintTreinamento,
-             XImagensGrid.IndiceTreinamento, "?");
+             XImagensGrid.IndiceTreinamento, GridPicture::Training);
 }
 
 void TQEPcxGrid::cliqueNavegador(GridTableView& v, int index, bool& done)

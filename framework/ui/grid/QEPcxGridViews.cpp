@@ -14,10 +14,12 @@
 #include "framework/library/Exception.h"
 #include "framework/library/Files.h"
 #include "framework/library/Globals.h"
+#include "framework/library/ImageList.h"
 #include "framework/library/Messages.h"
 #include "framework/ui/dialogs/StandardDialogs.h"
 #include "framework/ui/grid/GridHeaderMenu.h"
 #include "framework/ui/grid/GridLayout_p.h"
+#include "framework/ui/grid/GridRulesManager.h"
 #include "framework/ui/grid/QEPcxGrid_p.h"
 #include "framework/ui/grid/TFMGerenciarVisoes.h"
 #include "framework/ui/routines/Screens.h"
@@ -401,8 +403,18 @@ void TQEPcxGrid::VisaoCriaMenuPopup(int pView, bool pCarregarLayoutPadrao)
             importarVisao(alvo);
     });
     menu->addMenu(visoes);
+    QAction* formatacao = menu->addAction(QStringLiteral("Formatação Condicional"));
+    formatacao->setObjectName(QStringLiteral("FORMATACAO_CONDICIONAL"));
+    formatacao->setProperty("view", pView);
+    connect(formatacao, &QAction::triggered, this, [this, alvo] {
+        if (!alvo)
+            return;
+        GridRulesManager gerenciador(*alvo, this);
+        gerenciador.exec();
+    });
 
-    // Every navigator button with a hint is also an item at the top of the menu.
+    // Every navigator button with a hint is also an item at the top of the menu, with its
+    // picture from the library's menu images (the button's own when that list has none).
     QAction* primeiro = menu->actions().isEmpty() ? nullptr : menu->actions().first();
     QList<QAction*> itensNavegador;
     for (int i = 0; i < v->navigatorButtonCount(); ++i) {
@@ -413,6 +425,8 @@ void TQEPcxGrid::VisaoCriaMenuPopup(int pView, bool pCarregarLayoutPadrao)
         a->setObjectName(prefixo + QString::number(i));
         a->setProperty("view", pView);
         a->setProperty("imageIndex", b.imageIndex);
+        const QIcon doMenu = XImagensMenuGrid ? XImagensMenuGrid->Icon(b.imageIndex) : QIcon();
+        a->setIcon(doMenu.isNull() ? b.icon : doMenu);
         connect(a, &QAction::triggered, this, [alvo, i] {
             if (!alvo)
                 return;

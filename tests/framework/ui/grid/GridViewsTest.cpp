@@ -126,6 +126,36 @@ TEST_P(GridViews, ASavedViewComesBackWithItsColumns)
     EXPECT_FALSE(t.view->columnByField("NOME")->Visible);
 }
 
+TEST_P(GridViews, ASavedViewKeepsGroupingCollapsedGroupsSummariesAndFormats)
+{
+    Tela& t = abre();
+    t.view->groupBy(t.view->columnByField("NOME"));
+    t.view->setRowExpanded(0, false);  // Ana
+    t.view->footerSummaries = {{"SALDO", "SUM"}};
+    GridFormatRule r;
+    r.FieldName = "SALDO";
+    r.condition = GridFormatRule::Condition::Greater;
+    r.Value1 = "15";
+    r.Background = QColor(Qt::yellow);
+    t.view->formatRules = {r};
+    t.grid->VisaoViewSalvar(t.view, "Agrupada");
+    fecha();
+
+    // Another screen, the same user: the view as it was left.
+    Tela& outra = abre();
+    EXPECT_FALSE(outra.view->isGrouped());
+    outra.grid->VisaoViewCarregar(outra.view, "Agrupada");
+    ASSERT_TRUE(outra.view->isGrouped());
+    EXPECT_EQ(outra.view->groupedColumns().front()->FieldName, "NOME");
+    EXPECT_FALSE(outra.view->isRowExpanded(0));
+    EXPECT_TRUE(outra.view->isRowExpanded(1));
+    EXPECT_EQ(outra.view->groupRowText(1), "NOME: Bia (Contagem: 1)");
+    EXPECT_EQ(outra.view->footerText(outra.view->columnByField("SALDO")), "Soma: 30,00");
+    ASSERT_EQ(outra.view->formatRules.size(), 1u);
+    EXPECT_EQ(outra.view->cellFormat(2, outra.view->columnByField("SALDO")).background,
+              QColor(Qt::yellow));
+}
+
 TEST_P(GridViews, OneDefaultAtMostAndSavingOverItMakesItOrdinary)
 {
     Tela& t = abre();
