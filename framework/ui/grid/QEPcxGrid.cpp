@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPainter>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -14,6 +15,7 @@
 #include "framework/ui/grid/QEPcxGrid_p.h"
 #include "platform/core/ErrorMessage.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/skins/SkinRegistry.h"
 
 namespace zol {
 namespace {
@@ -26,6 +28,43 @@ QString& enderecoTreinamentoGrade()
 
 const QString kPromptPadraoPesquisa = QStringLiteral("Enter text to search...");
 const QString kPromptPesquisa = QStringLiteral("Digite um texto para filtrar...");
+
+// The grid's locked state: while it is held in an update across the event loop (a set-up
+// waiting for its data, a reload), what it showed last, darkened, under a word to wait.
+class PainelAguarde final : public QWidget {
+public:
+    explicit PainelAguarde(QWidget* grid) : QWidget(grid)
+    {
+        setObjectName(QStringLiteral("painelAguarde"));
+        setAttribute(Qt::WA_TransparentForMouseEvents, false);
+        hide();
+    }
+    static const QString& texto()
+    {
+        static const QString t = QStringLiteral("Por favor aguarde...");
+        return t;
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(0, 0, 0, 110));
+        QFont fonte = font();
+        fonte.setPointSizeF(fonte.pointSizeF() * 1.3);
+        fonte.setBold(true);
+        p.setFont(fonte);
+        const QFontMetrics medidas(fonte);
+        QRect caixa(QPoint(0, 0), medidas.size(0, texto()) + QSize(40, 24));
+        caixa.moveCenter(rect().center());
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(palette().color(QPalette::Window));
+        p.drawRoundedRect(caixa, 6, 6);
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(caixa, Qt::AlignCenter, texto());
+    }
+};
 
 }  // namespace
 
@@ -41,6 +80,7 @@ TQEPcxGrid::TQEPcxGrid(QWidget* owner) : QWidget(owner)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(tabs_);
 
+    xPainelAguarde = new PainelAguarde(this);
     xcxGridPopupMenu = new TQEPcxGridPopupMenu(this);
     xActionPesquisa = new QAction(QStringLiteral("Pesquisar"), this);
     xActionPesquisa->setObjectName(QStringLiteral("xActionPesquisa"));
@@ -125,18 +165,50 @@ QMenu* TQEPcxGrid::popupMenuOf(const GridTableView* v) const
 
 void TQEPcxGrid::beginUpdate()
 {
-    if (updateDepth_++ == 0)
-        setUpdatesEnabled(false);
+    if (updateDepth_++ > 0)
+        return;
+    // The views stop painting; should the event loop run before the update ends, what they
+    // showed appears darkened under the locked state's word.
+    tabs_->setUpdatesEnabled(false);
+    xPainelAguarde->setGeometry(rect());
+    xPainelAguarde->raise();
+    xPainelAguarde->show();
 }
 
 void TQEPcxGrid::endUpdate()
 {
-    if (updateDepth_ > 0 && --updateDepth_ == 0)
-        setUpdatesEnabled(true);
+    if (updateDepth_ == 0 || --updateDepth_ > 0)
+        return;
+    xPainelAguarde->hide();
+    tabs_->setUpdatesEnabled(true);
+}
+
+QWidget* TQEPcxGrid::painelAguarde() const
+{
+    return xPainelAguarde;
+}
+
+void TQEPcxGrid::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    xPainelAguarde->setGeometry(rect());
+}
+
+void TQEPcxGrid::aplicaSkin()
+{
+    LookAndFeel.SkinName = XSkin;
+    LookAndFeel.NativeStyle = false;
+    if (const std::optional<platform::Skin> skin = platform::SkinRegistry::find(XSkin)) {
+        setPalette(skin->Palette);
+        if (!skin->StyleSheet.isEmpty())
+            setStyleSheet(skin->StyleSheet);
+    }
 }
 
 void TQEPcxGrid::Loaded()
 {
+    if (!XSkin.isEmpty())
+        aplicaSkin();
     for (const auto& st : views_) {
         platform::DataSet* ds = st->view ? st->view->dataSet() : nullptr;
         if (!st->view || !st->view->dataSource() || !ds || !ds->active()) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "framework/library/Globals.h"
 #include "framework/ui/grid/GridTableView.h"
 #include "framework/ui/grid/GridTypes.h"
 
@@ -60,8 +61,13 @@ public:
     void Loaded();
     bool setUpDone() const { return setUpDone_; }
     bool isUpdating() const { return updateDepth_ > 0; }
+    // While updating, the views do not paint and the grid shows its locked state: itself
+    // darkened under "Por favor aguarde...".
     void beginUpdate();
     void endUpdate();
+    QWidget* painelAguarde() const;
+    // Its look: the library's skin (XSkin), taken when it loads.
+    TLayoutLookAndFeel LookAndFeel;
     // Stores the last view of every view (or removes it); the destructor does it when the
     // screen did not.
     void BeforeDestruction();
@@ -177,10 +183,12 @@ public:
 protected:
     // After every navigator click; nothing here.
     virtual void DepoisClickNavegador(GridTableView& Buttons, int AButtonIndex, bool& ADone);
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     struct ViewState;
     // set-up
+    void aplicaSkin();
     void WM_Loaded();
     void WM_AtivarValidate();
     void configuraView(int index);
@@ -231,6 +239,7 @@ private:
     QString FSessaoGrid;
     QAction* xActionPesquisa = nullptr;
     TQEPcxGridPopupMenu* xcxGridPopupMenu = nullptr;
+    QWidget* xPainelAguarde = nullptr;
     std::unique_ptr<TZOLQuery> fdQueryLookup;
     QPointer<QDialog> xTelaCheia;
     // the lookup column being edited and its definition
