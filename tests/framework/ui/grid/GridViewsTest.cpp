@@ -140,6 +140,7 @@ TEST_P(GridViews, ASavedViewKeepsGroupingCollapsedGroupsSummariesAndFormats)
     t.view->formatRules = {r};
     t.grid->VisaoViewSalvar(t.view, "Agrupada");
     fecha();
+    execute("DELETE FROM TINI WHERE CHAVE = 'LG_ULTIMA_VISAO'");
 
     // Another screen, the same user: the view as it was left.
     Tela& outra = abre();
