@@ -17,6 +17,7 @@
 #include "framework/ui/components/TTTelaPesquisa.h"
 #include "framework/ui/controls/QEPControle.h"
 #include "framework/ui/controls/QEPcxDBEditors.h"
+#include "framework/ui/fields/DictionarySearch.h"
 #include "framework/ui/fields/LookupSupport.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -25,30 +26,12 @@ namespace zol {
 namespace {
 
 const QRegularExpression kVirgulaOuPontoEVirgula(QStringLiteral("[,;]"));
-const QRegularExpression kPontoEVirgula(QStringLiteral(";"));
 
 bool editando(const platform::DataSet& ds)
 {
     const platform::DataSetState estado = ds.state();
     return estado == platform::DataSetState::Edit || estado == platform::DataSetState::Insert ||
            estado == platform::DataSetState::SetKey;
-}
-
-// The search component of a specialised screen, for a temporary search table.
-std::unique_ptr<QObject> pesquisaDaTela(const QString& tipo)
-{
-    if (!XConexao)
-        throw Exception(QStringLiteral("Connection não atribuido em funcoes"));
-    if (!XTBEmpresa)
-        throw Exception(QStringLiteral("XTBEmpresa não atribuido em funcoes"));
-    const TTTelaPesquisa tela = TEnum<TTTelaPesquisa>::GetEnum(tipo);
-    TJanelasPesquisa* janelas = janelasPesquisa();
-    std::unique_ptr<QObject> componente =
-        janelas ? janelas->criaPesquisaTela(static_cast<int>(tela), XConexao, XTBEmpresa) : nullptr;
-    if (!componente)
-        throw Exception(
-            QStringLiteral("A pesquisa \"%1\" não está disponível neste programa.").arg(tipo));
-    return componente;
 }
 
 // A table of the library's connection to search in, on its primary index, empty until the
@@ -174,7 +157,7 @@ void TQEPControle::LookupPropertiesButtonClick(QObject* Sender, int tag)
         preparaTabelaDePesquisa(*tb);
         std::unique_ptr<QObject> pesquisa;
         if (!xLookupTipoPesquisa.isEmpty()) {
-            pesquisa = pesquisaDaTela(xLookupTipoPesquisa);
+            pesquisa = PesquisaDaTela(xLookupTipoPesquisa);
             tb->set_Pesquisa(pesquisa.get());
         }
         if (tb->Pesquisa(xLookupNomePesquisa, XCodEmpresa)) {
@@ -212,47 +195,10 @@ void TQEPControle::ExecutaPesquisa(QObject* Sender, const QString& pNomeCampo)
     auto* ligada = dynamic_cast<TTB*>(ds);
     if (!ligada)
         return;
-    int posTabela = -1;
-    const int posCampo = TQEPConnection::PosCampo(ligada->TabelaSemDB(), pNomeCampo, posTabela);
-    if (posCampo < 0 || posTabela < 0)
-        return;
-    QStringList partes = XTabelasSistema.at(size_t(posTabela))
-                             .Campos.at(size_t(posCampo))
-                             .PropriedadeControle.split(QLatin1Char('|'));
-    while (partes.size() < 5)
-        partes << QString();
-
-    std::unique_ptr<TTB> tb = tabelaDePesquisa(partes.at(0));
-    tb->_Filtro2 = filtroAdicional;
-    // The bound record's values reach the search's condition as bound values, never as
-    // SQL text: a name with an apostrophe is a name, not the end of a literal.
-    QString filtro;
-    for (const auto& [outro, proprio] : ParesDeCampos(partes.at(4), kPontoEVirgula)) {
-        const platform::Field& origem = ds->fieldByName(proprio);
-        QVariant valor = origem.value();
-        if (!valor.isValid() && platform::isTextType(origem.dataType()))
-            valor = QString();
-        filtro = (filtro.isEmpty() ? QString() : filtro + QStringLiteral(" and ")) + outro +
-                 QStringLiteral(" = ") + tb->ParametroCondicao(valor);
-    }
-    tb->setFilter(filtro);
-    preparaTabelaDePesquisa(*tb);
-    std::unique_ptr<QObject> pesquisa;
-    if (!TextoVazio(partes.at(3))) {
-        pesquisa = pesquisaDaTela(partes.at(3));
-        tb->set_Pesquisa(pesquisa.get());
-    }
-    if (!TextoVazio(partes.at(2)) && tb->Pesquisa(partes.at(2), XCodEmpresa)) {
-        if (!editando(*ds))
-            ds->edit();
-        for (const auto& [proprio, outro] : ParesDeCampos(partes.at(1), kPontoEVirgula)) {
-            const platform::Field& origem = tb->fieldByName(outro);
-            ds->fieldByName(proprio).setValue(origem.value());
-            if (OnDepoisPesquisa)
-                OnDepoisPesquisa(Sender, pNomeCampo, origem.asString());
-        }
-    }
-    tb->set_Pesquisa(nullptr);
+    ExecutaPesquisaDoCampo(*ligada, pNomeCampo, filtroAdicional, true, [&](const QString& valor) {
+        if (OnDepoisPesquisa)
+            OnDepoisPesquisa(Sender, pNomeCampo, valor);
+    });
 }
 
 // ---------------------------------------------------------------- leaving an editor

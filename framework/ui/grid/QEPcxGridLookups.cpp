@@ -8,6 +8,7 @@
 #include "framework/data/ZOLQuery.h"
 #include "framework/data/table/TTB.h"
 #include "framework/library/Globals.h"
+#include "framework/ui/fields/DictionarySearch.h"
 #include "framework/ui/fields/LookupSupport.h"
 #include "framework/ui/grid/QEPcxGrid_p.h"
 #include "platform/core/ErrorMessage.h"
@@ -26,48 +27,14 @@ void TQEPcxGrid::executaPesquisa()
     QString filtro;
     if (OnAntesInicarPesquisa)
         OnAntesInicarPesquisa(c, campo, filtro);
+    // Only a framework table knows its dictionary fields.
     auto* tabela = dynamic_cast<TTB*>(v->dataSet());
     if (!tabela)
         return;
-    int indiceTabela = -1;
-    const int indiceCampo = TQEPConnection::PosCampo(tabela->TabelaSemDB(), campo, indiceTabela);
-    if (indiceCampo < 0)
-        return;
-    const QStringList partes = XTabelasSistema[std::size_t(indiceTabela)]
-                                   .Campos[std::size_t(indiceCampo)]
-                                   .PropriedadeControle.split(QLatin1Char('|'));
-    const QRegularExpression pontoEVirgula(QStringLiteral(";"));
-
-    TTB pesquisa(QStringLiteral("TBPesquisaGrade"));
-    pesquisa.setConnection(XConexao);
-    pesquisa.setTableName(partes.value(0).trimmed());
-    pesquisa._Filtro2 = filtro;
-    QString condicao = pesquisa.Filter();
-    // Each filter pair compares a field of the search table with the grid record's value,
-    // which is bound, never written into the statement.
-    for (const auto& [campoPesquisa, campoGrade] : ParesDeCampos(partes.value(4), pontoEVirgula)) {
-        const platform::Field* origem = tabela->findField(campoGrade);
-        const QString valor = origem ? origem->asString() : QString();
-        condicao = (condicao.isEmpty() ? QString() : condicao + QStringLiteral(" and ")) +
-                   campoPesquisa + QStringLiteral(" = ") + pesquisa.ParametroCondicao(valor);
-    }
-    pesquisa.setFilter(condicao);
-    pesquisa.setFiltered(true);
-    pesquisa.setIndexFieldNames(pesquisa.IndicePrimario());
-    pesquisa._TabelaVaziaPrimeiraExecucao = false;
-    const QString nomePesquisa = partes.value(2).trimmed();
-    if (nomePesquisa.isEmpty())
-        return;
-    if (!pesquisa.Pesquisa(nomePesquisa, XCodEmpresa))
-        return;
-    if (!editando(*tabela))
-        tabela->edit();
-    for (const auto& [campoGrade, campoPesquisa] : ParesDeCampos(partes.value(1), pontoEVirgula)) {
-        const QVariant valor = pesquisa.fieldByName(campoPesquisa).value();
-        tabela->fieldByName(campoGrade).setValue(valor);
+    ExecutaPesquisaDoCampo(*tabela, campo, filtro, false, [&](const QString& valor) {
         if (OnDepoisPesquisa)
-            OnDepoisPesquisa(c, campo, valor.toString());
-    }
+            OnDepoisPesquisa(c, campo, valor);
+    });
 }
 
 // ================================================================ lookup columns

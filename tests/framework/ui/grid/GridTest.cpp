@@ -8,6 +8,12 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "framework/data/Connection.h"
+#include "framework/data/table/SearchWindows.h"
+#include "framework/data/table/TTB.h"
+#include "framework/library/Exception.h"
+#include "framework/ui/components/TTTelaPesquisa.h"
+#include "framework/ui/fields/DictionarySearch.h"
 #include "tests/support/RecordingShell.h"
 #include "tests/support/framework/ui/GridFixture.h"
 
@@ -444,4 +450,57 @@ TEST_F(GridTest, CellEditorsAskTheScreenWhetherTheyAreReadOnly)
     EXPECT_FALSE(qobject_cast<QLineEdit*>(editor)->isReadOnly());
     EXPECT_THAT(entradas, ElementsAre("NOME", "CODIGO"));
     saveScreenshot(form, "TQEPcxGrid");
+}
+
+// A search column naming a screen kind asks the program for that screen's component, on
+// the library's connection and company table; without them it says which is missing.
+TEST(GridSearchColumns, TheScreenKindPicksTheSearchComponentAndMissingGlobalsAreSaid)
+{
+    gridtest::DictionaryScope dicionario(
+        {tabela("TPEDIDO", {campo("PRODUTO", "Produto", "Pesquisa",
+                                  "TPRODUTO|PRODUTO=CODIGO|PESQ_PRODUTO|tpProduto")})});
+    struct Telas : TCamadaJanelasPesquisa {
+        std::unique_ptr<QObject> criaPesquisaTela(int tipoTela, TConnection* conexao,
+                                                  TTB* empresa) override
+        {
+            pedidos.push_back({tipoTela, conexao, empresa});
+            return nullptr;
+        }
+        struct Pedido {
+            int tipo;
+            TConnection* conexao;
+            TTB* empresa;
+        };
+        std::vector<Pedido> pedidos;
+    } telas;
+    TTB pedido;
+    pedido.setTableName(QStringLiteral("TPEDIDO"));
+    TConnection conexao;
+    TTB empresa;
+    auto mensagem = [&] {
+        try {
+            ExecutaPesquisaDoCampo(pedido, QStringLiteral("PRODUTO"), QString(), false, {});
+        } catch (const Exception& e) {
+            return e.message();
+        }
+        return QStringLiteral("nada");
+    };
+    XConexao = nullptr;
+    XTBEmpresa = &empresa;
+    EXPECT_EQ(mensagem(), "Connection não atribuido em funcoes");
+    XConexao = &conexao;
+    XTBEmpresa = nullptr;
+    EXPECT_EQ(mensagem(), "XTBEmpresa não atribuido em funcoes");
+    EXPECT_TRUE(telas.pedidos.empty());
+
+    XTBEmpresa = &empresa;
+    EXPECT_EQ(mensagem(), "A pesquisa \"tpProduto\" não está disponível neste programa.");
+    ASSERT_EQ(telas.pedidos.size(), 1u);
+    EXPECT_EQ(telas.pedidos[0].tipo, int(tpProduto));
+    EXPECT_EQ(telas.pedidos[0].conexao, &conexao);
+    EXPECT_EQ(telas.pedidos[0].empresa, &empresa);
+    // A field without a search, or outside the dictionary, runs none.
+    EXPECT_FALSE(ExecutaPesquisaDoCampo(pedido, QStringLiteral("OUTRO"), QString(), false, {}));
+    XConexao = nullptr;
+    XTBEmpresa = nullptr;
 }
