@@ -44,11 +44,15 @@ public:
         static const QString t = QStringLiteral("Por favor aguarde...");
         return t;
     }
+    // What the grid showed when it stopped painting.
+    void setFundo(const QPixmap& fundo) { fundo_ = fundo; }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
+        p.fillRect(rect(), palette().color(QPalette::Base));
+        p.drawPixmap(0, 0, fundo_);
         p.fillRect(rect(), QColor(0, 0, 0, 110));
         QFont fonte = font();
         fonte.setPointSizeF(fonte.pointSizeF() * 1.3);
@@ -64,6 +68,9 @@ protected:
         p.setPen(palette().color(QPalette::WindowText));
         p.drawText(caixa, Qt::AlignCenter, texto());
     }
+
+private:
+    QPixmap fundo_;
 };
 
 }  // namespace
@@ -169,6 +176,7 @@ void TQEPcxGrid::beginUpdate()
         return;
     // The views stop painting; should the event loop run before the update ends, what they
     // showed appears darkened under the locked state's word.
+    static_cast<PainelAguarde*>(xPainelAguarde)->setFundo(tabs_->grab());
     tabs_->setUpdatesEnabled(false);
     xPainelAguarde->setGeometry(rect());
     xPainelAguarde->raise();

@@ -14,6 +14,7 @@
 #include "framework/library/Exception.h"
 #include "framework/ui/components/TTTelaPesquisa.h"
 #include "framework/ui/fields/DictionarySearch.h"
+#include "platform/skins/SkinRegistry.h"
 #include "tests/support/RecordingShell.h"
 #include "tests/support/framework/ui/GridFixture.h"
 
@@ -503,4 +504,29 @@ TEST(GridSearchColumns, TheScreenKindPicksTheSearchComponentAndMissingGlobalsAre
     EXPECT_FALSE(ExecutaPesquisaDoCampo(pedido, QStringLiteral("OUTRO"), QString(), false, {}));
     XConexao = nullptr;
     XTBEmpresa = nullptr;
+}
+
+// While the grid waits for its data (or a reload holds it), it shows what it showed
+// darkened under "Por favor aguarde..."; a skin named in XSkin dresses it.
+TEST_F(GridTest, TheLockedStateDarkensTheGridAndTheLibrarysSkinDressesIt)
+{
+    platform::Skin noite{"GradeNoite", "Testes", QPalette(QColor(40, 44, 52)), QString()};
+    platform::SkinRegistry::registerSkin(noite);
+    XSkin = "GradeNoite";
+    ds->close();
+    show();
+    grid->Loaded();
+    EXPECT_EQ(grid->LookAndFeel.SkinName, "GradeNoite");
+    EXPECT_FALSE(grid->LookAndFeel.NativeStyle);
+    EXPECT_EQ(grid->palette().color(QPalette::Window), noite.Palette.color(QPalette::Window));
+    ASSERT_TRUE(grid->isUpdating());
+    ASSERT_TRUE(grid->painelAguarde()->isVisible());
+    EXPECT_EQ(grid->painelAguarde()->geometry(), grid->rect());
+    saveScreenshot(form, "GridLocked");
+    // The wait ends with the set-up.
+    ds->open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->setUpDone(); }));
+    EXPECT_FALSE(grid->painelAguarde()->isVisible());
+    XSkin.clear();
+    platform::SkinRegistry::unregisterSkin("GradeNoite");
 }
