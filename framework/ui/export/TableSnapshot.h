@@ -23,9 +23,18 @@ struct TableSnapshot {
         QVariantList values;  // numbers, QDate / QDateTime or texts; invalid for a null
     };
 
+    // A caption over several columns (a band of a banded view).
+    struct Span {
+        QString caption;
+        int firstColumn = 0;
+        int columnCount = 1;
+    };
+
     QString name;
     std::vector<Column> columns;
     std::vector<Row> rows;
+    // Rows of captions above the column captions, top row first; formatted exports write them.
+    std::vector<std::vector<Span>> spanRows;
 
     int columnCount() const { return int(columns.size()); }
     // The header: the captions when formatted, the field names otherwise.
