@@ -41,6 +41,9 @@ struct TableSnapshot {
     QStringList header(bool formatted) const;
     // A cell: the text shown when formatted, the raw value otherwise.
     QString cell(std::size_t row, int column, bool formatted) const;
+    // A row of spanning captions as cells: each caption in its first column, the columns it
+    // spans after that empty.
+    QStringList spanCells(std::size_t spanRow) const;
 };
 
 // Numbers go to the right in tables and stay numbers in spreadsheets.
