@@ -163,6 +163,7 @@ void GridTableView::applyColumns()
     syncing_ = false;
     proxy_->refilter();
     updateFooter();
+    columnsApplied();
 }
 
 void GridTableView::applySort()

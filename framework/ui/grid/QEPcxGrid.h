@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/library/Globals.h"
+#include "framework/ui/grid/GridBandedTableView.h"
 #include "framework/ui/grid/GridTableView.h"
 #include "framework/ui/grid/GridTypes.h"
 
@@ -49,6 +50,8 @@ public:
 
     // ---- Views
     GridTableView* addView(const QString& name, GridTableView* parentLevel = nullptr);
+    // A banded view: the same, with bands over its columns.
+    GridBandedTableView* addBandedView(const QString& name, GridTableView* parentLevel = nullptr);
     int viewCount() const { return int(views_.size()); }
     GridTableView* view(int index) const;
     int indexOfView(const GridTableView* view) const;
@@ -186,6 +189,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    GridTableView* addViewOf(GridTableView* view, GridTableView* parentLevel);
     struct ViewState;
     // set-up
     void aplicaSkin();
