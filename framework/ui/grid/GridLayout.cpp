@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <map>
 
-#include "framework/ui/grid/GridGrouping.h"
 #include "framework/ui/grid/GridBandedTableView.h"
+#include "framework/ui/grid/GridGrouping.h"
 #include "framework/ui/grid/GridLayout_p.h"
 #include "framework/ui/grid/GridTableView.h"
 
