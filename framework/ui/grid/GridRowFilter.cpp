@@ -19,7 +19,10 @@ void GridRowFilter::setSourceModel(QAbstractItemModel* source)
 {
     QSortFilterProxyModel::setSourceModel(source);
     // Any change of the records makes the cached keys stale.
-    const auto esquece = [this] { keyCacheValid_ = false; };
+    const auto esquece = [this] {
+        keyCacheValid_ = false;
+        textCacheValid_ = false;
+    };
     connect(source, &QAbstractItemModel::modelReset, this, esquece);
     connect(source, &QAbstractItemModel::layoutChanged, this, esquece);
     connect(source, &QAbstractItemModel::dataChanged, this, esquece);
@@ -61,20 +64,36 @@ void GridRowFilter::cacheKeys() const
     keyCacheValid_ = true;
 }
 
+const QString& GridRowFilter::shownText(int sourceRow, int column) const
+{
+    const DataSetTableModel& model = view_.model();
+    const int rows = model.rowCount(), columns = model.columnCount();
+    if (!textCacheValid_ || int(textCache_.size()) != rows) {
+        textCache_.assign(std::size_t(rows), QStringList());
+        textCacheValid_ = true;
+    }
+    QStringList& linha = textCache_[std::size_t(sourceRow)];
+    if (linha.isEmpty()) {
+        linha.reserve(columns);
+        for (int c = 0; c < columns; ++c) {
+            GridColumn* coluna = view_.column(c);
+            const QModelIndex index = model.index(sourceRow, c);
+            std::optional<QString> lista;
+            if (coluna && coluna->usesEditor(GridEditorKind::ImageComboBox))
+                lista = coluna->listText(index.data(DataSetTableModel::StoredValueRole));
+            linha << (lista ? *lista : index.data(Qt::DisplayRole).toString());
+        }
+    }
+    static const QString vazio;
+    return column >= 0 && column < linha.size() ? linha[column] : vazio;
+}
+
 bool GridRowFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const
 {
     const DataSetTableModel& model = view_.model();
     if (model.isInsertRow(sourceRow))
         return true;
-    auto texto = [&](int column) {
-        GridColumn* c = view_.column(column);
-        const QModelIndex index = model.index(sourceRow, column);
-        if (c && c->usesEditor(GridEditorKind::ImageComboBox))
-            if (std::optional<QString> lista =
-                    c->listText(index.data(DataSetTableModel::StoredValueRole)))
-                return *lista;
-        return index.data(Qt::DisplayRole).toString();
-    };
+    auto texto = [&](int column) -> const QString& { return shownText(sourceRow, column); };
     for (const GridTableView::ColumnFilter& f : view_.filters()) {
         const int c = model.columnOfField(f.FieldName);
         if (c >= 0 && !texto(c).contains(f.Text, Qt::CaseInsensitive))

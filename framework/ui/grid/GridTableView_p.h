@@ -29,7 +29,12 @@ public:
     void setSortKeys(const std::vector<std::pair<int, bool>>& keys);
     const std::vector<std::pair<int, bool>>& sortKeys() const { return keys_; }
     void resort();
-    void refilter() { invalidateFilter(); }
+    // After the columns or their filters changed: what the cells show may have too.
+    void refilter()
+    {
+        textCacheValid_ = false;
+        invalidateFilter();
+    }
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
@@ -38,7 +43,12 @@ protected:
 private:
     // The sort keys of every source row, read once per sort instead of once per comparison.
     void cacheKeys() const;
+    // The text each cell shows, read once for every filtering until a record or a column
+    // changes: typing in the find panel filters again at each letter.
+    const QString& shownText(int sourceRow, int column) const;
     GridTableView& view_;
+    mutable std::vector<QStringList> textCache_;
+    mutable bool textCacheValid_ = false;
     QString find_;
     std::vector<std::pair<int, bool>> keys_;
     mutable std::vector<std::vector<QVariant>> keyCache_;
