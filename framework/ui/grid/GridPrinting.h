@@ -1,16 +1,26 @@
 #pragma once
 
+#include <QString>
+
 class QTextDocument;
 class QWidget;
 
 namespace zol {
 
-// Where a grid's printed report goes: the print preview, shown modally. Tests put their
-// own in its place to read the report instead of showing it.
+// What a PDF of the grid says of itself.
+struct GridPdfOptions {
+    QString author;
+    QString title;
+};
+
+// Where a grid's printed report goes: the print preview, shown modally; and the options of
+// a PDF, shown to the user before the file is written (false: the user gave it up). Tests
+// put their own in its place to read the report instead of showing it.
 class GridReportPresenter {
 public:
     virtual ~GridReportPresenter() = default;
     virtual void preview(QTextDocument& report, QWidget* parent);
+    virtual bool pdfOptions(GridPdfOptions& options, QWidget* parent);
 };
 
 GridReportPresenter& gridReportPresenter();

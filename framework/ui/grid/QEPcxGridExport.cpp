@@ -1,11 +1,16 @@
 // Export of the grid to files in ten formats, PDF and the printed report.
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QFormLayout>
+#include <QLineEdit>
 #include <QPageLayout>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTextDocument>
 #include <QUrl>
@@ -102,15 +107,58 @@ TableSnapshot snapshotOf(GridTableView& v)
     return t;
 }
 
-// The first view and, when asked, its detail levels.
+// The first view and, when asked, its detail levels expanded: one table whose columns are
+// the master's followed by each level's, and whose rows are each master row followed by
+// all of its detail rows (the details of every master row, not of the current one only).
+// The master's current record is where it was afterwards.
 std::vector<TableSnapshot> snapshotsOf(GridTableView& primeira, bool comNiveis)
 {
-    std::vector<TableSnapshot> tabelas{snapshotOf(primeira)};
-    if (comNiveis)
-        for (const auto& filho : primeira.childLevels())
-            if (filho)
-                tabelas.push_back(snapshotOf(*filho));
-    return tabelas;
+    TableSnapshot mestre = snapshotOf(primeira);
+    std::vector<GridTableView*> niveis;
+    for (const auto& filho : primeira.childLevels())
+        if (filho)
+            niveis.push_back(filho);
+    platform::DataSet* ds = primeira.dataSet();
+    if (!comNiveis || niveis.empty() || !ds || !ds->active())
+        return {mestre};
+
+    TableSnapshot tabela;
+    tabela.name = mestre.name;
+    tabela.columns = mestre.columns;
+    tabela.spanRows = mestre.spanRows;
+    std::vector<int> inicioDoNivel;
+    for (GridTableView* nivel : niveis) {
+        inicioDoNivel.push_back(tabela.columnCount());
+        for (TableSnapshot::Column c : snapshotOf(*nivel).columns) {
+            c.caption = nivel->name() + QStringLiteral(": ") + c.caption;
+            tabela.columns.push_back(c);
+        }
+    }
+    // A row of the whole width with the part's cells at their place.
+    const auto linhaLarga = [&](const TableSnapshot::Row& parte, int inicio) {
+        TableSnapshot::Row row;
+        for (int i = 0; i < tabela.columnCount(); ++i) {
+            const int j = i - inicio;
+            const bool dela = j >= 0 && j < parte.texts.size();
+            row.texts << (dela ? parte.texts[j] : QString());
+            row.values << (dela ? parte.values[j] : QVariant());
+        }
+        return row;
+    };
+    const platform::Bookmark onde = ds->bookmark();
+    int linhaMestre = 0;
+    for (int linha = 0; linha < primeira.rowCount(); ++linha) {
+        const int registro = primeira.recordOfRow(linha);
+        if (registro < 0)
+            continue;
+        tabela.rows.push_back(linhaLarga(mestre.rows[std::size_t(linhaMestre++)], 0));
+        primeira.model().moveTo(registro);  // the details follow their master
+        for (std::size_t n = 0; n < niveis.size(); ++n)
+            for (const TableSnapshot::Row& detalhe : snapshotOf(*niveis[n]).rows)
+                tabela.rows.push_back(linhaLarga(detalhe, inicioDoNivel[n]));
+    }
+    ds->gotoBookmark(onde);
+    return {tabela};
 }
 
 void grava(const QString& arquivo, const QByteArray& conteudo)
@@ -128,6 +176,29 @@ void GridReportPresenter::preview(QTextDocument& report, QWidget* parent)
     QObject::connect(&dialogo, &QPrintPreviewDialog::paintRequested, &dialogo,
                      [&report](QPrinter* printer) { report.print(printer); });
     dialogo.exec();
+}
+
+bool GridReportPresenter::pdfOptions(GridPdfOptions& options, QWidget* parent)
+{
+    QDialog dialogo(parent);
+    dialogo.setObjectName(QStringLiteral("opcoesPdf"));
+    dialogo.setWindowTitle(QStringLiteral("Opções do PDF"));
+    auto* autor = new QLineEdit(options.author, &dialogo);
+    auto* titulo = new QLineEdit(options.title, &dialogo);
+    auto* botoes = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialogo);
+    botoes->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&OK"));
+    botoes->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("&Cancelar"));
+    auto* form = new QFormLayout(&dialogo);
+    form->addRow(QStringLiteral("Autor"), autor);
+    form->addRow(QStringLiteral("Título"), titulo);
+    form->addRow(botoes);
+    QObject::connect(botoes, &QDialogButtonBox::accepted, &dialogo, &QDialog::accept);
+    QObject::connect(botoes, &QDialogButtonBox::rejected, &dialogo, &QDialog::reject);
+    if (dialogo.exec() != QDialog::Accepted)
+        return false;
+    options.author = autor->text();
+    options.title = titulo->text();
+    return true;
 }
 
 GridReportPresenter& gridReportPresenter()
@@ -285,10 +356,14 @@ void TQEPcxGrid::ExportGridToPDF(const QString& pFileName, bool pExpandir)
     GridTableView* primeira = view(0);
     if (!primeira)
         return;
+    // The options go by the user before anything is written.
+    GridPdfOptions opcoes{QStringLiteral("QEP-ZOL Software"), _NomeArquivoExportacao};
+    if (!gridReportPresenter().pdfOptions(opcoes, this))
+        throw Exception(QStringLiteral("Exportação para PDF cancelada."));
     auto documento = relatorio(_TituloImpressao, snapshotsOf(*primeira, pExpandir));
     QPdfWriter pdf(pFileName);
-    pdf.setCreator(QStringLiteral("QEP-ZOL Software"));
-    pdf.setTitle(_NomeArquivoExportacao);
+    pdf.setCreator(opcoes.author);
+    pdf.setTitle(opcoes.title);
     pdf.setPageOrientation(QPageLayout::Landscape);
     documento->setPageSize(pdf.pageLayout().paintRectPixels(pdf.resolution()).size());
     documento->print(&pdf);

@@ -3,7 +3,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <optional>
+#include <vector>
 
+#include "framework/library/Exception.h"
 #include "framework/library/Zip.h"
 #include "framework/ui/grid/GridPrinting.h"
 #include "tests/support/RecordingShell.h"
@@ -20,7 +23,16 @@ struct RecordingReports : GridReportPresenter {
     RecordingReports() { anterior = setGridReportPresenter(this); }
     ~RecordingReports() override { setGridReportPresenter(anterior); }
     void preview(QTextDocument& report, QWidget*) override { texts << report.toPlainText(); }
+    bool pdfOptions(GridPdfOptions& options, QWidget*) override
+    {
+        pdfs.push_back(options);
+        options.title = tituloEscolhido.value_or(options.title);
+        return aceita;
+    }
     QStringList texts;
+    std::vector<GridPdfOptions> pdfs;
+    std::optional<QString> tituloEscolhido;
+    bool aceita = true;
     GridReportPresenter* anterior = nullptr;
 };
 
@@ -42,6 +54,7 @@ protected:
     }
 
     QTemporaryDir pasta;
+    RecordingReports relatorios;
     testsupport::RecordingStandardDialogs escolhas;
     testsupport::RecordingShell shell;
     QStringList eventos;
@@ -120,18 +133,42 @@ TEST_F(GridExport, EachFormatWritesTheRowsShown)
     }
 }
 
-TEST_F(GridExport, ADetailLevelNamedWithCharactersSheetsRefuseStillGetsItsSheet)
+TEST_F(GridExport, WithDetailLevelsEachMasterRowIsFollowedByAllOfItsDetails)
 {
-    GridTableView* itens = grid->addView(QStringLiteral("Itens/Pedido[1]"));
-    itens->setDataSource(&source);
-    itens->addColumn(QStringLiteral("NOME"));
-    view->addChildLevel(itens);
-    const QString arquivo = pasta.filePath("niveis.xlsx");
-    grid->exportaArquivo(arquivo, 4);
-    const QString dentro = pasta.filePath("niveis");
-    ASSERT_TRUE(DescompactarArquivo(arquivo, dentro, false, QString()));
-    EXPECT_TRUE(conteudo(dentro + "/xl/workbook.xml").contains("name=\"Itens_Pedido_1_2\""));
-    EXPECT_TRUE(QFileInfo::exists(dentro + "/xl/worksheets/sheet2.xml"));
+    // The items of each customer, following the customer the grid is on.
+    auto itens = std::make_unique<platform::DataSet>(QStringLiteral("itens"));
+    itens->fieldDefs().add(QStringLiteral("CLIENTE"), platform::FieldType::Integer);
+    itens->fieldDefs().add(QStringLiteral("PRODUTO"), platform::FieldType::String, 20);
+    itens->open();
+    for (const auto& [cliente, produto] :
+         {std::pair{1, "Caneta"}, std::pair{3, "Caderno"}, std::pair{1, "Lapis"}}) {
+        itens->append();
+        itens->fieldByName("CLIENTE").setValue(cliente);
+        itens->fieldByName("PRODUTO").setAsString(QString::fromLatin1(produto));
+        itens->post();
+    }
+    itens->setFiltered(true);
+    ds->afterScroll = [&](platform::DataSet& clientes) {
+        itens->setFilter("CLIENTE = " + clientes.fieldByName("CODIGO").asString());
+    };
+    platform::DataSource fonteItens{itens.get()};
+    GridTableView* detalhe = grid->addView(QStringLiteral("Itens"), view);
+    detalhe->setDataSource(&fonteItens);
+    detalhe->addColumn(QStringLiteral("PRODUTO"));
+    ds->locate("NOME", "Bia");
+
+    const QString arquivo = pasta.filePath("niveis.txt");
+    grid->exportaArquivo(arquivo, 2);
+    const QString texto = QString::fromUtf8(conteudo(arquivo));
+    QList<qsizetype> posicoes;
+    for (const char* parte :
+         {"Itens: PRODUTO", "Ana", "Caneta", "Lapis", "Bia", "Caio", "Caderno", "Duda"})
+        posicoes << texto.indexOf(QString::fromLatin1(parte));
+    EXPECT_FALSE(posicoes.contains(-1)) << texto.toStdString();
+    EXPECT_TRUE(std::is_sorted(posicoes.begin(), posicoes.end())) << texto.toStdString();
+    // The grid is left on the customer it was on.
+    EXPECT_EQ(ds->fieldByName("NOME").asString(), "Bia");
+    ds->afterScroll = nullptr;
 }
 
 TEST_F(GridExport, WithoutTheChooserTheExtensionPicksTheFormat)
@@ -197,7 +234,6 @@ TEST_F(GridExport, CtrlShiftEExportsAndTheDetailQuestionComesOnlyWithLevels)
 
 TEST_F(GridExport, ThePrintedReportCarriesTheTitleAndTheRows)
 {
-    RecordingReports relatorios;
     QStringList impressao;
     grid->OnAntesImprimir = [&](TQEPcxGrid&) { impressao << "antes"; };
     grid->OnDepoisImprimir = [&](TQEPcxGrid&) { impressao << "depois"; };
@@ -212,4 +248,21 @@ TEST_F(GridExport, ThePrintedReportCarriesTheTitleAndTheRows)
     grid->_NomeArquivoExportacao = "Relatório de clientes";
     grid->ExportGridToPDF(pdf, false);
     EXPECT_TRUE(conteudo(pdf).startsWith("%PDF"));
+    // The user saw the options, with the maker as the author and the file name as the title.
+    ASSERT_EQ(relatorios.pdfs.size(), 1u);
+    EXPECT_EQ(relatorios.pdfs[0].author, "QEP-ZOL Software");
+    EXPECT_EQ(relatorios.pdfs[0].title, "Relatório de clientes");
+    // What the user typed goes into the file; giving up writes nothing.
+    relatorios.tituloEscolhido = "Clientes de abril";
+    const QString outro = pasta.filePath("s.pdf");
+    grid->ExportGridToPDF(outro, false);
+    QByteArray tituloNoPdf;  // the document's information holds its texts in UTF-16
+    for (QChar letra : QStringLiteral("Clientes de abril"))
+        tituloNoPdf.append(char(letra.unicode() >> 8)).append(char(letra.unicode() & 0xFF));
+    const QByteArray bytes = conteudo(outro);
+    EXPECT_TRUE(bytes.contains(tituloNoPdf) || bytes.contains("Clientes de abril"));
+    relatorios.aceita = false;
+    const QString desistido = pasta.filePath("t.pdf");
+    EXPECT_THROW(grid->ExportGridToPDF(desistido, false), Exception);
+    EXPECT_FALSE(QFile::exists(desistido));
 }
