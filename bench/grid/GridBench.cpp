@@ -1,0 +1,234 @@
+// The data grid against Qt's own stack on the same Firebird table of 100,000 rows, in one
+// run: QSqlQueryModel (every row fetched) under QSortFilterProxyModel in a QTableView is
+// the anchor.
+//   sorting by a text column (goal: at most 1.5x the anchor),
+//   the find panel's text filter over every column (goal: at most 1.5x the anchor),
+//   grouping by a column of 100 values with each group's count (goal: at most 2x our own
+//   sort),
+//   scrolling through the whole grid, a page every 1,000 rows, painting each (the table
+//   is never fetched again).
+// Run by hand: build/bench/grid/bench_grid
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QSortFilterProxyModel>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QTableView>
+#include <cstdio>
+#include <memory>
+#include <utility>
+
+#include "bench/support/RatioReporter.h"
+#include "framework/ui/grid/GridTableView.h"
+#include "framework/ui/tablemodel/DataSetTableModel.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSetProvider.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/Query.h"
+#include "tests/support/TestDatabase.h"
+
+using testsupport::TestDatabase;
+
+namespace {
+
+constexpr int kRows = 100'000;
+const QString kFind = QStringLiteral("Produto 77");
+
+std::unique_ptr<TestDatabase>& databaseSlot()
+{
+    static std::unique_ptr<TestDatabase> db;
+    return db;
+}
+
+TestDatabase& database()
+{
+    auto& db = databaseSlot();
+    if (!db) {
+        db = testsupport::createTestDatabase(TestDatabase::Engine::Firebird);
+        db->execute(
+            QStringLiteral("CREATE TABLE ITENS (CODIGO INTEGER NOT NULL PRIMARY KEY, "
+                           "NOME VARCHAR(40), VALOR NUMERIC(15,2), DATA DATE, QTD INTEGER)"));
+        QSqlDatabase conn = db->database();
+        conn.transaction();
+        QSqlQuery insert(conn);
+        insert.prepare("INSERT INTO ITENS VALUES (?, ?, ?, ?, ?)");
+        for (int i = 1; i <= kRows; ++i) {
+            // Names out of key order, so that sorting has work to do.
+            insert.bindValue(0, i);
+            insert.bindValue(1, QStringLiteral("Produto %1").arg((i * 7919) % kRows));
+            insert.bindValue(2, i * 1.25);
+            insert.bindValue(3, QDate(2020, 1, 1).addDays(i % 1000));
+            insert.bindValue(4, i % 100);
+            if (!insert.exec())
+                qFatal("%s", qPrintable(insert.lastError().text()));
+        }
+        conn.commit();
+    }
+    return *db;
+}
+
+// Qt's stack: every row fetched once, shown through a sorting, filtering proxy.
+struct Anchor {
+    QSqlQueryModel model;
+    QSortFilterProxyModel proxy;
+    QTableView table;
+    Anchor()
+    {
+        model.setQuery(QSqlQuery("SELECT * FROM ITENS", database().database()));
+        while (model.canFetchMore())
+            model.fetchMore();
+        proxy.setSourceModel(&model);
+        proxy.setFilterKeyColumn(-1);
+        proxy.setFilterCaseSensitivity(Qt::CaseInsensitive);
+        table.setModel(&proxy);
+        table.resize(900, 600);
+        table.show();
+        QApplication::processEvents();  // laid out, so that it paints
+    }
+};
+
+// Ours: the client dataset of the same table in a grid view.
+struct Ours {
+    platform::Query query{"q"};
+    platform::DataSetProvider provider{"p"};
+    platform::ClientDataSet ds{"c"};
+    platform::DataSource source{&ds};
+    zol::GridTableView view{"v"};
+    Ours()
+    {
+        query.setConnectionName(database().connectionName());
+        query.setSql("SELECT * FROM ITENS");
+        provider.setDataSet(&query);
+        ds.setProvider(&provider);
+        ds.open();
+        view.setDataSource(&source);
+        for (const char* field : {"CODIGO", "NOME", "VALOR", "DATA", "QTD"})
+            view.addColumn(QString::fromLatin1(field));
+        view.resize(900, 600);
+        view.show();
+        QApplication::processEvents();  // laid out, so that it paints
+    }
+};
+
+void BM_AnchorSort(benchmark::State& state)
+{
+    Anchor a;
+    bool descending = false;
+    for (auto _ : state) {
+        a.proxy.sort(1, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+        descending = !descending;
+    }
+}
+
+void BM_GridSort(benchmark::State& state)
+{
+    Ours o;
+    zol::GridColumn* nome = o.view.columnByField("NOME");
+    nome->SortIndex = 0;
+    for (auto _ : state) {
+        nome->SortDescending = !nome->SortDescending;
+        o.view.applySort();
+    }
+}
+
+void BM_AnchorFilter(benchmark::State& state)
+{
+    Anchor a;
+    for (auto _ : state) {
+        a.proxy.setFilterFixedString(kFind);
+        if (a.proxy.rowCount() == 0)
+            state.SkipWithError("nothing found");
+        state.PauseTiming();
+        a.proxy.setFilterFixedString(QString());
+        state.ResumeTiming();
+    }
+}
+
+void BM_GridFilter(benchmark::State& state)
+{
+    Ours o;
+    for (auto _ : state) {
+        o.view.setFindText(kFind);
+        if (o.view.recordCount() == 0)
+            state.SkipWithError("nothing found");
+        state.PauseTiming();
+        o.view.setFindText(QString());
+        state.ResumeTiming();
+    }
+}
+
+void BM_GridGroupWithCounts(benchmark::State& state)
+{
+    Ours o;
+    zol::GridColumn* qtd = o.view.columnByField("QTD");
+    for (auto _ : state) {
+        o.view.groupBy(qtd);
+        int groups = 0;
+        for (int r = 0; r < o.view.rowCount(); ++r)
+            if (o.view.isGroupRow(r)) {
+                benchmark::DoNotOptimize(o.view.groupRowText(r));
+                ++groups;
+            }
+        if (groups != 100)
+            state.SkipWithError("wrong group count");
+        state.PauseTiming();
+        o.view.ungroup(qtd);
+        state.ResumeTiming();
+    }
+}
+
+void BM_GridScroll(benchmark::State& state)
+{
+    Ours o;
+    int resets = 0;
+    QObject::connect(&o.view.model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+    QTableView* table = o.view.tableView();
+    for (auto _ : state) {
+        for (int row = 0; row < kRows; row += 1000) {
+            table->scrollTo(o.view.rows().index(row, 0), QAbstractItemView::PositionAtTop);
+            table->viewport()->repaint();
+        }
+    }
+    if (resets != 0 || o.ds.recordCount() != kRows)
+        state.SkipWithError("the table was fetched again");
+    if (table->viewport()->height() < 100)
+        state.SkipWithError("nothing was painted");
+}
+
+void printRatios(const benchsupport::RatioReporter& r)
+{
+    std::printf("\nRatios:\n");
+    r.ratio("BM_GridSort", "BM_AnchorSort", "sort 100000 rows (goal <= 1.5x)");
+    r.ratio("BM_GridFilter", "BM_AnchorFilter", "find-panel filter (goal <= 1.5x)");
+    r.ratio("BM_GridGroupWithCounts", "BM_GridSort", "group with counts (goal <= 2x)");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    using Bench = void (*)(benchmark::State&);
+    const std::pair<const char*, Bench> benches[] = {
+        {"BM_AnchorSort", BM_AnchorSort},
+        {"BM_GridSort", BM_GridSort},
+        {"BM_AnchorFilter", BM_AnchorFilter},
+        {"BM_GridFilter", BM_GridFilter},
+        {"BM_GridGroupWithCounts", BM_GridGroupWithCounts},
+        {"BM_GridScroll", BM_GridScroll},
+    };
+    for (const auto& [name, fn] : benches)
+        benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+    benchmark::Initialize(&argc, argv);
+    benchsupport::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    printRatios(reporter);
+    benchmark::Shutdown();
+    databaseSlot().reset();  // while the application object still exists
+    return 0;
+}
