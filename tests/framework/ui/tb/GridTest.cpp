@@ -16,10 +16,12 @@
 #include "framework/library/Globals.h"
 #include "framework/library/Style.h"
 #include "framework/ui/grid/GridTableView.h"
+#include "framework/ui/grid/QEPcxGrid.h"
 #include "framework/ui/tablemodel/DataSetTableModel.h"
 #include "framework/ui/tb/TBComboBox.h"
 #include "framework/ui/tb/TBGrid.h"
 #include "framework/ui/tb/TBGridExport.h"
+#include "framework/ui/tb/TBGridImport.h"
 #include "framework/ui/tb/TBGridPesquisa.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
@@ -339,3 +341,37 @@ TEST_F(Grid, SearchWindowColumnsFollowTheGridsControlTypes)
 }
 
 }  // namespace
+
+TEST_F(Grid, TheDataGridImportsTheRecordGridsColumnsAndWritesTheDictionaryUpdates)
+{
+    grid.setObjectName("wwDBGrid1");
+    grid.resize(800, 300);
+    TQEPcxGrid grade;
+    grade.setObjectName("cxGrid1");
+    GridTableView* v = grade.addView("cxGrid1DBTableView1");
+    QTemporaryDir pasta;
+    ShellGravado shell;
+    const QString arquivo = ImportarGrid(grade, grid, pasta.path());
+
+    EXPECT_EQ(v->dataSource(), &ds);
+    ASSERT_EQ(v->columnCount(), 5);
+    const char* campos[] = {"CODIGO", "DESCRICAO", "ATIVO", "NOME_FAMILIA", "CUSTO"};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(v->columnsInDisplayOrder()[std::size_t(i)]->FieldName, campos[i]);
+        EXPECT_EQ(v->column(i)->Name, QString("cxGrid1") + campos[i]);
+        EXPECT_EQ(v->column(i)->Width, grid.columnWidth(grid.colunaDoCampo(campos[i])));
+    }
+    EXPECT_EQ(v->columnByField("DESCRICAO")->Caption, "Descriçãodo produto");
+
+    EXPECT_EQ(arquivo, pasta.filePath("updatewwDBGrid1.txt"));
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList linhas = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(linhas.size(), 6);
+    EXPECT_EQ(linhas[0],
+              "--rodar update no alias do QEP 5 para mudar display conforme grid importado");
+    EXPECT_EQ(linhas[1],
+              "Update satrib set DISCRIMINACAO = 'Código' where arquivo = "
+              "'TPRODUTO'and nome = 'CODIGO';");
+    EXPECT_EQ(shell.abertos, QStringList{arquivo});
+}
