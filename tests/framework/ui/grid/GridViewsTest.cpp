@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "framework/library/Globals.h"
+#include "framework/ui/grid/GridPrinting.h"
 #include "framework/ui/grid/TFMGerenciarVisoes.h"
 #include "tests/support/RecordingShell.h"
 #include "tests/support/RecordingStandardDialogs.h"
@@ -379,6 +380,13 @@ TEST_P(GridViews, TheNextExportProposesTheLastFormat)
     Tela& t = abre();
     testsupport::RecordingStandardDialogs escolhas;
     testsupport::RecordingShell shell;
+    // The user takes the PDF's options as they are offered.
+    struct AceitaOpcoes : GridReportPresenter {
+        AceitaOpcoes() { anterior = setGridReportPresenter(this); }
+        ~AceitaOpcoes() override { setGridReportPresenter(anterior); }
+        bool pdfOptions(GridPdfOptions&, QWidget*) override { return true; }
+        GridReportPresenter* anterior = nullptr;
+    } opcoes;
     QTemporaryDir pasta;
     escolhas.chooseSaveFile(pasta.filePath("grade.pdf"), 6);
     t.grid->ExportGridData();
