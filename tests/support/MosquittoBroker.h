@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -14,8 +15,9 @@ public:
     struct Options {
         QString user;  // with a user, anonymous clients are refused
         QString password;
-        quint16 port = 0;     // 0: pick a free one
-        QString extraConfig;  // further lines, e.g. a bridge
+        quint16 port = 0;         // 0: pick a free one
+        QString extraConfig;      // further lines, e.g. a bridge
+        QStringList environment;  // "NAME=value" added to the broker's environment
     };
 
     MosquittoBroker();
