@@ -163,15 +163,21 @@ void report(const Options& options, const Results& results, const QString& heade
         for (const Row& row : results.flatOut) {
             const LoadResult& r = row.m.load;
             delivered[row.topology] = r.deliveredRate;
+            // Whether the compared process itself was saturated, or the machine.
+            const QString process = row.topology == kDirect   ? QStringLiteral("broker")
+                                    : row.topology == kRouter ? QStringLiteral("router")
+                                                              : QStringLiteral("bridging broker");
             out << QStringLiteral(
                        "  %1 sent %2 msg/s, delivered %3 msg/s, lost %4%, p50 %5 ms, "
-                       "cpu path %6 us/msg\n")
+                       "cpu path %6 us/msg, %7 %8% of a CPU\n")
                        .arg(row.topology, -15)
                        .arg(rateText(r.achievedRate), 7)
                        .arg(rateText(r.deliveredRate), 7)
                        .arg(fmt(lossPercent(r), 2), 6)
                        .arg(fmt(r.p50Us / 1000, 0))
-                       .arg(fmt(row.m.cpuTotalUs, 2));
+                       .arg(fmt(row.m.cpuTotalUs, 2))
+                       .arg(process)
+                       .arg(fmt(row.mainCpuUs * r.deliveredRate / 1e4, 0));
         }
         out << QStringLiteral(
                    "  delivered, router / %1: %2, router / bridge: %3   (goal >= 1.00)\n\n")
