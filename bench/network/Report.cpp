@@ -73,6 +73,35 @@ QString verdict(double router, double anchor, double limit, bool atMost)
                                                       : QStringLiteral("not met");
 }
 
+// The goals: each the router's figure against the anchor's, printed in its section beside the
+// plain bridge's ratio, and kept for the summary at the end.
+class Goals {
+public:
+    explicit Goals(QTextStream& out) : out_(out) {}
+
+    void add(const QString& what, const std::map<QString, double>& figures, double limit,
+             bool atMost)
+    {
+        const auto figure = [&](const QString& topology) {
+            const auto it = figures.find(topology);
+            return it != figures.end() ? it->second : 0.0;
+        };
+        const double router = figure(kRouter), anchor = figure(kAnchor);
+        const QString goal = QStringLiteral("%1 %2").arg(atMost ? "<=" : ">=", fmt(limit, 2));
+        out_ << QStringLiteral("  %1, router / %2: %3, router / bridge: %4   (goal %5)\n")
+                    .arg(what, kAnchor, ratioText(router, anchor),
+                         ratioText(router, figure(kBridge)), goal);
+        lines_ << QStringLiteral("%1 %2 x: %3 (%4)")
+                      .arg(what, goal, ratioText(router, anchor),
+                           verdict(router, anchor, limit, atMost));
+    }
+    const QStringList& lines() const { return lines_; }
+
+private:
+    QTextStream& out_;
+    QStringList lines_;
+};
+
 void writeRows(QTextStream& out, const std::vector<Row>& rows)
 {
     out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9\n")
@@ -110,7 +139,7 @@ void report(const Options& options, const Results& results, const QString& heade
     const std::vector<Row>& rows = results.rows;
     QString text;
     QTextStream out(&text);
-    QStringList goals;  // one line per goal, gathered for the summary at the end
+    Goals goals(out);
     out << header << "\n\n";
 
     if (!rows.empty()) {
@@ -146,12 +175,8 @@ void report(const Options& options, const Results& results, const QString& heade
                        .arg(above.isEmpty() ? QStringLiteral("carried up to the highest rate tried")
                                             : above.join("; "));
         }
-        out << QStringLiteral("  router / %1: %2, router / bridge: %3   (goal >= 1.00)\n\n")
-                   .arg(kAnchor, ratioText(zeroLoss[kRouter], zeroLoss[kAnchor]),
-                        ratioText(zeroLoss[kRouter], zeroLoss[kBridge]));
-        goals << QStringLiteral("zero-loss rate >= 1.00 x: %1 (%2)")
-                     .arg(ratioText(zeroLoss[kRouter], zeroLoss[kAnchor]),
-                          verdict(zeroLoss[kRouter], zeroLoss[kAnchor], 1.0, false));
+        goals.add(QStringLiteral("zero-loss rate"), zeroLoss, 1.0, false);
+        out << "\n";
     }
 
     if (!results.flatOut.empty()) {
@@ -179,13 +204,8 @@ void report(const Options& options, const Results& results, const QString& heade
                        .arg(process)
                        .arg(fmt(row.mainCpuUs * r.deliveredRate / 1e4, 0));
         }
-        out << QStringLiteral(
-                   "  delivered, router / %1: %2, router / bridge: %3   (goal >= 1.00)\n\n")
-                   .arg(kAnchor, ratioText(delivered[kRouter], delivered[kAnchor]),
-                        ratioText(delivered[kRouter], delivered[kBridge]));
-        goals << QStringLiteral("flat-out delivery >= 1.00 x: %1 (%2)")
-                     .arg(ratioText(delivered[kRouter], delivered[kAnchor]),
-                          verdict(delivered[kRouter], delivered[kAnchor], 1.0, false));
+        goals.add(QStringLiteral("flat-out delivery"), delivered, 1.0, false);
+        out << "\n";
     }
 
     if (!results.rounds.empty()) {
@@ -200,7 +220,7 @@ void report(const Options& options, const Results& results, const QString& heade
             const auto direct = byTopology.find(kDirect);
             if (direct == byTopology.end())
                 continue;
-            std::map<QString, double> p50Added, p99Added;
+            std::map<QString, double> p50Added;
             for (const QString& topology : options.topologies) {
                 const auto it = byTopology.find(topology);
                 if (topology == kDirect || it == byTopology.end())
@@ -214,7 +234,6 @@ void report(const Options& options, const Results& results, const QString& heade
                     p999.push_back(r.p999Us - d.p999Us);
                 }
                 p50Added[topology] = median(p50);
-                p99Added[topology] = median(p99);
                 out << QStringLiteral("  %1 msg/s %2  p50 %3  p99 %4  p99.9 %5   (p50 %6 .. %7)\n")
                            .arg(rateText(rate), 6)
                            .arg(topology, -15)
@@ -224,14 +243,8 @@ void report(const Options& options, const Results& results, const QString& heade
                            .arg(fmt(*std::min_element(p50.begin(), p50.end())))
                            .arg(fmt(*std::max_element(p50.begin(), p50.end())));
             }
-            out << QStringLiteral(
-                       "  %1 msg/s router / %2: p50 added %3 (goal <= 1.50), p99 added %4\n")
-                       .arg(rateText(rate), 6)
-                       .arg(kAnchor, ratioText(p50Added[kRouter], p50Added[kAnchor]),
-                            ratioText(p99Added[kRouter], p99Added[kAnchor]));
-            goals << QStringLiteral("median added latency at %1 msg/s <= 1.50 x: %2 (%3)")
-                         .arg(rateText(rate), ratioText(p50Added[kRouter], p50Added[kAnchor]),
-                              verdict(p50Added[kRouter], p50Added[kAnchor], 1.5, true));
+            goals.add(rateText(rate) + QStringLiteral(" msg/s, median added latency"), p50Added,
+                      1.5, true);
         }
         out << "\n";
     }
@@ -256,15 +269,8 @@ void report(const Options& options, const Results& results, const QString& heade
             }
             if (!path.count(kRouter) || !path.count(kAnchor))
                 continue;
-            out << QStringLiteral(
-                       "  %1 msg/s router path / %2 path: %3 (goal <= 1.20), / bridge "
-                       "path: %4\n")
-                       .arg(rateText(rate), 6)
-                       .arg(kAnchor, ratioText(path[kRouter], path[kAnchor]),
-                            ratioText(path[kRouter], path[kBridge]));
-            goals << QStringLiteral("CPU per message over the path at %1 msg/s <= 1.20 x: %2 (%3)")
-                         .arg(rateText(rate), ratioText(path[kRouter], path[kAnchor]),
-                              verdict(path[kRouter], path[kAnchor], 1.2, true));
+            goals.add(rateText(rate) + QStringLiteral(" msg/s, CPU per message over the path"),
+                      path, 1.2, true);
         }
         out << "\n";
     }
@@ -308,9 +314,9 @@ void report(const Options& options, const Results& results, const QString& heade
                        .arg(fmt(f.forwardMany.cpuTotalUs / f.forward1k.cpuTotalUs, 2));
     }
 
-    if (!goals.isEmpty())
+    if (!goals.lines().isEmpty())
         out << QStringLiteral("Goals, the router against %1\n  ").arg(kAnchor)
-            << goals.join(QStringLiteral("\n  ")) << "\n";
+            << goals.lines().join(QStringLiteral("\n  ")) << "\n";
 
     std::printf("%s", qPrintable(text));
     std::fflush(stdout);
