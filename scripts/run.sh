@@ -7,9 +7,9 @@ build="${VARDECK_BUILD_DIR:-$root/build}"
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
 
-if [ ! -x "$build/service/vardeck" ]; then
+if [ ! -x "$build/apps/vardeck/vardeck" ]; then
   echo "The router is not built yet. When it is, this command runs:"
-  echo "  $build/service/vardeck   (service mode, in the foreground, against 127.0.0.1:1883)"
+  echo "  $build/apps/vardeck/vardeck   (service mode, in the foreground, against 127.0.0.1:1883)"
   exit 0
 fi
 
@@ -26,5 +26,5 @@ if ! (exec 3<>/dev/tcp/127.0.0.1/1883) 2>/dev/null; then
   for _ in $(seq 50); do (exec 3<>/dev/tcp/127.0.0.1/1883) 2>/dev/null && break; sleep 0.1; done
 fi
 
-echo "Running $build/service/vardeck (stop with Ctrl+C); its day log is in $build/service/Log"
-"$build/service/vardeck" "$@"
+echo "Running $build/apps/vardeck/vardeck (stop with Ctrl+C); its day log is in $build/apps/vardeck/Log"
+"$build/apps/vardeck/vardeck" "$@"

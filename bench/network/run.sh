@@ -23,7 +23,7 @@ cmake --build "$build" --target vardeck bench_network bench_network_chart bench_
 mkdir -p "$out"
 # What one process hop costs on this machine at the least, to read the paths' latency against.
 "$build/bench/network/bench_hop_floor" | tee "$out/network-hop-floor.txt"
-"$build/bench/network/bench_network" --vardeck "$build/service/vardeck" --out "$out" "$@"
+"$build/bench/network/bench_network" --vardeck "$build/apps/vardeck/vardeck" --out "$out" "$@"
 if [ -s "$out/network.csv" ]; then
   "$build/bench/network/bench_network_chart" "$out/network.csv" "$out/network.png"
   echo "Chart: $out/network.png"

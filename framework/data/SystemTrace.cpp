@@ -1,11 +1,9 @@
 #include "framework/data/SystemTrace.h"
 
-#include <QApplication>
-#include <QWidget>
-
 #include "framework/data/QEPConnection.h"
 #include "framework/data/ZOLQuery.h"
 #include "framework/library/Globals.h"
+#include "framework/library/OpenScreens.h"
 #include "platform/core/Clock.h"
 #include "platform/dataset/DataSetTypes.h"
 
@@ -14,12 +12,8 @@ namespace {
 
 QString nomeDaTela()
 {
-    const auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-    const QWidget* tela = app ? QApplication::activeWindow() : nullptr;
-    if (!tela)
-        return QStringLiteral("Não foi possível identificar a tela");
-    return tela->objectName().isEmpty() ? QString::fromLatin1(tela->metaObject()->className())
-                                        : tela->objectName();
+    const QString nome = activeScreenName();
+    return nome.isEmpty() ? QStringLiteral("Não foi possível identificar a tela") : nome;
 }
 
 }  // namespace

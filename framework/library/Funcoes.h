@@ -25,7 +25,6 @@
 #include "framework/library/Processes.h"
 #include "framework/library/RichText.h"
 #include "framework/library/Scrambling.h"
-#include "framework/library/Screens.h"
 #include "framework/library/StateRegistration.h"
 #include "framework/library/Style.h"
 #include "framework/library/TextRoutines.h"

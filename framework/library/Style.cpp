@@ -1,13 +1,8 @@
 #include "framework/library/Style.h"
 
-#include <QApplication>
 #include <QFileInfo>
-#include <QPalette>
-#include <QStyle>
-#include <QStyleFactory>
+#include <QGuiApplication>
 #include <array>
-#include <memory>
-#include <optional>
 
 #include "framework/library/Globals.h"
 #include "platform/core/AppPaths.h"
@@ -58,23 +53,26 @@ constexpr std::array<PaletteEntry, 30> kElements = {{
     {QPalette::Active, QPalette::Window},       // window
 }};
 
-bool widgetApplication()
-{
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
-}
-
 // The standard palette of a style the program holds, if it holds one of that name.
 std::optional<QPalette> stylePalette(const QString& nome)
 {
-    if (!widgetApplication())
-        return std::nullopt;
-    const std::unique_ptr<QStyle> style(QStyleFactory::create(nome));
-    if (!style)
-        return std::nullopt;
-    return style->standardPalette();
+    const auto& palette = displayStylesHook()->palette;
+    return palette ? palette(nome) : std::nullopt;
+}
+
+bool applyStyle(const QString& nome)
+{
+    const auto& apply = displayStylesHook()->apply;
+    return apply && apply(nome);
 }
 
 }  // namespace
+
+platform::Hook<DisplayStyles>& displayStylesHook()
+{
+    static platform::Hook<DisplayStyles> hook;
+    return hook;
+}
 
 TColor fromQColor(const QColor& color)
 {
@@ -118,10 +116,10 @@ void ConfiguraEstilo(const QString& nome)
     XCorFonteEstilo = -1;
     const bool semEstilo =
         QFileInfo::exists(platform::executableFolder() + QStringLiteral("NoSkin.zol"));
-    if (!semEstilo && widgetApplication()) {
+    if (!semEstilo) {
         if (nome == QLatin1String("ZOL")) {
-            QApplication::setStyle(QStringLiteral("Windows"));
-        } else if (QApplication::setStyle(nome)) {  // an unknown name leaves the style in place
+            applyStyle(QStringLiteral("Windows"));
+        } else if (applyStyle(nome)) {  // an unknown name leaves the style in place
             XCorJanelaEstilo = CorEstilo(nome, kWindowElement);
             if (const auto palette = stylePalette(nome))
                 XCorFonteEstilo =

@@ -20,6 +20,7 @@
 #include "platform/mqtt/MqttBrokerAddress.h"
 #include "platform/mqtt/MqttPacket.h"
 #include "platform/mqtt/MqttPacketDecoder.h"
+#include "platform/mqtt/MqttSendBacklog.h"
 
 namespace platform {
 
@@ -47,6 +48,9 @@ constexpr qsizetype kMaxOutgoingInFlight = 20;
 constexpr qint64 kBurstGapNs = 10'000;
 constexpr qsizetype kGatherBytes = 64 * 1024;
 constexpr qint64 kGatherMaxWaitNs = 200'000;
+// With a bound on what may wait for the broker, the socket's own buffer is kept to this much;
+// further packets wait in the backlog, where old publications can be dropped whole.
+constexpr qint64 kSocketBacklog = 256 * 1024;
 
 QString refusalText(int returnCode)
 {
@@ -79,6 +83,7 @@ struct SessionSettings {
     std::chrono::milliseconds reconnectInterval{0};
     std::chrono::milliseconds connectTimeout{0};
     qint64 maxPacketSize = 0;
+    qint64 maxQueuedBytes = 0;
 };
 
 int clampedMs(std::chrono::milliseconds value)
@@ -136,6 +141,8 @@ struct MqttClient::Private {
     void linkFailed(const QString& reason);
     void reconnectDue();
     void send(const QByteArray& packet);
+    bool holdBack(const QByteArray& packet);
+    void releaseBacklog();
     void gather(const QByteArray& packet, bool inBatch);
     void writeGathered();
     void sendIfLinked(quint64 generation, const QByteArray& packet);
@@ -147,6 +154,7 @@ struct MqttClient::Private {
     void readAvailable();
     void socketGone();
     void handlePacket(const MqttIncomingPacket& packet);
+    void skipPublication(const MqttIncomingPacket& packet);
     void handleConnack(const MqttIncomingPacket& packet);
 
     MqttClient* const q;
@@ -166,7 +174,9 @@ struct MqttClient::Private {
     // Where a read lands while the decoder holds nothing of an earlier one: it decodes the
     // bytes in place, and copies only the unfinished end of a packet.
     QByteArray readSlice;
-    QSet<quint16> qos2Received;  // QoS 2 publications delivered and not yet released
+    QSet<quint16> qos2Received;       // QoS 2 publications delivered and not yet released
+    bool deliveringRetained = false;  // of the publication OnPublishReceived raises
+    MqttSendBacklog backlog;          // what waits behind the socket's buffer
     QSet<quint16> outgoingInFlight;
     std::deque<std::pair<quint16, QByteArray>> outgoingWaiting;
     std::deque<bool> pingsInFlight;  // true for those Ping() asked for
@@ -281,6 +291,7 @@ void MqttClient::Private::openLink(quint64 forGeneration)
     QObject::connect(socket, &QTcpSocket::readyRead, q, [this] { readAvailable(); });
     QObject::connect(socket, &QTcpSocket::disconnected, q, [this] { socketGone(); });
     QObject::connect(socket, &QTcpSocket::errorOccurred, q, [this] { socketGone(); });
+    QObject::connect(socket, &QTcpSocket::bytesWritten, q, [this] { releaseBacklog(); });
     connectTimer->start(clampedMs(session.connectTimeout));
     // Unbuffered: the socket hands each read straight to the descriptor instead of first asking
     // the kernel how much is waiting and copying it into a buffer of its own.
@@ -294,7 +305,7 @@ void MqttClient::Private::closeLink(bool graceful)
     keepAliveTimer->stop();
     pingTimer->stop();
     QTcpSocket* old = std::exchange(socket, nullptr);
-    const QByteArray unsent = std::exchange(gathered, QByteArray());
+    const QByteArray unsent = std::exchange(gathered, QByteArray()) + backlog.takeAll();
     const bool wasAcknowledged = std::exchange(acknowledged, false);
     tcpConnected = false;
     qos2Received.clear();
@@ -368,6 +379,8 @@ void MqttClient::Private::reconnectDue()
 
 void MqttClient::Private::send(const QByteArray& packet)
 {
+    if (holdBack(packet))
+        return;
     const bool inBatch = WorkBatch::active();
     const bool burst =
         inBatch || (sinceLastSend.isValid() && sinceLastSend.nsecsElapsed() < kBurstGapNs);
@@ -389,6 +402,28 @@ void MqttClient::Private::send(const QByteArray& packet)
     }
     if (sent < packet.size())
         socket->write(packet.constData() + sent, packet.size() - sent);
+}
+
+bool MqttClient::Private::holdBack(const QByteArray& packet)
+{
+    // Without it a broker that reads slower than the client sends (stopped, or on a slow
+    // link) would make the socket's buffer grow without end.
+    if (session.maxQueuedBytes <= 0 || !socket)
+        return false;
+    if (backlog.isEmpty() && socket->bytesToWrite() + gathered.size() < kSocketBacklog)
+        return false;
+    if (!gathered.isEmpty())
+        writeGathered();  // older packets keep their place ahead
+    const MqttSendBacklog::Dropped dropped = backlog.push(packet, session.maxQueuedBytes);
+    if (dropped.count > 0)
+        emit q->OnPublicationsDropped(q, dropped.count, dropped.bytes);
+    return true;
+}
+
+void MqttClient::Private::releaseBacklog()
+{
+    while (socket && !backlog.isEmpty() && socket->bytesToWrite() < kSocketBacklog)
+        socket->write(backlog.takeFront());
 }
 
 void MqttClient::Private::gather(const QByteArray& packet, bool inBatch)
@@ -528,7 +563,10 @@ void MqttClient::Private::readAvailable()
                 linkFailed(QStringLiteral("protocol error: ") + decoder.error());
                 return;
             }
-            handlePacket(packet);
+            if (result == MqttPacketDecoder::Result::Skipped)
+                skipPublication(packet);
+            else
+                handlePacket(packet);
             // A handler may have disconnected, reconnected or even destroyed the client.
             if (!alive || socket != current)
                 return;
@@ -596,6 +634,7 @@ void MqttClient::Private::handlePacket(const MqttIncomingPacket& packet)
                     return;
                 qos2Received.insert(packet.packetId);
             }
+            deliveringRetained = packet.retain;
             emit q->OnPublishReceived(q, packet.packetId, packet.topic, packet.payload);
             return;
         case MqttPacketType::Pubrel:
@@ -632,6 +671,20 @@ void MqttClient::Private::handlePacket(const MqttIncomingPacket& packet)
         default:
             return;
     }
+}
+
+void MqttClient::Private::skipPublication(const MqttIncomingPacket& packet)
+{
+    if (!acknowledged) {
+        linkFailed(QStringLiteral("protocol error: PUBLISH before CONNACK"));
+        return;
+    }
+    // Acknowledged all the same, or the broker would send it again.
+    if (packet.qos == 1)
+        send(mqttAckPacket(MqttPacketType::Puback, packet.packetId));
+    else if (packet.qos == 2)
+        send(mqttAckPacket(MqttPacketType::Pubrec, packet.packetId));
+    emit q->OnPublicationSkipped(q, packet.topic, packet.remainingLength);
 }
 
 void MqttClient::Private::handleConnack(const MqttIncomingPacket& packet)
@@ -711,6 +764,7 @@ void MqttClient::Connect(bool cleanSession)
     settings.reconnectInterval = KeepAliveSettings.AutoReconnectInterval;
     settings.connectTimeout = ConnectTimeout;
     settings.maxPacketSize = MaxPacketSize;
+    settings.maxQueuedBytes = MaxQueuedBytes;
 
     MqttConnectOptions options;
     options.clientId = ClientID.toUtf8();
@@ -837,6 +891,16 @@ int MqttClient::Unsubscribe(const QString& topicFilter)
         d->sendIfLinked(forGeneration, packet);
     });
     return packetId;
+}
+
+bool MqttClient::PublishReceivedRetained() const
+{
+    return d->deliveringRetained;
+}
+
+qint64 MqttClient::QueuedBytes() const
+{
+    return (d->socket ? d->socket->bytesToWrite() : 0) + d->gathered.size() + d->backlog.bytes();
 }
 
 void MqttClient::Ping()

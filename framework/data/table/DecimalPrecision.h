@@ -2,13 +2,15 @@
 
 #include <QString>
 
+#include "framework/library/DictionaryVocabulary.h"
+
 namespace zol {
 
 // The process-wide decimals and display masks of the framework's five decimal kinds
 // ("ftSistemaFloatVlUnitario" value, "ftSistemaFloatQuantidade" quantity,
 // "ftSistemaFloatPercentual" percentage, "ftSistemaFatorConversao" conversion factor,
 // "ftSistemaFloatDecimal4" four decimals). The host application fills them from the
-// company's service settings (TPrecisaoDecimal::AjustaCasasDecimais of the user interface)
+// company's service settings (TPrecisaoDecimal::AjustaCasasDecimais, PrecisaoDecimal.h)
 // once it knows the company; until then the precisions are 0 (no rounding) and the masks
 // empty (the platform's formatting). A mask carries between 2 and 15 decimals whatever
 // the precision. Tables format and round their fields with them; the grid formats its
@@ -23,6 +25,9 @@ extern QString XMascaraQuantidade;
 extern QString XMascaraPercentual;
 extern QString XMascaraFatorConversao;
 extern QString XMascaraDecimal4;
+
+int PrecisaoDecimal(TipoDecimal tipo);
+QString MascaraDecimal(TipoDecimal tipo);
 
 // The decimals and the mask of a dictionary type (names compared exactly): 0 and empty
 // for a type that is none of the five kinds.

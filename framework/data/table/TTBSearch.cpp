@@ -1,9 +1,6 @@
 // The record search: the table's search component or the standard search window picks a
 // record and the table is reopened on it; the advanced search window; small utilities.
 
-#include <QApplication>
-#include <QWidget>
-
 #include "framework/data/ZOLQuery.h"
 #include "framework/data/table/SearchWindows.h"
 #include "framework/data/table/TTB.h"
@@ -12,6 +9,7 @@
 #include "framework/library/Globals.h"
 #include "framework/library/MessagePresenter.h"
 #include "framework/library/Messages.h"
+#include "framework/library/OpenScreens.h"
 #include "platform/core/DateTimeFormat.h"
 #include "platform/dataset/Field.h"
 
@@ -235,16 +233,7 @@ void TTB::ResetTabela()
 
 bool TTB::VerificaJanelaAberta(const QString& Classe, const QString& Janela)
 {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return false;
-    for (const QWidget* janela : QApplication::topLevelWidgets()) {
-        const bool classe =
-            Classe.isEmpty() || QLatin1String(janela->metaObject()->className()) == Classe;
-        const bool titulo = Janela.isEmpty() || janela->windowTitle() == Janela;
-        if (classe && titulo)
-            return true;
-    }
-    return false;
+    return isScreenOpen(Classe, Janela);
 }
 
 QString TTB::PegaSysDir()

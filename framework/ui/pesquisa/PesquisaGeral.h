@@ -1,7 +1,7 @@
 #pragma once
 
+#include "framework/ui/components/TTTelaPesquisa.h"
 #include "framework/ui/pesquisa/Pesquisa.h"
-#include "framework/ui/search/TTTelaPesquisa.h"
 
 namespace zol {
 

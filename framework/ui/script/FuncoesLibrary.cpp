@@ -1,5 +1,6 @@
 #include "framework/ui/script/FuncoesLibrary.h"
 
+#include "framework/data/table/PrecisaoDecimal.h"
 #include "framework/library/AnsiText.h"
 #include "framework/library/Codes.h"
 #include "framework/library/Dates.h"
@@ -10,7 +11,6 @@
 #include "framework/library/Numbers.h"
 #include "framework/library/TextRoutines.h"
 #include "framework/library/Validators.h"
-#include "framework/ui/classvar/ClassVar.h"
 #include "framework/ui/script/ScriptRoutines.h"
 
 namespace zol {

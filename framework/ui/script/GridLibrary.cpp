@@ -1,8 +1,8 @@
 #include "framework/ui/script/GridLibrary.h"
 
 #include "framework/library/Exception.h"
-#include "framework/ui/QEPComp/GridTypes.h"
-#include "framework/ui/QEPComp/QEPcxGrid.h"
+#include "framework/ui/grid/GridTypes.h"
+#include "framework/ui/grid/QEPcxGrid.h"
 
 namespace zol {
 namespace {

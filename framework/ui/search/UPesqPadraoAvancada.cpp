@@ -15,15 +15,15 @@
 #include <QVBoxLayout>
 
 #include "framework/data/DS.h"
+#include "framework/data/routines/SettingsTable.h"
 #include "framework/data/table/SearchWindows.h"
 #include "framework/data/table/TTB.h"
 #include "framework/library/Exception.h"
 #include "framework/library/Globals.h"
 #include "framework/library/Messages.h"
-#include "framework/library/database/SettingsTable.h"
-#include "framework/ui/QEPComp/QEPcxGrid.h"
-#include "framework/ui/QEPComp/TFMGerenciarVisoes.h"
 #include "framework/ui/filter/ZOLcxFilterControl.h"
+#include "framework/ui/grid/QEPcxGrid.h"
+#include "framework/ui/grid/TFMGerenciarVisoes.h"
 #include "framework/ui/search/BudgetColumns.h"
 #include "platform/dataset/Field.h"
 

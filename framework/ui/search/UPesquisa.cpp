@@ -15,15 +15,15 @@
 #include <functional>
 
 #include "framework/data/Dialect.h"
+#include "framework/data/routines/SettingsTable.h"
 #include "framework/data/table/BusyCursor.h"
 #include "framework/library/Exception.h"
 #include "framework/library/Globals.h"
 #include "framework/library/MessagePresenter.h"
 #include "framework/library/Messages.h"
 #include "framework/library/TextRoutines.h"
-#include "framework/library/database/SettingsTable.h"
-#include "framework/ui/QEPComp/GridTableView.h"
-#include "framework/ui/QEPComp/QEPcxGrid.h"
+#include "framework/ui/grid/GridTableView.h"
+#include "framework/ui/grid/QEPcxGrid.h"
 #include "framework/ui/search/BudgetColumns.h"
 #include "framework/ui/search/RadioGroup.h"
 #include "framework/ui/tb/TBData.h"

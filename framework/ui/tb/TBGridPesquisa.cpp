@@ -10,8 +10,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "framework/ui/QEPComp/GridTableView.h"
-#include "framework/ui/QEPComp/QEPcxGrid.h"
+#include "framework/ui/grid/GridTableView.h"
+#include "framework/ui/grid/QEPcxGrid.h"
 #include "framework/ui/tb/TBComboBox.h"
 #include "framework/ui/tb/TBGrid.h"
 #include "framework/ui/tb/TBSupport.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "framework/ui/components/TAdm.h"
+#include "framework/library/TAdm.h"
 
 class QEventLoop;
 

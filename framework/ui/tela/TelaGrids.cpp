@@ -1,7 +1,7 @@
 // The grid's own names for its search events differ from the field-bound control's, so the
 // screen's grid routines live apart from the code that creates those controls.
 
-#include "framework/ui/QEPComp/QEPcxGrid.h"
+#include "framework/ui/grid/QEPcxGrid.h"
 #include "framework/ui/tela/Tela.h"
 
 namespace zol {

@@ -89,6 +89,16 @@ TEST(Library, ConfiguraEstiloHandsTheSkinToTheTwoLayoutEntries)
     EXPECT_EQ(layouts[2].SkinName, "");
 }
 
+TEST(Library, WithoutTheInterfacesStylesAStyleNameOnlyRecordsItself)
+{
+    ConfiguraEstilo("Fusion");
+    EXPECT_EQ(XEstilo, "Fusion");
+    EXPECT_EQ(XCorJanelaEstilo, 0xCFCFCF);
+    EXPECT_EQ(XCorFonteEstilo, 0);
+    EXPECT_EQ(CorEstilo("Fusion", 29), -1) << "no style is held";
+    ConfiguraEstilo("ZOL");
+}
+
 TEST(Library, ConstantsAndColours)
 {
     EXPECT_EQ(xVersaoQEP, "5.4.5.M");

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "framework/ui/components/TEnum.h"
-#include "framework/ui/search/TTTelaPesquisa.h"
+#include "framework/ui/components/TTTelaPesquisa.h"
 #include "tests/support/QtPrinters.h"
 
 using namespace zol;

@@ -8,7 +8,7 @@
 #include "framework/data/QEPConnection.h"
 #include "framework/library/Exception.h"
 #include "framework/library/Globals.h"
-#include "framework/ui/QEPComp/GridTableView.h"
+#include "framework/ui/grid/GridTableView.h"
 #include "framework/ui/search/BudgetColumns.h"
 #include "tests/support/QtPrinters.h"
 

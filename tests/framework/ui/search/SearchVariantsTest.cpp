@@ -9,9 +9,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "framework/data/routines/SettingsTable.h"
 #include "framework/library/Globals.h"
-#include "framework/library/database/SettingsTable.h"
-#include "framework/ui/QEPComp/GridTableView.h"
+#include "framework/ui/grid/GridTableView.h"
 #include "framework/ui/pesquisa/PesquisaQEP.h"
 #include "framework/ui/search/RadioGroup.h"
 #include "framework/ui/search/UPesquisaFornecedor.h"

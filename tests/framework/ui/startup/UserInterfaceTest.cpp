@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -12,6 +13,7 @@
 
 #include "framework/data/table/SearchWindows.h"
 #include "framework/library/MailEditor.h"
+#include "framework/library/OpenScreens.h"
 #include "framework/ui/dialogs/WidgetMessagePresenter.h"
 #include "framework/ui/editors/TFMEditorHTML.h"
 #include "framework/ui/editors/WidgetHtmlMailEditor.h"
@@ -63,8 +65,14 @@ TEST(UserInterface, StartUpPutsTheFrameworkWindowsBehindTheLibrary)
 {
     EXPECT_FALSE(temEditorDeJanela());
     EXPECT_EQ(janelasPesquisa(), nullptr);
+    QWidget aberta;
+    aberta.setWindowTitle("Cadastro");
+    aberta.show();
+    EXPECT_FALSE(isScreenOpen("QWidget", "Cadastro")) << "no windows before the interface";
     {
         UserInterfaceScope interface;
+        EXPECT_EQ(QApplication::style()->name(), "windows") << "the library's start-up style";
+        EXPECT_TRUE(isScreenOpen("QWidget", "Cadastro"));
         EXPECT_TRUE(temEditorDeJanela());
         EXPECT_TRUE(dynamic_cast<WidgetMessagePresenter*>(&messagePresenter()));
         EXPECT_EQ(platform::dialogText(platform::DialogText::Confirm), "Confirme");
@@ -86,6 +94,7 @@ TEST(UserInterface, StartUpPutsTheFrameworkWindowsBehindTheLibrary)
     EXPECT_FALSE(temEditorDeJanela());
     EXPECT_EQ(janelasPesquisa(), nullptr);
     EXPECT_FALSE(dynamic_cast<WidgetMessagePresenter*>(&messagePresenter()));
+    EXPECT_FALSE(isScreenOpen("QWidget", "Cadastro"));
 
     // A presenter put in place after start-up (a test's) survives the shut-down.
     userInterfaceStartUp();

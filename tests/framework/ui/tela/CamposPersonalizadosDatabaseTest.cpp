@@ -8,12 +8,12 @@
 #include <algorithm>
 
 #include "framework/library/Globals.h"
-#include "framework/ui/QEPComp/QEPControle.h"
-#include "framework/ui/QEPComp/QEPdxLayoutControl.h"
+#include "framework/ui/controls/QEPControle.h"
+#include "framework/ui/controls/QEPdxLayoutControl.h"
 #include "framework/ui/tela/CamposPersonalizados.h"
 #include "framework/ui/tela/DataSourceComponent.h"
 #include "framework/ui/tela/Tela.h"
-#include "tests/framework/data/table/TableFixture.h"
+#include "tests/support/framework/TableFixture.h"
 
 using namespace zol;
 using tabletest::TableTest;

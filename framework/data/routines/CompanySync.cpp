@@ -1,0 +1,338 @@
+#include "framework/data/routines/CompanySync.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <memory>
+
+#include "framework/data/Connection.h"
+#include "framework/data/Dialect.h"
+#include "framework/data/ZOLQuery.h"
+#include "framework/data/routines/RecordCopy.h"
+#include "framework/data/table/TTB.h"
+#include "framework/library/Exception.h"
+#include "framework/library/Globals.h"
+#include "framework/library/Messages.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/Field.h"
+
+namespace zol {
+namespace {
+
+const QString kFiltroEmpresas = QStringLiteral("codigo > 1");
+
+// The process-wide synchronisation table and the key fields of the table it reads. It is
+// made again when the table or the connection changes, so that it never reads one table
+// with another's fields or outlives the connection it was made on.
+struct Sincronismo {
+    std::unique_ptr<TTB> tabela;
+    QPointer<TConnection> conexao;
+    QStringList chaves;
+};
+
+Sincronismo& sincronismo()
+{
+    static Sincronismo s;
+    return s;
+}
+
+// A TEMPRESA table of the companies that receive the copies, codigo only.
+std::unique_ptr<TTB> empresasDestino(TConnection* conexao)
+{
+    auto empresas = std::make_unique<TTB>(QStringLiteral("TBEmpresaSinc"));
+    empresas->setConnection(conexao);
+    empresas->setTableName(QStringLiteral("TEMPRESA"));
+    empresas->set_CamposSlq(QStringLiteral("codigo"));
+    empresas->setPacketRecords(-1);
+    empresas->setFilter(kFiltroEmpresas);
+    empresas->setFiltered(true);
+    empresas->_TabelaVaziaPrimeiraExecucao = false;
+    empresas->setIndexFieldNames(QStringLiteral("codigo"));
+    empresas->open();
+    return empresas;
+}
+
+// The source's writable fields into the table's row: COD_EMPRESA gets the company.
+void copiaCampos(TTB& origem, TTB& destino, int empresa)
+{
+    for (const platform::Field* campo : origem.fields()) {
+        if (!campoModificavel(*campo))
+            continue;
+        if (XCamposNaoSincronizados &&
+            XCamposNaoSincronizados->contains(campo->fieldName(), Qt::CaseInsensitive))
+            continue;
+        try {
+            platform::Field* alvo = destino.findField(campo->fieldName());
+            if (!alvo)
+                continue;
+            if (campo->fieldName().toUpper() == QLatin1String("COD_EMPRESA"))
+                alvo->setAsInteger(empresa);
+            else
+                alvo->setValue(campo->value());
+        } catch (const std::exception&) {
+            // One field that refuses its value does not stop the copy.
+        }
+    }
+}
+
+// Positions the table on the condition, edits the row found or inserts one, copies the
+// source into it, posts and applies.
+void gravaCopia(TTB& origem, TTB& destino, const QString& condicao, int empresa)
+{
+    const bool achou = destino.PosicionaTB(condicao);
+    // The copy keeps the master's codes: no counter of the company is spent on it.
+    destino.AutoIncremento.clear();
+    destino._AutoInc.clear();
+    if (achou)
+        destino.edit();
+    else
+        destino.append();
+    copiaCampos(origem, destino, empresa);
+    destino.post();
+    destino.ApplyUpdates(-1);
+}
+
+int empresaDe(const TTB& tabela)
+{
+    const platform::Field* campo = tabela.findField(QStringLiteral("cod_empresa"));
+    return campo && !campo->isNull() ? campo->asInteger() : 0;
+}
+
+// A value the caller gave: empty texts and nulls are none.
+bool temValor(const QVariant& valor)
+{
+    return valor.isValid() && !valor.isNull() &&
+           !(valor.typeId() == QMetaType::QString && valor.toString().isEmpty());
+}
+
+// " and field = :param" for each pair, the values bound by the table.
+QString condicaoCampos(TTB& destino, const CamposValores& campos)
+{
+    QString condicao;
+    for (const auto& [campo, valor] : campos)
+        condicao += QStringLiteral(" and ") + dialeto::exigeIdentificador(campo.trimmed()) +
+                    QStringLiteral(" = ") + destino.ParametroCondicao(valor);
+    return condicao;
+}
+
+void executaComValores(TConnection* conexao, const QString& sql,
+                       const QList<std::pair<QString, QVariant>>& valores)
+{
+    TZOLQuery comando(conexao);
+    comando.setSql(sql);
+    for (const auto& [nome, valor] : valores)
+        comando.paramByName(nome).setValue(valor);
+    conexao->ExecuteDirect(comando);
+}
+
+}  // namespace
+
+bool ConfiguradoSincronizacao(TQEPConnection* conexao, const QString& coluna)
+{
+    TZOLQuery consulta(conexao);
+    consulta.setSql(QStringLiteral("select ") + dialeto::exigeIdentificador(coluna.trimmed()) +
+                    QStringLiteral(" from tempresa where codigo = 1"));
+    consulta.open();
+    if (consulta.isEmpty())
+        return false;
+    const platform::Field& valor =
+        consulta.fieldByName(coluna.trimmed().section(QLatin1Char('.'), -1));
+    return !valor.isNull() && valor.asInteger() == 1;
+}
+
+bool ValidaSincronizacao(TTB& tabela, const QString& coluna)
+{
+    if (!ConfiguradoSincronizacao(tabela.Connection(), coluna))
+        return false;
+    const platform::Field* codigo = tabela.findField(QStringLiteral("codigo"));
+    return codigo && !codigo->isNull() && codigo->asInteger() == 1;
+}
+
+void SincronizaCadastro(const QString& tabela, int, const QString& coluna, TTB& origem,
+                        const CamposValores& condicaoExtra)
+{
+    if (empresaDe(origem) == 0 || !ConfiguradoSincronizacao(origem.Connection(), coluna))
+        return;
+    std::unique_ptr<TTB> empresas = empresasDestino(origem.Connection());
+
+    Sincronismo& s = sincronismo();
+    if (!s.tabela || s.conexao != origem.Connection() ||
+        tabela.compare(XUltimaTabelaSincronizada, Qt::CaseInsensitive) != 0) {
+        s.tabela = std::make_unique<TTB>(QStringLiteral("TBSincronismo"));
+        s.tabela->_AplicaUpdates = false;
+        s.tabela->setConnection(origem.Connection());
+        s.tabela->setTableName(dialeto::exigeIdentificador(tabela.trimmed()));
+        s.conexao = origem.Connection();
+        s.chaves.clear();
+        for (const QString& campo :
+             origem.IndicePrimario().split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            if (!campo.trimmed().isEmpty())
+                s.chaves << campo.trimmed();
+        XUltimaTabelaSincronizada = tabela;
+    }
+    TTB& destino = *s.tabela;
+    struct Fecha {
+        TTB& a;
+        TTB& b;
+        ~Fecha()
+        {
+            try {
+                a.close();
+                b.close();
+            } catch (...) {
+            }
+        }
+    } fecha{destino, *empresas};
+
+    for (empresas->first(); !empresas->eof(); empresas->next()) {
+        const int empresa = empresas->fieldByName(QStringLiteral("codigo")).asInteger();
+        QString condicao = QStringLiteral("cod_empresa = ") + destino.ParametroCondicao(empresa);
+        for (int i = 1; i < s.chaves.size(); ++i)
+            condicao += QStringLiteral(" and ") + s.chaves.at(i) + QStringLiteral(" = ") +
+                        destino.ParametroCondicao(origem.fieldByName(s.chaves.at(i)).value());
+        condicao += condicaoCampos(destino, condicaoExtra);
+        gravaCopia(origem, destino, condicao, empresa);
+    }
+}
+
+void SincronizaCadastroComCodigoString(const QString& tabela, const QString& codigo,
+                                       const QString& coluna, TTB& origem, const QVariant& valor,
+                                       const QString& campo, const QString& condicao)
+{
+    if (empresaDe(origem) == 0 || !ConfiguradoSincronizacao(origem.Connection(), coluna))
+        return;
+    const bool comValor = temValor(valor);
+    if (comValor && campo.trimmed().isEmpty())
+        throw Exception(QStringLiteral("Erro na chamada da função de sincronismo") + tabela);
+    std::unique_ptr<TTB> empresas = empresasDestino(origem.Connection());
+    TTB destino;
+    destino._AplicaUpdates = false;
+    destino.setConnection(origem.Connection());
+    destino.setTableName(dialeto::exigeIdentificador(tabela.trimmed()));
+
+    for (empresas->first(); !empresas->eof(); empresas->next()) {
+        const int empresa = empresas->fieldByName(QStringLiteral("codigo")).asInteger();
+        const QString naEmpresa =
+            QStringLiteral("cod_empresa = ") + destino.ParametroCondicao(empresa);
+        const QString noValor = comValor ? condicaoCampos(destino, {{campo, valor}}) : QString();
+        QString filtro;
+        if (!condicao.isEmpty())
+            filtro = QLatin1Char('(') + naEmpresa + QStringLiteral(") and ") + condicao + noValor;
+        else if (comValor)
+            filtro = naEmpresa + QStringLiteral(" and ") +
+                     dialeto::exigeIdentificador(origem.AutoIncremento.trimmed()) +
+                     QStringLiteral(" = ") + destino.ParametroCondicao(codigo) + noValor;
+        else
+            filtro = QLatin1Char('(') + naEmpresa + QStringLiteral(") and (") +
+                     dialeto::exigeIdentificador(origem.AutoIncremento.trimmed()) +
+                     QStringLiteral(" = ") + destino.ParametroCondicao(codigo.trimmed()) +
+                     QLatin1Char(')');
+        gravaCopia(origem, destino, filtro, empresa);
+    }
+    destino.close();
+    empresas->close();
+}
+
+void SincronizaExcluir(TTB& origem, const QString& tabela, const QString& campoChave,
+                       const QVariant& valor, const QString& coluna,
+                       const CamposValores& condicaoExtra, int empresa, bool verificaPrincipal)
+{
+    if (!valor.isValid() || valor.isNull())
+        throw Exception(QStringLiteral("Erro na chamada da função de sincronismo") + tabela);
+    if (!ConfiguradoSincronizacao(origem.Connection(), coluna))
+        return;
+    if (verificaPrincipal && !ValidaSincronizacao(origem, coluna))
+        return;
+    QString sql = QStringLiteral("Delete from ") + dialeto::exigeIdentificador(tabela.trimmed()) +
+                  QStringLiteral(" where ") + dialeto::exigeIdentificador(campoChave.trimmed()) +
+                  QStringLiteral(" = :pVALOR and not(cod_empresa = %1) ").arg(empresa);
+    QList<std::pair<QString, QVariant>> valores{{QStringLiteral("pVALOR"), valor}};
+    for (const auto& [campo, valorExtra] : condicaoExtra) {
+        const QString parametro = QStringLiteral("pEXTRA%1").arg(valores.size());
+        sql += QStringLiteral(" and ") + dialeto::exigeIdentificador(campo.trimmed()) +
+               QStringLiteral(" = :") + parametro;
+        valores.append({parametro, valorExtra});
+    }
+    executaComValores(origem.Connection(), sql, valores);
+}
+
+void SincronizaExcluirComCodigoString(TTB& origem, const QString& tabela, const QString& coluna,
+                                      const QString& codigo)
+{
+    if (!ValidaSincronizacao(origem, coluna))
+        return;
+    executaComValores(origem.Connection(),
+                      QStringLiteral("Delete from ") +
+                          dialeto::exigeIdentificador(tabela.trimmed()) +
+                          QStringLiteral(" Where Codigo = :pVALOR"),
+                      {{QStringLiteral("pVALOR"), codigo}});
+}
+
+void MsgErroSincronizacao(TTB& origem)
+{
+    TZOLQuery consulta(origem.Connection());
+    consulta.setSql(QStringLiteral("select nome from tempresa where codigo = 1"));
+    consulta.open();
+    const QString nome =
+        consulta.isEmpty() ? QString() : consulta.fieldByName(QStringLiteral("nome")).asString();
+    MsgInfo(QStringLiteral(
+                "Para inclusão, alteração ou exclusão desse cadastro favor alterar para empresa ") +
+                nome,
+            396, 860);
+}
+
+void CarregaEmpresas(TQEPConnection* conexao, platform::ClientDataSet& selecao,
+                     platform::DataSet& empresaAtual)
+{
+    TZOLQuery consulta(conexao);
+    consulta.setSql(QStringLiteral("select tempresa.codigo, tempresa.nome from tempresa"));
+    consulta.open();
+    const int atual = empresaAtual.fieldByName(QStringLiteral("codigo")).asInteger();
+    selecao.close();
+    selecao.createDataSet();
+    for (consulta.first(); !consulta.eof(); consulta.next()) {
+        const int codigo = consulta.fieldByName(QStringLiteral("codigo")).asInteger();
+        selecao.append();
+        selecao.fieldByName(QStringLiteral("selecao")).setAsInteger(codigo == atual ? 1 : 0);
+        selecao.fieldByName(QStringLiteral("codigo")).setAsInteger(codigo);
+        selecao.fieldByName(QStringLiteral("nome"))
+            .setAsString(consulta.fieldByName(QStringLiteral("nome")).asString());
+        selecao.post();
+    }
+    selecao.first();
+}
+
+void SelecionaEmpresa(platform::DataSet& selecao, platform::DataSet& empresaAtual)
+{
+    selecao.edit();
+    platform::Field& marcada = selecao.fieldByName(QStringLiteral("selecao"));
+    if (marcada.asInteger() == 0)
+        marcada.setAsInteger(1);
+    else
+        marcada.setAsInteger(selecao.fieldByName(QStringLiteral("codigo")).asInteger() ==
+                                     empresaAtual.fieldByName(QStringLiteral("codigo")).asInteger()
+                                 ? 1
+                                 : 0);
+    selecao.post();
+}
+
+QString EmpresasAgrupadas(platform::DataSet& selecao)
+{
+    const platform::Bookmark posicao = selecao.bookmark();
+    QStringList codigos;
+    selecao.disableControls();
+    for (selecao.first(); !selecao.eof(); selecao.next())
+        if (selecao.fieldByName(QStringLiteral("selecao")).asInteger() == 1)
+            codigos << selecao.fieldByName(QStringLiteral("CODIGO")).asString();
+    if (selecao.bookmarkValid(posicao))
+        selecao.gotoBookmark(posicao);
+    selecao.enableControls();
+    return codigos.join(QLatin1Char(','));
+}
+
+void LiberaTabelaSincronismo()
+{
+    sincronismo() = {};
+    XUltimaTabelaSincronizada.clear();
+}
+
+}  // namespace zol

@@ -1,0 +1,186 @@
+#include "framework/ui/grid/GridHeaderMenu.h"
+
+#include <QHeaderView>
+#include <QMenu>
+#include <QTableView>
+#include <algorithm>
+
+#include "framework/ui/grid/GridTableView.h"
+
+namespace zol {
+namespace {
+
+struct Registration {
+    QString menuClass;
+    GridHeaderMenuFactory factory;
+};
+
+std::map<QString, Registration>& registry()
+{
+    static std::map<QString, Registration> r;
+    return r;
+}
+
+// Every table view of the process gets the find-panel item from start-up to exit.
+struct FindPanelRegistration {
+    FindPanelRegistration()
+    {
+        for (const char* kind : {"TableView", "BandedTableView"})
+            registerBuiltInHeaderMenu(
+                QString::fromLatin1(kind), QStringLiteral("TcxGridFindPanelHeaderMenu"),
+                [] { return std::make_unique<TcxGridFindPanelHeaderMenu>(); });
+    }
+    ~FindPanelRegistration()
+    {
+        unregisterBuiltInHeaderMenu(QStringLiteral("TcxGridFindPanelHeaderMenu"));
+    }
+};
+const FindPanelRegistration registration;
+
+}  // namespace
+
+void registerBuiltInHeaderMenu(const QString& viewKind, const QString& menuClass,
+                               GridHeaderMenuFactory factory)
+{
+    registry()[viewKind] = Registration{menuClass, std::move(factory)};
+}
+
+void unregisterBuiltInHeaderMenu(const QString& menuClass)
+{
+    auto& r = registry();
+    for (auto it = r.begin(); it != r.end();)
+        it = it->second.menuClass == menuClass ? r.erase(it) : std::next(it);
+}
+
+QString registeredHeaderMenuClass(const QString& viewKind)
+{
+    const auto it = registry().find(viewKind);
+    return it == registry().end() ? QString() : it->second.menuClass;
+}
+
+QMenu* buildHeaderMenu(GridTableView& view, int column)
+{
+    const auto it = registry().find(QStringLiteral("TableView"));
+    if (it != registry().end() && it->second.factory)
+        return it->second.factory()->build(view, column);
+    return GridHeaderMenu().build(view, column);
+}
+
+QMenu* GridHeaderMenu::build(GridTableView& view, int column)
+{
+    auto* menu = new QMenu(&view);
+    menu->setObjectName(QStringLiteral("menuCabecalho"));
+    GridColumn* c = view.column(column);
+    QPointer<GridTableView> v(&view);
+    auto sortBy = [v, c](int mode) {
+        if (!v || !c)
+            return;
+        for (int i = 0; i < v->columnCount(); ++i)
+            v->column(i)->SortIndex = -1;
+        c->SortIndex = mode == 0 ? -1 : 0;
+        c->SortDescending = mode == 2;
+        v->applySort();
+    };
+    QAction* asc = menu->addAction(QStringLiteral("Ordenar crescente"), menu, [=] { sortBy(1); });
+    QAction* desc =
+        menu->addAction(QStringLiteral("Ordenar decrescente"), menu, [=] { sortBy(2); });
+    QAction* none = menu->addAction(QStringLiteral("Remover ordenação"), menu, [=] { sortBy(0); });
+    menu->addSeparator();
+    QAction* group =
+        menu->addAction(c && c->GroupIndex >= 0 ? QStringLiteral("Desagrupar")
+                                                : QStringLiteral("Agrupar por esta coluna"),
+                        menu, [v, c] {
+                            if (!v || !c)
+                                return;
+                            if (c->GroupIndex >= 0)
+                                c->GroupIndex = -1;
+                            else {
+                                int next = 0;
+                                for (int i = 0; i < v->columnCount(); ++i)
+                                    next = std::max(next, v->column(i)->GroupIndex + 1);
+                                c->GroupIndex = next;
+                            }
+                            v->applySort();
+                        });
+    QAction* box = menu->addAction(QStringLiteral("Painel de agrupar"), menu, [v] {
+        if (v)
+            v->setGroupByBoxVisible(!v->groupByBoxVisible());
+    });
+    box->setCheckable(true);
+    box->setChecked(view.groupByBoxVisible());
+    menu->addSeparator();
+    QAction* hide = menu->addAction(QStringLiteral("Ocultar coluna"), menu, [v, c] {
+        if (v && c) {
+            c->Visible = false;
+            v->applyColumns();
+        }
+    });
+    QAction* fit = menu->addAction(QStringLiteral("Ajustar largura"), menu, [v, column] {
+        if (v)
+            v->tableView()->resizeColumnToContents(column);
+    });
+    for (QAction* a : {asc, desc, none, group, hide, fit})
+        a->setEnabled(c != nullptr);
+    addOperations(*menu, view, column);
+    return menu;
+}
+
+void GridHeaderMenu::addOperations(QMenu&, GridTableView&, int) {}
+
+QString TcxGridFindPanelMenuOperation::caption() const
+{
+    return QStringLiteral("Painel de pesquisa");
+}
+
+void TcxGridFindPanelMenuOperation::execute(GridTableView& view)
+{
+    view.setFindPanelDisplayMode(view.findPanelDisplayMode() == FindPanelDisplayMode::Always
+                                     ? FindPanelDisplayMode::Never
+                                     : FindPanelDisplayMode::Always);
+}
+
+bool TcxGridFindPanelMenuOperation::checked(const GridTableView& view) const
+{
+    return view.findPanelDisplayMode() == FindPanelDisplayMode::Always;
+}
+
+void TcxGridFindPanelPopupMenuOperations::addTo(QMenu& menu, GridTableView& view)
+{
+    auto operation = std::make_shared<TcxGridFindPanelMenuOperation>();
+    menu.addSeparator();
+    QPointer<GridTableView> v(&view);
+    QAction* item = menu.addAction(operation->caption(), &menu, [operation, v] {
+        if (v)
+            operation->execute(*v);
+    });
+    item->setObjectName(QStringLiteral("itemPainelPesquisa"));
+    item->setCheckable(true);
+    item->setChecked(operation->checked(view));
+    item->setEnabled(operation->enabled(view));
+}
+
+void TcxGridFindPanelHeaderMenu::addOperations(QMenu& menu, GridTableView& view, int column)
+{
+    GridHeaderMenu::addOperations(menu, view, column);
+    TcxGridFindPanelPopupMenuOperations().addTo(menu, view);
+}
+
+void TQEPcxGridPopupMenu::registerMenu(GridTableView* view, QMenu* menu)
+{
+    for (auto& entry : menus_)
+        if (entry.first == view) {
+            entry.second = menu;
+            return;
+        }
+    menus_.emplace_back(view, menu);
+}
+
+QMenu* TQEPcxGridPopupMenu::menuOf(const GridTableView* view) const
+{
+    for (const auto& entry : menus_)
+        if (entry.first == view)
+            return entry.second;
+    return nullptr;
+}
+
+}  // namespace zol

@@ -1,0 +1,168 @@
+#include <QHeaderView>
+#include <QTableView>
+#include <algorithm>
+#include <map>
+
+#include "framework/ui/grid/GridLayout_p.h"
+#include "framework/ui/grid/GridTableView.h"
+
+namespace zol {
+namespace {
+
+const QString kVisao = QStringLiteral("View");
+const QString kColuna = QStringLiteral("Column:");
+
+using Secoes = std::vector<std::pair<QString, std::map<QString, QString>>>;
+
+QString linha(const QString& chave, const QString& valor)
+{
+    // Values are single lines: a line break would start a key of its own.
+    QString v = valor;
+    v.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    v.replace(QLatin1Char('\r'), QStringLiteral("\\r"));
+    return chave + QLatin1Char('=') + v + QLatin1Char('\n');
+}
+
+QString valorLido(const QString& texto)
+{
+    QString v;
+    for (int i = 0; i < texto.size(); ++i) {
+        if (texto[i] == QLatin1Char('\\') && i + 1 < texto.size()) {
+            const QChar c = texto[++i];
+            v += c == QLatin1Char('n') ? QChar('\n') : c == QLatin1Char('r') ? QChar('\r') : c;
+        } else {
+            v += texto[i];
+        }
+    }
+    return v;
+}
+
+Secoes secoes(const QString& texto)
+{
+    Secoes lidas;
+    for (const QString& bruta : texto.split(QLatin1Char('\n'))) {
+        const QString l = bruta.trimmed();
+        if (l.startsWith(QLatin1Char('[')) && l.endsWith(QLatin1Char(']'))) {
+            lidas.push_back({l.mid(1, l.size() - 2), {}});
+            continue;
+        }
+        const int igual = l.indexOf(QLatin1Char('='));
+        if (igual > 0 && !lidas.empty())
+            lidas.back().second[l.left(igual)] =
+                valorLido(bruta.mid(bruta.indexOf(QLatin1Char('=')) + 1).trimmed());
+    }
+    return lidas;
+}
+
+int inteiro(const std::map<QString, QString>& s, const QString& chave, int padrao)
+{
+    const auto it = s.find(chave);
+    bool ok = false;
+    const int v = it == s.end() ? padrao : it->second.toInt(&ok);
+    return it == s.end() || !ok ? padrao : v;
+}
+
+QString texto(const std::map<QString, QString>& s, const QString& chave)
+{
+    const auto it = s.find(chave);
+    return it == s.end() ? QString() : it->second;
+}
+
+}  // namespace
+
+QString gravaLayout(const GridTableView& view)
+{
+    auto& v = const_cast<GridTableView&>(view);
+    QString t = QLatin1Char('[') + kVisao + QStringLiteral("]\n");
+    t += linha(QStringLiteral("Name"), view.name());
+    FindPanelDisplayMode modo = view.findPanelDisplayMode();
+    if (modo == FindPanelDisplayMode::Manual && view.findPanelVisible())
+        modo = FindPanelDisplayMode::Always;
+    t += linha(QStringLiteral("FindPanel"), QString::number(int(modo)));
+    t += linha(QStringLiteral("DefaultRowHeight"),
+               QString::number(v.tableView()->verticalHeader()->defaultSectionSize()));
+    t += linha(QStringLiteral("GroupByBox"), QString::number(view.groupByBoxVisible() ? 1 : 0));
+    const auto& filtros = view.filters();
+    t += linha(QStringLiteral("FilterCount"), QString::number(filtros.size()));
+    for (std::size_t i = 0; i < filtros.size(); ++i) {
+        t += linha(QStringLiteral("Filter%1Field").arg(i), filtros[i].FieldName);
+        t += linha(QStringLiteral("Filter%1Text").arg(i), filtros[i].Text);
+    }
+    t += linha(QStringLiteral("SummaryCount"), QString::number(view.footerSummaries.size()));
+    for (std::size_t i = 0; i < view.footerSummaries.size(); ++i) {
+        t += linha(QStringLiteral("Summary%1Field").arg(i), view.footerSummaries[i].FieldName);
+        t += linha(QStringLiteral("Summary%1Kind").arg(i), view.footerSummaries[i].Kind);
+    }
+    const std::vector<GridColumn*> ordem = v.columnsInDisplayOrder();
+    for (std::size_t posicao = 0; posicao < ordem.size(); ++posicao) {
+        const GridColumn& c = *ordem[posicao];
+        t += QLatin1Char('[') + kColuna + c.Name + QStringLiteral("]\n");
+        t += linha(QStringLiteral("FieldName"), c.FieldName);
+        t += linha(QStringLiteral("Caption"), c.Caption);
+        t += linha(QStringLiteral("Visible"), QString::number(c.Visible ? 1 : 0));
+        t += linha(QStringLiteral("Width"), QString::number(c.Width));
+        t += linha(QStringLiteral("Position"), QString::number(posicao));
+        t += linha(QStringLiteral("GroupIndex"), QString::number(c.GroupIndex));
+        t += linha(QStringLiteral("SortIndex"), QString::number(c.SortIndex));
+        t += linha(QStringLiteral("SortOrder"),
+                   c.SortDescending ? QStringLiteral("desc") : QStringLiteral("asc"));
+    }
+    return t;
+}
+
+bool leLayout(GridTableView& view, const QString& conteudo, int* findPanel)
+{
+    if (findPanel)
+        *findPanel = -1;
+    const Secoes lidas = secoes(conteudo);
+    if (lidas.empty() || lidas.front().first != kVisao)
+        return false;
+    const auto& visao = lidas.front().second;
+    view.beginUpdate();
+    std::vector<std::pair<int, GridColumn*>> posicoes;
+    for (std::size_t i = 1; i < lidas.size(); ++i) {
+        const auto& [nomeSecao, s] = lidas[i];
+        if (!nomeSecao.startsWith(kColuna))
+            continue;
+        const QString nome = nomeSecao.mid(kColuna.size());
+        GridColumn* c = view.columnByName(nome);
+        if (!c)
+            c = view.addColumn(texto(s, QStringLiteral("FieldName")), nome);
+        c->FieldName = texto(s, QStringLiteral("FieldName"));
+        c->Caption = texto(s, QStringLiteral("Caption"));
+        c->Visible = inteiro(s, QStringLiteral("Visible"), 1) != 0;
+        c->Width = inteiro(s, QStringLiteral("Width"), c->Width);
+        c->GroupIndex = inteiro(s, QStringLiteral("GroupIndex"), -1);
+        c->SortIndex = inteiro(s, QStringLiteral("SortIndex"), -1);
+        c->SortDescending = texto(s, QStringLiteral("SortOrder")) == QLatin1String("desc");
+        posicoes.emplace_back(inteiro(s, QStringLiteral("Position"), int(posicoes.size())), c);
+    }
+    // A count is only a claim of the file: the entries it really holds are read, no more.
+    const auto presente = [&visao](const QString& chave) { return visao.count(chave) != 0; };
+    std::vector<GridTableView::ColumnFilter> filtros;
+    const int nFiltros = inteiro(visao, QStringLiteral("FilterCount"), 0);
+    for (int i = 0; i < nFiltros && presente(QStringLiteral("Filter%1Field").arg(i)); ++i)
+        filtros.push_back({texto(visao, QStringLiteral("Filter%1Field").arg(i)),
+                           texto(visao, QStringLiteral("Filter%1Text").arg(i))});
+    view.footerSummaries.clear();
+    const int nResumos = inteiro(visao, QStringLiteral("SummaryCount"), 0);
+    for (int i = 0; i < nResumos && presente(QStringLiteral("Summary%1Field").arg(i)); ++i)
+        view.footerSummaries.push_back({texto(visao, QStringLiteral("Summary%1Field").arg(i)),
+                                        texto(visao, QStringLiteral("Summary%1Kind").arg(i))});
+    view.setGroupByBoxVisible(
+        inteiro(visao, QStringLiteral("GroupByBox"), view.groupByBoxVisible() ? 1 : 0) != 0);
+    view.endUpdate();
+    std::stable_sort(posicoes.begin(), posicoes.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [posicao, c] : posicoes)
+        view.moveColumn(c, posicao);
+    view.setFilters(filtros);
+    view.applySort();
+    view.updateFooter();
+    if (findPanel)
+        *findPanel = inteiro(visao, QStringLiteral("FindPanel"), -1);
+    return true;
+}
+
+}  // namespace zol

@@ -1,0 +1,241 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "framework/ui/grid/GridTableView.h"
+#include "framework/ui/grid/GridTypes.h"
+
+class QAction;
+
+class QKeyEvent;
+class QTabWidget;
+
+namespace zol {
+
+class TQEPcxGridPopupMenu;
+class TTB;
+class TZOLQuery;
+struct TSatrib;
+
+// The framework's data grid. A screen creates it, adds its views (addView) and their
+// columns, gives each view a data source, sets the properties below and then calls
+// Loaded(), as a form does once it has read its components. From then on every view is
+// configured from the framework's conventions and the data dictionary: navigator and
+// extra buttons, keys, the popup menu, column editors by the dictionary's control types,
+// decimal masks, search buttons and lookup combos.
+//
+// Every dialog goes through seams (message presenter, shell), so screens and tests drive
+// the grid without a person. The first view added is the grid's first view (keys,
+// SelectedRecordCount); a view added under a parent level is a detail of it
+// (PossuiNiveis). Main thread only.
+//
+// Its sources by job: QEPcxGrid.cpp (life and set-up), QEPcxGridColumns.cpp (columns from
+// the dictionary), QEPcxGridNavigator.cpp (navigator buttons, full screen),
+// QEPcxGridEditing.cpp (keys, duplicating, cell editors), QEPcxGridLookups.cpp (search and
+// lookup columns), QEPcxGridViews.cpp (saved views), QEPcxGridExport.cpp (export, printing).
+class TQEPcxGrid : public QWidget {
+    Q_OBJECT
+public:
+    explicit TQEPcxGrid(QWidget* owner = nullptr);
+    ~TQEPcxGrid() override;
+
+    // ---- Views
+    GridTableView* addView(const QString& name, GridTableView* parentLevel = nullptr);
+    int viewCount() const { return int(views_.size()); }
+    GridTableView* view(int index) const;
+    int indexOfView(const GridTableView* view) const;
+    GridTableView* activeView() const;  // the one shown, else the first
+    bool PossuiNiveis() const;
+
+    // ---- Life
+    // Set-up after the screen built the grid: at once when every view's dataset is open,
+    // otherwise deferred to the event loop with the grid held in update state until then.
+    void Loaded();
+    bool setUpDone() const { return setUpDone_; }
+    bool isUpdating() const { return updateDepth_ > 0; }
+    void beginUpdate();
+    void endUpdate();
+    // Stores the last view of every view (or removes it); the destructor does it when the
+    // screen did not.
+    void BeforeDestruction();
+
+    // ---- Published properties
+    TOnConEnter OnColEnter;
+    TAntesInicarPesquisa OnAntesInicarPesquisa;
+    TDepoisPesquisa OnDepoisPesquisa;
+    TAntesExportar OnAntesExportar;
+    TDepoisExportar OnDepoisExportar;
+    TNotifyGrid OnAntesImprimir, OnDepoisImprimir;
+    bool _FuncaoDuplicarRegistro = false;
+    QString _CamposIgnoradosAoDuplicar() const { return FCamposIgnoradosAoDuplicar; }
+    void set_CamposIgnoradosAoDuplicar(const QString& campos);
+    const QStringList& camposIgnoradosAoDuplicar() const { return xCamposIgnoradosAoDuplicar; }
+    bool _PermitirExclusaoMultiplasLinhas = false;
+    QString _CamposDisplayAbreviado() const { return FCamposDisplayAbreviadoTexto; }
+    void set_CamposDisplayAbreviado(const QString& campos);  // items accumulate; views reloaded
+    TNavegadorBotoes _NavegadorBotoes() const { return FNavegadorBotoes; }
+    void set_NavegadorBotoes(TNavegadorBotoes modo);  // re-applied to every view
+    bool _CarregarPropriedadeCamposCases = true;
+    bool _BotaoRecursosUteis = true;
+    bool _BotaoExpandirTelaCheia = true;
+    bool _BotaoSelecionarTodos = false;
+    bool _BotaoVisualizarGrupo = true;
+    bool _BotaoVisualizarPainelPesquisa = true;
+    bool _BotaoExportar = true;
+    bool _BotaoImprimir = true;
+    bool _NaoAbreSaveDialog = false;  // export to _NomeArquivoExportacao without asking
+    QString _NomeArquivoExportacao;   // export file name; the PDF's title
+    QString _TituloImpressao;         // title of the printed report
+    QString _TabelasControleCases() const { return FTabelasControleCases; }
+    void set_TabelasControleCases(const QString& tabelas)
+    {
+        FTabelasControleCases = tabelas.toUpper();
+    }
+    int _CellTextMaxLineCount = 3;
+    TNotifyGrid OnAntesDuplicacao, OnDepoisDuplicacao;
+    bool _CarregarMenuVisoesLayout = true;
+    bool _SalvarAutomaticamenteUltimoLayout = true;
+    QString _NomeFormINI;  // replaces the form part of the views' settings section
+    TDepoisCarregarVisao OnDepoisCarregarVisao, OnAntesCarregarVisao;
+    // The main table: it names the views' settings section in the advanced search window,
+    // and keeps the older views per main table (below) on its connection.
+    TTB* TabelaPrincipal() const { return FTabelaPrincipal; }
+    void SetTabelaPrincipal(TTB* Value);
+    // The address of the maker's training page for the data grid: a setting of the
+    // installation, empty until the host gives it (the button then opens nothing).
+    static QString enderecoTreinamento();
+    static void setEnderecoTreinamento(const QString& endereco);
+
+    // ---- Columns from the dictionary
+    GridColumn* CriaCampo(const QString& pNomeCampo, bool pCarregarPropriedades = true,
+                          int pView = 0, bool pBeginEndUpdate = true);
+    void RemoverCampo(const QString& pNomeCampo, int pView = 0);
+    void CarregarPropriedadeCases(int pView, bool pForcarDisplay);
+    void CarregarPropriedadeCasesBotoesCadastro(int) {}
+    void CarregarTipoCampos(int) {}
+    int SelectedRecordCount() const;
+    // The value of field pNomeColuna in the pPosicaoRegistro-th selected record (0-based);
+    // an invalid QVariant when no column shows it or the position is outside the selection.
+    QVariant GetValueField(int pPosicaoRegistro, const QString& pNomeColuna) const;
+
+    // ---- Saved views (rows of the settings table TINI through XConexao)
+    static const QString cstUltimaVisao;  // "LG_ULTIMA_VISAO", the layout left on closing
+    QString NomeSessaoVisao(GridTableView* view);
+    void VisaoViewSalvar(GridTableView* view, const QString& pNomeVisao);
+    void VisaoViewCarregar(GridTableView* view, const QString& pNomeVisao);
+    // The saved view names (the last view left out); loads the default or the last view
+    // when asked.
+    void VisaoViewListar(GridTableView* view, QStringList* pVisoes, bool pCarregarLayoutPadrao);
+    bool VisaoViewExcluir(GridTableView* view, const QString& pNomeVisao);
+    void VisaoViewDefinirPadrao(GridTableView* view, const QString& pNomeVisao);
+    bool VisaoViewExitePadrao(GridTableView* view);
+    void VisaoCriaMenuPopup(int pView, bool pCarregarLayoutPadrao);
+    // The layout as designed, taken at set-up before any saved view was loaded.
+    QString visaoPadraoDoSistema(int pView) const;
+    // What the items of the views menu do.
+    void carregaPadraoDoSistema(GridTableView* view);
+    void salvarVisaoPerguntando(GridTableView* view);
+    void gerenciarVisoes(GridTableView* view);
+    void exportarVisao(GridTableView* view);
+    void importarVisao(GridTableView* view);
+
+    // ---- Older views: the first view's layouts per main table and user (section "GRID;")
+    void SalvaVisao(const QString& pNomeVisao);
+    bool CarregaVisao(const QString& pNomeVisao);
+    void ExcluirVisao(const QString& pNomeVisao);
+    QStringList ListaVisoes();  // the names saved for the main table
+    void GerenciarVisoes();
+    void DefinirVisaoPadrao(const QString&) {}  // this family has no default view
+
+    // ---- Export and printing
+    // The export formats as the save chooser lists them ("text|mask" pairs joined by "|").
+    static QString filtroExportacao();
+    void ExportGridData();
+    void ExportGridToPDF(const QString& pFileName, bool pExpandir);
+    void ImprimirGrid();
+    bool expandirNiveisAoExportar() const { return xExpandirNiveisAoExportar; }
+    // Writes the grid to a file in the format of a filter index (1 to 10, any other: HTML
+    // with every level); what ExportGridData runs once the file and format are chosen.
+    void exportaArquivo(const QString& arquivo, int indiceFiltro);
+
+    // ---- Navigator, keys and full screen
+    void TelaCheia(GridTableView* view, int botao);
+    QDialog* telaCheia() const { return xTelaCheia; }
+    void Duplicar(GridTableView* view);
+
+    TQEPcxGridPopupMenu& popupMenuComponent() const { return *xcxGridPopupMenu; }
+    QMenu* popupMenuOf(const GridTableView* view) const;
+    QAction* actionPesquisa() const { return xActionPesquisa; }
+
+protected:
+    // After every navigator click; nothing here.
+    virtual void DepoisClickNavegador(GridTableView& Buttons, int AButtonIndex, bool& ADone);
+
+private:
+    struct ViewState;
+    // set-up
+    void WM_Loaded();
+    void WM_AtivarValidate();
+    void configuraView(int index);
+    QStringList tabelasDicionarioDaView(GridTableView* view, bool& deControleCases) const;
+    void aplicaEditor(GridColumn& column, const TSatrib& campo, platform::Field* field);
+    // navigator and keys
+    void aplicaNavegador();
+    void aplicaNavegadorView(GridTableView& view);
+    void adicionaBotoesExtras(GridTableView& view);
+    void cliqueNavegador(GridTableView& view, int index, bool& done);
+    void teclaView(GridTableView& view, QKeyEvent* key);
+    bool teclaEdicao(GridTableView& view, QKeyEvent* key);
+    void inicioEdicao(GridTableView& view, GridColumn& column, QWidget* editor);
+    void BotaoInsert(GridTableView* view);
+    // saved views
+    void restauraLayout(GridTableView* view, const QString& layout);
+    void limparCamposInexistentes(GridTableView* view);
+    void WM_RESTOREFINDPANEL(GridTableView* view, int modo);
+    void habilitaItensNavegador(QMenu* menu, GridTableView* view);
+    // export
+    int indiceExportacaoSalvo();
+    // search and lookup columns
+    void executaPesquisa();
+    void carregaLookup(GridTableView* view, QWidget* combo);
+    QString validaLookup(GridTableView* view, GridColumn* column, const QString& texto);
+
+    std::vector<std::unique_ptr<ViewState>> views_;
+    QTabWidget* tabs_ = nullptr;
+    TNavegadorBotoes FNavegadorBotoes = nbCRUDComLinhaInsercao;
+    QString FCamposIgnoradosAoDuplicar;
+    QStringList xCamposIgnoradosAoDuplicar;
+    QString FCamposDisplayAbreviadoTexto;
+    QStringList FCamposDisplayAbreviado;
+    QString FTabelasControleCases;
+    bool XCriadoBotaoExpandir = false, XCriadoBotaoSelecionarTodos = false,
+         XCriadoBotaoVisualizarGrupo = false, XCriadoBotaoVisualizarPainelPesquisa = false,
+         xCriadoBotaoDuplicarRegistro = false, XCriadoRecursosUteis = false,
+         XCriadoBotaoExportar = false, XCriadoBotaoImprimir = false;
+    bool XAtrasarChamadaLoaded = false;
+    bool XProcessandoOnkeyDown = false;
+    bool XJaProcessadoOnKeyDown = false;
+    bool setUpDone_ = false;
+    int updateDepth_ = 0;
+    bool destruido_ = false;
+    bool xExpandirNiveisAoExportar = true;
+    QString XNomeSessao;
+    TTB* FTabelaPrincipal = nullptr;
+    QString FSessaoGrid;
+    QAction* xActionPesquisa = nullptr;
+    TQEPcxGridPopupMenu* xcxGridPopupMenu = nullptr;
+    std::unique_ptr<TZOLQuery> fdQueryLookup;
+    QPointer<QDialog> xTelaCheia;
+    // the lookup column being edited and its definition
+    GridColumn* XLookupColuna = nullptr;
+    QString xLookupCampoPesquisa, XLookupQuery, XLookupCamposRetorno;
+};
+
+}  // namespace zol

@@ -1,0 +1,189 @@
+// The grid's columns that reach the database: search buttons, lookup combos and the
+// duplicate of a framework table, on each engine.
+
+#include <QComboBox>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QTest>
+
+#include "framework/data/QEPConnection.h"
+#include "framework/data/routines/DataSetRoutines.h"
+#include "framework/data/table/SearchWindows.h"
+#include "framework/library/Globals.h"
+#include "framework/ui/grid/QEPcxGrid.h"
+#include "framework/ui/tablemodel/DataSetTableModel.h"
+#include "tests/support/framework/RecordingSearchWindows.h"
+#include "tests/support/framework/TableFixture.h"
+
+using namespace zol;
+using tabletest::TableTest;
+
+namespace {
+
+class GridColumns : public TableTest {
+protected:
+    void SetUp() override
+    {
+        TableTest::SetUp();
+        for (const char* linha : {"1, 'Recife', 'PE'", "2, 'Natal', 'RN'", "3, 'Olinda', 'PE'"})
+            execute(
+                QStringLiteral("INSERT INTO TCIDADE (CODIGO, NOME, UF) VALUES (%1)").arg(linha));
+        execute(
+            "INSERT INTO TCLIENTE (COD_EMPRESA, CODIGO, NOME, COD_CIDADE) VALUES (1, 1, 'Ana', 1)");
+        XConexao = &conexao();
+        XCodEmpresa = 1;
+        clientes = tabela("TCLIENTE", "TBClientes");
+        clientes->_TabelaVaziaPrimeiraExecucao = false;
+        clientes->open();
+        fonte.setDataSet(clientes.get());
+        grid.setObjectName("cxGrid1");
+        view = grid.addView("tv");
+        view->setDataSource(&fonte);
+        for (const char* campo : {"CODIGO", "NOME", "COD_CIDADE"})
+            view->addColumn(QString::fromLatin1(campo));
+    }
+    void TearDown() override
+    {
+        for (auto& [campo, valor] : propriedadesOriginais)
+            *campo = valor;
+        grid.hide();
+        view->setDataSource(nullptr);
+        setJanelasPesquisa(nullptr);
+        XCodEmpresa = 0;
+        TableTest::TearDown();
+    }
+
+    // Gives a dictionary field of TCLIENTE a control type for this test only.
+    void controle(const QString& campo, const QString& tipo, const QString& propriedade)
+    {
+        int t = -1;
+        const int c = TQEPConnection::PosCampo("TCLIENTE", campo, t);
+        ASSERT_GE(c, 0);
+        TSatrib& atributo = XTabelasSistema[std::size_t(t)].Campos[std::size_t(c)];
+        propriedadesOriginais.push_back({&atributo, atributo});
+        atributo.TipoControle = tipo;
+        atributo.PropriedadeControle = propriedade;
+    }
+
+    QWidget* edita(int linha, const QString& campo)
+    {
+        const QModelIndex i = view->rows().index(linha, view->indexOf(view->columnByField(campo)));
+        view->tableView()->setCurrentIndex(i);
+        view->tableView()->edit(i);
+        QWidget* editor = QApplication::focusWidget();
+        while (editor && !qobject_cast<QComboBox*>(editor) &&
+               editor->parentWidget() != view->tableView()->viewport())
+            editor = editor->parentWidget();
+        return editor;
+    }
+
+    std::unique_ptr<TTB> clientes;
+    platform::DataSource fonte;
+    TQEPcxGrid grid;
+    GridTableView* view = nullptr;
+    std::vector<std::pair<TSatrib*, TSatrib>> propriedadesOriginais;
+};
+
+}  // namespace
+
+TEST_P(GridColumns, ASearchCopiesTheChosenRecordsFieldsIntoTheRow)
+{
+    controle("COD_CIDADE", "Pesquisa", "TCIDADE|COD_CIDADE=CODIGO|CIDADES||UF=NOME");
+    testsupport::RecordingSearchWindows janelas;
+    auto escolha = tabela("TCIDADE", "TBEscolha");
+    escolha->_TabelaVaziaPrimeiraExecucao = false;
+    escolha->open();
+    ASSERT_TRUE(escolha->locate("NOME", "Natal"));
+    janelas.escolhas = escolha.get();
+    setJanelasPesquisa(&janelas);
+    QStringList antes, depois;
+    QList<QObject*> remetentes;
+    grid.OnAntesInicarPesquisa = [&](QObject* sender, const QString& campo, QString& filtro) {
+        remetentes << sender;
+        antes << campo;
+        filtro = "UF <> 'XX'";
+    };
+    grid.OnDepoisPesquisa = [&](QObject* sender, const QString& campo, const QString& valor) {
+        remetentes << sender;
+        depois << campo + "=" + valor;
+    };
+    grid.Loaded();
+    EXPECT_EQ(view->columnByField("COD_CIDADE")->Editor, GridEditorKind::ButtonEdit);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+
+    // The filter pair compares with the row's NOME, a text with a quote in it: it is bound.
+    clientes->edit();
+    clientes->fieldByName("NOME").setAsString("D'Ávila");
+    view->setFocusedColumn(view->columnByField("COD_CIDADE"));
+    grid.actionPesquisa()->trigger();
+
+    EXPECT_EQ(antes, QStringList{"COD_CIDADE"});
+    ASSERT_EQ(janelas.vistos.size(), 1);
+    EXPECT_EQ(janelas.vistos[0].tabela, "TCIDADE");
+    EXPECT_EQ(janelas.vistos[0].nomePesquisa, "CIDADES");
+    EXPECT_EQ(janelas.vistos[0].filtro2, "UF <> 'XX'");
+    EXPECT_EQ(depois, QStringList{"COD_CIDADE=2"});
+    // Both events come from the column that ran the search.
+    QObject* coluna = view->columnByField("COD_CIDADE");
+    EXPECT_EQ(remetentes, (QList<QObject*>{coluna, coluna}));
+    EXPECT_EQ(clientes->state(), platform::DataSetState::Edit);
+    EXPECT_EQ(clientes->fieldByName("COD_CIDADE").asInteger(), 2);
+}
+
+TEST_P(GridColumns, ALookupParameterWithoutAFieldOfTheRowIsReported)
+{
+    controle("NOME", "lookupcombobox",
+             "NOME|select CODIGO, NOME from TCIDADE where UF = :UF_ALVO|COD_CIDADE=CODIGO");
+    grid.Loaded();
+    ASSERT_EQ(view->columnByField("NOME")->Editor, GridEditorKind::ComboBox);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+
+    auto* combo = qobject_cast<QComboBox*>(edita(0, "NOME"));
+    ASSERT_NE(combo, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !presenter.shown.isEmpty(); }));
+    EXPECT_TRUE(presenter.shown[0].dialogo.pTexto.contains("UF_ALVO"))
+        << presenter.shown[0].dialogo.pTexto.toStdString();
+    EXPECT_EQ(combo->count(), 0);
+}
+
+TEST_P(GridColumns, ALookupComboValidatesWhatWasTyped)
+{
+    controle("NOME", "LOOKUPCOMBOBOX",
+             "NOME|select CODIGO, NOME from TCIDADE where CODIGO >= :COD_EMPRESA order by "
+             "NOME|COD_CIDADE=CODIGO");
+    grid.Loaded();
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+
+    auto* combo = qobject_cast<QComboBox*>(edita(0, "NOME"));
+    ASSERT_NE(combo, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return combo->count() == 3; }));
+    EXPECT_EQ(combo->itemText(0), "Natal");
+    EXPECT_EQ(combo->itemText(2), "Recife");
+    combo->setEditText("Olinda");
+    view->postEditor();
+    EXPECT_EQ(clientes->fieldByName("NOME").asString(), "Olinda");
+    EXPECT_EQ(clientes->fieldByName("COD_CIDADE").asInteger(), 3);
+
+    // A text that is no item empties the cell and the return fields.
+    combo->setEditText("Paris");
+    view->postEditor();
+    EXPECT_EQ(clientes->fieldByName("NOME").asString(), "");
+    EXPECT_TRUE(clientes->fieldByName("COD_CIDADE").isNull());
+    clientes->cancel();
+}
+
+TEST_P(GridColumns, DuplicatingATableRecordLeavesItsDictionaryKeysEmpty)
+{
+    clientes->first();
+    DuplicaRegistro(*clientes, {"COD_CIDADE"});
+    ASSERT_EQ(clientes->state(), platform::DataSetState::Insert);
+    EXPECT_EQ(clientes->fieldByName("NOME").asString(), "Ana");
+    EXPECT_TRUE(clientes->fieldByName("COD_CIDADE").isNull());
+    EXPECT_NE(clientes->fieldByName("CODIGO").asInteger(), 1);
+    clientes->cancel();
+}
+
+INSTANTIATE_ON_TABLE_ENGINES(GridColumns);

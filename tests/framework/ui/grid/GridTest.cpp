@@ -1,0 +1,447 @@
+// The data grid: its set-up, the navigator of each editing mode and its extra buttons,
+// editors from the dictionary, keys, duplicating and the full-screen window.
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTimer>
+#include <QToolButton>
+
+#include "tests/support/RecordingShell.h"
+#include "tests/support/framework/ui/GridFixture.h"
+
+using namespace zol;
+using gridtest::GridTest;
+using testing::ElementsAre;
+
+namespace {
+
+const QString kAgrupar = QStringLiteral("Painel de agrupar");
+const QString kFiltro = QStringLiteral("Painel de filtro");
+const QString kTelaCheia = QStringLiteral("Tela cheia");
+const QString kExportar = QStringLiteral("Exportar (Ctrl+Shift+E)");
+const QString kImprimir = QStringLiteral("Imprimir (Ctrl+Shift+P)");
+const QString kSelecionarTodos = QStringLiteral("Selecionar todos");
+const QString kDuplicar = QStringLiteral("Duplicar registro (Ctrl+D)");
+const QString kTreinamento = QStringLiteral("Treinamento: Grade de Dados – Recursos Úteis");
+
+TSTabela tabela(const QString& nome, std::vector<TSatrib> campos)
+{
+    TSTabela t;
+    t.NomeTabela = nome;
+    t.Campos = std::move(campos);
+    return t;
+}
+
+TSatrib campo(const QString& nome, const QString& descricao,
+              const QString& tipoControle = QString(), const QString& propriedade = QString(),
+              const QString& tipo = QStringLiteral("ftString"))
+{
+    TSatrib c;
+    c.Campo = nome;
+    c.Descricao = descricao;
+    c.TipoControle = tipoControle;
+    c.PropriedadeControle = propriedade;
+    c.Tipo = tipo;
+    return c;
+}
+
+}  // namespace
+
+TEST_F(GridTest, SetUpRunsAtOnceWithOpenDataAndWaitsForTheEventLoopOtherwise)
+{
+    grid->Loaded();
+    EXPECT_TRUE(grid->setUpDone());
+    EXPECT_FALSE(grid->isUpdating());
+
+    // A second grid whose dataset the screen opens after loading its components.
+    ds->close();
+    TQEPcxGrid tardia;
+    GridTableView* v = tardia.addView(QStringLiteral("tv"));
+    v->setDataSource(&source);
+    v->addColumn(QStringLiteral("NOME"));
+    gridtest::DictionaryScope dicionario({tabela("TCLIENTE", {campo("NOME", "Razão social")})});
+    tardia.set_TabelasControleCases(QStringLiteral("tcliente"));
+    EXPECT_EQ(tardia._TabelasControleCases(), "TCLIENTE");
+    tardia.Loaded();
+    EXPECT_FALSE(tardia.setUpDone());
+    EXPECT_TRUE(tardia.isUpdating());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tardia.setUpDone(); }));
+    EXPECT_FALSE(tardia.isUpdating());
+    // The editors come with the data.
+    EXPECT_EQ(v->column(0)->Caption, "");
+    ds->open();
+    EXPECT_EQ(v->column(0)->Caption, "Razão social");
+}
+
+TEST_F(GridTest, EachEditingModeSetsTheNavigatorAndTheDataOptions)
+{
+    struct Caso {
+        TNavegadorBotoes modo;
+        bool linhaNova, inclui, edita, navega, crud, autoEdit;
+    };
+    const Caso casos[] = {
+        {nbNavegacao, false, false, false, true, false, false},
+        {nbCRUD, false, true, true, true, true, true},
+        {nbCRUDComLinhaInsercao, true, true, true, true, true, true},
+        {nbNenhum, false, false, false, false, false, false},
+        {nbSomenteEdicao, false, false, true, true, false, true},
+    };
+    grid->Loaded();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(int(c.modo));
+        grid->set_NavegadorBotoes(c.modo);
+        const GridTableView::Options& o = view->options();
+        EXPECT_EQ(o.newItemRowVisible, c.linhaNova);
+        EXPECT_EQ(view->model().newItemRow(), c.linhaNova);
+        EXPECT_EQ(o.appending && o.inserting && o.deleting, c.inclui);
+        EXPECT_EQ(o.editing, c.edita);
+        EXPECT_EQ(view->navigatorVisible(), c.navega);
+        EXPECT_EQ(view->navigatorButton(int(NavigatorButton::First)).visible, c.navega);
+        EXPECT_EQ(view->navigatorButton(int(NavigatorButton::Insert)).visible, c.crud);
+        EXPECT_EQ(view->navigatorButton(int(NavigatorButton::Insert)).enabled, c.crud);
+        EXPECT_EQ(view->navigatorButton(int(NavigatorButton::Post)).visible, c.edita);
+        for (NavigatorButton b : {NavigatorButton::PriorPage, NavigatorButton::Append,
+                                  NavigatorButton::Refresh, NavigatorButton::Filter})
+            EXPECT_FALSE(view->navigatorButton(int(b)).visible);
+        EXPECT_TRUE(view->navigatorInfoPanelVisible());
+        EXPECT_EQ(source.autoEdit(), c.autoEdit);
+    }
+}
+
+TEST_F(GridTest, ADesignedViewKeepsItsSettingsButGetsTheExtraButtons)
+{
+    view->options().newItemRowVisible = true;
+    view->options().editing = false;
+    view->navigatorButton(int(NavigatorButton::Refresh)).visible = true;
+    source.setAutoEdit(false);
+    grid->set_NavegadorBotoes(nbDefinidoView);
+    grid->Loaded();
+    EXPECT_TRUE(view->options().newItemRowVisible);
+    EXPECT_FALSE(view->options().editing);
+    EXPECT_TRUE(view->navigatorButton(int(NavigatorButton::Refresh)).visible);
+    EXPECT_FALSE(source.autoEdit());
+    EXPECT_THAT(hintsExtras(*view),
+                ElementsAre(kAgrupar, kFiltro, kTelaCheia, kExportar, kImprimir, kTreinamento));
+}
+
+TEST_F(GridTest, ExtraButtonsGoOnceToTheFirstViewInTheirOrder)
+{
+    GridTableView* segunda = grid->addView(QStringLiteral("cxGrid1DBTableView2"));
+    segunda->setDataSource(&source);
+    grid->_BotaoSelecionarTodos = true;
+    grid->_FuncaoDuplicarRegistro = true;
+    grid->_BotaoRecursosUteis = false;
+    grid->Loaded();
+    EXPECT_THAT(hintsExtras(*view), ElementsAre(kAgrupar, kFiltro, kTelaCheia, kExportar, kImprimir,
+                                                kSelecionarTodos, kDuplicar));
+    EXPECT_TRUE(hintsExtras(*segunda).isEmpty());
+    EXPECT_TRUE(view->options().multiSelect);
+    // Applying a mode again adds nothing more.
+    grid->set_NavegadorBotoes(nbCRUD);
+    EXPECT_EQ(hintsExtras(*view).size(), 7);
+}
+
+TEST_F(GridTest, ExtraButtonsSwitchPanelsSelectAndOpenTheTrainingPage)
+{
+    grid->_BotaoSelecionarTodos = true;
+    grid->Loaded();
+    show();
+    view->clickNavigatorButton(botao(*view, kAgrupar));
+    EXPECT_TRUE(view->groupByBoxVisible());
+    view->clickNavigatorButton(botao(*view, kAgrupar));
+    EXPECT_FALSE(view->groupByBoxVisible());
+
+    EXPECT_EQ(view->findPanelDisplayMode(), FindPanelDisplayMode::Manual);
+    view->clickNavigatorButton(botao(*view, kFiltro));
+    EXPECT_EQ(view->findPanelDisplayMode(), FindPanelDisplayMode::Always);
+    EXPECT_TRUE(view->findPanelVisible());
+    EXPECT_EQ(view->findPanelPrompt(), "Digite um texto para filtrar...");
+    view->clickNavigatorButton(botao(*view, kFiltro));
+    EXPECT_EQ(view->findPanelDisplayMode(), FindPanelDisplayMode::Never);
+
+    view->clickNavigatorButton(botao(*view, kSelecionarTodos));
+    EXPECT_EQ(grid->SelectedRecordCount(), 4);
+
+    testsupport::RecordingShell shell;
+    TQEPcxGrid::setEnderecoTreinamento(QString());
+    view->clickNavigatorButton(botao(*view, kTreinamento));
+    EXPECT_TRUE(shell.opened.isEmpty());
+    TQEPcxGrid::setEnderecoTreinamento(QStringLiteral("https://treinamento.example/grade"));
+    view->clickNavigatorButton(botao(*view, kTreinamento));
+    EXPECT_THAT(shell.opened, ElementsAre(QUrl("https://treinamento.example/grade")));
+    TQEPcxGrid::setEnderecoTreinamento(QString());
+}
+
+TEST_F(GridTest, DeletingSeveralRowsNeedsPermission)
+{
+    grid->_BotaoSelecionarTodos = true;
+    grid->Loaded();
+    show();
+    int cliquesProprios = 0;
+    view->tableView()->selectionModel()->select(
+        view->rows().index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    view->tableView()->selectionModel()->select(
+        view->rows().index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    view->tableView()->selectionModel()->select(
+        view->rows().index(3, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    ASSERT_EQ(grid->SelectedRecordCount(), 3);
+    presenter.answer(1);
+    view->clickNavigatorButton(int(NavigatorButton::Delete));
+    ASSERT_EQ(presenter.shown.size(), 1);
+    EXPECT_EQ(presenter.shown[0].dialogo.pTexto,
+              "Não é possível excluir mais de uma linha simultâneamente.");
+    EXPECT_EQ(ds->recordCount(), 4);
+
+    grid->_PermitirExclusaoMultiplasLinhas = true;
+    view->clickNavigatorButton(int(NavigatorButton::Delete));
+    EXPECT_EQ(ds->recordCount(), 1);
+    EXPECT_EQ(ds->fieldByName("NOME").asString(), "Bia");
+    EXPECT_EQ(cliquesProprios, 0);
+}
+
+TEST_F(GridTest, TheViewsOwnClickHandlerRunsForOtherButtonsAndThenTheHook)
+{
+    QList<int> proprios;
+    view->onNavigatorClick = [&](GridTableView&, int i, bool& done) {
+        proprios << i;
+        done = true;  // the standard action is skipped
+    };
+    grid->Loaded();
+    view->clickNavigatorButton(int(NavigatorButton::Next));
+    view->clickNavigatorButton(botao(*view, kAgrupar));
+    EXPECT_THAT(proprios, ElementsAre(int(NavigatorButton::Next)));
+    EXPECT_EQ(ds->recNo(), 1);
+}
+
+TEST_F(GridTest, ColumnEditorsFollowTheDictionaryControlTypes)
+{
+    gridtest::DictionaryScope dicionario({
+        tabela("TPRIMEIRA", {campo("NOME", "Nome do cliente", "Pesquisa", "TCIDADE|x|y")}),
+        tabela("TCLIENTE",
+               {campo("NOME", "Nome (segunda)"), campo("ATIVO", "Ativo", "CheckBox", "S;N"),
+                campo("TIPO", "Tipo", "Lista"),
+                campo("SALDO", "Saldo", QString(), QString(), "ftCurrency"),
+                campo("NASC", "Nascimento", "Data"), campo("OBS", "Observação", "memo"),
+                campo("CODIGO", "Código", "lookupcombobox")}),
+    });
+    XTabelasSistema[1].Campos[2].ValoresLista = {{"Física", "F"}, {"Jurídica", "J"}};
+    XTabelasSistema[1].Campos[0].SomenteLeitura = true;
+    XTabelasSistema[1].Campos[1].hint = "Cliente ativo";
+    grid->set_TabelasControleCases(QStringLiteral("TPRIMEIRA,TCLIENTE"));
+    grid->Loaded();
+
+    auto coluna = [&](const char* f) { return view->columnByField(QString::fromLatin1(f)); };
+    // The first listed table that has the field describes it.
+    EXPECT_EQ(coluna("NOME")->Caption, "Nome do cliente");
+    EXPECT_EQ(coluna("NOME")->Editor, GridEditorKind::ButtonEdit);
+    EXPECT_EQ(coluna("NOME")->ButtonAction, grid->actionPesquisa());
+    EXPECT_EQ(coluna("ATIVO")->Editor, GridEditorKind::CheckBox);
+    EXPECT_EQ(coluna("ATIVO")->HeaderHint, "Cliente ativo");
+    EXPECT_EQ(view->cellText(0, coluna("ATIVO")), "Sim");
+    EXPECT_EQ(view->cellText(1, coluna("ATIVO")), "Não");
+    EXPECT_EQ(coluna("TIPO")->Editor, GridEditorKind::ImageComboBox);
+    EXPECT_EQ(view->cellText(1, coluna("TIPO")), "Jurídica");
+    EXPECT_EQ(coluna("SALDO")->Editor, GridEditorKind::Calc);
+    EXPECT_EQ(coluna("SALDO")->DisplayFormat, ",0.00;-,0.00");
+    EXPECT_EQ(view->cellText(2, coluna("SALDO")), "1.234,56");
+    EXPECT_EQ(view->cellText(1, coluna("SALDO")), "-3,00");
+    EXPECT_EQ(coluna("NASC")->Editor, GridEditorKind::Date);
+    // Control types are compared exactly, but for the lookup combo.
+    EXPECT_EQ(coluna("OBS")->Editor, GridEditorKind::Text);
+    EXPECT_EQ(coluna("CODIGO")->Editor, GridEditorKind::ComboBox);
+    EXPECT_EQ(view->model().headerData(view->indexOf(coluna("ATIVO")), Qt::Horizontal).toString(),
+              "Ativo");
+}
+
+TEST_F(GridTest, ShortCaptionsAccumulateOverAssignmentsAndReadOnlyFieldsTakeNoFocus)
+{
+    std::vector<TSatrib> campos = {campo("NOME", "Nome"), campo("TIPO", "Tipo de pessoa")};
+    campos[0].DisplayAbreviado = "Nm";
+    campos[1].DisplayAbreviado = "Tp";
+    campos[1].SomenteLeitura = true;
+    gridtest::DictionaryScope dicionario({tabela("TCLIENTE", campos)});
+    grid->set_TabelasControleCases(QStringLiteral("TCLIENTE"));
+    grid->Loaded();
+    grid->set_CamposDisplayAbreviado(QStringLiteral("NOME"));
+    grid->set_CamposDisplayAbreviado(QStringLiteral("TIPO"));
+    EXPECT_EQ(view->columnByField("NOME")->Caption, "Nm");
+    EXPECT_EQ(view->columnByField("TIPO")->Caption, "Tp");
+    EXPECT_EQ(grid->_CamposDisplayAbreviado(), "TIPO");
+    EXPECT_FALSE(view->columnByField("TIPO")->CanFocus);
+    EXPECT_TRUE(view->columnByField("TIPO")->ReadOnly);
+    EXPECT_FALSE(view->model().flags(celula(0, "TIPO")) & Qt::ItemIsEditable);
+    EXPECT_TRUE(view->model().flags(celula(0, "NOME")) & Qt::ItemIsEditable);
+}
+
+TEST_F(GridTest, ColumnsMadeAndRemovedByNameAndValuesOfTheSelection)
+{
+    grid->_BotaoSelecionarTodos = true;
+    grid->Loaded();
+    GridColumn* c = grid->CriaCampo(QStringLiteral("NOME"), false);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->Name, "cxGrid1NOME");
+    EXPECT_EQ(grid->CriaCampo(QStringLiteral("NOME"), false), c);
+    grid->RemoverCampo(QStringLiteral("NOME"));
+    EXPECT_FALSE(c->Visible);
+    EXPECT_TRUE(view->tableView()->isColumnHidden(view->indexOf(c)));
+
+    view->tableView()->selectionModel()->select(
+        view->rows().index(1, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    view->tableView()->selectionModel()->select(
+        view->rows().index(3, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_EQ(grid->GetValueField(0, QStringLiteral("NOME")).toString(), "Bia");
+    EXPECT_EQ(grid->GetValueField(1, QStringLiteral("CODIGO")).toInt(), 4);
+    EXPECT_FALSE(grid->GetValueField(2, QStringLiteral("NOME")).isValid());
+    EXPECT_FALSE(grid->GetValueField(0, QStringLiteral("SUMIDO")).isValid());
+    EXPECT_EQ(TQEPcxGrid().SelectedRecordCount(), -1);
+}
+
+TEST_F(GridTest, EnterInTheLastColumnOfTheNewRowPostsAndStartsAnother)
+{
+    for (int c = 2; c < view->columnCount(); ++c)
+        view->column(c)->Visible = false;
+    grid->Loaded();
+    show();
+    ASSERT_TRUE(view->model().newItemRow());
+
+    // Enter in a middle column moves on to the next cell.
+    QWidget* editor = editaCelula(view->rowCount() - 1, "CODIGO");
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "5");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(ds->state(), platform::DataSetState::Insert);
+    EXPECT_EQ(view->focusedColumn()->FieldName, "NOME");
+
+    editor = editaCelula(view->rowCount() - 1, "NOME");
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "Eva");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(ds->recordCount(), 5);
+    EXPECT_EQ(ds->fieldByName("CODIGO").asInteger(), 5);
+    EXPECT_EQ(ds->fieldByName("NOME").asString(), "Eva");
+    // The next record starts once the post is done, in the new-item row.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ds->state() == platform::DataSetState::Insert; }));
+    EXPECT_EQ(view->focusedRecordIndex(), -1);
+    EXPECT_EQ(view->focusedColumn()->FieldName, "CODIGO");
+}
+
+TEST_F(GridTest, CtrlSPostsWhatIsEditedAndStartsANewRecord)
+{
+    grid->Loaded();
+    show();
+    QWidget* editor = editaCelula(0, "NOME");
+    ASSERT_NE(editor, nullptr);
+    // Nothing typed: the dataset is browsing, nothing is posted, a new record starts.
+    QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ds->state() == platform::DataSetState::Insert; }));
+    EXPECT_EQ(ds->changeCount(), 0);
+    ds->cancel();
+
+    editor = editaCelula(1, "NOME");
+    ASSERT_NE(editor, nullptr);
+    qobject_cast<QLineEdit*>(editor)->selectAll();
+    QTest::keyClicks(editor, "Beatriz");
+    QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ds->state() == platform::DataSetState::Insert; }));
+    ds->cancel();
+    EXPECT_TRUE(ds->locate("NOME", "Beatriz"));
+    EXPECT_EQ(ds->fieldByName("CODIGO").asInteger(), 2);
+}
+
+TEST_F(GridTest, DuplicateCopiesTheRecordButItsKeyAndTheIgnoredFields)
+{
+    grid->_FuncaoDuplicarRegistro = true;
+    grid->set_CamposIgnoradosAoDuplicar(QStringLiteral(" saldo "));
+    int antes = 0, depois = 0;
+    grid->OnAntesDuplicacao = [&](TQEPcxGrid&) { ++antes; };
+    grid->OnDepoisDuplicacao = [&](TQEPcxGrid&) { ++depois; };
+    grid->Loaded();
+    show();
+    QWidget* editor = editaCelula(2, "NOME");
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_D, Qt::ControlModifier);
+    ASSERT_EQ(ds->state(), platform::DataSetState::Insert);
+    EXPECT_EQ(ds->fieldByName("NOME").asString(), "Caio");
+    EXPECT_EQ(ds->fieldByName("ATIVO").asString(), "S");
+    EXPECT_TRUE(ds->fieldByName("CODIGO").isNull());
+    EXPECT_TRUE(ds->fieldByName("SALDO").isNull());
+    EXPECT_EQ(antes, 1);
+    EXPECT_EQ(depois, 1);
+    ds->cancel();
+
+    // The navigator button does the same; a view that cannot edit does nothing.
+    grid->set_NavegadorBotoes(nbNavegacao);
+    view->clickNavigatorButton(botao(*view, kDuplicar));
+    EXPECT_EQ(ds->state(), platform::DataSetState::Browse);
+    EXPECT_EQ(antes, 1);
+}
+
+TEST(GridDuplicateFields, SplitAtCommasWhenThereAreAnyElseAtSemicolons)
+{
+    struct Caso {
+        QString valor;
+        QStringList esperado;
+    };
+    const Caso casos[] = {
+        {"A;B", {"A", "B"}},
+        {" A,B;C ", {"A", "B;C"}},
+        {"", {}},
+    };
+    TQEPcxGrid grid;
+    for (const Caso& c : casos) {
+        grid.set_CamposIgnoradosAoDuplicar(c.valor);
+        EXPECT_EQ(grid.camposIgnoradosAoDuplicar(), c.esperado) << c.valor.toStdString();
+        EXPECT_EQ(grid._CamposIgnoradosAoDuplicar(), c.valor.trimmed());
+    }
+}
+
+TEST_F(GridTest, FullScreenShowsTheGridInItsOwnWindowAndGivesItBack)
+{
+    grid->Loaded();
+    show();
+    auto* layout = static_cast<QVBoxLayout*>(form.layout());
+    ASSERT_EQ(layout->indexOf(grid), 1);
+    const int b = botao(*view, kTelaCheia);
+    bool visto = false;
+    QTimer::singleShot(0, [&] {
+        QDialog* janela = grid->telaCheia();
+        ASSERT_NE(janela, nullptr);
+        visto = grid->parentWidget() == janela && janela->isVisible() &&
+                !view->navigatorToolButton(b)->isEnabled() && janela->minimumHeight() > 0 &&
+                janela->windowState().testFlag(Qt::WindowMaximized);
+        saveScreenshot(*janela, "TQEPcxGrid_telaCheia");
+        janela->reject();
+    });
+    view->clickNavigatorButton(b);
+    EXPECT_TRUE(visto);
+    EXPECT_EQ(grid->parentWidget(), &form);
+    EXPECT_EQ(layout->indexOf(grid), 1);
+    EXPECT_EQ(layout->stretch(1), 1);
+    EXPECT_TRUE(view->navigatorToolButton(b)->isEnabled());
+    EXPECT_EQ(grid->telaCheia(), nullptr);
+}
+
+TEST_F(GridTest, CellEditorsAskTheScreenWhetherTheyAreReadOnly)
+{
+    gridtest::DictionaryScope dicionario(
+        {tabela("TCLIENTE", {campo("NOME", "Nome", "Pesquisa", "TX|A=B|P")})});
+    grid->set_TabelasControleCases(QStringLiteral("TCLIENTE"));
+    QStringList entradas;
+    grid->OnColEnter = [&](GridTableView&, GridColumn&, QWidget*, const QString& nome,
+                           bool& somenteLeitura) {
+        entradas << nome;
+        somenteLeitura = nome == "NOME";
+    };
+    grid->Loaded();
+    show();
+    QWidget* editor = editaCelula(0, "NOME");
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(qobject_cast<QLineEdit*>(editor)->isReadOnly());
+    EXPECT_FALSE(grid->actionPesquisa()->isEnabled());
+    editor = editaCelula(0, "CODIGO");
+    EXPECT_FALSE(qobject_cast<QLineEdit*>(editor)->isReadOnly());
+    EXPECT_THAT(entradas, ElementsAre("NOME", "CODIGO"));
+    saveScreenshot(form, "TQEPcxGrid");
+}

@@ -1,0 +1,434 @@
+// Saved views of the grid in the settings table, the views menu, the view manager and the
+// last view kept on closing, on each engine.
+
+#include <QDir>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "framework/library/Globals.h"
+#include "framework/ui/grid/TFMGerenciarVisoes.h"
+#include "tests/support/RecordingShell.h"
+#include "tests/support/RecordingStandardDialogs.h"
+#include "tests/support/framework/TableFixture.h"
+#include "tests/support/framework/ui/GridFixture.h"
+
+using namespace zol;
+using tabletest::TableTest;
+using testing::ElementsAre;
+
+namespace {
+
+class GridViews : public TableTest {
+protected:
+    void SetUp() override
+    {
+        TableTest::SetUp();
+        execute("DELETE FROM TINI");
+        XConexao = &conexao();
+        XCodEmpresa = 1;
+        XCodUsuario = 7;
+        XSessaoSemEmpresa = false;
+    }
+    void TearDown() override
+    {
+        telas.clear();
+        XCodEmpresa = 0;
+        XCodUsuario = 0;
+        TableTest::TearDown();
+    }
+
+    // A screen with the customers' grid, set up; the grid keeps the same names every time.
+    struct Tela {
+        std::unique_ptr<platform::DataSet> ds =
+            gridtest::clientes({"1|Ana|S|F|10", "2|Bia|N|J|20"});
+        platform::DataSource source{ds.get()};
+        QWidget form;
+        TQEPcxGrid* grid = nullptr;
+        GridTableView* view = nullptr;
+    };
+    Tela& abre()
+    {
+        auto t = std::make_unique<Tela>();
+        t->form.setObjectName("FMClientes");
+        t->grid = new TQEPcxGrid(&t->form);
+        t->grid->setObjectName("cxGrid1");
+        t->grid->_NomeFormINI = "TFMClientes";
+        t->view = t->grid->addView("cxGrid1DBTableView1");
+        t->view->setDataSource(&t->source);
+        for (const char* campo : {"CODIGO", "NOME", "SALDO"})
+            t->view->addColumn(QString::fromLatin1(campo));
+        t->grid->Loaded();
+        telas.push_back(std::move(t));
+        return *telas.back();
+    }
+    void fecha() { telas.clear(); }
+
+    int linhas(const QString& condicao) { return count("TINI", condicao); }
+
+    QStringList itens(QMenu* menu)
+    {
+        QStringList textos;
+        for (QAction* a : menu->actions())
+            textos << (a->isSeparator() ? QString("-") : a->text());
+        return textos;
+    }
+    QMenu* submenuVisoes(Tela& t)
+    {
+        for (QAction* a : t.grid->popupMenuOf(t.view)->actions())
+            if (a->objectName() == "VISOES_")
+                return a->menu();
+        return nullptr;
+    }
+    QAction* item(QMenu* menu, const QString& texto)
+    {
+        for (QAction* a : menu->actions())
+            if (a->text() == texto)
+                return a;
+        return nullptr;
+    }
+
+    const QString secao = "LG_TFMClientes_1;7";
+    std::vector<std::unique_ptr<Tela>> telas;
+};
+
+}  // namespace
+
+TEST_P(GridViews, ASavedViewComesBackWithItsColumns)
+{
+    Tela& t = abre();
+    EXPECT_EQ(t.grid->NomeSessaoVisao(t.view), secao);
+    t.view->columnByField("NOME")->Visible = false;
+    t.view->columnByField("SALDO")->Width = 230;
+    t.view->moveColumn(t.view->columnByField("SALDO"), 0);
+    t.grid->VisaoViewSalvar(t.view, "Compacta");
+    EXPECT_EQ(linhas("SESSAO = '" + secao + "' and CHAVE = 'Compacta'"), 1);
+
+    QStringList eventos;
+    t.grid->OnAntesCarregarVisao = [&](TQEPcxGrid&, const QString& n) { eventos << "antes " + n; };
+    t.grid->OnDepoisCarregarVisao = [&](TQEPcxGrid&, const QString& n) {
+        eventos << "depois " + n;
+    };
+    t.grid->carregaPadraoDoSistema(t.view);
+    EXPECT_TRUE(t.view->columnByField("NOME")->Visible);
+    EXPECT_EQ(t.view->columnsInDisplayOrder().front()->FieldName, "CODIGO");
+
+    t.grid->VisaoViewCarregar(t.view, "&Compacta");
+    EXPECT_FALSE(t.view->columnByField("NOME")->Visible);
+    EXPECT_EQ(t.view->columnByField("SALDO")->Width, 230);
+    EXPECT_EQ(t.view->columnsInDisplayOrder().front()->FieldName, "SALDO");
+    EXPECT_THAT(eventos,
+                ElementsAre("antes PADRAO", "depois PADRAO", "antes &Compacta", "depois Compacta"));
+
+    // A name without a row loads nothing and raises nothing.
+    t.grid->VisaoViewCarregar(t.view, "Sumida");
+    EXPECT_FALSE(t.view->columnByField("NOME")->Visible);
+}
+
+TEST_P(GridViews, OneDefaultAtMostAndSavingOverItMakesItOrdinary)
+{
+    Tela& t = abre();
+    t.grid->VisaoViewSalvar(t.view, "A");
+    t.grid->VisaoViewSalvar(t.view, "B");
+    EXPECT_FALSE(t.grid->VisaoViewExitePadrao(t.view));
+    t.grid->VisaoViewDefinirPadrao(t.view, "A");
+    t.grid->VisaoViewDefinirPadrao(t.view, "B");
+    EXPECT_TRUE(t.grid->VisaoViewExitePadrao(t.view));
+    EXPECT_EQ(linhas("SESSAO = '" + secao + "PESQPADRAO'"), 1);
+    EXPECT_EQ(linhas("SESSAO = '" + secao + "PESQPADRAO' and CHAVE = 'B'"), 1);
+
+    t.grid->VisaoViewSalvar(t.view, "B");
+    EXPECT_FALSE(t.grid->VisaoViewExitePadrao(t.view));
+    EXPECT_EQ(linhas("CHAVE = 'B'"), 1);
+
+    presenter.answer(1);
+    t.grid->VisaoViewDefinirPadrao(t.view, "Inexistente");
+    ASSERT_EQ(presenter.shown.size(), 1);
+    EXPECT_EQ(presenter.shown[0].dialogo.pTexto, "erro ao definir padrao");
+    EXPECT_FALSE(t.grid->VisaoViewExitePadrao(t.view));
+
+    EXPECT_TRUE(t.grid->VisaoViewExcluir(t.view, "A"));
+    EXPECT_FALSE(t.grid->VisaoViewExcluir(t.view, "A"));
+    QStringList nomes;
+    t.grid->VisaoViewListar(t.view, &nomes, false);
+    EXPECT_THAT(nomes, ElementsAre("B"));
+}
+
+TEST_P(GridViews, UsersKeepTheirOwnViews)
+{
+    Tela& t5 = abre();
+    XCodUsuario = 5;
+    t5.grid->_NomeFormINI = "TFMClientes";
+    EXPECT_EQ(t5.grid->NomeSessaoVisao(t5.view), "LG_TFMClientes_1;5");
+    t5.grid->VisaoViewSalvar(t5.view, "Cinco");
+    XCodUsuario = 55;
+    EXPECT_EQ(t5.grid->NomeSessaoVisao(t5.view), "LG_TFMClientes_1;55");
+    t5.grid->VisaoViewSalvar(t5.view, "CinquentaECinco");
+    QStringList nomes;
+    t5.grid->VisaoViewListar(t5.view, &nomes, false);
+    EXPECT_THAT(nomes, ElementsAre("CinquentaECinco"));
+    XSessaoSemEmpresa = true;
+    EXPECT_EQ(t5.grid->NomeSessaoVisao(t5.view), "LG_TFMClientes_55");
+    XSessaoSemEmpresa = false;
+}
+
+TEST_P(GridViews, ClosingKeepsTheLastLayoutOnlyWhenItDiffersFromTheDesignedOne)
+{
+    const QString ultima = "CHAVE = 'LG_ULTIMA_VISAO'";
+    abre();
+    fecha();
+    EXPECT_EQ(linhas(ultima), 0);
+
+    Tela& t = abre();
+    t.view->columnByField("NOME")->Visible = false;
+    fecha();
+    EXPECT_EQ(linhas(ultima), 1);
+
+    // The next screen opens with it ...
+    Tela& t2 = abre();
+    EXPECT_FALSE(t2.view->columnByField("NOME")->Visible);
+    // ... and a default view, when there is one, wins and the last view goes.
+    t2.view->columnByField("NOME")->Visible = true;
+    t2.grid->VisaoViewSalvar(t2.view, "Completa");
+    t2.grid->VisaoViewDefinirPadrao(t2.view, "Completa");
+    t2.view->columnByField("CODIGO")->Visible = false;
+    fecha();
+    EXPECT_EQ(linhas(ultima), 0);
+    Tela& t3 = abre();
+    EXPECT_TRUE(t3.view->columnByField("CODIGO")->Visible);
+    EXPECT_TRUE(t3.view->columnByField("NOME")->Visible);
+
+    // Without the automatic save nothing is stored.
+    t3.grid->_SalvarAutomaticamenteUltimoLayout = false;
+    t3.grid->VisaoViewExcluir(t3.view, "Completa");
+    t3.view->columnByField("SALDO")->Visible = false;
+    fecha();
+    EXPECT_EQ(linhas(ultima), 0);
+}
+
+TEST_P(GridViews, TheViewsMenuOffersTheSavedViewsAndTheNavigator)
+{
+    Tela& t = abre();
+    t.grid->VisaoViewSalvar(t.view, "Compacta");
+    t.grid->VisaoCriaMenuPopup(0, false);
+    QMenu* visoes = submenuVisoes(t);
+    ASSERT_NE(visoes, nullptr);
+    EXPECT_THAT(itens(visoes),
+                ElementsAre("Padrão do Sistema", "Compacta", "-", "Salvar visão",
+                            "Gerenciar visões", "-", "Exportar visão", "Importar visão"));
+    QMenu* menu = t.grid->popupMenuOf(t.view);
+    const QStringList todos = itens(menu);
+    EXPECT_EQ(todos.first(), "Primeiro registro");
+    EXPECT_TRUE(todos.contains("Painel de agrupar"));
+    EXPECT_EQ(todos.indexOf("-"), todos.indexOf("Visões") - 1);
+
+    // "Salvar visão" asks again while the name is blank; the menu gains the new view.
+    presenter.answerInput(QString("  "));
+    presenter.answerInput(QString("Larga"));
+    item(visoes, "Salvar visão")->trigger();
+    EXPECT_EQ(presenter.inputs.size(), 2);
+    EXPECT_EQ(presenter.inputs[0].first, "Salvar visão");
+    EXPECT_EQ(presenter.inputs[0].second, "Digite o nome da visão (visão salva por usuário):");
+    EXPECT_EQ(linhas("CHAVE = 'Larga'"), 1);
+    EXPECT_THAT(itens(submenuVisoes(t)), testing::Contains("Larga"));
+
+    // Navigator items follow their buttons; a disabled one says so.
+    menu = t.grid->popupMenuOf(t.view);
+    QAction* anterior = item(menu, "Registro anterior");
+    ASSERT_NE(anterior, nullptr);
+    presenter.answer(1);
+    anterior->trigger();
+    ASSERT_EQ(presenter.shown.size(), 1);
+    EXPECT_EQ(presenter.shown.back().dialogo.pTexto, "Essa Função está desabilitada");
+    emit menu->aboutToShow();
+    EXPECT_FALSE(anterior->isEnabled());
+    t.form.show();
+    item(menu, "Próximo registro")->trigger();
+    EXPECT_EQ(t.ds->recNo(), 2);
+}
+
+TEST_P(GridViews, AViewGoesToAFileAndComesBackUnsaved)
+{
+    Tela& t = abre();
+    testsupport::RecordingStandardDialogs escolhas;
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath("visao.ini");
+    t.view->columnByField("SALDO")->Visible = false;
+    t.view->setFindPanelDisplayMode(FindPanelDisplayMode::Always);
+    escolhas.chooseSaveFile(arquivo);
+    t.grid->exportarVisao(t.view);
+    ASSERT_EQ(escolhas.saveRequests.size(), 1);
+    EXPECT_EQ(escolhas.saveRequests[0].filters, QStringList{"Configuraçao (*.ini)"});
+    EXPECT_EQ(escolhas.saveRequests[0].defaultSuffix, "ini");
+    ASSERT_TRUE(QFile::exists(arquivo));
+
+    t.grid->carregaPadraoDoSistema(t.view);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return t.view->findPanelDisplayMode() == FindPanelDisplayMode::Manual; }));
+    EXPECT_TRUE(t.view->columnByField("SALDO")->Visible);
+    escolhas.chooseFile(arquivo);
+    presenter.answer(1);
+    t.grid->importarVisao(t.view);
+    EXPECT_FALSE(t.view->columnByField("SALDO")->Visible);
+    EXPECT_EQ(t.view->findPanelDisplayMode(), FindPanelDisplayMode::Always);
+    ASSERT_EQ(presenter.shown.size(), 1);
+    EXPECT_EQ(presenter.shown[0].dialogo.pTexto,
+              "A visão foi importada porém não foi salva. Caso queria manter a visão no sistema "
+              "salve utilizando "
+              "\"Salvar visão\"");
+    EXPECT_EQ(linhas("CHAVE <> 'LG_ULTIMA_VISAO'"), 0);
+
+    // A file that holds no view says so and changes nothing.
+    QFile lixo(pasta.filePath("lixo.ini"));
+    ASSERT_TRUE(lixo.open(QIODevice::WriteOnly));
+    lixo.write("[Outra]\nx=1\n");
+    lixo.close();
+    escolhas.chooseFile(lixo.fileName());
+    presenter.answer(1);
+    t.grid->importarVisao(t.view);
+    EXPECT_TRUE(presenter.shown.back().dialogo.pTexto.startsWith("Erro:"));
+    EXPECT_FALSE(t.view->columnByField("SALDO")->Visible);
+
+    // Counts a file claims are not trusted: only the filters and summaries it holds come in.
+    QFile exportado(arquivo);
+    ASSERT_TRUE(exportado.open(QIODevice::ReadOnly));
+    QString texto = QString::fromUtf8(exportado.readAll());
+    exportado.close();
+    ASSERT_TRUE(texto.contains("FilterCount=0\n") && texto.contains("SummaryCount=0\n"));
+    texto.replace("FilterCount=0\n", "FilterCount=1000\nFilter0Field=SALDO\nFilter0Text=\n");
+    texto.replace("SummaryCount=0\n", "SummaryCount=1000\nSummary0Field=SALDO\nSummary0Kind=SUM\n");
+    QFile inflado(pasta.filePath("inflado.ini"));
+    ASSERT_TRUE(inflado.open(QIODevice::WriteOnly));
+    inflado.write(texto.toUtf8());
+    inflado.close();
+    escolhas.chooseFile(inflado.fileName());
+    presenter.answer(1);
+    t.grid->importarVisao(t.view);
+    EXPECT_FALSE(presenter.shown.back().dialogo.pTexto.startsWith("Erro:"));
+    ASSERT_EQ(t.view->filters().size(), 1u);
+    EXPECT_EQ(t.view->filters()[0].FieldName, "SALDO");
+    ASSERT_EQ(t.view->footerSummaries.size(), 1u);
+    EXPECT_EQ(t.view->footerSummaries[0].Kind, "SUM");
+}
+
+TEST_P(GridViews, TheManagerChoosesTheDefaultAndDeletesViews)
+{
+    Tela& t = abre();
+    for (const char* nome : {"A", "B", "C"})
+        t.grid->VisaoViewSalvar(t.view, nome);
+    t.grid->VisaoViewSalvar(t.view, TQEPcxGrid::cstUltimaVisao);
+    bool visto = false;
+    QTimer::singleShot(0, [&] {
+        auto* janela = qobject_cast<TFMGerenciarVisoes*>(QApplication::activeModalWidget());
+        ASSERT_NE(janela, nullptr);
+        EXPECT_EQ(janela->windowTitle(), "Gerenciar Visões");
+        EXPECT_EQ(janela->memVisoes().recordCount(), 3);
+        const QString pasta =
+            qEnvironmentVariable("VARDECK_TEST_BINARY_DIR", QDir::currentPath()) + "/screenshots";
+        QDir().mkpath(pasta);
+        EXPECT_TRUE(janela->grab().save(pasta + "/TFMGerenciarVisoes.png"));
+        janela->grade()->setCurrentIndex(janela->grade()->model()->index(1, 0));
+        janela->findChild<QPushButton*>("BitBtn3")->click();  // B goes
+        janela->grade()->setCurrentIndex(janela->grade()->model()->index(1, 0));
+        janela->findChild<QPushButton*>("BitBtn1")->click();  // C is the default
+        visto = true;
+        janela->accept();
+    });
+    t.grid->gerenciarVisoes(t.view);
+    ASSERT_TRUE(visto);
+    QStringList nomes;
+    t.grid->VisaoViewListar(t.view, &nomes, false);
+    EXPECT_THAT(nomes, ElementsAre("A", "C"));
+    EXPECT_EQ(linhas("SESSAO = '" + secao + "PESQPADRAO' and CHAVE = 'C'"), 1);
+}
+
+TEST_P(GridViews, TheNextExportProposesTheLastFormat)
+{
+    Tela& t = abre();
+    testsupport::RecordingStandardDialogs escolhas;
+    testsupport::RecordingShell shell;
+    QTemporaryDir pasta;
+    escolhas.chooseSaveFile(pasta.filePath("grade.pdf"), 6);
+    t.grid->ExportGridData();
+    EXPECT_EQ(linhas("SESSAO = 'GRDOPCEXPORT' and CHAVE = '" + secao + "'"), 1);
+    EXPECT_EQ(shell.opened.size(), 1);
+    t.grid->ExportGridData();  // cancelled
+    ASSERT_EQ(escolhas.saveRequests.size(), 2);
+    EXPECT_EQ(escolhas.saveRequests[0].filterIndex, 4);
+    EXPECT_EQ(escolhas.saveRequests[1].filterIndex, 6);
+}
+
+TEST_P(GridViews, OlderViewsArePerMainTableAndUser)
+{
+    Tela& t = abre();
+    auto clientes = tabela("TCLIENTE", "TBClientes");
+    t.grid->SetTabelaPrincipal(clientes.get());
+    t.view->columnByField("SALDO")->Visible = false;
+    t.grid->SalvaVisao("Enxuta");
+    t.grid->SalvaVisao("Enxuta");
+    t.grid->SalvaVisao("Outra");
+    EXPECT_EQ(linhas("SESSAO = 'GRID;7' and CHAVE = 'TCLIENTE;Enxuta'"), 1);
+    EXPECT_THAT(t.grid->ListaVisoes(), ElementsAre("Enxuta", "Outra"));
+
+    t.view->columnByField("SALDO")->Visible = true;
+    EXPECT_FALSE(t.grid->CarregaVisao(""));
+    EXPECT_FALSE(t.grid->CarregaVisao("Sumida"));
+    EXPECT_TRUE(t.grid->CarregaVisao("Enxuta"));
+    EXPECT_FALSE(t.view->columnByField("SALDO")->Visible);
+
+    QTimer::singleShot(0, [] {
+        auto* janela = qobject_cast<TFMGerenciarVisoes*>(QApplication::activeModalWidget());
+        ASSERT_NE(janela, nullptr);
+        EXPECT_EQ(janela->memVisoes().fieldByName("visao").asString(), "Enxuta");
+        janela->BitBtn3Click();
+        janela->accept();
+    });
+    t.grid->GerenciarVisoes();
+    EXPECT_THAT(t.grid->ListaVisoes(), ElementsAre("Outra"));
+    t.grid->ExcluirVisao("Outra");
+    EXPECT_TRUE(t.grid->ListaVisoes().isEmpty());
+
+    // With the company left out of sessions but a company chosen, both codes name it.
+    XSessaoSemEmpresa = true;
+    t.grid->SetTabelaPrincipal(clientes.get());
+    t.grid->SalvaVisao("Empresa");
+    EXPECT_EQ(linhas("SESSAO = 'GRID;1;7'"), 1);
+    XSessaoSemEmpresa = false;
+}
+
+INSTANTIATE_ON_TABLE_ENGINES(GridViews);
+
+TEST(GridViewSection, NamedByTheFormOrItsSettingAndShortenedWhenLong)
+{
+    XCodEmpresa = 2;
+    XCodUsuario = 5;
+    QWidget form;
+    form.setObjectName("FMProdutos");
+    // The form's class and the view's name, kept for the grid's life.
+    auto* primeira = new TQEPcxGrid(&form);
+    GridTableView* pv = primeira->addView("cxGrid1DBTableView1");
+    EXPECT_EQ(primeira->NomeSessaoVisao(pv), "LG_QWidgetcxGrid1DBTableView1_2;5");
+    XCodUsuario = 6;
+    EXPECT_EQ(primeira->NomeSessaoVisao(pv), "LG_QWidgetcxGrid1DBTableView1_2;5");
+    XCodUsuario = 5;
+
+    // The setting replaces the form part and is read every time.
+    auto* grid = new TQEPcxGrid(&form);
+    GridTableView* v = grid->addView("cxGrid1DBTableView1");
+    grid->_NomeFormINI = "PESQ_PADRAO_TPRODUTO";
+    EXPECT_EQ(grid->NomeSessaoVisao(v), "LG_PESQ_PADRAO_TPRODUTO_2;5");
+    grid->_NomeFormINI = QString(300, QChar('X'));
+    const QString longa = grid->NomeSessaoVisao(v);
+    EXPECT_EQ(longa.size(), 3 + 32);
+    EXPECT_TRUE(longa.startsWith("LG_"));
+
+    // In the advanced search window the section is the main table's name, or a fixed key.
+    QWidget avancada;
+    avancada.setObjectName("FMPesqPadraoAvancada");
+    auto* outra = new TQEPcxGrid(&avancada);
+    GridTableView* ov = outra->addView("tv");
+    EXPECT_EQ(outra->NomeSessaoVisao(ov), "{D9904051-0243-4668-A19F-BB6FAE146EDC}");
+    XCodEmpresa = 0;
+    XCodUsuario = 0;
+}

@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+
+#include "framework/data/SystemTrace.h"
+#include "framework/library/Globals.h"
+#include "framework/ui/routines/WidgetAnswers.h"
+
+using namespace zol;
+
+namespace {
+
+TEST(SystemTraceScreen, NamesTheActiveScreen)
+{
+    WidgetAnswers widgetAnswers;
+    XUsuario = "maria";
+    EXPECT_EQ(DescricaoLogSistema("apagou"),
+              "usuario : maria - Tela: Não foi possível identificar a tela - apagou");
+
+    QWidget tela;
+    tela.setObjectName("FCadCliente");
+    tela.show();
+    tela.activateWindow();
+    QApplication::setActiveWindow(&tela);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tela));
+    EXPECT_EQ(DescricaoLogSistema("apagou"), "usuario : maria - Tela: FCadCliente - apagou");
+
+    tela.close();
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == nullptr; }));
+    EXPECT_EQ(DescricaoLogSistema("x"),
+              "usuario : maria - Tela: Não foi possível identificar a tela - x");
+    XUsuario.clear();
+}
+
+}  // namespace
