@@ -7,12 +7,6 @@
 namespace platform {
 namespace {
 
-MessageHandler& handler()
-{
-    static MessageHandler h;
-    return h;
-}
-
 QMessageBox::Icon iconOf(MessageKind kind)
 {
     switch (kind) {
@@ -60,18 +54,17 @@ std::unique_ptr<QMessageBox> createMessageBox(const MessageRequest& request, QWi
 
 QMessageBox::StandardButton showMessage(const MessageRequest& request, QWidget* parent)
 {
-    if (const MessageHandler& h = handler())
+    if (const MessageHandler& h = messageHandlerHook().get())
         return h(request);
     const auto box = createMessageBox(request, parent);
     box->exec();
     return box->standardButton(box->clickedButton());
 }
 
-MessageHandler setMessageHandlerForTesting(MessageHandler replacement)
+Hook<MessageHandler>& messageHandlerHook()
 {
-    MessageHandler previous = std::move(handler());
-    handler() = std::move(replacement);
-    return previous;
+    static Hook<MessageHandler> hook;
+    return hook;
 }
 
 }  // namespace platform

@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/core/Hook.h"
+
 class QWidget;
 
 namespace platform {
@@ -35,9 +37,9 @@ inline QMessageBox::StandardButton showMessage(MessageKind kind, const QString& 
     return showMessage(MessageRequest{kind, text}, parent);
 }
 
-// Answers every box instead of showing it, so tests see what would be asked. An empty
-// handler brings the real boxes back. Returns the handler it replaces.
+// Answers every box instead of showing it, so tests see what would be asked; empty: the
+// real boxes.
 using MessageHandler = std::function<QMessageBox::StandardButton(const MessageRequest&)>;
-MessageHandler setMessageHandlerForTesting(MessageHandler handler);
+Hook<MessageHandler>& messageHandlerHook();
 
 }  // namespace platform

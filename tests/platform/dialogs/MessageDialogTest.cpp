@@ -40,14 +40,16 @@ TEST(MessageDialogTest, CaptionAndIconFollowTheKind)
 TEST(MessageDialogTest, TestsAnswerInsteadOfTheUser)
 {
     std::vector<MessageRequest> asked;
-    setMessageHandlerForTesting([&](const MessageRequest& r) {
-        asked.push_back(r);
-        return QMessageBox::No;
-    });
-    EXPECT_EQ(
-        showMessage({MessageKind::Confirmation, "Apagar?", QMessageBox::Yes | QMessageBox::No}),
-        QMessageBox::No);
-    EXPECT_TRUE(setMessageHandlerForTesting({}));
+    {
+        const auto answering = messageHandlerHook().install([&](const MessageRequest& r) {
+            asked.push_back(r);
+            return QMessageBox::No;
+        });
+        EXPECT_EQ(
+            showMessage({MessageKind::Confirmation, "Apagar?", QMessageBox::Yes | QMessageBox::No}),
+            QMessageBox::No);
+    }
+    EXPECT_FALSE(messageHandlerHook().get()) << "the real boxes come back";
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].Text, "Apagar?");
     EXPECT_EQ(asked[0].Kind, MessageKind::Confirmation);

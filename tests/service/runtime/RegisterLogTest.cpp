@@ -56,13 +56,13 @@ protected:
     {
         TRegisterLog::i()->SetProperties(nullptr, QString(), QString(), 0);
         TRegisterLog::myFree();
-        platform::setClockForTesting({});
+        clock_.restore();
     }
 
     void setDay(int year, int month, int day, QTime time = QTime(18, 53, 7))
     {
         const QDateTime at(QDate(year, month, day), time);
-        platform::setClockForTesting([at] { return at; });
+        clock_ = platform::clockHook().install([at] { return at; });
     }
     void useFolder(const QString& folder, LogEchoTarget* echo = nullptr, int kept = 30)
     {
@@ -75,6 +75,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    platform::Hook<std::function<QDateTime()>>::Installation clock_;
 };
 
 TEST_F(RegisterLogTest, FirstLineOfADayCreatesItsFileAndLaterLinesAppend)
