@@ -30,12 +30,6 @@
 namespace zol {
 namespace {
 
-TEditorRTF& editorRTF()
-{
-    static TEditorRTF editor;
-    return editor;
-}
-
 bool ehTipoCalculo(const QString& tipo)
 {
     static const QStringList tipos = {QStringLiteral("ftFloat"),
@@ -64,9 +58,10 @@ QString tempoDecorrido(qint64 ms)
 
 }  // namespace
 
-void setEditorRTF(TEditorRTF editor)
+platform::Hook<TEditorRTF>& editorRTFHook()
 {
-    editorRTF() = std::move(editor);
+    static platform::Hook<TEditorRTF> hook;
+    return hook;
 }
 
 TQEPControle::Log::Log(TQEPControle& controle, const char* etapa)
@@ -477,9 +472,10 @@ void TQEPControle::EditaRTF()
 {
     if (auto* editor = dynamic_cast<TcxDBEditor*>(FControle.data()))
         editor->PostEditValue();
-    if (!editorRTF())
+    const TEditorRTF& editor = editorRTFHook().get();
+    if (!editor)
         throw Exception(QStringLiteral("O editor de textos não está disponível neste programa."));
-    editorRTF()(FDataLink.dataSource(), DataField());
+    editor(FDataLink.dataSource(), DataField());
 }
 
 void TQEPControle::LimpaComponentes()

@@ -21,9 +21,9 @@
 #include "framework/library/Exception.h"
 #include "framework/library/Globals.h"
 #include "framework/library/Messages.h"
+#include "framework/ui/dialogs/StandardDialogs.h"
 #include "framework/ui/grid/GridPrinting.h"
 #include "framework/ui/grid/QEPcxGrid_p.h"
-#include "framework/ui/dialogs/StandardDialogs.h"
 #include "framework/ui/tablemodel/DataSetTableModel.h"
 #include "platform/core/DateTime.h"
 #include "platform/dataset/DataSet.h"
@@ -54,8 +54,6 @@ const Formato kFormatos[] = {
 };
 constexpr int kFormatoPadrao = 4;
 const QString kSessaoExportacao = QStringLiteral("GRDOPCEXPORT");
-
-GridReportPresenter* presenterInstalado = nullptr;
 
 // What an export writes of a view: the columns shown, in their order, and every record
 // the view shows.
@@ -345,17 +343,16 @@ void GridReportPresenter::preview(QTextDocument& report, QWidget* parent)
     dialogo.exec();
 }
 
-GridReportPresenter& gridReportPresenter()
+platform::Hook<GridReportPresenter*>& gridReportPresenterHook()
 {
     static GridReportPresenter real;
-    return presenterInstalado ? *presenterInstalado : real;
+    static platform::Hook<GridReportPresenter*> hook(&real);
+    return hook;
 }
 
-GridReportPresenter* setGridReportPresenter(GridReportPresenter* replacement)
+GridReportPresenter& gridReportPresenter()
 {
-    GridReportPresenter* anterior = presenterInstalado;
-    presenterInstalado = replacement;
-    return anterior;
+    return *gridReportPresenterHook().get();
 }
 
 QString TQEPcxGrid::filtroExportacao()

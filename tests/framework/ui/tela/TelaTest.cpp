@@ -17,9 +17,9 @@
 #include "framework/library/Globals.h"
 // A screen holds grids and field controls side by side: their headers go together.
 #include "framework/ui/controls/QEPControle.h"
-#include "framework/ui/grid/QEPcxGrid.h"
 #include "framework/ui/controls/QEPcxPageControl.h"
 #include "framework/ui/controls/QEPdxLayoutControl.h"
+#include "framework/ui/grid/QEPcxGrid.h"
 #include "framework/ui/script/ScriptEngine.h"
 #include "framework/ui/script/ScriptLibraries.h"
 #include "framework/ui/tela/CamposPersonalizados.h"
@@ -99,11 +99,12 @@ TQEPcxPageControl* paginas(QWidget* pai, const QStringList& captions,
 
 class Tela : public ::testing::Test {
 protected:
-    void TearDown() override { TTTela::setMonitorForTesting({}); }
-    static void monitor(int largura, int altura)
+    void monitor(int largura, int altura)
     {
-        TTTela::setMonitorForTesting([=](const QWidget&) { return QRect(0, 0, largura, altura); });
+        monitor_ = TTTela::monitorHook().install(
+            [=](const QWidget&) { return QRect(0, 0, largura, altura); });
     }
+    platform::Hook<TTTela::Monitor>::Installation monitor_;
 
     testsupport::RecordingPresenter presenter;
 };
