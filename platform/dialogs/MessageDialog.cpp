@@ -45,7 +45,8 @@ QString messageCaption(MessageKind kind)
 
 std::unique_ptr<QMessageBox> createMessageBox(const MessageRequest& request, QWidget* parent)
 {
-    auto box = std::make_unique<QMessageBox>(iconOf(request.Kind), messageCaption(request.Kind),
+    auto box = std::make_unique<QMessageBox>(iconOf(request.Kind),
+                                             request.Caption.value_or(messageCaption(request.Kind)),
                                              request.Text, request.Buttons, parent);
     if (request.DefaultButton != QMessageBox::NoButton)
         box->setDefaultButton(request.DefaultButton);

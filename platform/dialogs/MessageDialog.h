@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/core/Hook.h"
 
@@ -15,11 +16,14 @@ namespace platform {
 // the icon. Plain boxes carry the application's name and no icon.
 enum class MessageKind { Plain, Information, Warning, Error, Confirmation };
 
+// The one standard message box of the process: the router's boxes and the framework's
+// system messages are all shown here.
 struct MessageRequest {
     MessageKind Kind = MessageKind::Plain;
     QString Text;
     QMessageBox::StandardButtons Buttons = QMessageBox::Ok;
     QMessageBox::StandardButton DefaultButton = QMessageBox::NoButton;
+    std::optional<QString> Caption;  // in place of the kind's
 };
 
 QString messageCaption(MessageKind kind);

@@ -31,6 +31,10 @@ TEST(MessageDialogTest, CaptionAndIconFollowTheKind)
         EXPECT_EQ(box->icon(), c.Icon);
         EXPECT_EQ(box->text(), "texto");
     }
+    MessageRequest titled{MessageKind::Error, "texto"};
+    titled.Caption = "Importação";
+    EXPECT_EQ(createMessageBox(titled)->windowTitle(), "Importação") << "a caption of its own";
+    EXPECT_EQ(createMessageBox(titled)->icon(), QMessageBox::Critical);
     const auto confirm = createMessageBox({MessageKind::Confirmation, "Continuar?",
                                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No});
     EXPECT_EQ(confirm->button(QMessageBox::Yes)->text(), "&Sim");
