@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/core/TokenLinks.h"
+
 namespace platform {
 
 // One replaceable piece of behaviour of the process (a function, an object, a factory):
@@ -15,7 +17,7 @@ namespace platform {
 template <typename T>
 class Hook {
 public:
-    class [[nodiscard]] Installation {
+    class [[nodiscard]] Installation : public TokenLinks<Installation> {
     public:
         Installation() = default;
         Installation(Installation&& other) noexcept { take(other); }
@@ -27,8 +29,6 @@ public:
             }
             return *this;
         }
-        Installation(const Installation&) = delete;
-        Installation& operator=(const Installation&) = delete;
         ~Installation() { restore(); }
 
         // What comes back when this installation goes: the value it replaced, or what an
@@ -41,50 +41,34 @@ public:
         {
             if (!hook_)
                 return;
-            if (later_) {
-                later_->previous_ = std::move(previous_);
-                later_->earlier_ = earlier_;
+            if (Installation* later = this->later()) {
+                later->previous_ = std::move(previous_);
             } else {
                 hook_->value_ = std::move(previous_);
-                hook_->latest_ = earlier_;
+                hook_->latest_ = this->earlier();
             }
-            if (earlier_)
-                earlier_->later_ = later_;
+            this->leave();
             hook_ = nullptr;
-            earlier_ = later_ = nullptr;
         }
 
     private:
         friend class Hook;
-        Installation(Hook* hook, T previous)
-            : hook_(hook), previous_(std::move(previous)), earlier_(hook->latest_)
+        Installation(Hook* hook, T previous) : hook_(hook), previous_(std::move(previous))
         {
-            if (earlier_)
-                earlier_->later_ = this;
+            this->follow(hook_->latest_);
             hook_->latest_ = this;
         }
 
-        // Takes the place of `other` among the hook's installations.
         void take(Installation& other)
         {
             hook_ = std::exchange(other.hook_, nullptr);
             previous_ = std::move(other.previous_);
-            earlier_ = std::exchange(other.earlier_, nullptr);
-            later_ = std::exchange(other.later_, nullptr);
-            if (!hook_)
-                return;
-            if (earlier_)
-                earlier_->later_ = this;
-            if (later_)
-                later_->earlier_ = this;
-            else
+            if (hook_ && this->takePlaceOf(other))
                 hook_->latest_ = this;
         }
 
         Hook* hook_ = nullptr;
         T previous_{};
-        Installation* earlier_ = nullptr;  // the live installation made just before this one
-        Installation* later_ = nullptr;    // the live one made just after; it holds our value
     };
 
     Hook() = default;

@@ -7,6 +7,8 @@
 #include <optional>
 #include <utility>
 
+#include "platform/core/TokenLinks.h"
+
 namespace platform {
 
 // Replaceable behaviour kept by name (classes a script may create, search screens, menus
@@ -18,7 +20,7 @@ namespace platform {
 template <typename T>
 class Registry {
 public:
-    class [[nodiscard]] Registration {
+    class [[nodiscard]] Registration : public TokenLinks<Registration> {
     public:
         Registration() = default;
         Registration(Registration&& other) noexcept { take(other); }
@@ -30,8 +32,6 @@ public:
             }
             return *this;
         }
-        Registration(const Registration&) = delete;
-        Registration& operator=(const Registration&) = delete;
         ~Registration() { remove(); }
 
         // Gives the name back what it had before this registration (once). A later
@@ -40,23 +40,20 @@ public:
         {
             if (!registry_)
                 return;
-            if (later_) {
-                later_->previous_ = std::move(previous_);
-                later_->earlier_ = earlier_;
+            if (Registration* later = this->later()) {
+                later->previous_ = std::move(previous_);
             } else {
                 if (previous_)
                     registry_->entries_.insert_or_assign(key_, std::move(*previous_));
                 else
                     registry_->entries_.erase(key_);
-                if (earlier_)
-                    registry_->latest_[key_] = earlier_;
+                if (Registration* earlier = this->earlier())
+                    registry_->latest_[key_] = earlier;
                 else
                     registry_->latest_.erase(key_);
             }
-            if (earlier_)
-                earlier_->later_ = later_;
+            this->leave();
             registry_ = nullptr;
-            earlier_ = later_ = nullptr;
         }
 
     private:
@@ -67,35 +64,22 @@ public:
             : registry_(registry), key_(std::move(key)), previous_(std::move(previous))
         {
             Registration*& latest = registry_->latest_[key_];
-            earlier_ = latest;
-            if (earlier_)
-                earlier_->later_ = this;
+            this->follow(latest);
             latest = this;
         }
 
-        // Takes the place of `other` among the registrations of its name.
         void take(Registration& other)
         {
             registry_ = std::exchange(other.registry_, nullptr);
             key_ = std::move(other.key_);
             previous_ = std::move(other.previous_);
-            earlier_ = std::exchange(other.earlier_, nullptr);
-            later_ = std::exchange(other.later_, nullptr);
-            if (!registry_)
-                return;
-            if (earlier_)
-                earlier_->later_ = this;
-            if (later_)
-                later_->earlier_ = this;
-            else
+            if (registry_ && this->takePlaceOf(other))
                 registry_->latest_[key_] = this;
         }
 
         Registry* registry_ = nullptr;
         QString key_;
         std::optional<Entry> previous_;
-        Registration* earlier_ = nullptr;  // the live registration of the name made before
-        Registration* later_ = nullptr;    // the live one made after; it holds our entry
     };
 
     Registry() = default;
