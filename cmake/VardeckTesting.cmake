@@ -1,15 +1,53 @@
 find_package(GTest REQUIRED)
+include(GoogleTest)
 
-# vardeck_add_test(<name> [GUI] [FRAMEWORK] SOURCES ... [LIBS ...] [TIMEOUT seconds] [LABELS ...])
-# One test binary, registered with CTest as one test so that fixtures that start a real
-# server once per binary (MariaDB, brokers) are not restarted per case. GUI binaries get
-# a QApplication on the offscreen platform; FRAMEWORK binaries start and shut down the
-# framework's function library around their tests.
+# What a test binary needs besides itself, one label each, so that `ctest -L <label>` (or
+# `-LE`) picks tests by what they start:
+#   unit      nothing: no server, no database, no widgets, no other program
+#   gui       widgets, on the offscreen platform
+#   database  real databases (embedded Firebird, MariaDB, SQLite)
+#   broker    mosquitto brokers
+#   server    local mail (SMTP) or FTP servers
+#   e2e       the vardeck executable itself
+set(VARDECK_TEST_LABELS unit gui database broker server e2e)
+
+# vardeck_add_test(<name> [GUI] [FRAMEWORK] SOURCES ... [LIBS ...] [TIMEOUT seconds]
+#                  [LABELS ...])
+# One test binary. GUI binaries get a QApplication on the offscreen platform and the gui
+# label; FRAMEWORK binaries start and shut down the framework's function library around
+# their tests. LABELS name the rest of what the binary starts (a binary without GUI needs
+# at least one).
+#
+# A binary that starts nothing but itself (unit or gui alone) registers each of its test
+# cases with CTest as "<name>.<Suite>.<Case>", so that a failure names the case and
+# `ctest -R` runs one; the cases are listed when ctest runs, with the binary of that moment.
+# A binary that starts servers or databases shares them between its cases (one MariaDB
+# server per binary, the brokers of a fixture) and stays one CTest test.
 function(vardeck_add_test name)
   cmake_parse_arguments(T "GUI;FRAMEWORK" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(T_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "vardeck_add_test(${name}): unknown arguments ${T_UNPARSED_ARGUMENTS}")
+  endif()
+  if(T_GUI)
+    list(APPEND T_LABELS gui)
+  endif()
+  list(REMOVE_DUPLICATES T_LABELS)
+  if(NOT T_LABELS)
+    message(FATAL_ERROR "vardeck_add_test(${name}): LABELS missing (of ${VARDECK_TEST_LABELS})")
+  endif()
+  foreach(label IN LISTS T_LABELS)
+    if(NOT label IN_LIST VARDECK_TEST_LABELS)
+      message(FATAL_ERROR "vardeck_add_test(${name}): unknown label ${label} (of ${VARDECK_TEST_LABELS})")
+    endif()
+  endforeach()
+  list(LENGTH T_LABELS label_count)
+  if("unit" IN_LIST T_LABELS AND label_count GREATER 1)
+    message(FATAL_ERROR "vardeck_add_test(${name}): unit means nothing else is started (${T_LABELS})")
+  endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
+
   add_executable(${name} ${T_SOURCES})
   set(main vardeck_test_main)
   if(T_FRAMEWORK)
@@ -19,9 +57,43 @@ function(vardeck_add_test name)
     set(main ${main}_gui)
   endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} ${main} vardeck_test_support GTest::gmock)
-  add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
-  set_tests_properties(${name} PROPERTIES
-    TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VARDECK_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}"
-    LABELS "${T_LABELS}")
+
+  set(environment "QT_QPA_PLATFORM=offscreen;VARDECK_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  set(self_contained TRUE)
+  foreach(label IN LISTS T_LABELS)
+    if(NOT label MATCHES "^(unit|gui)$")
+      set(self_contained FALSE)
+    endif()
+  endforeach()
+  if(NOT self_contained)
+    add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
+    set_tests_properties(${name} PROPERTIES
+      TIMEOUT ${T_TIMEOUT}
+      ENVIRONMENT "${environment}"
+      LABELS "${T_LABELS}")
+    return()
+  endif()
+
+  # The mains default to the offscreen platform and skip the application when they only
+  # list their cases, so listing needs no display.
+  gtest_discover_tests(${name}
+    TEST_PREFIX "${name}."
+    TEST_LIST ${name}_cases
+    EXTRA_ARGS --gtest_color=no
+    NO_PRETTY_TYPES NO_PRETTY_VALUES
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60)
+  # The cases get their properties from a script of their own that CTest reads after it
+  # lists them: lists (the environment, the labels) do not survive the discovery's own
+  # arguments.
+  set(properties "${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake")
+  file(CONFIGURE OUTPUT "${properties}" @ONLY CONTENT [[
+if(@name@_cases)
+  set_tests_properties(${@name@_cases} PROPERTIES
+    TIMEOUT @T_TIMEOUT@
+    ENVIRONMENT "@environment@"
+    LABELS "@T_LABELS@")
+endif()
+]])
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${properties}")
 endfunction()

@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # build
   g++ cmake ninja-build ccache pkg-config git
+  # the layout check of the sources (scripts/check-format.sh)
+  clang-format
   # Qt 6: core, network, widgets, SQL drivers, test, the script engine (QJSEngine)
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev libqt6sql6-ibase libqt6sql6-mysql libqt6sql6-odbc libqt6sql6-sqlite
   # tests and benchmarks
@@ -17,8 +19,12 @@ packages=(
   mariadb-server unixodbc unixodbc-dev tdsodbc libsqliteodbc
   # libraries the framework calls
   libzip-dev libjpeg62-turbo-dev libcurl4-openssl-dev libssl-dev libxlsxwriter-dev zlib1g-dev
+  # reads .xls workbooks (the import, and the .xls writer's tests)
+  libfreexl-dev
   # local SMTP/FTP servers for tests (openssl makes their certificates)
   python3 python3-aiosmtpd python3-pyftpdlib openssl
+  # a second reader of the .xls writer's files in tests
+  python3-xlrd
   # legible text in headless screenshots
   fonts-dejavu-core
 )

@@ -32,9 +32,11 @@ bool ehSqlServer(TTipoBanco tipoBanco)
     return tipoBanco == tbSQLServer || tipoBanco == tbODBC;
 }
 
-QString textoSql(const QString& texto)
+QString textoSql(TTipoBanco tipoBanco, const QString& texto)
 {
     QString t = texto;
+    if (tipoBanco == tbMySQL)
+        t.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
     t.replace(QLatin1Char('\''), QLatin1String("''"));
     return QLatin1Char('\'') + t + QLatin1Char('\'');
 }
@@ -73,7 +75,7 @@ SqlComParametros existeTabela(TTipoBanco tipoBanco, const QString& tabela)
             break;
     }
     return {QStringLiteral("select Name as Nome_tabela from sys.tables where (name = ") +
-                textoSql(tabela) + QStringLiteral(") "),
+                textoSql(tipoBanco, tabela) + QStringLiteral(") "),
             {}};
 }
 
@@ -108,8 +110,9 @@ SqlComParametros existeCampo(TTipoBanco tipoBanco, const QString& tabela, const 
     return {QStringLiteral(
                 "select colunas.name from sys.columns colunas inner join sys.tables tabela on "
                 "tabela.object_id = colunas.object_id where (tabela.name = ") +
-                textoSql(tabela) + QStringLiteral(") and ") + QStringLiteral("(colunas.name = ") +
-                textoSql(campo) + QStringLiteral(")"),
+                textoSql(tipoBanco, tabela) + QStringLiteral(") and ") +
+                QStringLiteral("(colunas.name = ") + textoSql(tipoBanco, campo) +
+                QStringLiteral(")"),
             {}};
 }
 
@@ -199,7 +202,7 @@ QString modeloRecuperacao(TTipoBanco tipoBanco, const QString& banco)
     if (!ehSqlServer(tipoBanco))
         return {};
     return QStringLiteral("SELECT name, recovery_model_desc FROM sys.databases  WHERE name= ") +
-           textoSql(banco);
+           textoSql(tipoBanco, banco);
 }
 
 QString snapshotLeituraConfirmada(TTipoBanco tipoBanco, const QString& banco)
@@ -207,7 +210,7 @@ QString snapshotLeituraConfirmada(TTipoBanco tipoBanco, const QString& banco)
     if (!ehSqlServer(tipoBanco))
         return {};
     return QStringLiteral(" SELECT is_read_committed_snapshot_on FROM sys.databases WHERE name= ") +
-           textoSql(banco);
+           textoSql(tipoBanco, banco);
 }
 
 QString camposLookupAtualizados(TTipoBanco tipoBanco)

@@ -23,8 +23,9 @@ struct SqlComParametros {
 namespace dialeto {
 
 bool ehSqlServer(TTipoBanco tipoBanco);
-// A text as a quoted SQL string, embedded quotes doubled.
-QString textoSql(const QString& texto);
+// A text as a quoted SQL string of the kind: embedded quotes doubled, and on MySQL, which
+// reads a backslash as an escape, backslashes doubled too.
+QString textoSql(TTipoBanco tipoBanco, const QString& texto);
 
 // Run after every connect and reconnect; empty where the kind needs nothing.
 QString formatoData(TTipoBanco tipoBanco);
@@ -84,8 +85,11 @@ inline const QString kCharSetFirebird = QStringLiteral("WIN1252");
 inline const QString kCollateFirebird = QStringLiteral("PXW_INTL850");
 
 // A table, column or index name placed as a name in a statement: letters, digits, "_",
-// "$", "#" and "." only, so that no name can change what the statement does.
+// "$" and "." only, so that no name can change what the statement does on any kind.
 bool identificadorValido(const QString& nome);
+// The same by the kind's own rule: SQL Server and Oracle also take "#", which MySQL reads
+// as the start of a comment.
+bool identificadorValido(TTipoBanco tipoBanco, const QString& nome);
 // The name itself; raises the framework's error for any other.
 const QString& exigeIdentificador(const QString& nome);
 
@@ -97,7 +101,9 @@ FamiliaTipo familiaTipo(const QString& tipoDicionario);
 // What follows a column's name when the table is made or the column added: the type of
 // the kind (an ODBC source is a SQL Server), the default for texts and numbers when the
 // field is not calculated, " not null " for a key field, and Firebird's collation for
-// texts. A size that is blank or "0" reads as 150; a size that is not a number raises.
+// texts. A size that is blank or "0" reads as 150; a size that is not a number raises. A
+// text default is a literal of the kind; a numeric default must be a number ("," or "."
+// before the decimals; written with "."), else it raises.
 QString definicaoColuna(TTipoBanco tipoBanco, const QString& tipoDicionario, int obrigatorio,
                         const QString& tamanho, const QString& padrao, const QString& calculo);
 QString adicionaColuna(TTipoBanco tipoBanco, const QString& tabela, const QString& coluna,

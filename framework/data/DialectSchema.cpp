@@ -3,6 +3,7 @@
 // differ by kind.
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include "framework/data/Dialect.h"
 #include "framework/library/Exception.h"
@@ -99,6 +100,30 @@ QString tipoDaFamilia(TTipoBanco tipoBanco, FamiliaTipo familia, const QString& 
     return {};
 }
 
+bool soCaracteresDeNome(const QString& nome, bool aceitaCerquilha)
+{
+    if (nome.isEmpty())
+        return false;
+    for (const QChar c : nome)
+        if (!c.isLetterOrNumber() && c != u'_' && c != u'$' && c != u'.' &&
+            !(c == u'#' && aceitaCerquilha))
+            return false;
+    return true;
+}
+
+// A numeric default as the statement writes it: a number, its decimals after "." (a ","
+// reads as the decimal separator); anything else raises.
+QString numeroPadrao(const QString& padrao)
+{
+    static const QRegularExpression numero(
+        QStringLiteral("^[+-]?([0-9]+([.,][0-9]*)?|[.,][0-9]+)(E[+-]?[0-9]+)?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QString t = padrao.trimmed();
+    if (!numero.match(t).hasMatch())
+        throw Exception(QStringLiteral("Valor padrão inválido para campo numérico: ") + padrao);
+    return QString(t).replace(QLatin1Char(','), QLatin1Char('.'));
+}
+
 QString tamanhoDaColuna(const QString& tamanho)
 {
     const QString t = tamanho.trimmed();
@@ -115,12 +140,13 @@ QString tamanhoDaColuna(const QString& tamanho)
 
 bool identificadorValido(const QString& nome)
 {
-    if (nome.isEmpty())
-        return false;
-    for (const QChar c : nome)
-        if (!c.isLetterOrNumber() && c != u'_' && c != u'$' && c != u'#' && c != u'.')
-            return false;
-    return true;
+    return soCaracteresDeNome(nome, false);
+}
+
+bool identificadorValido(TTipoBanco tipoBanco, const QString& nome)
+{
+    const TTipoBanco tipo = tipoEfetivo(tipoBanco);
+    return soCaracteresDeNome(nome, tipo == tbSQLServer || tipo == tbOracle);
 }
 
 const QString& exigeIdentificador(const QString& nome)
@@ -161,12 +187,13 @@ QString definicaoColuna(TTipoBanco tipoBanco, const QString& tipoDicionario, int
     const FamiliaTipo familia = familiaTipo(tipoDicionario);
     QString texto = tipoDaFamilia(
         tipo, familia, familia == FamiliaTipo::Texto ? tamanhoDaColuna(tamanho) : QString());
-    // The default is a literal, its quotes doubled: a default can never end the statement.
+    // A text default is a literal of the kind and a numeric one a number: no default can
+    // end the literal and go on with a statement of its own.
     if (calculo.trimmed().isEmpty() && !padrao.isEmpty()) {
         if (familia == FamiliaTipo::Texto)
-            texto += QStringLiteral(" default ") + textoSql(padrao);
+            texto += QStringLiteral(" default ") + textoSql(tipo, padrao);
         else if (familia == FamiliaTipo::Inteiro || familia == FamiliaTipo::Real)
-            texto += QStringLiteral("default ") + textoSql(padrao);
+            texto += QStringLiteral("default ") + textoSql(tipo, numeroPadrao(padrao));
     }
     if (obrigatorio == 1)
         texto += QStringLiteral(" not null ");
@@ -207,14 +234,15 @@ SqlComParametros existeChavePrimaria(TTipoBanco tipoBanco, const QString& tabela
                     {{QStringLiteral("pTabela"), t}}};
         case tbOracle:
             return {QStringLiteral("SELECT COUNT(*) TOTAL FROM USER_indexes WHERE TABLE_NAME =") +
-                        textoSql(t) + QStringLiteral(" AND INDEX_NAME = ") +
-                        textoSql(QStringLiteral("PK_") + t),
+                        textoSql(tipoBanco, t) + QStringLiteral(" AND INDEX_NAME = ") +
+                        textoSql(tipoBanco, QStringLiteral("PK_") + t),
                     {}};
         default:
             break;
     }
     return {QStringLiteral("select count(*) as total from sysindexes where id = object_id(") +
-                textoSql(t) + QStringLiteral(") AND NAME = ") + textoSql(QStringLiteral("PK_") + t),
+                textoSql(tipoBanco, t) + QStringLiteral(") AND NAME = ") +
+                textoSql(tipoBanco, QStringLiteral("PK_") + t),
             {}};
 }
 
@@ -258,7 +286,7 @@ SqlComParametros existeIndice(TTipoBanco tipoBanco, const QString& tabela, const
             return {
                 QStringLiteral(
                     " select count(*) as total from RDB$INDEX_SEGMENTS where rdb$index_name = ") +
-                    textoSql(n),
+                    textoSql(tipoBanco, n),
                 {}};
         case tbMySQL:
             return {QStringLiteral(
@@ -269,13 +297,14 @@ SqlComParametros existeIndice(TTipoBanco tipoBanco, const QString& tabela, const
         case tbOracle:
             return {
                 QStringLiteral("SELECT COUNT(*) as TOTAL FROM USER_indexes WHERE TABLE_NAME =") +
-                    textoSql(t) + QStringLiteral(" AND INDEX_NAME = ") + textoSql(n),
+                    textoSql(tipoBanco, t) + QStringLiteral(" AND INDEX_NAME = ") +
+                    textoSql(tipoBanco, n),
                 {}};
         default:
             break;
     }
     return {QStringLiteral("select count(*) as total from sysindexes where id = object_id(") +
-                textoSql(t) + QStringLiteral(") AND NAME = ") + textoSql(n),
+                textoSql(tipoBanco, t) + QStringLiteral(") AND NAME = ") + textoSql(tipoBanco, n),
             {}};
 }
 

@@ -2,6 +2,7 @@
 
 #include "framework/data/Dialect.h"
 #include "framework/data/ZOLQuery.h"
+#include "framework/library/DictionaryVocabulary.h"
 #include "platform/dataset/Field.h"
 
 namespace zol {
@@ -126,7 +127,7 @@ TArrayOfTabela carregaDicionarioDoBanco(TQEPConnection& connection,
                 for (q4.first(); !q4.eof(); q4.next())
                     c.CamposLookup.push_back({texto(q4, "campopai"), texto(q4, "campoFilho")});
             }
-            if (c.TipoControle == QLatin1String("Lista")) {
+            if (tipoControleExato(c.TipoControle) == TipoControle::Lista) {
                 q5.paramByName(QStringLiteral("arquivo")).setAsString(t.NomeTabela);
                 q5.paramByName(QStringLiteral("campo")).setAsString(c.Campo);
                 reabre(q5);

@@ -4,6 +4,7 @@
 #include "framework/data/DictionaryCache.h"
 #include "framework/data/DictionaryIndex.h"
 #include "framework/data/DictionaryLoader.h"
+#include "framework/data/DictionaryNames.h"
 #include "framework/data/QEPConnection.h"
 #include "framework/library/Globals.h"
 
@@ -22,7 +23,9 @@ void TQEPConnection::AtualizaSAtrib()
 }
 
 // The new dictionary is built aside and takes the place of the old one only when it is
-// whole: a load that fails half-way leaves the screens the dictionary they had.
+// whole and its names are plain names: a load that fails half-way, or a dictionary that
+// holds a name that could change a statement, leaves the screens the dictionary they had.
+// A cache file that holds such a name is passed over for the database.
 void TQEPConnection::carregaDicionario()
 {
     const QVariant valorVersao = valorUnico(QStringLiteral("select versao from SISTEMA"));
@@ -38,6 +41,7 @@ void TQEPConnection::carregaDicionario()
                     leCacheDicionario(arquivo, identidade, versao)) {
                 TCamposLookupGeral lookups;
                 const bool vieram = leCamposLookupGeral(*this, lookups);
+                verificaNomesDicionario(TipoBanco(), *tabelas, lookups);
                 XTabelasSistema.swap(*tabelas);
                 if (vieram)
                     CamposLookupGeral.swap(lookups);
@@ -51,6 +55,7 @@ void TQEPConnection::carregaDicionario()
 
     TCamposLookupGeral lookups;
     TArrayOfTabela tabelas = carregaDicionarioDoBanco(*this, lookups);
+    verificaNomesDicionario(TipoBanco(), tabelas, lookups);
     XTabelasSistema.swap(tabelas);
     CamposLookupGeral.swap(lookups);
     ReindexaDicionario();

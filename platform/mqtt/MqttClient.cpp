@@ -20,6 +20,7 @@
 #include "platform/mqtt/MqttBrokerAddress.h"
 #include "platform/mqtt/MqttPacket.h"
 #include "platform/mqtt/MqttPacketDecoder.h"
+#include "platform/mqtt/MqttSendBacklog.h"
 
 namespace platform {
 
@@ -59,6 +60,9 @@ constexpr qint64 kBusyWindowNs = 1'000'000;
 constexpr int kBusyPackets = 8;
 constexpr std::chrono::milliseconds kBusyHold{1};
 constexpr qint64 kBusyMaxWaitNs = 2'000'000;
+// With a bound on what may wait for the broker, the socket's own buffer is kept to this much;
+// further packets wait in the backlog, where old publications can be dropped whole.
+constexpr qint64 kSocketBacklog = 256 * 1024;
 
 qint64 steadyNowNs()
 {
@@ -126,6 +130,7 @@ struct SessionSettings {
     std::chrono::milliseconds reconnectInterval{0};
     std::chrono::milliseconds connectTimeout{0};
     qint64 maxPacketSize = 0;
+    qint64 maxQueuedBytes = 0;
 };
 
 int clampedMs(std::chrono::milliseconds value)
@@ -183,6 +188,8 @@ struct MqttClient::Private {
     void linkFailed(const QString& reason);
     void reconnectDue();
     void send(const QByteArray& packet);
+    bool holdBack(const QByteArray& packet);
+    void releaseBacklog();
     void writeGathered();
     void batchEnded();
     void sendIfLinked(quint64 generation, const QByteArray& packet);
@@ -195,6 +202,7 @@ struct MqttClient::Private {
     void readAvailable();
     void socketGone();
     void handlePacket(const MqttIncomingPacket& packet);
+    void skipPublication(const MqttIncomingPacket& packet);
     void handleConnack(const MqttIncomingPacket& packet);
 
     MqttClient* const q;
@@ -214,7 +222,9 @@ struct MqttClient::Private {
     // Where a read lands while the decoder holds nothing of an earlier one: it decodes the
     // bytes in place, and copies only the unfinished end of a packet.
     QByteArray readSlice;
-    QSet<quint16> qos2Received;  // QoS 2 publications delivered and not yet released
+    QSet<quint16> qos2Received;       // QoS 2 publications delivered and not yet released
+    bool deliveringRetained = false;  // of the publication OnPublishReceived raises
+    MqttSendBacklog backlog;          // what waits behind the socket's buffer
     QSet<quint16> outgoingInFlight;
     std::deque<std::pair<quint16, QByteArray>> outgoingWaiting;
     std::deque<bool> pingsInFlight;  // true for those Ping() asked for
@@ -347,6 +357,7 @@ void MqttClient::Private::openLink(quint64 forGeneration)
     QObject::connect(socket, &QTcpSocket::readyRead, q, [this] { socketReadable(); });
     QObject::connect(socket, &QTcpSocket::disconnected, q, [this] { socketGone(); });
     QObject::connect(socket, &QTcpSocket::errorOccurred, q, [this] { socketGone(); });
+    QObject::connect(socket, &QTcpSocket::bytesWritten, q, [this] { releaseBacklog(); });
     connectTimer->start(clampedMs(session.connectTimeout));
     // Unbuffered: the socket hands each read straight to the descriptor instead of first asking
     // the kernel how much is waiting and copying it into a buffer of its own.
@@ -362,7 +373,7 @@ void MqttClient::Private::closeLink(bool graceful)
     keepAliveTimer->stop();
     pingTimer->stop();
     QTcpSocket* old = std::exchange(socket, nullptr);
-    const QByteArray unsent = std::exchange(gathered, QByteArray());
+    const QByteArray unsent = std::exchange(gathered, QByteArray()) + backlog.takeAll();
     const bool wasAcknowledged = std::exchange(acknowledged, false);
     tcpConnected = false;
     qos2Received.clear();
@@ -436,6 +447,8 @@ void MqttClient::Private::reconnectDue()
 
 void MqttClient::Private::send(const QByteArray& packet)
 {
+    if (holdBack(packet))
+        return;
     const bool inBatch = WorkBatch::active();
     const bool burst =
         inBatch || (sinceLastSend.isValid() && sinceLastSend.nsecsElapsed() < kBurstGapNs);
@@ -489,6 +502,28 @@ void MqttClient::Private::send(const QByteArray& packet)
     }
     if (sent < packet.size())
         socket->write(packet.constData() + sent, packet.size() - sent);
+}
+
+bool MqttClient::Private::holdBack(const QByteArray& packet)
+{
+    // Without it a broker that reads slower than the client sends (stopped, or on a slow
+    // link) would make the socket's buffer grow without end.
+    if (session.maxQueuedBytes <= 0 || !socket)
+        return false;
+    if (backlog.isEmpty() && socket->bytesToWrite() + gathered.size() < kSocketBacklog)
+        return false;
+    if (!gathered.isEmpty())
+        writeGathered();  // older packets keep their place ahead
+    const MqttSendBacklog::Dropped dropped = backlog.push(packet, session.maxQueuedBytes);
+    if (dropped.count > 0)
+        emit q->OnPublicationsDropped(q, dropped.count, dropped.bytes);
+    return true;
+}
+
+void MqttClient::Private::releaseBacklog()
+{
+    while (socket && !backlog.isEmpty() && socket->bytesToWrite() < kSocketBacklog)
+        socket->write(backlog.takeFront());
 }
 
 void MqttClient::Private::batchEnded()
@@ -629,7 +664,10 @@ void MqttClient::Private::readAvailable()
                 return;
             }
             receiveRate.add(nowNs, 1);
-            handlePacket(packet);
+            if (result == MqttPacketDecoder::Result::Skipped)
+                skipPublication(packet);
+            else
+                handlePacket(packet);
             // A handler may have disconnected, reconnected or even destroyed the client.
             if (!alive || socket != current)
                 return;
@@ -697,6 +735,7 @@ void MqttClient::Private::handlePacket(const MqttIncomingPacket& packet)
                     return;
                 qos2Received.insert(packet.packetId);
             }
+            deliveringRetained = packet.retain;
             emit q->OnPublishReceived(q, packet.packetId, packet.topic, packet.payload);
             return;
         case MqttPacketType::Pubrel:
@@ -733,6 +772,20 @@ void MqttClient::Private::handlePacket(const MqttIncomingPacket& packet)
         default:
             return;
     }
+}
+
+void MqttClient::Private::skipPublication(const MqttIncomingPacket& packet)
+{
+    if (!acknowledged) {
+        linkFailed(QStringLiteral("protocol error: PUBLISH before CONNACK"));
+        return;
+    }
+    // Acknowledged all the same, or the broker would send it again.
+    if (packet.qos == 1)
+        send(mqttAckPacket(MqttPacketType::Puback, packet.packetId));
+    else if (packet.qos == 2)
+        send(mqttAckPacket(MqttPacketType::Pubrec, packet.packetId));
+    emit q->OnPublicationSkipped(q, packet.topic, packet.remainingLength);
 }
 
 void MqttClient::Private::handleConnack(const MqttIncomingPacket& packet)
@@ -813,6 +866,7 @@ void MqttClient::Connect(bool cleanSession)
     settings.reconnectInterval = KeepAliveSettings.AutoReconnectInterval;
     settings.connectTimeout = ConnectTimeout;
     settings.maxPacketSize = MaxPacketSize;
+    settings.maxQueuedBytes = MaxQueuedBytes;
 
     MqttConnectOptions options;
     options.clientId = ClientID.toUtf8();
@@ -939,6 +993,16 @@ int MqttClient::Unsubscribe(const QString& topicFilter)
         d->sendIfLinked(forGeneration, packet);
     });
     return packetId;
+}
+
+bool MqttClient::PublishReceivedRetained() const
+{
+    return d->deliveringRetained;
+}
+
+qint64 MqttClient::QueuedBytes() const
+{
+    return (d->socket ? d->socket->bytesToWrite() : 0) + d->gathered.size() + d->backlog.bytes();
 }
 
 void MqttClient::Ping()

@@ -72,8 +72,13 @@ public:
     MqttKeepAliveSettings KeepAliveSettings;
     MqttLastWillSettings LastWillSettings;
     int Tag = 0;
-    qint64 MaxPacketSize = 16 * 1024 * 1024;  // larger incoming packets drop the connection
+    // Larger incoming publications are read past (OnPublicationSkipped); any other packet that
+    // large drops the connection.
+    qint64 MaxPacketSize = 16 * 1024 * 1024;
     std::chrono::milliseconds ConnectTimeout{30'000};  // from the TCP connect to the CONNACK
+    // Bytes that may wait for a broker that reads slower than the client sends. Beyond it the
+    // oldest publications of QoS 0 are dropped, whole (OnPublicationsDropped); 0: no bound.
+    qint64 MaxQueuedBytes = 0;
 
     void Connect(bool cleanSession = true);
     void Disconnect();
@@ -91,11 +96,24 @@ public:
     int Unsubscribe(const QString& topicFilter);
     void Ping();
 
+    // Inside a handler of OnPublishReceived (connected directly, in the client's thread): the
+    // retain flag of the publication being raised. A broker sets it only on a publication it
+    // kept and sends again because a new subscription matched it: a replay, not news.
+    bool PublishReceivedRetained() const;
+    // What waits for the broker (in the client's thread): the socket's unsent bytes and the
+    // packets held back behind them.
+    qint64 QueuedBytes() const;
+
 signals:
     void OnConnectedStatusChanged(platform::MqttClient* sender, bool connected,
                                   platform::MqttConnectionStatus status);
     void OnPublishReceived(platform::MqttClient* sender, quint16 packetId, const QString& topic,
                            const QByteArray& payload);
+    // A publication longer than MaxPacketSize (`size`: its remaining length): its payload was
+    // dropped as it arrived, it was acknowledged as its QoS asks, and the connection stays.
+    void OnPublicationSkipped(platform::MqttClient* sender, const QString& topic, qint64 size);
+    // Publications of QoS 0 dropped, oldest first, so that no more than MaxQueuedBytes wait.
+    void OnPublicationsDropped(platform::MqttClient* sender, int count, qint64 bytes);
     // Answers to Ping() only; the client's own keep-alive pings raise nothing.
     void OnPingResponse(platform::MqttClient* sender);
     // The broker's answer to Subscribe: the QoS it granted, or -1 when it refused the filter.

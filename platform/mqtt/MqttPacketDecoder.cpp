@@ -1,5 +1,7 @@
 #include "platform/mqtt/MqttPacketDecoder.h"
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -59,6 +61,7 @@ void MqttPacketDecoder::reset()
 {
     buffer_ = QByteArray();
     readOffset_ = 0;
+    skipping_ = 0;
     error_.clear();
 }
 
@@ -84,6 +87,7 @@ MqttPacketDecoder::Result MqttPacketDecoder::fail(QString error)
     error_ = std::move(error);
     buffer_ = QByteArray();
     readOffset_ = 0;
+    skipping_ = 0;
     return Result::Error;
 }
 
@@ -91,6 +95,8 @@ MqttPacketDecoder::Result MqttPacketDecoder::next(MqttIncomingPacket& packet)
 {
     if (failed())
         return Result::Error;
+    if (skipping_ > 0 && !passOverSkipped())
+        return Result::NeedMore;
     const qsizetype available = buffer_.size() - readOffset_;
     if (available == 0)
         return Result::NeedMore;
@@ -111,6 +117,8 @@ MqttPacketDecoder::Result MqttPacketDecoder::next(MqttIncomingPacket& packet)
         if (!(digit & 0x80))
             break;
     }
+    if (length > maxRemainingLength_ && MqttPacketType(firstByte >> 4) == MqttPacketType::Publish)
+        return skipPublish(firstByte, headerSize, length, packet);
     if (length > maxRemainingLength_)
         return fail(QStringLiteral("%1 of remaining length %2 exceeds the limit of %3 bytes")
                         .arg(mqttPacketTypeName(firstByte >> 4))
@@ -130,6 +138,48 @@ MqttPacketDecoder::Result MqttPacketDecoder::next(MqttIncomingPacket& packet)
     return result;
 }
 
+MqttPacketDecoder::Result MqttPacketDecoder::skipPublish(quint8 firstByte, qsizetype headerSize,
+                                                         qint64 length, MqttIncomingPacket& packet)
+{
+    // Only the variable header is kept: the topic, and the identifier its acknowledgement needs.
+    const qsizetype available = buffer_.size() - readOffset_;
+    if (available - headerSize < 2)
+        return Result::NeedMore;
+    const char* body = buffer_.constData() + readOffset_ + headerSize;
+    const int qos = (firstByte >> 1) & 0x03;
+    const qint64 variableLength = 2 + qint64(readU16(body)) + (qos > 0 ? 2 : 0);
+    if (variableLength > length)
+        return fail(QStringLiteral("PUBLISH of remaining length %1 with a topic of %2 bytes")
+                        .arg(length)
+                        .arg(variableLength - 2 - (qos > 0 ? 2 : 0)));
+    if (variableLength > maxRemainingLength_)
+        return fail(QStringLiteral("PUBLISH of remaining length %1 exceeds the limit of %2 bytes "
+                                   "with its topic alone")
+                        .arg(length)
+                        .arg(maxRemainingLength_));
+    if (available - headerSize < variableLength)
+        return Result::NeedMore;
+    if (parseBody(firstByte, body, variableLength, packet) == Result::Error)
+        return Result::Error;
+    packet.remainingLength = length;
+    readOffset_ += headerSize + variableLength;
+    skipping_ = length - variableLength;
+    passOverSkipped();
+    return Result::Skipped;
+}
+
+bool MqttPacketDecoder::passOverSkipped()
+{
+    const qint64 dropped = std::min<qint64>(skipping_, buffer_.size() - readOffset_);
+    readOffset_ += dropped;
+    skipping_ -= dropped;
+    if (readOffset_ == buffer_.size()) {
+        buffer_ = QByteArray();
+        readOffset_ = 0;
+    }
+    return skipping_ == 0;
+}
+
 MqttPacketDecoder::Result MqttPacketDecoder::parseBody(quint8 firstByte, const char* body,
                                                        qint64 length, MqttIncomingPacket& packet)
 {
@@ -141,6 +191,7 @@ MqttPacketDecoder::Result MqttPacketDecoder::parseBody(quint8 firstByte, const c
     };
     packet = MqttIncomingPacket{};
     packet.type = type;
+    packet.remainingLength = length;
 
     switch (type) {
         case MqttPacketType::Connack: {

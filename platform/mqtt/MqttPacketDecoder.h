@@ -14,6 +14,7 @@ struct MqttIncomingPacket {
     // CONNACK
     bool sessionPresent = false;
     quint8 returnCode = 0;
+    qint64 remainingLength = 0;  // as the fixed header declared it
     // PUBLISH
     int qos = 0;
     bool retain = false;
@@ -25,12 +26,15 @@ struct MqttIncomingPacket {
 };
 
 // Cuts the byte stream a broker sends into packets. It faces the network, so it accepts any
-// bytes in any slices: a packet whose declared length passes the limit is refused as soon as
-// its length field is read, and the buffer never holds more than one unfinished packet plus
-// the last slice fed. After an error it stays failed; error() says what was wrong.
+// bytes in any slices, and the buffer never holds more than one unfinished packet within the
+// limit plus the last slice fed. A PUBLISH whose declared length passes the limit is read past:
+// its topic and identifier are kept, its payload is dropped as it arrives, and the stream goes
+// on. Any other packet that long is refused as soon as its length field is read. After an
+// error it stays failed; error() says what was wrong.
 class MqttPacketDecoder {
 public:
-    enum class Result { NeedMore, Packet, Error };
+    // Skipped: a PUBLISH beyond the limit, with everything but its payload.
+    enum class Result { NeedMore, Packet, Skipped, Error };
 
     explicit MqttPacketDecoder(qint64 maxRemainingLength = 16 * 1024 * 1024);
 
@@ -49,10 +53,14 @@ public:
 private:
     Result fail(QString error);
     Result parseBody(quint8 firstByte, const char* body, qint64 length, MqttIncomingPacket& packet);
+    Result skipPublish(quint8 firstByte, qsizetype headerSize, qint64 length,
+                       MqttIncomingPacket& packet);
+    bool passOverSkipped();
 
     qint64 maxRemainingLength_;
     QByteArray buffer_;
     qsizetype readOffset_ = 0;
+    qint64 skipping_ = 0;  // bytes of a skipped payload still to come
     QString error_;
 };
 

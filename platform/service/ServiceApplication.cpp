@@ -1,6 +1,7 @@
 #include "platform/service/ServiceApplication.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 
 #include "platform/service/StopSignals.h"
 
@@ -33,6 +35,16 @@ void checkUnitName(const QString& what, const QString& name)
         fail(QStringLiteral("%1 inválido para o systemd: \"%2\"").arg(what, name));
 }
 
+// systemd's strict rule for user names; the account must exist, or the service never starts.
+void checkUser(const QString& user)
+{
+    static const QRegularExpression valid(QStringLiteral("^[A-Za-z_][A-Za-z0-9_-]{0,31}$"));
+    if (!valid.match(user).hasMatch())
+        fail(QStringLiteral("Nome de usuário inválido para o serviço: \"%1\"").arg(user));
+    if (!::getpwnam(user.toUtf8().constData()))
+        fail(QStringLiteral("O usuário \"%1\" não existe neste sistema").arg(user));
+}
+
 void checkDefinition(const ServiceDefinition& d)
 {
     checkUnitName(QStringLiteral("Nome de serviço"), d.Name);
@@ -41,6 +53,13 @@ void checkDefinition(const ServiceDefinition& d)
         d.DisplayName.contains(QLatin1Char('\n')))
         fail(QStringLiteral("Caminho do executável inválido para o serviço: \"%1\"")
                  .arg(d.ExecutablePath));
+    // The folder is named in the unit outside a command line, where systemd reads no escapes.
+    const QString folder = QFileInfo(d.ExecutablePath).absolutePath();
+    if (folder.contains(QLatin1Char('"')) || folder.contains(QLatin1Char('\\')))
+        fail(QStringLiteral("A pasta do serviço não pode ter aspas nem barras invertidas: \"%1\"")
+                 .arg(folder));
+    if (!d.User.isEmpty())
+        checkUser(d.User);
 }
 
 // systemd expands "%" specifiers everywhere and "$" variables in command lines.
@@ -90,6 +109,25 @@ void systemctl(const ServiceManagerSettings& manager, const QStringList& argumen
                  .arg(QString::fromLocal8Bit(process.readAll()).trimmed()));
 }
 
+// The value of "--name VALUE" or "--name=VALUE" ("-" or "/" work as well as "--"); nothing
+// when the switch is absent, an empty text when its value is missing.
+std::optional<QString> switchValue(const QStringList& arguments, const QString& name)
+{
+    for (qsizetype k = 0; k < arguments.size(); ++k) {
+        QString argument = arguments[k];
+        if (argument.startsWith(QLatin1String("--")))
+            argument.remove(0, 1);
+        if (!argument.startsWith(QLatin1Char('/')) && !argument.startsWith(QLatin1Char('-')))
+            continue;
+        const QString rest = argument.mid(1);
+        if (rest.compare(name, Qt::CaseInsensitive) == 0)
+            return k + 1 < arguments.size() ? arguments[k + 1] : QString();
+        if (rest.startsWith(name + QLatin1Char('='), Qt::CaseInsensitive))
+            return rest.mid(name.size() + 1);
+    }
+    return std::nullopt;
+}
+
 bool hasSwitch(const QStringList& arguments, const QString& name)
 {
     for (const QString& argument : arguments)
@@ -132,6 +170,22 @@ QString groupTargetFileName(const ServiceDefinition& definition)
 QString serviceUnitText(const ServiceDefinition& d)
 {
     const QString target = groupTargetFileName(d);
+    const QString folder = QFileInfo(d.ExecutablePath).absolutePath();
+    // The service writes its log and its key beside the executable, so that folder stays
+    // writable; a folder inside a home is seen read-only instead of hidden with the homes.
+    const bool inAHome =
+        QRegularExpression(QStringLiteral("^/(home|root|run/user)(/|$)")).match(folder).hasMatch();
+    QString hardening;
+    if (!d.User.isEmpty())
+        hardening += QStringLiteral("User=%1\n").arg(d.User);
+    hardening += QStringLiteral(
+                     "NoNewPrivileges=yes\n"
+                     "PrivateTmp=yes\n"
+                     "ProtectSystem=full\n"
+                     "ProtectHome=%1\n"
+                     "ReadWritePaths=%2\n")
+                     .arg(inAHome ? QStringLiteral("read-only") : QStringLiteral("yes"),
+                          QLatin1Char('"') + escapeSpecifiers(folder) + QLatin1Char('"'));
     return QStringLiteral(
                "[Unit]\n"
                "Description=%1\n"
@@ -143,10 +197,12 @@ QString serviceUnitText(const ServiceDefinition& d)
                "Type=simple\n"
                "ExecStart=%3\n"
                "KillSignal=SIGTERM\n"
+               "%4"
                "\n"
                "[Install]\n"
                "WantedBy=%2\n")
-        .arg(escapeSpecifiers(d.DisplayName), target, quoteCommandWord(d.ExecutablePath));
+        .arg(escapeSpecifiers(d.DisplayName), target, quoteCommandWord(d.ExecutablePath),
+             hardening);
 }
 
 QString groupTargetText(const ServiceDefinition& d)
@@ -200,9 +256,15 @@ int ServiceApplication::Run(const QStringList& arguments)
     const bool install = hasSwitch(arguments, QStringLiteral("install"));
     if (install || hasSwitch(arguments, QStringLiteral("uninstall"))) {
         try {
-            if (install)
-                installService(definition_, manager_);
-            else
+            if (install) {
+                ServiceDefinition definition = definition_;
+                if (const auto user = switchValue(arguments, QStringLiteral("user"))) {
+                    if (user->isEmpty())
+                        fail(QStringLiteral("Falta o nome do usuário depois de --user"));
+                    definition.User = *user;
+                }
+                installService(definition, manager_);
+            } else
                 uninstallService(definition_, manager_);
         } catch (const ServiceError& e) {
             report(install ? "Falha ao instalar o serviço" : "Falha ao desinstalar o serviço", e);

@@ -18,6 +18,7 @@ struct ServiceDefinition {
     QString DisplayName;     // the unit's description
     QString LoadOrderGroup;  // "ZOL": the unit belongs to "zol.target"
     QString ExecutablePath;  // absolute; the service runs it without arguments
+    QString User;            // the account the service runs as; empty: systemd's (root)
 };
 
 // Where installation acts. The environment variables VARDECK_SYSTEMD_UNIT_DIR and
@@ -42,8 +43,9 @@ void installService(const ServiceDefinition& definition, const ServiceManagerSet
 // other services of the group.
 void uninstallService(const ServiceDefinition& definition, const ServiceManagerSettings& manager);
 
-// The service application frame. From the command line it installs ("/install"),
-// uninstalls ("/uninstall"; "-" works as well as "/", any letter case) or serves: runs in
+// The service application frame. From the command line it installs ("/install", with
+// "--user NAME" for the account the service is to run as), uninstalls ("/uninstall"; "-"
+// works as well as "/", any letter case) or serves: runs in
 // the foreground, calls OnStart in the main thread once the event loop runs and OnStop in
 // the main thread on the first SIGTERM or SIGINT, then ends with exit code 0. A start or
 // stop that throws is reported on standard error and ends with exit code 1.

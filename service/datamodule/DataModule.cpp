@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <cstdio>
 
+#include "platform/core/Clock.h"
 #include "platform/ini/IniFile.h"
 #include "platform/secrets/SecretStore.h"
 #include "service/router/RouterProtocol.h"
@@ -82,7 +83,12 @@ Tdm::Tdm(const ServiceFiles& files, QObject* parent) : QObject(parent), FFiles(f
     engine.resetDelay = intervals.Reset;
     engine.clientKeepAlive = intervals.ClienteKeepAlive;
     engine.clientReconnectInterval = intervals.ClienteReconexao;
+    engine.commandInterval = intervals.Comandos;
+    engine.maxDescriptionField = FSettings.Limites.CampoDescricao;
+    engine.maxRoutesPerConnection = FSettings.Limites.RotasConexao;
+    engine.maxQueuedBytes = FSettings.Limites.BytesFila;
     engine.logFolder = FFiles.LogFolder;
+    TRegisterLog::SetMaxMessageLength(FSettings.Limites.LinhaLog);
     FRouterProtocol = new TRouterProtocol(this, engine);
     FRouterProtocol->OnStatusChanged = [this](platform::MqttClient* c,
                                               platform::MqttConnectionStatus s) {
@@ -106,6 +112,17 @@ Tdm::Tdm(const ServiceFiles& files, QObject* parent) : QObject(parent), FFiles(f
             reportingErrors("AoDispararReconexao", [this] { AoDispararReconexao(); });
         },
         false);
+
+    FIntervaloAvisoLog = intervals.AvisoLog;
+    LogSpaceLimits limites;
+    limites.MinimumFreeBytes = qint64(FSettings.LogEspacoMinimoMB) << 20;
+    limites.MinimumFreePercent = FSettings.LogEspacoMinimoPercentual;
+    limites.CheckInterval = intervals.EspacoLog;
+    limites.ReportInterval = intervals.AvisoLog;
+    TRegisterLog::i()->SetSpaceLimits(limites);
+    // A log that cannot be written at all stops the start; once running, a failing write
+    // costs only its line.
+    TRegisterLog::i()->OpenDayFile();
 
     FRouterProtocol->SetVersao(VersaoCompleta());
     log(QStringLiteral("[info] Versão: ") + VersaoCompleta(), clBlue);
@@ -191,7 +208,7 @@ void Tdm::RouterProtocolReciveMessage(platform::MqttClient* pCliente, TProtMsg& 
         linha += kQuebra;
         linha += kRecuo;
         linha += texto;
-        log(linha, clBlack);
+        TRegisterLog::i()->LogReceivedMessage(linha, clBlack);
     }
     if (pMensagem.Tipo == QLatin1String("versao") && pMensagem.Acao == QLatin1String("get")) {
         TProtMsg resposta;
@@ -216,9 +233,22 @@ void Tdm::RouterProtocolLog(TLogType pLogType, const QString& pLog)
             log(QStringLiteral("[warning] ") + pLog, clYellow);
             break;
         case ltStatus:
-            appendPingLine(FFiles.LogFolder, pLog);
+            GravarLinhaPing(pLog);
             break;
     }
+}
+
+void Tdm::GravarLinhaPing(const QString& pLog)
+{
+    // As with the day log: a ping file that cannot be written costs its line, never the pings.
+    try {
+        appendPingLine(FFiles.LogFolder, pLog);
+    } catch (const ERegisterLog& error) {
+        FFalhasPing.failed(QString::fromUtf8(error.what()), 1, platform::currentLocalMSecs(),
+                           FIntervaloAvisoLog);
+        return;
+    }
+    FFalhasPing.succeeded();
 }
 
 void Tdm::tmrMemoriaTimer()

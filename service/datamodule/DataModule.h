@@ -8,6 +8,7 @@
 #include "platform/mqtt/MqttClient.h"
 #include "service/messages/ProtMsg.h"
 #include "service/messages/ServiceTypes.h"
+#include "service/runtime/LogWriteFailures.h"
 #include "service/settings/RouterSettings.h"
 
 namespace platform {
@@ -27,12 +28,15 @@ QString connectionStatusName(int status);
 // settings, adds the connections they ask for, starts and stops the routing, retries lost
 // connections, writes the engine's lines to the day log and the ping file, logs received
 // messages, answers version requests and logs its memory use. Lives in the main thread.
+// Neither log stops the routing: a line that cannot be written is counted and reported on
+// standard error, and received messages give way when the log's disk runs short of space.
 class Tdm : public QObject {
     Q_OBJECT
 public:
     // Reads the settings beside the executable and logs the version line into the day log,
     // which must be configured first. Throws platform::IniFileError, platform::SecretError
-    // or ERegisterLog: the service cannot run without its settings and its log.
+    // or ERegisterLog (the day file cannot be opened): the service cannot run without its
+    // settings and its log.
     explicit Tdm(const ServiceFiles& files, QObject* parent = nullptr);
     ~Tdm() override;
 
@@ -51,6 +55,7 @@ private:
                                      platform::MqttConnectionStatus AStatus);
     void RouterProtocolReciveMessage(platform::MqttClient* pCliente, TProtMsg& pMensagem);
     void RouterProtocolLog(TLogType pLogType, const QString& pLog);
+    void GravarLinhaPing(const QString& pLog);
     void tmrMemoriaTimer();
     void AoDispararReconexao();
 
@@ -62,6 +67,8 @@ private:
     std::atomic<TStatusServico> FStatusServico = ssIndefinido;
     std::atomic<bool> FForcarParada = false;
     std::unique_ptr<TTimerThread> FTimerThread;
+    LogWriteFailures FFalhasPing{QStringLiteral("O arquivo de ping")};
+    std::chrono::milliseconds FIntervaloAvisoLog{};
 };
 
 }  // namespace vardeck

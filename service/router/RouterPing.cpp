@@ -88,6 +88,9 @@ void TRouterProtocol::ResetarClients()
 void TRouterProtocol::AgendarResetClients()
 {
     FResetThreads.remove_if([](const auto& thread) { return thread->Finished(); });
+    // One reset at a time: the one waiting serves every request that comes meanwhile.
+    if (!FResetThreads.empty())
+        return;
     FResetThreads.push_back(std::make_unique<TTimerThread>(
         false, static_cast<int>(FOptions.resetDelay.count()),
         [this](TTimerThread* sender) { AoDispararReset(sender); }, true));

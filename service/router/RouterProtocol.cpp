@@ -10,6 +10,7 @@
 #include "platform/core/DateTimeFormat.h"
 #include "platform/mqtt/MqttPacket.h"
 #include "service/messages/Identifiers.h"
+#include "service/router/IntervalGate.h"
 #include "service/router/RouterTexts.h"
 #include "service/runtime/TimerThread.h"
 
@@ -74,6 +75,22 @@ TRouterProtocol::TRouterProtocol(QObject* owner, Options options)
     FProClienteDescricao.Eventos = QStringLiteral("Eventos");
     FProClienteDescricao.DtUltimaMsg = platform::now();
 
+    const auto emDespacho = [this](const char* operacao, void (TRouterProtocol::*trabalho)()) {
+        return [this, operacao, trabalho] { Despachar(operacao, [&] { (this->*trabalho)(); }); };
+    };
+    FZerarRotas = std::make_unique<IntervalGate>(
+        FOptions.commandInterval, emDespacho("ZerarTodasRotas", &TRouterProtocol::ZerarTodasRotas));
+    FRequisitarRotas = std::make_unique<IntervalGate>(
+        FOptions.commandInterval, emDespacho("RequisitarRotas", &TRouterProtocol::RequisitarRotas));
+    FCredencial = std::make_unique<IntervalGate>(
+        FOptions.commandInterval,
+        emDespacho("ResponderCredencial", &TRouterProtocol::ResponderCredenciaisPedidas));
+    FVarredura = std::make_unique<IntervalGate>(
+        FOptions.commandInterval,
+        emDespacho("AoReceberPublicacao", &TRouterProtocol::ResponderPedidosDeVarredura));
+    FRelatorioDescartes = std::make_unique<IntervalGate>(
+        FOptions.commandInterval, emDespacho("EnviarMensagem", &TRouterProtocol::RelatarDescartes));
+
     if (!FOptions.logFolder && QCoreApplication::instance())
         FOptions.logFolder = QCoreApplication::applicationDirPath() + QStringLiteral("/Log");
     if (FOptions.logFolder && !FOptions.logFolder->isEmpty())
@@ -82,9 +99,14 @@ TRouterProtocol::TRouterProtocol(QObject* owner, Options options)
 
 TRouterProtocol::~TRouterProtocol()
 {
-    // Threads first, so that no callback reaches an engine being taken apart.
+    // Threads and timers first, so that no callback reaches an engine being taken apart.
     FResetThreads.clear();
     FTimerPing.reset();
+    FZerarRotas.reset();
+    FRequisitarRotas.reset();
+    FCredencial.reset();
+    FVarredura.reset();
+    FRelatorioDescartes.reset();
     for (TConexoes& conexao : FConexoes) {
         if (conexao.Cliente) {
             disconnect(conexao.Cliente, nullptr, this, nullptr);
@@ -192,6 +214,7 @@ void TRouterProtocol::RecriarCliente(int pConexao)
         MontarMensagemRemoverRota(FRouterID, FProClienteDescricao.ToText());
     cliente->LastWillSettings.QoS = 0;
     cliente->LastWillSettings.Retain = false;
+    cliente->MaxQueuedBytes = FOptions.maxQueuedBytes;
 
     connect(cliente, &MqttClient::OnConnectedStatusChanged, this,
             [this](MqttClient* sender, bool connected, MqttConnectionStatus status) {
@@ -200,8 +223,31 @@ void TRouterProtocol::RecriarCliente(int pConexao)
     connect(cliente, &MqttClient::OnPublishReceived, this,
             [this](MqttClient* sender, quint16 packetId, const QString& topic,
                    const QByteArray& payload) {
-                Despachar("AoReceberPublicacao",
-                          [&] { AoReceberPublicacao(sender, packetId, topic, payload); });
+                Despachar("AoReceberPublicacao", [&] {
+                    if (sender->PublishReceivedRetained())
+                        IgnorarPublicacaoRetida(topic);
+                    else
+                        AoReceberPublicacao(sender, packetId, topic, payload);
+                });
+            });
+    connect(cliente, &MqttClient::OnPublicationSkipped, this,
+            [this](MqttClient* sender, const QString& topic, qint64 size) {
+                Despachar("AoReceberPublicacao", [&] {
+                    RegistrarLog(ltWarning, QStringLiteral("Publicação de %1 bytes ignorada (o "
+                                                           "limite é %2 bytes): %3")
+                                                .arg(size)
+                                                .arg(sender->MaxPacketSize)
+                                                .arg(topic.left(200)));
+                });
+            });
+    connect(cliente, &MqttClient::OnPublicationsDropped, this,
+            [this](MqttClient* sender, int count, qint64 bytes) {
+                const int c = ConexaoDoCliente(sender);
+                if (c < 0)
+                    return;
+                FConexoes[c].Descartadas += count;
+                FConexoes[c].BytesDescartados += bytes;
+                FRelatorioDescartes->request();  // one line per interval, however many go
             });
     connect(cliente, &MqttClient::OnPingResponse, this, [this](MqttClient* sender) {
         Despachar("AoReceberPing", [&] { AoReceberPing(sender); });
@@ -379,6 +425,31 @@ void TRouterProtocol::AoMudarStatus(MqttClient* pCliente, bool /*pConnected*/,
     }
     if (OnStatusChanged)
         OnStatusChanged(pCliente, AStatus);
+}
+
+void TRouterProtocol::IgnorarPublicacaoRetida(const QString& topico)
+{
+    // A broker replays what it kept at every subscription: acting on it would repeat a command
+    // or bring an announcement back after every reconnection, for ever.
+    RegistrarLog(ltWarning, QStringLiteral("Publicação retida ignorada: ") + topico.left(200));
+}
+
+void TRouterProtocol::RelatarDescartes()
+{
+    for (int c = 0; c < QuantidadeConexoes(); ++c) {
+        TConexoes& conexao = FConexoes[c];
+        if (conexao.Descartadas == 0)
+            continue;
+        RegistrarLog(ltWarning,
+                     QStringLiteral("%1 mensagens (%2 bytes) descartadas na conexão %3 (%4): o "
+                                    "broker não as leu a tempo, e as mais antigas foram "
+                                    "descartadas para não passar de %5 bytes em espera")
+                         .arg(QString::number(conexao.Descartadas),
+                              QString::number(conexao.BytesDescartados), QString::number(c),
+                              conexao.BrokerHostName, QString::number(FOptions.maxQueuedBytes)));
+        conexao.Descartadas = 0;
+        conexao.BytesDescartados = 0;
+    }
 }
 
 void TRouterProtocol::TrocarRouterID()

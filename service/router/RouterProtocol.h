@@ -7,6 +7,7 @@
 #include <list>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "platform/core/DateTime.h"
@@ -17,6 +18,7 @@
 
 namespace vardeck {
 
+class IntervalGate;
 class TTimerThread;
 
 // One broker connection of the router: its client, its route table and its ping stamps.
@@ -26,6 +28,9 @@ struct TConexoes {
     TTipoConexao Tipo = tcSlave;
     platform::TDateTime FPingRequestTime = 0;
     platform::TDateTime FPingResponseTime = 0;
+    // Messages its client dropped for a slow broker and that the log has not told yet.
+    int Descartadas = 0;
+    qint64 BytesDescartados = 0;
     // Kept across client re-creation.
     QString BrokerHostName;
     QString Username;
@@ -57,6 +62,17 @@ public:
         std::chrono::milliseconds resetDelay{1'000};    // "resetarclients" runs this much later
         std::chrono::seconds clientKeepAlive{120};
         std::chrono::milliseconds clientReconnectInterval{30'000};
+        // "zerarrotas", "requisitarrotas", "credencial" and the lists walk the route tables or
+        // make every client announce itself again: each runs at most once per interval, and a
+        // burst is served by one run.
+        std::chrono::milliseconds commandInterval{1'000};
+        // Bounds on what clients can make the router hold, far beyond what an installation
+        // reaches: the characters of each text of an announced description, the routes of one
+        // connection, and the bytes a connection holds back for a slow broker (beyond them the
+        // oldest messages are dropped).
+        int maxDescriptionField = 1024;
+        int maxRoutesPerConnection = 250'000;
+        qint64 maxQueuedBytes = 64 * 1024 * 1024;
         // Folder made at creation for the service's logs; by default "Log" beside the
         // executable. Empty: none is made.
         std::optional<QString> logFolder;
@@ -110,26 +126,48 @@ public:
     const TConexoes& Conexao(int pConexao) const { return FConexoes.at(pConexao); }
     bool PingAtivo() const;  // the ping thread is running (not paused)
     int ThreadsDeResetPendentes() const;
+    int VarredurasDeTabelas() const;  // walks made to answer lists
 
 private:
     void AoMudarStatus(platform::MqttClient* pCliente, bool pConnected,
                        platform::MqttConnectionStatus AStatus);
     void AoConectar(platform::MqttClient* pCliente);
     void AoDispararReset(TTimerThread* pSender);
+    void IgnorarPublicacaoRetida(const QString& topico);
+    void RelatarDescartes();
+
+    // A received list request ("pesq.lista", "usuarios.online"), waiting for the next walk of
+    // the route tables.
+    struct PedidoDeVarredura {
+        int conexao;
+        TProtMsg mensagem;
+        TProClienteDescricao descricao;
+        QString origem;
+        QString destino;
+        qsizetype bytes;  // of its payload
+    };
 
     // The steps of a received publication.
-    void ResponderListaRotas(int conexao, TProtMsg& mensagem,
-                             const TProClienteDescricao& descricao);
+    void Prosseguir(int c, TProtMsg& mensagem, TProClienteDescricao& descricao,
+                    const QString& origem, const QString& destino);
+    static bool PedeVarredura(const TProtMsg& mensagem, const QString& destino);
+    void AdiarParaVarredura(PedidoDeVarredura pedido);
+    void ResponderPedidosDeVarredura();
+    void ResponderListaRotas(int conexao, TProtMsg& mensagem, const TProClienteDescricao& descricao,
+                             const QString& lista);
     bool ConsultarRota(int conexao, TProtMsg& mensagem, TProClienteDescricao& descricao,
                        const QString& origem);
     void TratarAnuncioRouter(int conexao, TProtMsg& mensagem, TProClienteDescricao& descricao,
                              RouteTable::Handle& indiceRota);
     bool RemoverRotaAnunciada(int conexao, TProtMsg& mensagem, TProClienteDescricao& descricao,
                               RouteTable::Handle indiceRota);
-    void ResponderUsuariosOnline(int conexao, TProtMsg& mensagem);
+    void ResponderUsuariosOnline(int conexao, TProtMsg& mensagem, const QString& lista);
     bool ExecutarComandoAdministrativo(int conexao, TProtMsg& mensagem);
     void TratarAnuncioRepassado(int conexao, TProtMsg& mensagem, TProClienteDescricao& descricao);
+    // Whether a new or replaced route is within the bounds; says why not in a warning line.
+    bool RotaCabe(int conexao, const TProClienteDescricao& nova, RouteTable::Handle indiceRota);
     void ResponderCredencial(int conexao);
+    void ResponderCredenciaisPedidas();
     void Encaminhar(int conexao, const TProtMsg& mensagem, const QString& destino);
 
     void EnviarRequisicaoCredencial(platform::MqttClient* cliente, bool criada);
@@ -153,6 +191,16 @@ private:
     // One-shot reset threads not yet fired; each removes itself once it has run.
     std::list<std::unique_ptr<TTimerThread>> FResetThreads;
     int FDespachando = 0;  // depth of client events being handled
+    // Work a burst of requests must not repeat: each runs at most once per interval.
+    std::unique_ptr<IntervalGate> FZerarRotas;
+    std::unique_ptr<IntervalGate> FRequisitarRotas;
+    std::unique_ptr<IntervalGate> FCredencial;
+    std::unique_ptr<IntervalGate> FVarredura;
+    std::unique_ptr<IntervalGate> FRelatorioDescartes;
+    std::set<int> FCredenciaisPedidas;  // master connections whose "credencial" waits
+    std::vector<PedidoDeVarredura> FPedidosDeVarredura;
+    qsizetype FBytesPedidosDeVarredura = 0;
+    int FVarreduras = 0;
 };
 
 }  // namespace vardeck

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "platform/core/Clock.h"
+#include "service/router/IntervalGate.h"
 #include "service/router/RouterProtocol.h"
 #include "service/router/RouterTexts.h"
 
@@ -31,22 +32,32 @@ void TRouterProtocol::AoReceberPublicacao(MqttClient* pCliente, quint16 /*pPacke
     // Routing follows the message's own addressing, never the topic it came on.
     const QString origem = mensagem.IDOrigem;
     const QString destino = mensagem.IDDestino;
-    RouteTable::Handle indiceRota = RouteTable::npos;
 
     if (OnReciveMessage)
         OnReciveMessage(pCliente, mensagem);
 
-    if (mensagem.Tipo == texto::kSysRouter && mensagem.Acao == texto::kPesqLista)
-        ResponderListaRotas(c, mensagem, descricao);
+    // A list walks the route tables: it waits for the next walk, which a burst shares. The
+    // walk answers it and goes on from here.
+    if (PedeVarredura(mensagem, destino)) {
+        AdiarParaVarredura(
+            {c, std::move(mensagem), std::move(descricao), origem, destino, pPayload.size()});
+        return;
+    }
+    Prosseguir(c, mensagem, descricao, origem, destino);
+}
 
+void TRouterProtocol::Prosseguir(int c, TProtMsg& mensagem, TProClienteDescricao& descricao,
+                                 const QString& origem, const QString& destino)
+{
+    MqttClient* const pCliente = FConexoes[c].Cliente;
     if (destino == texto::kRouter) {
+        // (The online users of "usuarios.online" are answered by the walk.)
         if (mensagem.Tipo == texto::kSysRouter) {
             if (mensagem.Acao == texto::kPesq && !ConsultarRota(c, mensagem, descricao, origem))
                 return;
+            RouteTable::Handle indiceRota = RouteTable::npos;
             TratarAnuncioRouter(c, mensagem, descricao, indiceRota);
         }
-        if (mensagem.Tipo == texto::kUsuariosOnline && mensagem.Acao == texto::kSolicitacao)
-            ResponderUsuariosOnline(c, mensagem);
         return;  // a message for "ROUTER" is never forwarded
     }
 
@@ -55,8 +66,10 @@ void TRouterProtocol::AoReceberPublicacao(MqttClient* pCliente, quint16 /*pPacke
         if (OnReciveMessage)
             OnReciveMessage(pCliente, mensagem);
         TratarAnuncioRepassado(c, mensagem, descricao);
-        if (mensagem.Acao == texto::kCredencial && FConexoes[c].Tipo == tcMaster)
-            ResponderCredencial(c);
+        if (mensagem.Acao == texto::kCredencial && FConexoes[c].Tipo == tcMaster) {
+            FCredenciaisPedidas.insert(c);
+            FCredencial->request();
+        }
         return;
     }
 
@@ -69,10 +82,10 @@ bool TRouterProtocol::ExecutarComandoAdministrativo(int conexao, TProtMsg& mensa
     if (mensagem.Acao == texto::kPing) {
         resposta = QStringLiteral("Pingado!");
     } else if (mensagem.Acao == texto::kZerarRotas) {
-        ZerarTodasRotas();
+        FZerarRotas->request();  // at once, or with the rest of a burst
         resposta = QStringLiteral("Zerar rotas efetuado com sucesso!");
     } else if (mensagem.Acao == texto::kRequisitarRotas) {
-        RequisitarRotas();
+        FRequisitarRotas->request();
         resposta = QStringLiteral("Requisitar Rotas efetuado com sucesso!");
     } else if (mensagem.Acao == texto::kResetarTimerThread) {
         ResetarTimerThread();

@@ -7,7 +7,6 @@
 
 #include "platform/core/DateTimeFormat.h"
 #include "service/messages/Identifiers.h"
-#include "service/messages/ZOLFDTransport.h"
 #include "service/router/RouterProtocol.h"
 #include "service/router/RouterTexts.h"
 
@@ -38,33 +37,6 @@ QString comBarras(QString texto)
 }
 
 }  // namespace
-
-// Route list ("pesq.lista") ---------------------------------------------------------------
-
-void TRouterProtocol::ResponderListaRotas(int conexao, TProtMsg& mensagem,
-                                          const TProClienteDescricao& descricao)
-{
-    const auto difere = [](const QString& filtro, const QString& valor) {
-        return !filtro.isEmpty() && filtro != valor;
-    };
-    TransportTable lista(QStringLiteral("Rotas"));
-    lista.addColumn(QStringLiteral("ROTA"), TransportFieldType::String, 1024);
-    for (const TConexoes& c : FConexoes) {
-        for (const auto& [handle, rota] : c.Rotas) {
-            if (difere(descricao.Grupo, rota.Grupo) || difere(descricao.SubGrupo, rota.SubGrupo) ||
-                difere(descricao.Nome, rota.Nome) ||
-                difere(descricao.NomeInstancia, rota.NomeInstancia) ||
-                difere(descricao.Metodos, rota.Metodos) || difere(descricao.Eventos, rota.Eventos))
-                continue;
-            lista.appendRow({rota.ToText()});
-        }
-    }
-    mensagem.Acao = texto::kPesqListaResult;
-    mensagem.IDDestino = mensagem.IDOrigem;
-    mensagem.IDOrigem = FRouterID;
-    mensagem.Mensagem = TZOLFDTransport::ConvertToString(lista);
-    EnviarMensagem(FConexoes[conexao].Cliente, mensagem, descricao.RouterID);
-}
 
 // Route query ("pesq" to "ROUTER") ------------------------------------------------------------
 
@@ -200,31 +172,6 @@ bool TRouterProtocol::RemoverRotaAnunciada(int conexao, TProtMsg& mensagem,
     return true;
 }
 
-// Online users -------------------------------------------------------------------------------
-
-void TRouterProtocol::ResponderUsuariosOnline(int conexao, TProtMsg& mensagem)
-{
-    mensagem.Mensagem = ListarUsuariosOnline(conexao);
-    mensagem.IDDestino = mensagem.IDOrigem;
-    mensagem.IDOrigem = texto::kRouter;
-    EnviarMensagem(FConexoes[conexao].Cliente, mensagem, texto::kLocal);
-}
-
-QString TRouterProtocol::ListarUsuariosOnline(int pConexao)
-{
-    TransportTable usuarios(QStringLiteral("UsuariosOnline"));
-    for (const char* coluna :
-         {"ID", "HOLDING", "USUARIO", "DISPOSITIVO", "IP", "CALLBACK", "SESSION"})
-        usuarios.addColumn(QString::fromLatin1(coluna), TransportFieldType::String, 50);
-    usuarios.addColumn(QStringLiteral("PRIMEIRA_COMUNICACAO"), TransportFieldType::DateTime);
-    usuarios.addColumn(QStringLiteral("ULTIMA_COMUNICACAO"), TransportFieldType::DateTime);
-    for (const auto& [handle, rota] : FConexoes.at(pConexao).Rotas) {
-        usuarios.appendRow({rota.ID, rota.Nome, rota.NomeInstancia, QString(), QString(), QString(),
-                            QString(), platform::TDateTime(0), rota.DtUltimaMsg});
-    }
-    return TZOLFDTransport::ConvertToString(usuarios);
-}
-
 // Relayed announcements and credentials ---------------------------------------------------------
 
 void TRouterProtocol::TratarAnuncioRepassado(int conexao, TProtMsg& mensagem,
@@ -276,6 +223,12 @@ void TRouterProtocol::TratarAnuncioRepassado(int conexao, TProtMsg& mensagem,
     }
 }
 
+void TRouterProtocol::ResponderCredenciaisPedidas()
+{
+    for (const int conexao : std::exchange(FCredenciaisPedidas, {}))
+        ResponderCredencial(conexao);
+}
+
 void TRouterProtocol::ResponderCredencial(int conexao)
 {
     RemoverRotasConexao(conexao);
@@ -309,6 +262,8 @@ void TRouterProtocol::AdicionarRota(int pConexao, const TProtMsg& pMensagem, Han
             return;
         // Routes behind another router are only taken for instances unique in the network.
         if (!nova.RouterID.isEmpty() && !nova.NomeDeInstanciaUnica)
+            return;
+        if (!RotaCabe(pConexao, nova, pIndiceRota))
             return;
 
         if (nova.NomeDeInstanciaUnica || nova.SubGrupo == texto::kDynamicBackup) {
@@ -385,6 +340,42 @@ void TRouterProtocol::AdicionarRota(int pConexao, const TProtMsg& pMensagem, Han
         RegistrarLog(ltError,
                      QStringLiteral("[AdicionarRota] Erro: ") + QString::fromUtf8(error.what()));
     }
+}
+
+bool TRouterProtocol::RotaCabe(int conexao, const TProClienteDescricao& nova, Handle indiceRota)
+{
+    const std::pair<const char*, const QString*> textos[] = {{"Grupo", &nova.Grupo},
+                                                             {"SubGrupo", &nova.SubGrupo},
+                                                             {"Nome", &nova.Nome},
+                                                             {"NomeInstancia", &nova.NomeInstancia},
+                                                             {"ID", &nova.ID},
+                                                             {"Versao", &nova.Versao},
+                                                             {"Descricao", &nova.Descricao},
+                                                             {"Propriedades", &nova.Propriedades},
+                                                             {"Dominio", &nova.Dominio},
+                                                             {"Metodos", &nova.Metodos},
+                                                             {"Eventos", &nova.Eventos},
+                                                             {"RouterID", &nova.RouterID}};
+    for (const auto& [campo, texto] : textos) {
+        if (texto->size() > FOptions.maxDescriptionField) {
+            RegistrarLog(ltWarning, QStringLiteral("[AdicionarRota] Rota de %1 recusada: %2 com %3 "
+                                                   "caracteres (o limite é %4)")
+                                        .arg(nova.ID.left(100), QLatin1String(campo),
+                                             QString::number(texto->size()),
+                                             QString::number(FOptions.maxDescriptionField)));
+            return false;
+        }
+    }
+    const RouteTable& rotas = FConexoes[conexao].Rotas;
+    const bool substitui = indiceRota != RouteTable::npos && rotas.contains(indiceRota);
+    if (!substitui && rotas.size() >= FOptions.maxRoutesPerConnection) {
+        RegistrarLog(ltWarning, QStringLiteral("[AdicionarRota] Rota de %1 recusada: a conexão %2 "
+                                               "já tem %3 rotas (o limite)")
+                                    .arg(nova.ID.left(100), QString::number(conexao),
+                                         QString::number(rotas.size())));
+        return false;
+    }
+    return true;
 }
 
 void TRouterProtocol::RemoverRotasConexao(int pConexao)

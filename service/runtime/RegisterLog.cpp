@@ -11,6 +11,7 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -21,14 +22,30 @@
 #include "platform/core/WorkBatch.h"
 
 namespace vardeck {
-namespace {
+
+namespace register_log {
 
 struct Properties {
     LogEchoTarget* echo = nullptr;
     QString folder;
     QString fileName;
     int keptCount = 0;
+    LogSpaceLimits limits;
 };
+
+// The wall-clock second a line is stamped with, and the day that chooses its file.
+struct Stamp {
+    QDate date;
+    qint64 localMs;
+    char text[16];  // "dd/mm HH:nn:ss  "
+};
+
+}  // namespace register_log
+
+namespace {
+
+using register_log::Properties;
+using register_log::Stamp;
 
 std::mutex& propertiesMutex()
 {
@@ -79,6 +96,20 @@ constexpr std::chrono::milliseconds kBurstWait{5};
     throw ERegisterLog(what.toStdString());
 }
 
+std::atomic<qsizetype> maxMessageLength{0};
+
+// The message as the log writes it: whole, or its beginning and a marker.
+QString withinMaxLength(const QString& message)
+{
+    const qsizetype limit = maxMessageLength.load(std::memory_order_relaxed);
+    if (limit <= 0 || message.size() <= limit)
+        return message;
+    // Never half of a surrogate pair.
+    const qsizetype kept = message.at(limit - 1).isHighSurrogate() ? limit - 1 : limit;
+    return message.left(kept) +
+           QStringLiteral(" [...] (mensagem cortada: %1 caracteres)").arg(message.size());
+}
+
 }  // namespace
 
 std::shared_ptr<TRegisterLog> TRegisterLog::i()
@@ -114,16 +145,20 @@ void TRegisterLog::SetProperties(LogEchoTarget* pCompRichEdit, const QString& pP
                                  const QString& pFileName, int pQuantMaxLogs)
 {
     std::lock_guard lock(propertiesMutex());
-    properties() = {pCompRichEdit, pPathLogFiles, pFileName, pQuantMaxLogs};
+    Properties& p = properties();
+    p.echo = pCompRichEdit;
+    p.folder = pPathLogFiles;
+    p.fileName = pFileName;
+    p.keptCount = pQuantMaxLogs;
+}
+
+void TRegisterLog::SetSpaceLimits(const LogSpaceLimits& limits)
+{
+    std::lock_guard lock(propertiesMutex());
+    properties().limits = limits;
 }
 
 namespace {
-
-// The wall-clock second a line is stamped with, and the day that chooses its file.
-struct Stamp {
-    QDate date;
-    char text[16];  // "dd/mm HH:nn:ss  "
-};
 
 void putTwoDigits(char* out, int value)
 {
@@ -148,7 +183,7 @@ Stamp stampNow()
         cachedDate = QDate::fromJulianDay(day + kJulianDayOf1970);
         cachedDay = day;
     }
-    Stamp stamp{cachedDate, {}};
+    Stamp stamp{cachedDate, local, {}};
     char* out = stamp.text;
     putTwoDigits(out, cachedDate.day());
     out[2] = '/';
@@ -176,13 +211,41 @@ QByteArray fileLine(const Stamp& stamp, const QString& message)
 
 }  // namespace
 
+void TRegisterLog::SetMaxMessageLength(qsizetype length)
+{
+    maxMessageLength.store(length, std::memory_order_relaxed);
+}
+
 void TRegisterLog::Log(const QString& pMessage, TColor pColor)
 {
+    logLine(pMessage, pColor, false);
+}
+
+void TRegisterLog::LogReceivedMessage(const QString& pMessage, TColor pColor)
+{
+    logLine(pMessage, pColor, true);
+}
+
+void TRegisterLog::logLine(const QString& pMessage, TColor pColor, bool receivedMessage)
+{
+    const QString message = withinMaxLength(pMessage);
     const Stamp stamp = stampNow();
     const Properties p = currentProperties();
-    if (!p.folder.isEmpty()) {
+    bool toFile = !p.folder.isEmpty();
+    if (toFile) {
+        const auto notice = passesSpaceGuard(p, stamp, receivedMessage, toFile);
+        if (notice)
+            put(p, stamp, notice->Text, notice->Warning ? clYellow : clBlue, true);
+    }
+    put(p, stamp, message, pColor, toFile);
+}
+
+void TRegisterLog::put(const Properties& p, const Stamp& stamp, const QString& message,
+                       TColor color, bool toFile)
+{
+    if (toFile) {
         const bool gather = platform::WorkBatch::active();
-        writeLine(p.folder, p.fileName, p.keptCount, stamp.date, fileLine(stamp, pMessage), gather);
+        writeLine(p.folder, p.fileName, p.keptCount, stamp.date, fileLine(stamp, message), gather);
         if (gather && !platform::WorkBatch::registered(this)) {
             platform::WorkBatch::atEnd(this, [log = weak_from_this()] {
                 if (const auto self = log.lock())
@@ -191,13 +254,35 @@ void TRegisterLog::Log(const QString& pMessage, TColor pColor)
         }
     }
     if (p.echo)
-        echo(QLatin1String(stamp.text, qsizetype(sizeof stamp.text)) + pMessage, pColor);
+        echo(QLatin1String(stamp.text, qsizetype(sizeof stamp.text)) + message, color);
 }
 
-void TRegisterLog::writeLine(const QString& folder, const QString& fileName, int keptCount,
-                             QDate date, const QByteArray& line, bool gather)
+std::optional<LogSpaceGuard::Notice> TRegisterLog::passesSpaceGuard(const Properties& p,
+                                                                    const Stamp& stamp,
+                                                                    bool receivedMessage,
+                                                                    bool& admitted)
 {
     std::lock_guard lock(fileMutex_);
+    limits_ = p.limits;
+    std::optional<LogSpaceGuard::Notice> notice;
+    admitted = spaceGuard_.admits(receivedMessage, p.folder, p.limits, stamp.localMs, notice);
+    return notice;
+}
+
+void TRegisterLog::OpenDayFile()
+{
+    const Properties p = currentProperties();
+    if (p.folder.isEmpty())
+        return;
+    const Stamp stamp = stampNow();
+    std::lock_guard lock(fileMutex_);
+    writeToDayFile(p.folder, p.fileName, p.keptCount,
+                   dayPathLocked(p.folder, p.fileName, stamp.date), QByteArray());
+}
+
+const QString& TRegisterLog::dayPathLocked(const QString& folder, const QString& fileName,
+                                           QDate date)
+{
     if (date != pathDay_ || folder != pathFolder_ || fileName != pathFileName_) {
         const QString day = platform::formatDateTime("yyyymmdd", platform::fromQDate(date));
         dayPath_ = QDir(folder).filePath(fileName + QLatin1Char('_') + day + ".log");
@@ -205,7 +290,14 @@ void TRegisterLog::writeLine(const QString& folder, const QString& fileName, int
         pathFolder_ = folder;
         pathFileName_ = fileName;
     }
-    const QString path = dayPath_;
+    return dayPath_;
+}
+
+void TRegisterLog::writeLine(const QString& folder, const QString& fileName, int keptCount,
+                             QDate date, const QByteArray& line, bool gather)
+{
+    std::lock_guard lock(fileMutex_);
+    const QString path = dayPathLocked(folder, fileName, date);
     // Lines gathered before go first, into the file of their own day.
     if (!gathered_.isEmpty() && (!gather || gatheredPath_ != path))
         writeGatheredLocked();
@@ -218,18 +310,21 @@ void TRegisterLog::writeLine(const QString& folder, const QString& fileName, int
             gatheredKeptCount_ = keptCount;
         }
         gathered_ += line;
+        ++gatheredLines_;
         if (gathered_.size() >= kGatherBytes || gatheredSince_.nsecsElapsed() >= kGatherWaitNs)
             writeGatheredLocked();
         return;
     }
-    writeToDayFile(folder, fileName, keptCount, path, line);
+    writeCounting(folder, fileName, keptCount, path, line, 1);
 }
 
 void TRegisterLog::writeGatheredLocked()
 {
-    // Gone even when the write fails: the failure is reported once, with these lines.
+    // Gone even when the write fails: they are counted with the lines it lost.
     const QByteArray bytes = std::exchange(gathered_, QByteArray());
-    writeToDayFile(gatheredFolder_, gatheredFileName_, gatheredKeptCount_, gatheredPath_, bytes);
+    const qint64 lines = std::exchange(gatheredLines_, 0);
+    writeCounting(gatheredFolder_, gatheredFileName_, gatheredKeptCount_, gatheredPath_, bytes,
+                  lines);
 }
 
 void TRegisterLog::batchEnded()
@@ -279,6 +374,36 @@ void TRegisterLog::flushGathered()
         writeGatheredLocked();
 }
 
+void TRegisterLog::writeCounting(const QString& folder, const QString& fileName, int keptCount,
+                                 const QString& path, const QByteArray& bytes, qint64 lines)
+{
+    // A disk that fails is not asked again for every line the router logs.
+    if (failures_.failing() &&
+        failures_.pausing(platform::currentLocalMSecs(), limits_.CheckInterval)) {
+        failures_.skipped(lines);
+        return;
+    }
+    try {
+        writeToDayFile(folder, fileName, keptCount, path, bytes);
+    } catch (const ERegisterLog& error) {
+        failures_.failed(QString::fromUtf8(error.what()), lines, platform::currentLocalMSecs(),
+                         limits_.ReportInterval);
+        return;
+    }
+    const std::optional<qint64> lost = failures_.succeeded();
+    if (!lost)
+        return;
+    // The gap in the file explains itself.
+    const QString note = QStringLiteral("[warning] %1 linhas do log não foram gravadas: %2")
+                             .arg(QString::number(*lost), failures_.lastError());
+    try {
+        writeToDayFile(folder, fileName, keptCount, path, fileLine(stampNow(), note));
+    } catch (const ERegisterLog& error) {
+        failures_.failed(QString::fromUtf8(error.what()), 1, platform::currentLocalMSecs(),
+                         limits_.ReportInterval);
+    }
+}
+
 void TRegisterLog::writeToDayFile(const QString& folder, const QString& fileName, int keptCount,
                                   const QString& path, const QByteArray& bytes)
 {
@@ -297,6 +422,7 @@ void TRegisterLog::writeToDayFile(const QString& folder, const QString& fileName
             continue;
         if (n <= 0) {
             const int error = n < 0 ? errno : EIO;
+            undoPartialWrite(bytes.size() - left);
             closeFile();
             fail(QStringLiteral("Erro ao gravar o log \"%1\": %2").arg(path, systemError(error)));
         }
@@ -355,6 +481,16 @@ bool TRegisterLog::openFileIsStillAt(const QString& path) const
     struct stat st {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 && st.st_dev == openDevice_ &&
            st.st_ino == openInode_;
+}
+
+void TRegisterLog::undoPartialWrite(qsizetype written)
+{
+    // A line is whole or absent: what got in before the failure is cut off again.
+    if (written <= 0)
+        return;
+    const off_t end = ::lseek(fd_, 0, SEEK_END);
+    if (end >= written && ::ftruncate(fd_, end - written) != 0)
+        return;  // the write's own error is the one reported
 }
 
 void TRegisterLog::closeFile()

@@ -8,7 +8,15 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "service/runtime/LogSpaceGuard.h"
+#include "service/runtime/LogWriteFailures.h"
+
 namespace vardeck {
+
+namespace register_log {
+struct Properties;
+struct Stamp;
+}  // namespace register_log
 
 // Colour values as the platform stores them: 0x00BBGGRR.
 using TColor = quint32;
@@ -40,6 +48,10 @@ struct TLogFileEntry {
 // lines "dd/mm HH:nn:ss" + two blanks + text + CR LF in UTF-8. Before a day's file is
 // created the oldest files of that name beyond the kept count are deleted.
 //
+// Writing to the day file never fails its caller: a line that cannot be written is dropped and
+// counted (LogWriteFailures), and the log says how many were lost once writing works again.
+// Received-message lines give way when the file system runs short of space (LogSpaceGuard).
+//
 // Reach it through i(); the shared pointer keeps the instance alive for a call that is
 // running while another thread frees it with myFree(). Log() may be called from any thread.
 //
@@ -59,9 +71,23 @@ public:
     void SetProperties(LogEchoTarget* pCompRichEdit, const QString& pPathLogFiles,
                        const QString& pFileName, int pQuantMaxLogs);
 
-    // Throws ERegisterLog when the day file cannot be written; without a folder the line
-    // only goes to the echo target.
+    // Process-wide, like the properties. Without a call, the defaults of LogSpaceLimits.
+    void SetSpaceLimits(const LogSpaceLimits& limits);
+
+    // Without a folder the line only goes to the echo target.
     void Log(const QString& pMessage, TColor pColor = clBlack);
+    // A line written for a message the router received: left out of the file while the log's
+    // file system is short of space.
+    void LogReceivedMessage(const QString& pMessage, TColor pColor = clBlack);
+
+    // Opens today's file, making the folder: start-up calls it so that a log that cannot be
+    // written stops the service before it routes. Throws ERegisterLog; without a folder it does
+    // nothing.
+    void OpenDayFile();
+
+    // Process-wide: a message longer than this many characters is cut there, and a marker
+    // says how long it was. 0: no limit.
+    static void SetMaxMessageLength(qsizetype length);
 
     // Matching files (not folders) of pPath, oldest time stamp first.
     static QList<TLogFileEntry> LoadDirectorySorted(const QString& pPath, const QString& pMask);
@@ -73,8 +99,18 @@ public:
 private:
     TRegisterLog() = default;
 
+    using Properties = register_log::Properties;
+    using Stamp = register_log::Stamp;
+    void logLine(const QString& pMessage, TColor pColor, bool receivedMessage);
+    void put(const Properties& p, const Stamp& stamp, const QString& message, TColor color,
+             bool toFile);
+    std::optional<LogSpaceGuard::Notice> passesSpaceGuard(const Properties& p, const Stamp& stamp,
+                                                          bool receivedMessage, bool& admitted);
+    const QString& dayPathLocked(const QString& folder, const QString& fileName, QDate date);
     void writeLine(const QString& folder, const QString& fileName, int keptCount, QDate date,
                    const QByteArray& line, bool gather);
+    void writeCounting(const QString& folder, const QString& fileName, int keptCount,
+                       const QString& path, const QByteArray& bytes, qint64 lines);
     void writeToDayFile(const QString& folder, const QString& fileName, int keptCount,
                         const QString& path, const QByteArray& bytes);
     void writeGatheredLocked();
@@ -85,6 +121,7 @@ private:
                      const QString& path);
     bool openFileIsCurrent(const QString& path);
     bool openFileIsStillAt(const QString& path) const;
+    void undoPartialWrite(qsizetype written);
     void closeFile();
     static void echo(const QString& line, TColor color);
 
@@ -108,6 +145,11 @@ private:
     QString gatheredFolder_;
     QString gatheredFileName_;
     int gatheredKeptCount_ = 0;
+    qint64 gatheredLines_ = 0;
+    // Running short of space, and failing writes.
+    LogSpaceGuard spaceGuard_;
+    LogWriteFailures failures_{QStringLiteral("O log")};
+    LogSpaceLimits limits_;  // as the last line found them
 };
 
 }  // namespace vardeck

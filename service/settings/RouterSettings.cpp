@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <climits>
 
 #include "platform/ini/IniFile.h"
 #include "platform/secrets/SecretStore.h"
@@ -36,6 +37,22 @@ RouterSettings readRouterSettings(const platform::IniFile& ini,
     s.MHost = text(k::kMHost);
     s.MUser = text(k::kMUser);
     s.ExternoHost = text(k::kExternoHost);
+    const auto limit = [&](const QString& key, int defaultValue, int highest) {
+        const int value = ini.ReadInteger(k::kSecao, key, defaultValue);
+        return value >= 0 && value <= highest ? value : defaultValue;
+    };
+    s.LogEspacoMinimoMB = limit(k::kLogEspacoMinimoMB, s.LogEspacoMinimoMB, INT_MAX);
+    s.LogEspacoMinimoPercentual =
+        limit(k::kLogEspacoMinimoPercentual, s.LogEspacoMinimoPercentual, 100);
+    const auto positive = [&](const QString& key, int& value) {
+        const int read = ini.ReadInteger(k::kSecao, key, value);
+        if (read > 0)
+            value = read;
+    };
+    positive(k::kLimiteCampoDescricao, s.Limites.CampoDescricao);
+    positive(k::kLimiteRotasConexao, s.Limites.RotasConexao);
+    positive(k::kLimiteBytesFila, s.Limites.BytesFila);
+    positive(k::kLimiteLinhaLog, s.Limites.LinhaLog);
     if (markerPresent) {
         s.SPassword = secrets.reveal(text(k::kSPassword));
         s.MPassword = secrets.reveal(text(k::kMPassword));
@@ -70,7 +87,10 @@ RouterIntervals scaledIntervals(double scale)
     scaled(intervals.Reconexao);
     scaled(intervals.Memoria);
     scaled(intervals.Reset);
+    scaled(intervals.Comandos);
     scaled(intervals.ClienteReconexao);
+    scaled(intervals.EspacoLog);
+    scaled(intervals.AvisoLog);
     // Whole seconds, as MQTT counts them, and never below 5: a broker drops a client that says
     // nothing for one and a half keep-alives, which a busy test machine must not bring about.
     intervals.ClienteKeepAlive = std::chrono::seconds(

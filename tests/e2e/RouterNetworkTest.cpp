@@ -178,6 +178,104 @@ TEST(RouterNetwork, UpperBrokerRestartedOnItsPortAndTheTreeWorksAgain)
 
 namespace {
 
+// A plain MQTT client of one of the tree's brokers, under an account of its own.
+std::unique_ptr<platform::MqttClient> connectedAs(const testsupport::MosquittoBroker& broker,
+                                                  const QString& user, const QString& password)
+{
+    auto client = std::make_unique<platform::MqttClient>();
+    client->ClientID = user + vardeck::GerarIDAgora();
+    client->BrokerHostName = broker.hostAndPort();
+    client->Credentials = {user, password};
+    client->Connect(true);
+    if (!QTest::qWaitFor([&] { return client->IsConnected(); }, kWaitMs))
+        throw std::runtime_error("could not connect as " + user.toStdString());
+    return client;
+}
+
+}  // namespace
+
+// The brokers authorise: under the ACL of the README only the messaging system's accounts and
+// administrators reach the routers. Another program of the same brokers, whatever it
+// publishes (commands, credential requests, a hijacking announcement, retained or not), is
+// dropped by the broker; an administrator's command is carried out.
+TEST(RouterNetwork, UnderTheAclOnlyTheSystemAndItsAdministratorsReachTheRouters)
+{
+    RouterTree tree({.accessControl = true});
+    const auto y = tree.X->find(tree.Y->instance());
+    ASSERT_TRUE(y) << tree.R1.dayLog().toStdString();
+    const QString r0 = tree.R0.routerId(), r1 = tree.R1.routerId(), r2 = tree.R2.routerId();
+
+    vardeck::TProClienteDescricao claim;
+    claim.Create();
+    claim.Grupo = "Mensageria";
+    claim.SubGrupo = "Mensageria.Chat";
+    claim.Nome = "Falso";
+    claim.NomeInstancia = tree.Y->instance();
+    claim.ID = "HIJACK";
+    claim.NomeDeInstanciaUnica = true;
+    const QString hijack = "1|1|HIJACK|ROUTER||0|sys.router|add||||||" + claim.ToText();
+    const QString reset = QStringLiteral("1|1|x|y||0|sys.router|resetarclients||||||");
+    const QString credencial = QStringLiteral("1|1|x|||0|sys.router|credencial||||||");
+    for (const auto* broker : {&tree.M, &tree.A, &tree.B}) {
+        auto intruder = connectedAs(*broker, "intruso", tree.password);
+        for (const bool retained : {false, true}) {
+            intruder->Publish("/MSG/x/ROUTER", reset, 0, retained);
+            intruder->Publish("/MSG/HIJACK/ROUTER", hijack, 0, retained);
+            intruder->Publish("/CREDENCIAL", credencial, 0, retained);
+            for (const QString& router : {r0, r1, r2})
+                intruder->Publish("/MSG/intruso/" + router,
+                                  "1|1|intruso|" + router + "||0|sys.router|resetarclients||||||",
+                                  0, retained);
+        }
+        // The broker answers a ping after it has dealt with everything sent before it.
+        bool through = false;
+        QObject::connect(intruder.get(), &platform::MqttClient::OnPingResponse, intruder.get(),
+                         [&](platform::MqttClient*) { through = true; });
+        intruder->Ping();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return through; }, kWaitMs));
+    }
+    barrier(tree);
+    QTest::qWait(500);  // long past the routers' reset delay
+    EXPECT_EQ(tree.R0.routerId(), r0);
+    EXPECT_EQ(tree.R1.routerId(), r1);
+    EXPECT_EQ(tree.R2.routerId(), r2);
+    for (auto* router : {&tree.R0, &tree.R1, &tree.R2}) {
+        // None of it reached a router: every message a router receives is in its log.
+        EXPECT_EQ(router->countInLog("resetarclients"), 0) << router->dayLog().toStdString();
+        EXPECT_EQ(router->countInLog("HIJACK"), 0);
+        EXPECT_EQ(router->countInLog("|x|||0|sys.router|credencial|"), 0);
+    }
+    const auto still = tree.X->find(tree.Y->instance());
+    ASSERT_TRUE(still);
+    EXPECT_EQ(still->ID, tree.Y->id());
+
+    // The administrator's command goes through: R1 answers and takes a new identifier, and the
+    // tree finds its way again.
+    auto admin = connectedAs(tree.A, "admin", tree.password);
+    const QString adminId = admin->ClientID;
+    QList<QString> answers;
+    QObject::connect(admin.get(), &platform::MqttClient::OnPublishReceived, admin.get(),
+                     [&](platform::MqttClient*, quint16, const QString&,
+                         const QByteArray& payload) { answers << QString::fromUtf8(payload); });
+    admin->Subscribe("/MSG/+/" + adminId);
+    QTest::qWait(200);
+    admin->Publish("/MSG/" + adminId + "/" + r1,
+                   "1|1|" + adminId + "|" + r1 + "||0|sys.router|resetarclients||||||");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !answers.isEmpty() &&
+                   answers.last().endsWith("Resetar Clients efetuado com sucesso!");
+        },
+        kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tree.R1.routerId() != r1; }, kWaitMs))
+        << tree.R1.dayLog().toStdString();
+    const auto after = tree.X->find(tree.Y->instance());
+    ASSERT_TRUE(after) << tree.R1.dayLog().toStdString();
+    EXPECT_EQ(after->ID, tree.Y->id());
+}
+
+namespace {
+
 // A client that publishes bytes as they are, valid UTF-8 or not: the packets written straight
 // to the socket.
 class RawPublisher {

@@ -20,12 +20,21 @@ QString randomPassword()
     return text;
 }
 
-testsupport::MosquittoBroker::Options withUser(const QString& password)
+testsupport::MosquittoBroker::Options withUser(const QString& password, bool accessControl)
 {
     testsupport::MosquittoBroker::Options options;
     options.user = QStringLiteral("rede");
     options.password = password;
+    if (accessControl) {
+        options.moreUsers = {{"admin", password}, {"intruso", password}};
+        options.acl = QString::fromUtf8(RouterTree::kAcl);
+    }
     return options;
+}
+
+testsupport::MosquittoBroker::Options local(const QString& password, bool accessControl)
+{
+    return accessControl ? withUser(password, true) : testsupport::MosquittoBroker::Options{};
 }
 
 vardeck::TProtMsg routerMessage(const QString& from, const QString& acao, const QString& mensagem)
@@ -175,9 +184,24 @@ bool TreeClient::waitFor(const std::function<bool(const Received&)>& predicate, 
 
 // ----- RouterTree ---------------------------------------------------------------------------
 
-RouterTree::RouterTree()
-    : password(randomPassword()),
-      M(withUser(password)),
+// Only the messaging system's accounts reach its topics; any other account has none of them.
+const char* const RouterTree::kAcl =
+    "user rede\n"
+    "topic readwrite /MSG/#\n"
+    "topic readwrite /CREDENCIAL\n"
+    "\n"
+    "user admin\n"
+    "topic readwrite /MSG/#\n"
+    "topic readwrite /CREDENCIAL\n";
+
+RouterTree::RouterTree() : RouterTree(Options{}) {}
+
+RouterTree::RouterTree(Options options)
+    : options(options),
+      password(randomPassword()),
+      M(withUser(password, options.accessControl)),
+      A(local(password, options.accessControl)),
+      B(local(password, options.accessControl)),
       R0(VARDECK_EXECUTABLE),
       R1(VARDECK_EXECUTABLE),
       R2(VARDECK_EXECUTABLE)
@@ -187,9 +211,13 @@ RouterTree::RouterTree()
     R0.set("cSHost", M.hostAndPort());
     R0.set("cSUser", user);
     R0.set("cSPassword", password);
+    const QString localUser = options.accessControl ? user : QString();
+    const QString localPassword = options.accessControl ? password : QString();
     for (auto [router, slave] : {std::pair{&R1, &A}, std::pair{&R2, &B}}) {
         router->setMarker();
         router->set("cSHost", slave->hostAndPort());
+        router->set("cSUser", localUser);
+        router->set("cSPassword", localPassword);
         router->set("cMHost", M.hostAndPort());
         router->set("cMUser", user);
         router->set("cMPassword", password);
@@ -198,10 +226,10 @@ RouterTree::RouterTree()
     startRouter(R0);
     startRouter(R1);
     startRouter(R2);
-    X = std::make_unique<TreeClient>(A.hostAndPort(), QString(), QString(), vardeck::GerarIDUnico(),
-                                     QStringLiteral("estacao-x"));
-    Y = std::make_unique<TreeClient>(B.hostAndPort(), QString(), QString(), vardeck::GerarIDUnico(),
-                                     QStringLiteral("estacao-y"));
+    X = std::make_unique<TreeClient>(A.hostAndPort(), localUser, localPassword,
+                                     vardeck::GerarIDUnico(), QStringLiteral("estacao-x"));
+    Y = std::make_unique<TreeClient>(B.hostAndPort(), localUser, localPassword,
+                                     vardeck::GerarIDUnico(), QStringLiteral("estacao-y"));
     W = std::make_unique<TreeClient>(M.hostAndPort(), user, password, vardeck::GerarIDUnico(),
                                      QStringLiteral("servidor-w"));
 }

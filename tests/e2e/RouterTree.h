@@ -65,14 +65,25 @@ private:
 // The tree: broker M with router R0 (its slave is M); router R1 with slave A and master M;
 // router R2 with slave B and master M. Clients X on A and Y on B; W sits on M itself. Every
 // router runs the real executable with its intervals scaled down for the test.
+//
+// With access control every broker has accounts and the ACL below: "rede" for the routers
+// and the clients of the messaging system, "admin" for an administrator, "intruso" for
+// another program of the broker, all with the tree's password.
 class RouterTree {
 public:
+    struct Options {
+        bool accessControl = false;
+    };
+    static const char* const kAcl;
+
     RouterTree();
+    explicit RouterTree(Options options);
     ~RouterTree();
 
     QProcessEnvironment environment() const;
     void startRouter(testsupport::VardeckProcess& router);  // waits for all its connections
 
+    const Options options;
     const QString password;
     testsupport::MosquittoBroker M;
     testsupport::MosquittoBroker A;

@@ -69,11 +69,24 @@ void MosquittoBroker::writeConfig()
         out << "allow_anonymous true\n";
     } else {
         const QString passwords = dir_.filePath("passwords");
-        QProcess tool;
-        tool.start("mosquitto_passwd", {"-c", "-b", passwords, options_.user, options_.password});
-        if (!tool.waitForFinished(10000) || tool.exitCode() != 0)
-            throw std::runtime_error("MosquittoBroker: mosquitto_passwd failed");
+        QStringList create = {"-c"};
+        for (const auto& [user, password] :
+             QList<std::pair<QString, QString>>{{options_.user, options_.password}} +
+                 options_.moreUsers) {
+            QProcess tool;
+            tool.start("mosquitto_passwd", create + QStringList{"-b", passwords, user, password});
+            if (!tool.waitForFinished(10000) || tool.exitCode() != 0)
+                throw std::runtime_error("MosquittoBroker: mosquitto_passwd failed");
+            create.clear();
+        }
         out << "allow_anonymous false\npassword_file " << passwords << "\n";
+    }
+    if (!options_.acl.isEmpty()) {
+        QFile acl(dir_.filePath("acl"));
+        if (!acl.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            acl.write(options_.acl.toUtf8()) != options_.acl.toUtf8().size())
+            throw std::runtime_error("MosquittoBroker: cannot write the ACL");
+        out << "acl_file " << acl.fileName() << "\n";
     }
     if (!options_.extraConfig.isEmpty())
         out << options_.extraConfig << "\n";

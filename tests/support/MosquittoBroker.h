@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
+#include <utility>
 
 namespace testsupport {
 
@@ -14,8 +16,10 @@ public:
     struct Options {
         QString user;  // with a user, anonymous clients are refused
         QString password;
-        quint16 port = 0;     // 0: pick a free one
-        QString extraConfig;  // further lines, e.g. a bridge
+        quint16 port = 0;                              // 0: pick a free one
+        QString extraConfig;                           // further lines, e.g. a bridge
+        QList<std::pair<QString, QString>> moreUsers;  // further accounts: user, password
+        QString acl;  // the text of an acl_file; empty: every account may use every topic
     };
 
     MosquittoBroker();

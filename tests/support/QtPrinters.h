@@ -4,7 +4,8 @@
 #include <QVariant>
 #include <ostream>
 
-// Readable Qt values in test failure messages.
+// Readable Qt values in test failure messages (found by argument lookup; lists of texts
+// print as containers of these).
 inline void PrintTo(const QString& text, std::ostream* out)
 {
     *out << '"' << text.toStdString() << '"';

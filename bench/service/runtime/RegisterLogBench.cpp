@@ -1,5 +1,6 @@
 // Cost of one day-log line against the simple form that opens, appends and closes the day
-// file for every line. Run by hand: ./bench_register_log
+// file for every line, and what the free-space guard adds to a received-message line (it
+// looks at the disk once a second). Run by hand: ./bench_register_log
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -17,15 +18,29 @@ namespace {
 const QString kLine =
     QStringLiteral("Mensagem recebida: 1.0|ABCDEFGHIJKLMNO|ORIGEM|DESTINO|||chat|msg|||||olá");
 
-void DayLog(benchmark::State& state)
+using LogCall = void (vardeck::TRegisterLog::*)(const QString&, vardeck::TColor);
+
+void logLines(benchmark::State& state, LogCall log)
 {
     QTemporaryDir dir;
     vardeck::TRegisterLog::i()->SetProperties(nullptr, dir.path(), "ZOLRouter", 30);
     for (auto _ : state)
-        vardeck::TRegisterLog::i()->Log(kLine);
+        (vardeck::TRegisterLog::i().get()->*log)(kLine, vardeck::clBlack);
     vardeck::TRegisterLog::myFree();
 }
+
+void DayLog(benchmark::State& state)
+{
+    logLines(state, &vardeck::TRegisterLog::Log);
+}
 BENCHMARK(DayLog);
+
+// The same line as a received message, under the production free-space limits.
+void DayLogReceivedMessage(benchmark::State& state)
+{
+    logLines(state, &vardeck::TRegisterLog::LogReceivedMessage);
+}
+BENCHMARK(DayLogReceivedMessage);
 
 void OpenAppendClosePerLine(benchmark::State& state)
 {
@@ -67,6 +82,9 @@ int main(int argc, char** argv)
     if (reporter.perLine.count("DayLog") && reporter.perLine.count("OpenAppendClosePerLine"))
         std::printf("open-append-close per line / day log: %.2fx\n",
                     reporter.perLine["OpenAppendClosePerLine"] / reporter.perLine["DayLog"]);
+    if (reporter.perLine.count("DayLog") && reporter.perLine.count("DayLogReceivedMessage"))
+        std::printf("received-message line / day log line: %.2fx\n",
+                    reporter.perLine["DayLogReceivedMessage"] / reporter.perLine["DayLog"]);
     benchmark::Shutdown();
     return 0;
 }

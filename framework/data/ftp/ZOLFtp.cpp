@@ -1,8 +1,10 @@
 #include "framework/data/ftp/ZOLFtp.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <cmath>
 #include <limits>
 
@@ -42,6 +44,22 @@ QString soNome(const QString& nome)
 TZOL_Ftp::TZOL_Ftp(QObject* owner) : QObject(owner) {}
 
 TZOL_Ftp::~TZOL_Ftp() = default;
+
+QString TZOL_Ftp::PastaTemporaria()
+{
+    if (!FPastaTemporaria) {
+        auto pasta = std::make_unique<QTemporaryDir>(
+            QDir(GetTempDir()).filePath(QStringLiteral("zol-anexos-XXXXXX")));
+        if (!pasta->isValid() ||
+            !QFile::setPermissions(pasta->path(),
+                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+            throw Exception(
+                QStringLiteral("Não foi possível criar a pasta temporária dos anexos: ") +
+                pasta->errorString());
+        FPastaTemporaria = std::move(pasta);
+    }
+    return FPastaTemporaria->path() + QLatin1Char('/');
+}
 
 double TZOL_Ftp::VelocidadeTransferencia()
 {
@@ -275,7 +293,7 @@ bool TZOL_Ftp::SubirArquivo(const QString& pLocalDoArquivo, const QString& pNome
         Conectar();
         CriarDiretorio(pNomeTabela);
         if (AlterarDiretorio(pNomeTabela)) {
-            zip = GetTempDir() + PrefixoChave(pIndicePrimario) + soNome(pLocalDoArquivo) +
+            zip = PastaTemporaria() + PrefixoChave(pIndicePrimario) + soNome(pLocalDoArquivo) +
                   QStringLiteral(".zip");
             if (pCompactar) {
                 XCompactando = true;
@@ -324,10 +342,10 @@ bool TZOL_Ftp::BaixarArquivo(const QString& pLocalParaSalvarArquivo, const QStri
                              const QString& pIndicePrimario, const QString& pArquivoOrigem,
                              bool pDescompactar, const QString& pArquivoDestino)
 {
-    Mensagem(QStringLiteral("Baixando Arquivo do FTP...Aguarde!"));
     const QString nome =
         PrefixoChave(pIndicePrimario) + soNome(pArquivoOrigem) + QStringLiteral(".zip");
-    const QString local = GetTempDir() + nome;
+    const QString local = PastaTemporaria() + nome;
+    Mensagem(QStringLiteral("Baixando Arquivo do FTP...Aguarde!"));
     bool baixado = false;
     xMsgErro.clear();
     for (xTentativas = 1; xTentativas <= kTentativas && !baixado; ++xTentativas) {
@@ -403,7 +421,7 @@ bool TZOL_Ftp::CopiarArquivo(const QString& pArquivo, const QString& nomeTabelaO
                              const QString& pIndicePrimarioDestino)
 {
     try {
-        const QString temp = GetTempDir();
+        const QString temp = PastaTemporaria();
         BaixarArquivo(temp, nomeTabelaOrigem, pIndicePrimarioOrigem, pArquivo, false, QString());
         const QString baixado =
             temp + PrefixoChave(pIndicePrimarioOrigem) + soNome(pArquivo) + QStringLiteral(".zip");

@@ -8,6 +8,8 @@
 #include "platform/core/DateTime.h"
 #include "platform/ftp/FtpClient.h"
 
+class QTemporaryDir;
+
 namespace zol {
 
 class TTB;
@@ -79,6 +81,12 @@ public:
     static QString PrefixoChave(const QString& pIndicePrimario);
     // The remote folder the component stands in ("" for the root).
     const QString& DiretorioAtual() const { return FDiretorio; }
+    // The component's own temporary folder, ending with "/": made on first use under the
+    // system's temporary folder with a name no one can foresee, readable and writable by
+    // this user only, and removed with the component. Zips are made and downloads land
+    // here, never under a foreseeable name in the shared folder, where a link planted by
+    // another user would redirect the write. Raises when it cannot be made.
+    QString PastaTemporaria();
 
     // The transfer's progress, as the FTP client reports it.
     void AoIniciarTransferencia(qint64 total);
@@ -92,6 +100,7 @@ private:
 
     std::unique_ptr<platform::FtpClient> FCliente;
     QString FDiretorio;
+    std::unique_ptr<QTemporaryDir> FPastaTemporaria;
 };
 
 }  // namespace zol

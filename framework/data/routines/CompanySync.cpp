@@ -97,11 +97,30 @@ int empresaDe(const TTB& tabela)
     return campo && !campo->isNull() ? campo->asInteger() : 0;
 }
 
-void executaComValor(TConnection* conexao, const QString& sql, const QVariant& valor)
+// A value the caller gave: empty texts and nulls are none.
+bool temValor(const QVariant& valor)
+{
+    return valor.isValid() && !valor.isNull() &&
+           !(valor.typeId() == QMetaType::QString && valor.toString().isEmpty());
+}
+
+// " and field = :param" for each pair, the values bound by the table.
+QString condicaoCampos(TTB& destino, const CamposValores& campos)
+{
+    QString condicao;
+    for (const auto& [campo, valor] : campos)
+        condicao += QStringLiteral(" and ") + dialeto::exigeIdentificador(campo.trimmed()) +
+                    QStringLiteral(" = ") + destino.ParametroCondicao(valor);
+    return condicao;
+}
+
+void executaComValores(TConnection* conexao, const QString& sql,
+                       const QList<std::pair<QString, QVariant>>& valores)
 {
     TZOLQuery comando(conexao);
     comando.setSql(sql);
-    comando.paramByName(QStringLiteral("pVALOR")).setValue(valor);
+    for (const auto& [nome, valor] : valores)
+        comando.paramByName(nome).setValue(valor);
     conexao->ExecuteDirect(comando);
 }
 
@@ -129,7 +148,7 @@ bool ValidaSincronizacao(TTB& tabela, const QString& coluna)
 }
 
 void SincronizaCadastro(const QString& tabela, int, const QString& coluna, TTB& origem,
-                        const QString& condicaoExtra)
+                        const CamposValores& condicaoExtra)
 {
     if (empresaDe(origem) == 0 || !ConfiguradoSincronizacao(origem.Connection(), coluna))
         return;
@@ -170,17 +189,20 @@ void SincronizaCadastro(const QString& tabela, int, const QString& coluna, TTB& 
         for (int i = 1; i < s.chaves.size(); ++i)
             condicao += QStringLiteral(" and ") + s.chaves.at(i) + QStringLiteral(" = ") +
                         destino.ParametroCondicao(origem.fieldByName(s.chaves.at(i)).value());
-        condicao += condicaoExtra;  // the caller's text begins with its own " and "
+        condicao += condicaoCampos(destino, condicaoExtra);
         gravaCopia(origem, destino, condicao, empresa);
     }
 }
 
 void SincronizaCadastroComCodigoString(const QString& tabela, const QString& codigo,
-                                       const QString& coluna, TTB& origem, const QString& valor,
+                                       const QString& coluna, TTB& origem, const QVariant& valor,
                                        const QString& campo, const QString& condicao)
 {
     if (empresaDe(origem) == 0 || !ConfiguradoSincronizacao(origem.Connection(), coluna))
         return;
+    const bool comValor = temValor(valor);
+    if (comValor && campo.trimmed().isEmpty())
+        throw Exception(QStringLiteral("Erro na chamada da função de sincronismo") + tabela);
     std::unique_ptr<TTB> empresas = empresasDestino(origem.Connection());
     TTB destino;
     destino._AplicaUpdates = false;
@@ -191,17 +213,14 @@ void SincronizaCadastroComCodigoString(const QString& tabela, const QString& cod
         const int empresa = empresas->fieldByName(QStringLiteral("codigo")).asInteger();
         const QString naEmpresa =
             QStringLiteral("cod_empresa = ") + destino.ParametroCondicao(empresa);
+        const QString noValor = comValor ? condicaoCampos(destino, {{campo, valor}}) : QString();
         QString filtro;
-        if (!condicao.isEmpty() && !valor.isEmpty())
-            filtro = QLatin1Char('(') + naEmpresa + QStringLiteral(") and ") + condicao +
-                     QStringLiteral(" and ") + valor;
-        else if (!condicao.isEmpty())
-            filtro = QLatin1Char('(') + naEmpresa + QStringLiteral(") and ") + condicao;
-        else if (!valor.isEmpty())
+        if (!condicao.isEmpty())
+            filtro = QLatin1Char('(') + naEmpresa + QStringLiteral(") and ") + condicao + noValor;
+        else if (comValor)
             filtro = naEmpresa + QStringLiteral(" and ") +
                      dialeto::exigeIdentificador(origem.AutoIncremento.trimmed()) +
-                     QStringLiteral(" = ") + destino.ParametroCondicao(codigo) +
-                     QStringLiteral(" and ") + campo + QStringLiteral(" = ") + valor;
+                     QStringLiteral(" = ") + destino.ParametroCondicao(codigo) + noValor;
         else
             filtro = QLatin1Char('(') + naEmpresa + QStringLiteral(") and (") +
                      dialeto::exigeIdentificador(origem.AutoIncremento.trimmed()) +
@@ -214,8 +233,8 @@ void SincronizaCadastroComCodigoString(const QString& tabela, const QString& cod
 }
 
 void SincronizaExcluir(TTB& origem, const QString& tabela, const QString& campoChave,
-                       const QVariant& valor, const QString& coluna, const QString& condicaoExtra,
-                       int empresa, bool verificaPrincipal)
+                       const QVariant& valor, const QString& coluna,
+                       const CamposValores& condicaoExtra, int empresa, bool verificaPrincipal)
 {
     if (!valor.isValid() || valor.isNull())
         throw Exception(QStringLiteral("Erro na chamada da função de sincronismo") + tabela);
@@ -226,9 +245,14 @@ void SincronizaExcluir(TTB& origem, const QString& tabela, const QString& campoC
     QString sql = QStringLiteral("Delete from ") + dialeto::exigeIdentificador(tabela.trimmed()) +
                   QStringLiteral(" where ") + dialeto::exigeIdentificador(campoChave.trimmed()) +
                   QStringLiteral(" = :pVALOR and not(cod_empresa = %1) ").arg(empresa);
-    if (!condicaoExtra.isEmpty())
-        sql += QStringLiteral(" and ") + condicaoExtra;
-    executaComValor(origem.Connection(), sql, valor);
+    QList<std::pair<QString, QVariant>> valores{{QStringLiteral("pVALOR"), valor}};
+    for (const auto& [campo, valorExtra] : condicaoExtra) {
+        const QString parametro = QStringLiteral("pEXTRA%1").arg(valores.size());
+        sql += QStringLiteral(" and ") + dialeto::exigeIdentificador(campo.trimmed()) +
+               QStringLiteral(" = :") + parametro;
+        valores.append({parametro, valorExtra});
+    }
+    executaComValores(origem.Connection(), sql, valores);
 }
 
 void SincronizaExcluirComCodigoString(TTB& origem, const QString& tabela, const QString& coluna,
@@ -236,10 +260,11 @@ void SincronizaExcluirComCodigoString(TTB& origem, const QString& tabela, const 
 {
     if (!ValidaSincronizacao(origem, coluna))
         return;
-    executaComValor(origem.Connection(),
-                    QStringLiteral("Delete from ") + dialeto::exigeIdentificador(tabela.trimmed()) +
-                        QStringLiteral(" Where Codigo = :pVALOR"),
-                    codigo);
+    executaComValores(origem.Connection(),
+                      QStringLiteral("Delete from ") +
+                          dialeto::exigeIdentificador(tabela.trimmed()) +
+                          QStringLiteral(" Where Codigo = :pVALOR"),
+                      {{QStringLiteral("pVALOR"), codigo}});
 }
 
 void MsgErroSincronizacao(TTB& origem)

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QVariant>
+#include <utility>
 
 namespace platform {
 class ClientDataSet;
@@ -16,35 +18,39 @@ class TTB;
 // Company 1 keeps the master copy of a register table whose synchronisation is switched
 // on (its TEMPRESA row holds 1 in the table's configuration column): saving or deleting
 // one of its rows there copies it to, or deletes it from, every other company. Table,
-// column and condition texts come from the program and the data dictionary; values from
-// rows are bound. Main thread only.
+// column and condition texts come from the program and the data dictionary; values, the
+// caller's included, are bound. Main thread only.
+
+// Fields an extra condition compares, each with its value: "field = value" for every pair,
+// joined by "and". The names must be plain names; the values are bound.
+using CamposValores = QList<std::pair<QString, QVariant>>;
 
 // True when the TEMPRESA row of company 1 holds 1 in `coluna`.
 bool ConfiguradoSincronizacao(TQEPConnection* conexao, const QString& coluna);
 // The same on the table's connection, and the table's current "codigo" is 1.
 bool ValidaSincronizacao(TTB& tabela, const QString& coluna);
 
-// Copies the source's current row into every company above 1, found by the company and
-// the values of the source's key fields (the first key field, the company, aside) and
-// `condicaoExtra`, appended as it is (" and ..."): the row found is updated, a missing one
-// inserted. A row of company 0,
+// Copies the source's current row into every company above 1, found by the company, the
+// values of the source's key fields (the first key field, the company, aside) and
+// `condicaoExtra`: the row found is updated, a missing one inserted. A row of company 0,
 // or a switch that is off, changes nothing. A field that refuses its value is passed
 // over; a failing post or apply reaches the caller, the companies before it done.
 void SincronizaCadastro(const QString& tabela, int naoUsado, const QString& coluna, TTB& origem,
-                        const QString& condicaoExtra = QString());
+                        const CamposValores& condicaoExtra = {});
 // The same for tables whose rows are told apart by a text code (the source's AutoIncremento
-// field) or by the caller's conditions: `condicao` (A) and `valor` (C) are conditions the
-// program writes; without A, C compares `campo` (B), as the program wrote it.
+// field) or by the caller's condition: `condicao` (A) is a condition the program writes;
+// `valor` (C), when given, is the value `campo` (B) must hold. With A the copy is found by
+// A (and B = C); without A, by the code (and B = C). A value without a field raises.
 void SincronizaCadastroComCodigoString(const QString& tabela, const QString& codigo,
-                                       const QString& coluna, TTB& origem, const QString& valor,
+                                       const QString& coluna, TTB& origem, const QVariant& valor,
                                        const QString& campo, const QString& condicao);
 
-// Deletes the rows whose `campoChave` equals `valor` from every company but `empresa`.
-// Raises "Erro na chamada da função de sincronismo" + table for a null value. With
-// `verificaPrincipal`, only while the source stands on company 1.
+// Deletes the rows whose `campoChave` equals `valor` (and that match `condicaoExtra`) from
+// every company but `empresa`. Raises "Erro na chamada da função de sincronismo" + table
+// for a null value. With `verificaPrincipal`, only while the source stands on company 1.
 void SincronizaExcluir(TTB& origem, const QString& tabela, const QString& campoChave,
-                       const QVariant& valor, const QString& coluna, const QString& condicaoExtra,
-                       int empresa, bool verificaPrincipal);
+                       const QVariant& valor, const QString& coluna,
+                       const CamposValores& condicaoExtra, int empresa, bool verificaPrincipal);
 // Deletes the rows of that code from every company (no company condition).
 void SincronizaExcluirComCodigoString(TTB& origem, const QString& tabela, const QString& coluna,
                                       const QString& codigo);

@@ -1,8 +1,13 @@
 #include "framework/data/schema/TableStructure.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 
 #include "framework/data/Connection.h"
 #include "framework/data/Dialect.h"
@@ -67,18 +72,37 @@ Exception semDicionario(const QString& tabela)
     return Exception(QStringLiteral("SAtrib da tabela ") + tabela + QStringLiteral(" não existe!"));
 }
 
+// Writes the file only when it is a plain file of its own: a symbolic link or a second
+// name of another file planted where the file goes is never written through.
+bool gravaSemSeguirLigacoes(const QString& caminho, const QByteArray& texto)
+{
+    const int fd = ::open(QFile::encodeName(caminho).constData(),
+                          O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    bool gravado = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 &&
+                   ::ftruncate(fd, 0) == 0;
+    for (qsizetype feito = 0; gravado && feito < texto.size();) {
+        const ssize_t n = ::write(fd, texto.constData() + feito, size_t(texto.size() - feito));
+        if (n < 0 && errno == EINTR)
+            continue;
+        gravado = n > 0;
+        feito += n > 0 ? n : 0;
+    }
+    ::close(fd);
+    return gravado;
+}
+
 // The statement of the last creation, for whoever has to find out why it failed.
 void gravaDiagnostico(const QStringList& linhas)
 {
     const QByteArray texto = linhas.join(QLatin1Char('\n')).toUtf8() + '\n';
     const QString principal = ArquivoErroCriacao();
     for (const QString& caminho :
-         {principal, QFileInfo(principal).dir().filePath(QStringLiteral("errocria.sql"))}) {
-        QFile arquivo(caminho);
-        if (arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-            arquivo.write(texto) == texto.size())
+         {principal, QFileInfo(principal).dir().filePath(QStringLiteral("errocria.sql"))})
+        if (gravaSemSeguirLigacoes(caminho, texto))
             return;
-    }
     // The file only helps a developer: a creation does not fail for want of it.
 }
 
@@ -114,6 +138,11 @@ bool CriaTabela(TTB& tabela, TConnection& Conexcao, const QString& Nome_tabela, 
     if (colunas.isEmpty())
         throw semDicionario(N);
 
+    // The columns are written first: a definition that is refused drops no backup.
+    QStringList definicoes;
+    for (qsizetype i = 0; i < colunas.size(); ++i)
+        definicoes << definicao(Conexcao, colunas.at(i)) +
+                          (i + 1 < colunas.size() ? QStringLiteral(",") : QString());
     QStringList linhas;
     if (Backup) {
         if (ExisteTabela(tabela, estrutura::conexaoDe(tabela), QStringLiteral("B") + N))
@@ -122,10 +151,7 @@ bool CriaTabela(TTB& tabela, TConnection& Conexcao, const QString& Nome_tabela, 
     } else {
         linhas << QStringLiteral("Create Table ") + N + QStringLiteral(" (");
     }
-    for (qsizetype i = 0; i < colunas.size(); ++i)
-        linhas << definicao(Conexcao, colunas.at(i)) +
-                      (i + 1 < colunas.size() ? QStringLiteral(",") : QString());
-    linhas << QStringLiteral(" )");
+    linhas << definicoes << QStringLiteral(" )");
 
     gravaDiagnostico(linhas);
     try {
@@ -151,6 +177,16 @@ bool AtualizaTabela(TTB& tabela, TConnection& Conexcao, const QString& Tabela)
 
     QStringList fisicas;
     Conexcao.GetFieldNames(QString(), QString(), T, QString(), fisicas);
+    // Every column to add is written before anything is dropped: a definition that is
+    // refused leaves the table as it was.
+    QStringList adicoes;
+    for (const ColunaDicionario& coluna : colunas)
+        if (!contemNome(fisicas, coluna.nome))
+            adicoes << dialeto::adicionaColuna(
+                tipo, T, coluna.nome,
+                dialeto::definicaoColuna(tipo, coluna.tipo, coluna.chave, coluna.tamanho,
+                                         coluna.padrao, coluna.calculo));
+
     TZOLQuery contagem(&propria);
     for (const QString& c : fisicas) {
         estrutura::abre(
@@ -173,14 +209,8 @@ bool AtualizaTabela(TTB& tabela, TConnection& Conexcao, const QString& Tabela)
         Conexcao.ExecuteDirect(dialeto::apagaColuna(tipo, T, c));
     }
 
-    for (const ColunaDicionario& coluna : colunas) {
-        if (contemNome(fisicas, coluna.nome))
-            continue;
-        Conexcao.ExecuteDirect(dialeto::adicionaColuna(
-            tipo, T, coluna.nome,
-            dialeto::definicaoColuna(tipo, coluna.tipo, coluna.chave, coluna.tamanho, coluna.padrao,
-                                     coluna.calculo)));
-    }
+    for (const QString& adicao : adicoes)
+        Conexcao.ExecuteDirect(adicao);
     return false;
 }
 

@@ -13,34 +13,50 @@ QString XMascaraPercentual;
 QString XMascaraFatorConversao;
 QString XMascaraDecimal4;
 
+int PrecisaoDecimal(TipoDecimal tipo)
+{
+    switch (tipo) {
+        case TipoDecimal::Valor:
+            return XPrecisaoValor;
+        case TipoDecimal::Percentual:
+            return XPrecisaoPercentual;
+        case TipoDecimal::Quantidade:
+            return XPrecisaoQuantidade;
+        case TipoDecimal::FatorConversao:
+            return XPrecisaoFatorConversao;
+        case TipoDecimal::Decimal4:
+            return XPrecisaoDecimal4;
+    }
+    return 0;
+}
+
+QString MascaraDecimal(TipoDecimal tipo)
+{
+    switch (tipo) {
+        case TipoDecimal::Valor:
+            return XMascaraValor;
+        case TipoDecimal::Percentual:
+            return XMascaraPercentual;
+        case TipoDecimal::Quantidade:
+            return XMascaraQuantidade;
+        case TipoDecimal::FatorConversao:
+            return XMascaraFatorConversao;
+        case TipoDecimal::Decimal4:
+            return XMascaraDecimal4;
+    }
+    return {};
+}
+
 int PrecisaoDoTipoDicionario(const QString& tipo)
 {
-    if (tipo == QLatin1String("ftSistemaFloatVlUnitario"))
-        return XPrecisaoValor;
-    if (tipo == QLatin1String("ftSistemaFloatPercentual"))
-        return XPrecisaoPercentual;
-    if (tipo == QLatin1String("ftSistemaFloatQuantidade"))
-        return XPrecisaoQuantidade;
-    if (tipo == QLatin1String("ftSistemaFatorConversao"))
-        return XPrecisaoFatorConversao;
-    if (tipo == QLatin1String("ftSistemaFloatDecimal4"))
-        return XPrecisaoDecimal4;
-    return 0;
+    const auto decimal = tipoDecimal(tipo);
+    return decimal ? PrecisaoDecimal(*decimal) : 0;
 }
 
 QString MascaraDoTipoDicionario(const QString& tipo)
 {
-    if (tipo == QLatin1String("ftSistemaFloatVlUnitario"))
-        return XMascaraValor;
-    if (tipo == QLatin1String("ftSistemaFloatPercentual"))
-        return XMascaraPercentual;
-    if (tipo == QLatin1String("ftSistemaFloatQuantidade"))
-        return XMascaraQuantidade;
-    if (tipo == QLatin1String("ftSistemaFatorConversao"))
-        return XMascaraFatorConversao;
-    if (tipo == QLatin1String("ftSistemaFloatDecimal4"))
-        return XMascaraDecimal4;
-    return {};
+    const auto decimal = tipoDecimal(tipo);
+    return decimal ? MascaraDecimal(*decimal) : QString();
 }
 
 }  // namespace zol

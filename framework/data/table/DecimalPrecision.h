@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "framework/library/DictionaryVocabulary.h"
+
 namespace zol {
 
 // The process-wide decimals and display masks of the framework's five decimal kinds
@@ -23,6 +25,9 @@ extern QString XMascaraQuantidade;
 extern QString XMascaraPercentual;
 extern QString XMascaraFatorConversao;
 extern QString XMascaraDecimal4;
+
+int PrecisaoDecimal(TipoDecimal tipo);
+QString MascaraDecimal(TipoDecimal tipo);
 
 // The decimals and the mask of a dictionary type (names compared exactly): 0 and empty
 // for a type that is none of the five kinds.

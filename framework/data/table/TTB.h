@@ -341,6 +341,10 @@ private:
     // Positioning
     void navega(bool proximo, bool Usar_Filtro2, const QString& IndiceAdicional);
     bool posicionaComCondicao(const QString& condicao, bool Usar_Filtro2);
+    // Posiciona on key values carried as a list (a null one selects empty keys), so that a
+    // value holding ";" or "null" is only a value; `texto` is the ";"-joined form.
+    void posicionaNaChave(const QString& texto, const QVariantList& valores);
+    QVariantList valoresIndicePrimario();  // the current record's, as the fields hold them
     void recusaSeAninhado(const QString& operacao) const;
     QVariant valorDeCampo(const QString& campo, const QString& texto) const;
 
@@ -392,7 +396,7 @@ private:
     bool xExecutandoReconcile = false;
     bool XAtualizaLookupFisico = false;
     QString FUltimoCodigoGerado;
-    QString XRegTbookmar;
+    QVariantList XRegTbookmar;  // the bookmarked record's key values
     QString XIndiceMarcaRegistro;
     QString XJutifica;
     bool F_DisableControlsComponentesTela = false;

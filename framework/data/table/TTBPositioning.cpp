@@ -1,6 +1,8 @@
 // Reopening the table on the rows a screen needs, the key helpers that turn index names
 // and values into lists, and the client-side searches.
 
+#include <algorithm>
+
 #include "framework/data/table/TTB.h"
 #include "framework/data/table/TTBSupport.h"
 #include "framework/library/Exception.h"
@@ -21,6 +23,13 @@ QStringList separa(const QString& texto, int maximo)
     if (!itens.isEmpty() && itens.last().isEmpty())
         itens.removeLast();
     return itens.mid(0, maximo);
+}
+
+// A key value written as text that stands for an empty key: nothing, or the word null.
+bool valorNuloNoTexto(const QString& valor)
+{
+    return valor.isEmpty() ||
+           valor.trimmed().compare(QLatin1String("null"), Qt::CaseInsensitive) == 0;
 }
 
 bool valorIgnorado(const QVariant& valor)
@@ -101,26 +110,35 @@ bool TTB::posicionaComCondicao(const QString& condicao, bool Usar_Filtro2)
 
 void TTB::Posiciona(const QString& XcamposPesquisa)
 {
+    SeparaValores(XcamposPesquisa);
+    QVariantList valores;
+    for (const QString& valor : XValores)
+        valores << (valorNuloNoTexto(valor) ? QVariant() : QVariant(valor));
+    posicionaNaChave(XcamposPesquisa, valores);
+}
+
+void TTB::posicionaNaChave(const QString& texto, const QVariantList& valores)
+{
     setPacketRecords(1);
-    const QString valores = XcamposPesquisa;
-    if (valores.isEmpty() || valores == QLatin1String(";") || valores == QLatin1String("null")) {
+    if (texto.isEmpty() || texto == QLatin1String(";") || texto == QLatin1String("null")) {
         const platform::DataSet* m = mestre();
         const platform::Field* empresa = m ? m->findField(QStringLiteral("cod_empresa")) : nullptr;
-        if ((valores == QLatin1String("null") || !empresa || empresa->isNull()) && active() &&
+        if ((texto == QLatin1String("null") || !empresa || empresa->isNull()) && active() &&
             !isEmpty())
             TabelaVazia();
     }
     close();
     SeparaIndices(IndicePrimario());
-    SeparaValores(valores);
     QStringList condicoes;
     for (int i = 0; i < TotalIndices; ++i) {
         const QString campo = XIndices.at(i);
-        const QString valor = i < TotalValores ? XValores.at(i) : QString();
-        if (valor.isEmpty() || valor.toUpper().contains(QLatin1String("NULL")))
+        const QVariant valor = valores.value(i);
+        if (valor.isNull())
             condicoes << campo + QStringLiteral(" is null ");
         else
-            condicoes << campo + QStringLiteral(" = :") + nomeParametro(valor, campo);
+            condicoes << campo + QStringLiteral(" = :") +
+                             nomeParametro(
+                                 valor, valor.typeId() == QMetaType::QString ? campo : QString());
     }
     const bool ignoraAntes = _IgnoraQueryOnBeforeOpen;
     _IgnoraQueryOnBeforeOpen = false;
@@ -164,7 +182,7 @@ void TTB::RefreshTB()
     const bool antes = _DesabilitaRelacionamento;
     _DesabilitaRelacionamento = true;
     try {
-        Posiciona(RetornaValoresIndicePrimario());
+        posicionaNaChave(RetornaValoresIndicePrimario(), valoresIndicePrimario());
     } catch (...) {
         _DesabilitaRelacionamento = antes;
         throw;
@@ -245,23 +263,33 @@ bool TTB::LocateTB(const QString& pString, const QVariant& pVariant)
     return false;
 }
 
+QVariantList TTB::valoresIndicePrimario()
+{
+    QVariantList valores;
+    for (const QString& campo : separa(IndicePrimario(), kMaxIndices)) {
+        const platform::Field* f = findField(campo.trimmed());
+        valores << (f ? f->value() : QVariant());
+    }
+    return valores;
+}
+
 platform::Bookmark TTB::GetBookmark()
 {
-    XRegTbookmar = RetornaValoresIndicePrimario();
+    XRegTbookmar = valoresIndicePrimario();
     return {};
 }
 
 void TTB::GotoBookMark(const platform::Bookmark&)
 {
-    QString resto = XRegTbookmar;
-    resto.remove(QLatin1Char(';'));
-    if (resto.trimmed().isEmpty())
+    const bool algumValor = std::any_of(
+        XRegTbookmar.begin(), XRegTbookmar.end(),
+        [](const QVariant& v) { return !v.isNull() && !v.toString().trimmed().isEmpty(); });
+    if (!algumValor)
         return;
     const QStringList campos = separa(IndicePrimario(), 99);
-    const QStringList textos = separa(XRegTbookmar + QLatin1Char(';'), 99);
     QVariantList valores;
     for (int i = 0; i < campos.size(); ++i)
-        valores << textos.value(i);
+        valores << XRegTbookmar.value(i);
     locate(campos.join(QLatin1Char(';')), valores);
 }
 

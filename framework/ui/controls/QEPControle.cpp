@@ -13,6 +13,7 @@
 #include "framework/data/ZOLQuery.h"
 #include "framework/data/table/TTB.h"
 #include "framework/library/AnsiText.h"
+#include "framework/library/DictionaryVocabulary.h"
 #include "framework/library/DisplayValues.h"
 #include "framework/library/Exception.h"
 #include "framework/library/Globals.h"
@@ -29,18 +30,6 @@
 
 namespace zol {
 namespace {
-
-bool ehTipoCalculo(const QString& tipo)
-{
-    static const QStringList tipos = {QStringLiteral("ftFloat"),
-                                      QStringLiteral("ftSistemaFloatQuantidade"),
-                                      QStringLiteral("ftSistemaFloatPercentual"),
-                                      QStringLiteral("ftCurrency"),
-                                      QStringLiteral("ftSistemaFloatVlUnitario"),
-                                      QStringLiteral("ftSistemaFatorConversao"),
-                                      QStringLiteral("ftSistemaFloatDecimal4")};
-    return tipos.contains(tipo);
-}
 
 // Focus that goes to a drop-down list (the editor's own, or a calendar's) has not left the editor.
 bool paraUmaLista(const QFocusEvent& evento)
@@ -314,7 +303,7 @@ void TQEPControle::CriaComponentesControle(bool forcar)
                 if (corpoAntigo->itemAt(i)->spacerItem())
                     delete corpoAntigo->takeAt(i);
             const QString tipo = a->TipoControle.toUpper();
-            if (tipo != QLatin1String("CHECKBOX")) {
+            if (tipoControle(tipo) != TipoControle::CheckBox) {
                 FCapionLabel = new TQEPcxLabel(this);
                 FCapionLabel->setObjectName(QStringLiteral("_CapionLabel"));
                 FCapionLabel->setText(captionDoDicionario());
@@ -369,101 +358,106 @@ void TQEPControle::CriaComponentesControle(bool forcar)
         OnDepoisCriarControles(this);
 }
 
-QWidget* TQEPControle::criaEditor(const QString& tipo)
+QWidget* TQEPControle::criaEditor(const QString& texto)
 {
     const TSatrib& a = *atributo();
-    if (tipo == QLatin1String("SPINEDIT")) {
-        try {
-            return new TQEPcxDBSpinEdit(this);
-        } catch (const std::exception& erro) {
-            MsgInfo(platform::errorMessage(erro), 396, 860);
-            return nullptr;
-        }
-    }
-    if (tipo == QLatin1String("CHECKBOX")) {
-        auto* caixa = new TQEPcxDBCheckBox(this);
-        try {
-            const QStringList partes = a.PropriedadeControle.split(QLatin1Char(';'));
-            if (partes.size() < 2)
-                throw Exception(QStringLiteral("Valores da caixa de marcação não definidos: ") +
-                                a.PropriedadeControle);
-            caixa->ValueChecked = partes.at(0);
-            caixa->ValueUnchecked = partes.at(1);
-            caixa->DisplayChecked = QStringLiteral("Sim");
-            caixa->DisplayUnchecked = QStringLiteral("Não");
-            caixa->setLayoutDirection(Qt::LeftToRight);
-            caixa->setImmediatePost(true);
-            caixa->setText(captionDoDicionario());
-        } catch (const std::exception& erro) {
-            MsgInfo(platform::errorMessage(erro), 396, 860);
-        }
-        return caixa;
-    }
-    if (tipo == QLatin1String("LISTA")) {
-        auto* lista = new TQEPcxDBImageComboBox(this);
-        lista->clear();
-        for (const TSListaLookup& valor : a.ValoresLista)
-            lista->AddItem(valor.Texto, valor.Valor);
-        lista->setImmediatePost(true);
-        return lista;
-    }
-    if (tipo == QLatin1String("PESQUISA")) {
-        auto* pesquisa = new TQEPcxDBButtonEdit(this);
-        if (!FAcaoPesquisa) {
-            FAcaoPesquisa = new QAction(QStringLiteral("Pesquisar"), this);
-            connect(FAcaoPesquisa, &QAction::triggered, this, [this] {
-                rodaComMensagem(QStringLiteral("ExecutaPesquisa"),
-                                [this] { ExecutaPesquisa(FControle, DataField()); });
-            });
-        }
-        pesquisa->AddButton(bkEllipsis);
-        pesquisa->setButtonAction(0, FAcaoPesquisa);
-        if (XImagensGrid.IndicePesquisa > 0 && XImagensGrid.Imagens)
-            pesquisa->setButtonImage(0, XImagensGrid.IndicePesquisa);
-        return pesquisa;
-    }
-    if (tipo == QLatin1String("DATA") || tipo == QLatin1String("DATAHORA")) {
-        auto* data = new TQEPcxDBDateEdit(this);
-        data->setKind(tipo == QLatin1String("DATA") ? ckDate : ckDateTime);
-        return data;
-    }
-    if (tipo == QLatin1String("HORA"))
-        return new TQEPcxDBTimeEdit(this);
-    if (tipo == QLatin1String("MEMO"))
-        return new TQEPcxDBMemo(this);
-    if (tipo == QLatin1String("RTF")) {
-        auto* rico = new TQEPcxDBRichEdit(this);
-        if (!FAcaoRTF) {
-            FAcaoRTF = new QAction(QStringLiteral("Editar texto"), this);
-            connect(FAcaoRTF, &QAction::triggered, this, [this] {
-                rodaComMensagem(QStringLiteral("EditaRTF"), [this] { EditaRTF(); });
-            });
-        }
-        rico->AddButton(bkEllipsis);
-        rico->setButtonAction(0, FAcaoRTF);
-        return rico;
-    }
-    if (tipo == QLatin1String("LOOKUPCOMBOBOX")) {
-        auto* combo = new TQEPcxDBComboBox(this);
-        try {
-            configuraLookup(combo);
-        } catch (...) {
-            delete combo;
-            throw;
-        }
-        return combo;
-    }
-    if (tipo == QLatin1String("IMAGEM")) {
-        auto* imagem = new TQEPcxDBImage(this);
-        const QVariant modo = StrToImageFitMode(a.PropriedadeControle);
-        imagem->setFitMode(static_cast<TcxImageFitMode>(modo.isValid() ? modo.toInt() : 0));
-        imagem->GraphicClassName = QStringLiteral("TdxSmartImage");
-        return imagem;
-    }
-    if (tipo.isEmpty()) {
-        if (ehTipoCalculo(a.Tipo))
+    if (texto.isEmpty()) {
+        if (editorCalculoNoControle(a.Tipo))
             return new TQEPcxDBCalcEdit(this);
         return new TQEPcxDBTextEdit(this);
+    }
+    const std::optional<TipoControle> tipo = tipoControle(texto);
+    if (!tipo)
+        return nullptr;
+    switch (*tipo) {
+        case TipoControle::SpinEdit:
+            try {
+                return new TQEPcxDBSpinEdit(this);
+            } catch (const std::exception& erro) {
+                MsgInfo(platform::errorMessage(erro), 396, 860);
+                return nullptr;
+            }
+        case TipoControle::CheckBox: {
+            auto* caixa = new TQEPcxDBCheckBox(this);
+            try {
+                const QStringList partes = a.PropriedadeControle.split(QLatin1Char(';'));
+                if (partes.size() < 2)
+                    throw Exception(QStringLiteral("Valores da caixa de marcação não definidos: ") +
+                                    a.PropriedadeControle);
+                caixa->ValueChecked = partes.at(0);
+                caixa->ValueUnchecked = partes.at(1);
+                caixa->DisplayChecked = QStringLiteral("Sim");
+                caixa->DisplayUnchecked = QStringLiteral("Não");
+                caixa->setLayoutDirection(Qt::LeftToRight);
+                caixa->setImmediatePost(true);
+                caixa->setText(captionDoDicionario());
+            } catch (const std::exception& erro) {
+                MsgInfo(platform::errorMessage(erro), 396, 860);
+            }
+            return caixa;
+        }
+        case TipoControle::Lista: {
+            auto* lista = new TQEPcxDBImageComboBox(this);
+            lista->clear();
+            for (const TSListaLookup& valor : a.ValoresLista)
+                lista->AddItem(valor.Texto, valor.Valor);
+            lista->setImmediatePost(true);
+            return lista;
+        }
+        case TipoControle::Pesquisa: {
+            auto* pesquisa = new TQEPcxDBButtonEdit(this);
+            if (!FAcaoPesquisa) {
+                FAcaoPesquisa = new QAction(QStringLiteral("Pesquisar"), this);
+                connect(FAcaoPesquisa, &QAction::triggered, this, [this] {
+                    rodaComMensagem(QStringLiteral("ExecutaPesquisa"),
+                                    [this] { ExecutaPesquisa(FControle, DataField()); });
+                });
+            }
+            pesquisa->AddButton(bkEllipsis);
+            pesquisa->setButtonAction(0, FAcaoPesquisa);
+            if (XImagensGrid.IndicePesquisa > 0 && XImagensGrid.Imagens)
+                pesquisa->setButtonImage(0, XImagensGrid.IndicePesquisa);
+            return pesquisa;
+        }
+        case TipoControle::Data:
+        case TipoControle::DataHora: {
+            auto* data = new TQEPcxDBDateEdit(this);
+            data->setKind(*tipo == TipoControle::Data ? ckDate : ckDateTime);
+            return data;
+        }
+        case TipoControle::Hora:
+            return new TQEPcxDBTimeEdit(this);
+        case TipoControle::Memo:
+            return new TQEPcxDBMemo(this);
+        case TipoControle::RTF: {
+            auto* rico = new TQEPcxDBRichEdit(this);
+            if (!FAcaoRTF) {
+                FAcaoRTF = new QAction(QStringLiteral("Editar texto"), this);
+                connect(FAcaoRTF, &QAction::triggered, this, [this] {
+                    rodaComMensagem(QStringLiteral("EditaRTF"), [this] { EditaRTF(); });
+                });
+            }
+            rico->AddButton(bkEllipsis);
+            rico->setButtonAction(0, FAcaoRTF);
+            return rico;
+        }
+        case TipoControle::LookupComboBox: {
+            auto* combo = new TQEPcxDBComboBox(this);
+            try {
+                configuraLookup(combo);
+            } catch (...) {
+                delete combo;
+                throw;
+            }
+            return combo;
+        }
+        case TipoControle::Imagem: {
+            auto* imagem = new TQEPcxDBImage(this);
+            const QVariant modo = StrToImageFitMode(a.PropriedadeControle);
+            imagem->setFitMode(static_cast<TcxImageFitMode>(modo.isValid() ? modo.toInt() : 0));
+            imagem->GraphicClassName = QStringLiteral("TdxSmartImage");
+            return imagem;
+        }
     }
     return nullptr;
 }
@@ -506,7 +500,7 @@ void TQEPControle::set_TipoDoDisplay(TTipoDisplay tipo)
     const TSatrib* a = atributo();
     if (!a)
         return;
-    if (a->TipoControle == QLatin1String("CHECKBOX")) {
+    if (tipoControleEmMaiusculas(a->TipoControle) == TipoControle::CheckBox) {
         if (auto* caixa = dynamic_cast<TQEPcxDBCheckBox*>(FControle.data()))
             caixa->setText(captionDoDicionario());
     } else {

@@ -5,6 +5,7 @@
 #include "framework/data/ZOLQuery.h"
 #include "framework/data/routines/SettingsTable.h"
 #include "framework/data/table/TTB.h"
+#include "framework/library/DictionaryVocabulary.h"
 #include "framework/library/Exception.h"
 #include "framework/library/Globals.h"
 #include "framework/library/Messages.h"
@@ -251,14 +252,15 @@ void TZOLcxFilterControl::recriaColunas()
         const QString arquivo = info.Nome.left(separador);
         const QString campo = info.Nome.mid(separador + 2);
         FilterField filtro{info.Nome, info.Descricao, arquivo, campo, info.Tipo, {}};
-        if (info.TipoControle.compare(QLatin1String("CheckBox"), Qt::CaseInsensitive) == 0) {
+        const std::optional<TipoControle> tipo = tipoControle(info.TipoControle);
+        if (tipo == TipoControle::CheckBox) {
             const QStringList valores = info.PropControle.split(QLatin1Char(';'));
             coluna.Tipo = TColunaResultado::tcCheckBox;
             coluna.ValorMarcado = valores.value(0);
             coluna.ValorDesmarcado = valores.value(1);
             filtro.choices = {{QStringLiteral("Sim"), coluna.ValorMarcado},
                               {QStringLiteral("Não"), coluna.ValorDesmarcado}};
-        } else if (info.TipoControle.compare(QLatin1String("Lista"), Qt::CaseInsensitive) == 0) {
+        } else if (tipo == TipoControle::Lista) {
             coluna.Tipo = TColunaResultado::tcLista;
             coluna.Itens = itensLista(arquivo, campo);
             filtro.choices = coluna.Itens;

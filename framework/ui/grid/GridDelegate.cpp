@@ -220,7 +220,7 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                          const QModelIndex& index) const
 {
     GridColumn* c = columnAt(index);
-    if (c && c->HasEditor && c->Editor == GridEditorKind::CheckBox) {
+    if (c && c->usesEditor(GridEditorKind::CheckBox)) {
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
         opt.text.clear();
@@ -236,13 +236,11 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, opt.widget);
         return;
     }
-    if (c && c->HasEditor && c->Editor == GridEditorKind::ImageComboBox) {
+    if (c && c->usesEditor(GridEditorKind::ImageComboBox)) {
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
-        const QString valor = index.data(DataSetTableModel::StoredValueRole).toString();
-        for (const TSListaLookup& item : c->ListItems)
-            if (item.Valor == valor)
-                opt.text = item.Texto;
+        if (const auto texto = c->listText(index.data(DataSetTableModel::StoredValueRole)))
+            opt.text = *texto;
         opt.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
         QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
@@ -263,8 +261,7 @@ bool GridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
                                const QStyleOptionViewItem& option, const QModelIndex& index)
 {
     GridColumn* c = columnAt(index);
-    if (c && c->HasEditor && c->Editor == GridEditorKind::CheckBox &&
-        (index.flags() & Qt::ItemIsEditable)) {
+    if (c && c->usesEditor(GridEditorKind::CheckBox) && (index.flags() & Qt::ItemIsEditable)) {
         const bool click = event->type() == QEvent::MouseButtonRelease &&
                            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
         const bool space = event->type() == QEvent::KeyPress &&

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "framework/library/DictionaryTypes.h"
@@ -70,6 +71,10 @@ public:
         Editor = kind;
         HasEditor = true;
     }
+    bool usesEditor(GridEditorKind kind) const { return HasEditor && Editor == kind; }
+    // What a list column shows for a stored value; nothing when the column is no list or its
+    // list lacks the value.
+    std::optional<QString> listText(const QVariant& stored) const;
 };
 
 // A footer total of a column ("COUNT", "SUM", "MIN", "MAX", "AVG").
@@ -82,6 +87,9 @@ struct GridSummary {
 // panel, group-by box and footer. Records are the dataset's; the view may sort and filter
 // what it shows without touching the dataset. The current row follows the dataset's
 // current record and moving the row moves the dataset (posting a pending edit first).
+// Each part has a source of its own: GridColumns.cpp, GridNavigator.cpp, GridFindPanel.cpp
+// (with the group-by box and the column filters), GridFooter.cpp, GridRowFilter.cpp (the
+// rows shown, sorted and filtered); GridTableView.cpp holds the rest.
 class GridTableView : public QWidget {
     Q_OBJECT
 public:
@@ -240,7 +248,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Each part builds its widgets and connects them.
+    void connectHeader();
     void buildNavigator();
+    void buildFindPanel();
+    void buildGroupByBox();
+    void buildFooter();
+    void updateGroupByBox(const QStringList& groupCaptions);
     void runStandardButton(int index);
     void focusFirstCellOfNewRecord();
     void syncCurrentFromDataSet();

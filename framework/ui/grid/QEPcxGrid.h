@@ -35,6 +35,11 @@ struct TSatrib;
 // the grid without a person. The first view added is the grid's first view (keys,
 // SelectedRecordCount); a view added under a parent level is a detail of it
 // (PossuiNiveis). Main thread only.
+//
+// Its sources by job: QEPcxGrid.cpp (life and set-up), QEPcxGridColumns.cpp (columns from
+// the dictionary), QEPcxGridNavigator.cpp (navigator buttons, full screen),
+// QEPcxGridEditing.cpp (keys, duplicating, cell editors), QEPcxGridLookups.cpp (search and
+// lookup columns), QEPcxGridViews.cpp (saved views), QEPcxGridExport.cpp (export, printing).
 class TQEPcxGrid : public QWidget {
     Q_OBJECT
 public:

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "framework/ui/grid/QEPcxGrid.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSource.h"
 
 namespace zol {
@@ -25,6 +26,14 @@ struct TQEPcxGrid::ViewState {
     QString XVisoesPadroesDoSitema;  // the layout as designed
     bool configurada = false;
 };
+
+// A record being edited or inserted.
+inline bool editando(const platform::DataSet& ds)
+{
+    const auto s = ds.state();
+    return s == platform::DataSetState::Edit || s == platform::DataSetState::Insert ||
+           s == platform::DataSetState::SetKey;
+}
 
 // Ends a grid's or a view's update also when the work inside it fails.
 template <typename T>

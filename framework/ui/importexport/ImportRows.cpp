@@ -4,12 +4,29 @@
 #include <algorithm>
 
 #include "framework/library/Exception.h"
+#include "platform/core/DateTimeFormat.h"
 #include "platform/core/Windows1252.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 
 namespace zol {
 namespace {
+
+bool ehDataOuHora(const QVariant& valor)
+{
+    const int tipo = valor.typeId();
+    return tipo == QMetaType::QDate || tipo == QMetaType::QDateTime || tipo == QMetaType::QTime;
+}
+
+// A time alone is a moment of 30/12/1899, day zero of the system's dates.
+QDateTime comoMomento(const QVariant& valor)
+{
+    if (valor.typeId() == QMetaType::QTime)
+        return QDateTime(QDate(1899, 12, 30), valor.toTime());
+    if (valor.typeId() == QMetaType::QDate)
+        return valor.toDate().startOfDay();
+    return valor.toDateTime();
+}
 
 void gravaValor(platform::Field& campo, const QVariant& valor)
 {
@@ -28,6 +45,14 @@ void gravaValor(platform::Field& campo, const QVariant& valor)
             campo.setAsFloat(valor.toDouble());
         return;
     }
+    if (ehDataOuHora(valor)) {
+        const FieldType tipo = campo.dataType();
+        if (tipo == FieldType::Date || tipo == FieldType::DateTime || tipo == FieldType::Time)
+            campo.setValue(comoMomento(valor));
+        else
+            campo.setAsString(TextoDoValor(valor));
+        return;
+    }
     if (valor.typeId() == QMetaType::Bool) {
         campo.setAsBoolean(valor.toBool());
         return;
@@ -36,6 +61,16 @@ void gravaValor(platform::Field& campo, const QVariant& valor)
 }
 
 }  // namespace
+
+QString TextoDoValor(const QVariant& valor)
+{
+    if (!ehDataOuHora(valor))
+        return valor.toString();
+    const QString formato = valor.typeId() == QMetaType::QDate   ? QStringLiteral("ddddd")
+                            : valor.typeId() == QMetaType::QTime ? QStringLiteral("tt")
+                                                                 : QStringLiteral("ddddd tt");
+    return platform::formatDateTime(formato, platform::fromQDateTime(comoMomento(valor)));
+}
 
 ResultadoImportacao ImportaLinhas(platform::DataSet& dados, const QList<QVariantList>& linhas,
                                   const QStringList& camposPorColuna, int primeiraLinha)

@@ -28,7 +28,9 @@ constexpr int kLinhasPrevia = 20;
 
 bool ehPlanilha(const QString& arquivo)
 {
-    return QFileInfo(arquivo).suffix().compare(u"xlsx", Qt::CaseInsensitive) == 0;
+    const QString sufixo = QFileInfo(arquivo).suffix();
+    return sufixo.compare(u"xlsx", Qt::CaseInsensitive) == 0 ||
+           sufixo.compare(u"xls", Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace
@@ -109,7 +111,7 @@ void ImportWizardDialog::escolheArquivo()
 {
     const QString arquivo = standardDialogs().openFileName(
         this, QStringLiteral("Arquivo a importar"),
-        QStringLiteral("Arquivos de dados (*.csv *.txt *.xlsx);;Todos os arquivos (*)"));
+        QStringLiteral("Arquivos de dados (*.csv *.txt *.xls *.xlsx);;Todos os arquivos (*)"));
     if (arquivo.isEmpty())
         return;
     edtArquivo->setText(arquivo);
@@ -132,7 +134,7 @@ void ImportWizardDialog::carrega()
     }
     try {
         if (ehPlanilha(arquivo)) {
-            m_linhas = LePlanilhaXlsx(arquivo);
+            m_linhas = LePlanilha(arquivo);
         } else {
             QFile leitura(arquivo);
             if (!leitura.open(QIODevice::ReadOnly))
@@ -160,7 +162,7 @@ void ImportWizardDialog::carrega()
         grdPrevia->insertRow(grdPrevia->rowCount());
         for (int c = 0; c < m_linhas[l].size(); ++c)
             grdPrevia->setItem(grdPrevia->rowCount() - 1, c,
-                               new QTableWidgetItem(m_linhas[l][c].toString()));
+                               new QTableWidgetItem(TextoDoValor(m_linhas[l][c])));
     }
 
     QStringList campos{QString()};

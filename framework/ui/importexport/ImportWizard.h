@@ -20,7 +20,7 @@ class DataSet;
 
 namespace zol {
 
-// The import wizard: the user picks a file (delimited text, or an .xlsx workbook), sees
+// The import wizard: the user picks a file (delimited text, or an .xls or .xlsx workbook), sees
 // its first rows, chooses the field each column goes to and imports into the dataset.
 // Settings set before Execute are the wizard's starting choices.
 class ImportWizard : public QObject {

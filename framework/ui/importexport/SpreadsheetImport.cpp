@@ -139,9 +139,6 @@ QList<QVariantList> LePlanilhaXlsx(const QString& arquivo, const QString& planil
     QFile leitura(arquivo);
     if (!leitura.open(QIODevice::ReadOnly))
         throw erroPlanilha(arquivo, leitura.errorString());
-    if (leitura.peek(8) == QByteArray::fromHex("D0CF11E0A1B11AE1"))
-        throw erroPlanilha(
-            arquivo, QStringLiteral("o formato antigo (.xls) não é lido; salve-a como .xlsx"));
     leitura.close();
     const Pacote pacote(arquivo);
     if (!pacote.aberto())
@@ -212,12 +209,23 @@ QList<QVariantList> LePlanilhaXlsx(const QString& arquivo, const QString& planil
     return linhas;
 }
 
+QList<QVariantList> LePlanilha(const QString& arquivo, const QString& planilha)
+{
+    QFile leitura(arquivo);
+    if (!leitura.open(QIODevice::ReadOnly))
+        throw erroPlanilha(arquivo, leitura.errorString());
+    // Excel 97-2003 workbooks are compound files; the later ones are zip packages.
+    if (leitura.peek(8) == QByteArray::fromHex("D0CF11E0A1B11AE1"))
+        return LePlanilhaXls(arquivo, planilha);
+    return LePlanilhaXlsx(arquivo, planilha);
+}
+
 void SpreadsheetImport::Execute()
 {
     m_resultado = {};
     if (!DataSet)
         throw Exception(QStringLiteral("Importação sem conjunto de dados"));
-    QList<QVariantList> linhas = LePlanilhaXlsx(FileName, SheetName);
+    QList<QVariantList> linhas = LePlanilha(FileName, SheetName);
     const int pular = std::clamp(SkipFirstRows, 0, int(linhas.size()));
     linhas.erase(linhas.begin(), linhas.begin() + pular);
     int primeira = pular + 1;

@@ -17,9 +17,14 @@ namespace zol {
 // The rows of one sheet of an Excel workbook (.xlsx): texts as text, numbers as doubles,
 // booleans as booleans, empty cells as invalid values; a row holds every column up to its
 // last filled cell. The first sheet when `planilha` is blank. Raises zol::Exception for a
-// file that cannot be read, a sheet that does not exist, or a workbook in the older
-// binary format.
+// file that cannot be read or a sheet that does not exist.
 QList<QVariantList> LePlanilhaXlsx(const QString& arquivo, const QString& planilha = QString());
+// The same of an Excel 97-2003 workbook (.xls), with dates as QDate, dates with a time as
+// QDateTime and times as QTime. Raises zol::Exception also for a damaged file and for a
+// workbook protected by a password.
+QList<QVariantList> LePlanilhaXls(const QString& arquivo, const QString& planilha = QString());
+// Either kind, told apart by the file's first bytes.
+QList<QVariantList> LePlanilha(const QString& arquivo, const QString& planilha = QString());
 
 // Imports a spreadsheet into a dataset without asking anything: FileName, the sheet, the
 // rows to skip at the top, and the map of fields to columns ("NOME=B"; "CODIGO=1" also

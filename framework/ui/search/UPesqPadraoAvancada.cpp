@@ -21,9 +21,9 @@
 #include "framework/library/Exception.h"
 #include "framework/library/Globals.h"
 #include "framework/library/Messages.h"
+#include "framework/ui/filter/ZOLcxFilterControl.h"
 #include "framework/ui/grid/QEPcxGrid.h"
 #include "framework/ui/grid/TFMGerenciarVisoes.h"
-#include "framework/ui/filter/ZOLcxFilterControl.h"
 #include "framework/ui/search/BudgetColumns.h"
 #include "platform/dataset/Field.h"
 

@@ -8,8 +8,8 @@
 #include "framework/data/Connection.h"
 #include "framework/library/Exception.h"
 #include "platform/ini/IniFile.h"
-#include "tests/framework/data/DataTestUtil.h"
 #include "tests/support/RecordingPresenter.h"
+#include "tests/support/framework/DataTestUtil.h"
 
 using namespace zol;
 

@@ -10,10 +10,10 @@
 #include "framework/data/ZOLQuery.h"
 #include "framework/data/routines/SettingsTable.h"
 #include "platform/ini/IniFile.h"
-#include "tests/framework/data/DataTestUtil.h"
-#include "tests/framework/data/RecordedConnection.h"
 #include "tests/support/RecordingPresenter.h"
 #include "tests/support/RecordingSqlDriver.h"
+#include "tests/support/framework/DataTestUtil.h"
+#include "tests/support/framework/RecordedConnection.h"
 
 using namespace zol;
 using testsupport::SqlRecording;

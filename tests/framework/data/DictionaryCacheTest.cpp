@@ -7,7 +7,7 @@
 #include "framework/data/DictionaryIndex.h"
 #include "framework/data/QEPConnection.h"
 #include "framework/library/Globals.h"
-#include "tests/framework/data/DataTestUtil.h"
+#include "tests/support/framework/DataTestUtil.h"
 
 using namespace zol;
 

@@ -2,7 +2,7 @@
 #include "framework/data/ReportTables.h"
 #include "framework/data/ZOLQuery.h"
 #include "framework/library/Globals.h"
-#include "tests/framework/data/DatabaseFixture.h"
+#include "tests/support/framework/DatabaseFixture.h"
 
 using namespace zol;
 using datatest::DatabaseTest;

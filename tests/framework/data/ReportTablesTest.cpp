@@ -3,7 +3,7 @@
 #include "framework/data/Dialect.h"
 #include "framework/data/ReportTables.h"
 #include "framework/library/Globals.h"
-#include "tests/framework/data/RecordedConnection.h"
+#include "tests/support/framework/RecordedConnection.h"
 
 using namespace zol;
 

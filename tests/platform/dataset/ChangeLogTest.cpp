@@ -4,7 +4,7 @@
 
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
-#include "tests/platform/dataset/DataSetTestUtil.h"
+#include "tests/support/DataSetTestUtil.h"
 
 using namespace platform;
 using datasettest::column;

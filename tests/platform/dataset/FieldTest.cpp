@@ -8,7 +8,7 @@
 #include "platform/dataset/FloatFormat.h"
 #include "platform/dataset/NumericFields.h"
 #include "platform/dataset/TextFields.h"
-#include "tests/platform/dataset/DataSetTestUtil.h"
+#include "tests/support/DataSetTestUtil.h"
 
 using namespace platform;
 using datasettest::people;

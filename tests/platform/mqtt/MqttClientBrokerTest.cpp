@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <numeric>
 #include <thread>
 
@@ -110,6 +111,50 @@ TEST(MqttClientBroker, PublicationsRoundTripFromEmptyToOneMebibyteAndNonAsciiTex
     }
 }
 
+// A broker keeps a retained publication and sends it, flagged, to every new subscription; to
+// subscriptions already there a retained publication arrives unflagged, as news.
+TEST(MqttClientBroker, RetainFlagMarksOnlyWhatTheBrokerReplaysToANewSubscription)
+{
+    MosquittoBroker broker;
+    auto pub = connectTo(broker, "pub");
+    auto early = connectTo(broker, "early");
+    ASSERT_TRUE(early.probe->subscribe("kept/#"));
+    pub.client->Publish("kept/a", "guardada", 0, true);
+    pub.client->Publish("kept/b", "passageira", 0, false);
+    ASSERT_TRUE(early.probe->waitForPublications(2));
+    EXPECT_FALSE(early.probe->publications[0].retained);
+    EXPECT_FALSE(early.probe->publications[1].retained);
+
+    auto late = connectTo(broker, "late");
+    ASSERT_TRUE(late.probe->subscribe("kept/#"));
+    pub.client->Publish("kept/c", "depois", 0, true);
+    ASSERT_TRUE(late.probe->waitForPublications(2));
+    EXPECT_EQ(late.probe->publications[0].payload, "guardada");
+    EXPECT_TRUE(late.probe->publications[0].retained);
+    EXPECT_EQ(late.probe->publications[1].payload, "depois");
+    EXPECT_FALSE(late.probe->publications[1].retained);
+}
+
+// The broker relays publications up to 256 MB; one beyond the client's own limit is read past
+// without being kept, and the connection carries on.
+TEST(MqttClientBroker, PublicationBeyondTheLimitIsSkippedAndTheConnectionStays)
+{
+    MosquittoBroker broker;
+    auto sub =
+        connectTo(broker, "sub", [](MqttClient& client) { client.MaxPacketSize = 64 * 1024; });
+    auto pub = connectTo(broker, "pub");
+    ASSERT_TRUE(sub.probe->subscribe("big/#", 1));
+    pub.client->Publish("big/one", QString(1024 * 1024, QLatin1Char('x')), 1);
+    pub.client->Publish("big/two", "depois", 1);
+    ASSERT_TRUE(sub.probe->waitForPublications(1));
+    ASSERT_EQ(sub.probe->skipped.size(), 1u);
+    EXPECT_EQ(sub.probe->skipped[0].first, "big/one");
+    EXPECT_EQ(sub.probe->skipped[0].second, 2 + 7 + 2 + 1024 * 1024);
+    EXPECT_EQ(sub.probe->publications[0].payload, "depois");
+    EXPECT_TRUE(sub.client->IsConnected());
+    EXPECT_EQ(sub.probe->statuses(), (std::vector{csConnecting, csConnected}));
+}
+
 TEST(MqttClientBroker, UnsubscribedTopicsAreNoLongerDelivered)
 {
     MosquittoBroker broker;
@@ -205,6 +250,66 @@ TEST(MqttClientBroker, Qos1AndQos2PublicationsFromTheBrokerDoNotStallTheConnecti
     // Each QoS 1 and QoS 2 publication carries its own identifier.
     EXPECT_NE(sub.probe->publications[0].packetId, 0);
     EXPECT_TRUE(sub.client->IsConnected());
+}
+
+// A broker that stops reading (stopped here; a slow link does the same) must not make the
+// client hold everything it is given: beyond the bound the oldest publications of QoS 0 go,
+// whole, and what is left arrives in order once the broker reads again.
+TEST(MqttClientBroker, SlowBrokerCostsTheOldestQos0PublicationsBeyondTheBound)
+{
+    MosquittoBroker broker;
+    auto sub = connectTo(broker, "sub");
+    constexpr qint64 kBound = 512 * 1024;
+    auto pub = connectTo(broker, "pub", [](MqttClient& client) { client.MaxQueuedBytes = kBound; });
+    qint64 droppedBytes = 0;
+    int dropped = 0;
+    QObject::connect(pub.client.get(), &MqttClient::OnPublicationsDropped, pub.client.get(),
+                     [&](MqttClient*, int count, qint64 bytes) {
+                         dropped += count;
+                         droppedBytes += bytes;
+                     });
+    ASSERT_TRUE(sub.probe->subscribe("lento"));
+
+    constexpr int kCount = 4000;  // 40 MB: far more than the kernel's buffers take
+    const QString filler(10'000, QLatin1Char('x'));
+    ::kill(pid_t(broker.pid()), SIGSTOP);
+    qint64 mostQueued = 0;
+    for (int i = 0; i < kCount; ++i) {
+        pub.client->Publish("lento", QString::number(i) + QLatin1Char(' ') + filler);
+        mostQueued = std::max(mostQueued, pub.client->QueuedBytes());
+        if (i % 100 == 0)
+            QTest::qWait(1);
+    }
+    ::kill(pid_t(broker.pid()), SIGCONT);
+    // The bound, the socket's own share and the packet being added.
+    EXPECT_LE(mostQueued, kBound + 512 * 1024);
+    EXPECT_GT(dropped, 0);
+    // Whole packets: 3 bytes of fixed header, the topic with its length, 1 to 4 digits, a blank
+    // and the filler.
+    EXPECT_GE(droppedBytes, qint64(dropped) * (3 + 2 + 5 + 1 + 1 + 10'000));
+    EXPECT_LE(droppedBytes, qint64(dropped) * (3 + 2 + 5 + 4 + 1 + 10'000));
+    // What was kept leaves in order once the broker reads again, and after it a publication
+    // made now.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pub.client->QueuedBytes() == 0; }, 20'000));
+    pub.client->Publish("lento", "fim");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !sub.probe->publications.empty() &&
+                   sub.probe->publications.back().payload == "fim";
+        },
+        20'000))
+        << sub.probe->publications.size() << " arrived, " << dropped << " dropped";
+    auto arrived = sub.probe->publications;
+    arrived.pop_back();
+    ASSERT_FALSE(arrived.empty());
+    int previous = -1;
+    for (const auto& publication : arrived) {
+        const int n = publication.payload.left(publication.payload.indexOf(' ')).toInt();
+        ASSERT_GT(n, previous);
+        previous = n;
+    }
+    EXPECT_LE(int(arrived.size()) + dropped, kCount);
+    EXPECT_TRUE(pub.client->IsConnected());
 }
 
 // The engine stops by freeing its clients; each broker then publishes the engine's will.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "platform/mqtt/MqttPacket.h"
@@ -134,11 +135,12 @@ TEST(MqttPacketDecoder, MalformedPacketsFailWithAReason)
 TEST(MqttPacketDecoder, DeclaredLengthBeyondTheLimitFailsBeforeTheBodyArrives)
 {
     MqttPacketDecoder decoder(1024);
-    decoder.feed(bytes({0x20, 2, 0, 0, 0x30, 0x81, 0x08}));  // CONNACK, then PUBLISH of 1025
+    decoder.feed(bytes({0x20, 2, 0, 0, 0x90, 0x81, 0x08}));  // CONNACK, then SUBACK of 1025
     MqttIncomingPacket packet;
     EXPECT_EQ(decoder.next(packet), Result::Packet);
     EXPECT_EQ(decoder.next(packet), Result::Error);
-    EXPECT_TRUE(decoder.error().contains("exceeds the limit of 1024"))
+    EXPECT_TRUE(
+        decoder.error().contains("SUBACK of remaining length 1025 exceeds the limit of 1024"))
         << decoder.error().toStdString();
     EXPECT_EQ(decoder.bufferedBytes(), 0);
 
@@ -149,6 +151,74 @@ TEST(MqttPacketDecoder, DeclaredLengthBeyondTheLimitFailsBeforeTheBodyArrives)
     MqttPacketDecoder exact(1024);
     exact.feed(mqttPublishPacket("t", QByteArray(1021, 'x'), 0, false, 0));
     EXPECT_EQ(exact.next(packet), Result::Packet);
+}
+
+// A publication beyond the limit costs nothing but its bytes: its payload is dropped as it
+// arrives, whatever the slices, and what follows it is decoded as usual.
+TEST(MqttPacketDecoder, PublishBeyondTheLimitIsReadPastWithoutKeepingItsPayload)
+{
+    constexpr qint64 limit = 1024;
+    const QByteArray stream =
+        bytes({0x20, 2, 0, 0}) +
+        mqttPublishPacket("/CREDENCIAL", QByteArray(100'000, 'x'), 1, true, 7) +
+        mqttPublishPacket("/MSG/A/B", "depois", 0, false, 0) +
+        mqttPublishPacket("/MSG/A/C", QByteArray(limit + 1 - 10, 'y'), 0, false, 0) +
+        bytes({0xd0, 0});
+    for (const auto& slices : {std::vector<int>{1 << 20}, std::vector<int>{1},
+                               std::vector<int>{3, 500, 7}, std::vector<int>{4096}}) {
+        MqttPacketDecoder decoder(limit);
+        std::vector<std::pair<Result, MqttIncomingPacket>> out;
+        qsizetype offset = 0;
+        size_t i = 0;
+        while (offset < stream.size()) {
+            const qsizetype size =
+                std::min<qsizetype>(slices[i++ % slices.size()], stream.size() - offset);
+            decoder.feed(stream.mid(offset, size));
+            offset += size;
+            MqttIncomingPacket packet;
+            Result result;
+            while ((result = decoder.next(packet)) == Result::Packet || result == Result::Skipped)
+                out.emplace_back(result, packet);
+            ASSERT_EQ(result, Result::NeedMore) << decoder.error().toStdString();
+            const int largestSlice = *std::max_element(slices.begin(), slices.end());
+            ASSERT_LE(decoder.bufferCapacity(), 2 * (5 + limit + largestSlice));
+        }
+        ASSERT_EQ(out.size(), 5u);
+        EXPECT_EQ(out[0].second.type, MqttPacketType::Connack);
+        const auto& [skipped, big] = out[1];
+        EXPECT_EQ(skipped, Result::Skipped);
+        EXPECT_EQ(big.type, MqttPacketType::Publish);
+        EXPECT_EQ(big.topic, "/CREDENCIAL");
+        EXPECT_EQ(big.qos, 1);
+        EXPECT_EQ(big.packetId, 7);
+        EXPECT_TRUE(big.retain);
+        EXPECT_EQ(big.remainingLength, 2 + 11 + 2 + 100'000);
+        EXPECT_TRUE(big.payload.isEmpty());
+        EXPECT_EQ(out[2].first, Result::Packet);
+        EXPECT_EQ(out[2].second.payload, "depois");
+        EXPECT_EQ(out[3].first, Result::Skipped);  // one byte over
+        EXPECT_EQ(out[3].second.topic, "/MSG/A/C");
+        EXPECT_EQ(out[4].second.type, MqttPacketType::Pingresp);
+    }
+
+    // What cannot be read past, even so, is still an error.
+    struct Case {
+        const char* name;
+        QByteArray stream;
+        const char* reason;
+    } cases[] = {
+        {"topic longer than the packet", bytes({0x30, 20, 0, 30}) + QByteArray(18, 't'),
+         "topic of 30 bytes"},
+        {"topic alone beyond the limit", bytes({0x30, 40, 0, 20}) + QByteArray(38, 't'),
+         "with its topic alone"},
+        {"wildcard topic", bytes({0x30, 40, 0, 1, '#'}) + QByteArray(37, 'x'), "wildcard"},
+    };
+    for (const Case& c : cases) {
+        const Decoded d = decodeInSlices(c.stream, {1 << 20}, 16);
+        EXPECT_EQ(d.last, Result::Error) << c.name;
+        EXPECT_TRUE(d.error.contains(QLatin1String(c.reason)))
+            << c.name << ": " << d.error.toStdString();
+    }
 }
 
 TEST(MqttPacketDecoder, AnUnfinishedPacketStaysBuffered)
@@ -172,7 +242,12 @@ TEST(MqttPacketDecoder, SurvivesRandomAndMutatedStreamsWithBoundedMemory)
     std::mt19937 random(20261217);
     constexpr qint64 limit = 4096;
     constexpr int maxSlice = 512;
-    const QByteArray valid = validStream();
+    // With a publication beyond the limit among the others, so that reading past one is fuzzed
+    // too.
+    const QByteArray valid =
+        validStream() +
+        mqttPublishPacket("/CREDENCIAL", QByteArray(limit + 500, 'x'), 1, false, 11) +
+        bytes({0xd0, 0});
     auto randomBytes = [&](int size) {
         QByteArray out(size, Qt::Uninitialized);
         for (char& c : out)
@@ -205,6 +280,7 @@ TEST(MqttPacketDecoder, SurvivesRandomAndMutatedStreamsWithBoundedMemory)
 
     int errors = 0;
     int packets = 0;
+    int skipped = 0;
     for (int round = 0; round < 20'000; ++round) {
         const QByteArray stream = round % 2 ? mutate(valid) : randomBytes(1 + random() % 2048);
         MqttPacketDecoder decoder(limit);
@@ -217,10 +293,11 @@ TEST(MqttPacketDecoder, SurvivesRandomAndMutatedStreamsWithBoundedMemory)
             offset += size;
             MqttIncomingPacket packet;
             Result result;
-            while ((result = decoder.next(packet)) == Result::Packet) {
+            while ((result = decoder.next(packet)) == Result::Packet || result == Result::Skipped) {
                 ASSERT_FALSE(failed);
                 ASSERT_LE(packet.payload.size(), limit);
                 ++packets;
+                skipped += result == Result::Skipped;
             }
             if (result == Result::Error) {
                 ASSERT_FALSE(decoder.error().isEmpty());
@@ -234,4 +311,5 @@ TEST(MqttPacketDecoder, SurvivesRandomAndMutatedStreamsWithBoundedMemory)
     // The mutated half must exercise both outcomes, or the test proves nothing.
     EXPECT_GT(errors, 1000);
     EXPECT_GT(packets, 1000);
+    EXPECT_GT(skipped, 1000);
 }

@@ -28,6 +28,7 @@ public:
         quint16 packetId;
         QString topic;
         QByteArray payload;
+        bool retained = false;
     };
 
     explicit MqttProbe(MqttClient& client) : client_(client)
@@ -42,8 +43,12 @@ public:
         QObject::connect(
             &client, &MqttClient::OnPublishReceived, &context_,
             [this](MqttClient*, quint16 id, const QString& topic, const QByteArray& payload) {
-                publications.push_back({id, topic, payload});
+                publications.push_back({id, topic, payload, client_.PublishReceivedRetained()});
             });
+        QObject::connect(&client, &MqttClient::OnPublicationSkipped, &context_,
+                         [this](MqttClient*, const QString& topic, qint64 size) {
+                             skipped.push_back({topic, size});
+                         });
         QObject::connect(&client, &MqttClient::OnPingResponse, &context_,
                          [this](MqttClient*) { ++pingResponses; });
         QObject::connect(&client, &MqttClient::OnSubscribed, &context_,
@@ -103,6 +108,7 @@ public:
     }
 
     std::vector<Publication> publications;
+    std::vector<std::pair<QString, qint64>> skipped;  // topic, size
     int pingResponses = 0;
     std::vector<std::pair<quint16, int>> subscribed;
     std::vector<quint16> unsubscribed;

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -74,6 +77,11 @@ TEST_F(ServiceInstallTest, InstallWritesTheUnitsAndEnablesThem)
               "Type=simple\n"
               "ExecStart=\"/opt/zol/vardeck\"\n"
               "KillSignal=SIGTERM\n"
+              "NoNewPrivileges=yes\n"
+              "PrivateTmp=yes\n"
+              "ProtectSystem=full\n"
+              "ProtectHome=yes\n"
+              "ReadWritePaths=\"/opt/zol\"\n"
               "\n"
               "[Install]\n"
               "WantedBy=zol.target\n");
@@ -87,10 +95,72 @@ TEST_F(ServiceInstallTest, ExecutablePathIsQuotedSoSystemdRunsExactlyIt)
     const ServiceDefinition odd = vardeck(R"(/opt/a b/100%/$HOME/"x"\vardeck)");
     EXPECT_THAT(serviceUnitText(odd).toStdString(),
                 HasSubstr(R"(ExecStart="/opt/a b/100%%/$$HOME/\"x\"\\vardeck")"));
+    // Outside a command line systemd expands specifiers only.
+    EXPECT_THAT(serviceUnitText(odd).toStdString(),
+                HasSubstr(R"(ReadWritePaths="/opt/a b/100%%/$HOME")"));
+    // It reads no escapes there: a folder with quotes or backslashes is refused.
+    EXPECT_THROW(installService(vardeck(R"(/opt/"x"/vardeck)"), manager), ServiceError);
+    EXPECT_THROW(installService(vardeck(R"(/opt/a\b/vardeck)"), manager), ServiceError);
     EXPECT_THROW(installService(vardeck("relative/vardeck"), manager), ServiceError);
     EXPECT_THROW(installService(vardeck("/opt/x\nExecStartPre=/bin/rm"), manager), ServiceError);
     EXPECT_THROW(installService({"ZOL Vardeck", "x", "ZOL", "/opt/v"}, manager), ServiceError);
     EXPECT_THAT(calls(), ::testing::IsEmpty());
+}
+
+// Hardening that leaves the installation as it is: the service still writes beside its
+// executable, in a home too, and runs as the account given to /install.
+TEST_F(ServiceInstallTest, UnitIsHardenedAroundTheProgramFolderAndRunsAsTheGivenUser)
+{
+    ServiceApplication app(vardeck("/home/zol/vardeck"), manager);
+    ASSERT_EQ(app.Run({"/install", "--user", "root"}), 0);
+    const QByteArray text = testsupport::readFile(unit("ZOLVardeck.service"));
+    EXPECT_THAT(text.toStdString(), HasSubstr("KillSignal=SIGTERM\nUser=root\nNoNewPrivileges=yes\n"
+                                              "PrivateTmp=yes\nProtectSystem=full\n"
+                                              "ProtectHome=read-only\n"
+                                              "ReadWritePaths=\"/home/zol\"\n"));
+    ASSERT_EQ(app.Run({"-install", "--USER=root"}), 0);
+    EXPECT_THAT(testsupport::readFile(unit("ZOLVardeck.service")).toStdString(),
+                HasSubstr("User=root\n"));
+    ASSERT_EQ(app.Run({"/install"}), 0);
+    EXPECT_THAT(testsupport::readFile(unit("ZOLVardeck.service")).toStdString(),
+                ::testing::Not(HasSubstr("User=")));
+
+    // A name systemd would not take, or an account that does not exist, installs nothing.
+    QFile::remove(unit("ZOLVardeck.service"));
+    for (const QStringList& arguments :
+         {QStringList{"/install", "--user"}, QStringList{"/install", "--user", "bad user"},
+          QStringList{"/install", "--user", "-root"}, QStringList{"/install", "--user=a;b"},
+          QStringList{"/install", "--user", "root\nExecStartPre=/bin/rm"},
+          QStringList{"/install", "--user", QString(33, 'a')},
+          QStringList{"/install", "--user", "ninguem_zol_inexistente"}}) {
+        EXPECT_EQ(app.Run(arguments), 1) << arguments.join(' ').toStdString();
+        EXPECT_FALSE(QFile::exists(unit("ZOLVardeck.service")))
+            << arguments.join(' ').toStdString();
+    }
+}
+
+// systemd itself reads the unit: no unknown setting, no bad value, nothing it warns about.
+TEST_F(ServiceInstallTest, SystemdFindsNothingWrongInTheUnit)
+{
+    const QString analyze = QStandardPaths::findExecutable("systemd-analyze");
+    if (analyze.isEmpty())
+        GTEST_SKIP() << "systemd-analyze is not installed";
+    // A real program in a folder with a blank and a percent sign.
+    ASSERT_TRUE(QDir(dir.path()).mkpath("opt/zol 100%"));
+    const QString program = dir.filePath("opt/zol 100%/vardeck");
+    ASSERT_TRUE(QFile::copy("/bin/true", program));
+    for (const QString& user : {QString(), QStringLiteral("root")}) {
+        ServiceDefinition definition = vardeck(program);
+        definition.User = user;
+        installService(definition, manager);
+        QProcess verify;
+        verify.setProcessChannelMode(QProcess::MergedChannels);
+        verify.start(analyze, {"verify", unit("ZOLVardeck.service")});
+        ASSERT_TRUE(verify.waitForFinished(60'000));
+        const QString said = QString::fromLocal8Bit(verify.readAll()).trimmed();
+        EXPECT_EQ(verify.exitCode(), 0) << said.toStdString();
+        EXPECT_EQ(said, QString()) << user.toStdString();
+    }
 }
 
 TEST_F(ServiceInstallTest, ExistingGroupTargetIsLeftAsItIs)

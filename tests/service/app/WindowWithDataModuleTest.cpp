@@ -13,8 +13,8 @@
 #include "service/app/ServiceModule.h"
 #include "service/window/MainWindow.h"
 #include "service/window/StatusShape.h"
-#include "tests/service/QtPrinters.h"
 #include "tests/support/MosquittoBroker.h"
+#include "tests/support/QtPrinters.h"
 
 using namespace vardeck;
 using ::testing::HasSubstr;

@@ -9,8 +9,11 @@
 #include "platform/ini/IniFile.h"
 #include "service/datamodule/DataModule.h"
 #include "service/router/RouterProtocol.h"
+#include "service/runtime/PingFile.h"
 #include "service/runtime/RegisterLog.h"
+#include "tests/support/Files.h"
 #include "tests/support/MosquittoBroker.h"
+#include "tests/support/StandardErrorCapture.h"
 
 using namespace vardeck;
 using testsupport::MosquittoBroker;
@@ -90,6 +93,34 @@ TEST_F(DataModuleTest, LostConnectionIsRetriedUntilBackButNotAfterAStop)
     QTest::qWait(450);  // three retry intervals in which nothing may happen
     EXPECT_EQ(dayLog().count("[Connect] Host: "), connectsAtStop);
     EXPECT_EQ(dm.StatusServico(), ssServicoParado);
+}
+
+// The ping lines go to a file of their own; one that cannot be written costs those lines and
+// standard error hears of it, but the pings go out and are answered all the same.
+TEST_F(DataModuleTest, APingFileThatCannotBeWrittenCostsNoPing)
+{
+    const QString pingFile = pingFilePath(files.LogFolder);
+    ASSERT_TRUE(QDir().mkpath(pingFile));  // a folder in its place
+    testsupport::StandardErrorCapture standardError;
+    Tdm dm(files);
+    dm.IniciarModulo();
+    ASSERT_TRUE(waitForLog("csConnected"));
+
+    // A quiet connection is pinged every 500 ms here.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return standardError.text().contains("Erro ao gravar o arquivo de ping"); }, 10'000));
+    QTest::qWait(1'000);
+    EXPECT_FALSE(dayLog().contains("[PingStrategy] Erro")) << dayLog().toStdString();
+    EXPECT_FALSE(dayLog().contains("PING - Lost Connection")) << dayLog().toStdString();
+
+    ASSERT_TRUE(QDir().rmdir(pingFile));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return testsupport::readText(pingFile).contains("PING - Response"); }, 10'000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return standardError.text().contains("O arquivo de ping voltou a ser gravado"); },
+        10'000))
+        << standardError.text().toStdString();
+    dm.PararModulo();
 }
 
 TEST_F(DataModuleTest, StatusNamesIncludeTheUnknownValue)

@@ -6,7 +6,7 @@
 #include "platform/core/Random.h"
 #include "service/messages/Identifiers.h"
 #include "service/messages/ProtMsg.h"
-#include "tests/service/QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 
 using namespace vardeck;
 

@@ -5,7 +5,7 @@
 
 #include "platform/core/DateTimeFormat.h"
 #include "service/messages/ProtMsg.h"
-#include "tests/service/QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 
 using namespace vardeck;
 using platform::encodeDate;

@@ -6,7 +6,7 @@
 #include "service/messages/Base64.h"
 #include "service/messages/ConversionError.h"
 #include "service/messages/ZOLFDTransport.h"
-#include "tests/service/QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 
 using namespace vardeck;
 using Type = TransportFieldType;

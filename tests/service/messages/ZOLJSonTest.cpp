@@ -6,8 +6,8 @@
 
 #include "service/messages/ConversionError.h"
 #include "service/messages/ZOLJSon.h"
-#include "tests/service/QtPrinters.h"
 #include "tests/support/Files.h"
+#include "tests/support/QtPrinters.h"
 
 using namespace vardeck;
 

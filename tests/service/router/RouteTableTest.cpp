@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "service/router/RouteTable.h"
-#include "tests/service/QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 
 using namespace vardeck;
 using Handle = RouteTable::Handle;

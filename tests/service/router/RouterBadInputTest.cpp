@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
+#include <QTest>
+#include <algorithm>
 
-#include "tests/service/QtPrinters.h"
 #include "tests/service/router/RouterHarness.h"
+#include "tests/support/QtPrinters.h"
 
 using namespace routertest;
 using namespace vardeck;
@@ -75,4 +77,80 @@ TEST(RouterBadInput, AnyPayloadOnAnySubscribedTopicLeavesTheRouterWhole)
         EXPECT_NE(status, platform::csConnectionLost) << "connection " << connection;
     // Nothing was published on a topic with a wildcard.
     EXPECT_TRUE(cm.where([](const Publication& p) { return p.topic.contains('#'); }).isEmpty());
+}
+
+// A broker replays what it keeps at every subscription: a kept command or announcement would
+// act again after every reconnection of the router.
+TEST(RouterBadInput, RetainedPublicationsReplayedAtEveryConnectionAreIgnored)
+{
+    MosquittoBroker local, upper;
+    Capture cs(local), cm(upper);
+    // Kept before the router comes, so it only ever receives them as replays.
+    cs.publishRetained("/MSG/x/ROUTER", "1|1|x|y||0|sys.router|resetarclients||||||");
+    cs.publishRetained(topic("HIJACK", "ROUTER"),
+                       announcement(description("HIJACK", "Caixa", true)).ToText());
+    cm.publishRetained("/CREDENCIAL", message("x", "", "sys.router", "credencial").ToText());
+    ASSERT_TRUE(cs.waitForTopic(topic("HIJACK", "ROUTER")));
+    ASSERT_TRUE(cm.waitForTopic("/CREDENCIAL"));
+    cs.clear();
+    cm.clear();
+
+    Router r;
+    r.engine.AdicionarConexao(local.hostAndPort(), "", "", tcSlave);
+    r.engine.AdicionarConexao(upper.hostAndPort(), "", "", tcMaster);
+    const QString id = r.engine.RouterID();
+    for (int round = 1; round <= 3; ++round) {
+        r.engine.Connect(true);  // new clients, new subscriptions, the replays again
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return r.countLines("Publicação retida ignorada: /MSG/x/ROUTER") == round &&
+                       r.countLines("Publicação retida ignorada: /MSG/HIJACK/ROUTER") == round &&
+                       r.countLines("Publicação retida ignorada: /CREDENCIAL") == round;
+            },
+            5000))
+            << r.lineTexts().join('\n').toStdString();
+        // The client answers the router's credential request, as clients do.
+        cs.send(announcement(description("U", "Caixa", true)));
+        ASSERT_TRUE(r.sync(cs));
+        ASSERT_TRUE(r.sync(cm));
+        EXPECT_EQ(r.engine.RetornarQtdeRotas(), 1) << r.engine.RetornarRotas().toStdString();
+        EXPECT_NE(r.engine.Conexao(0).Rotas.firstById("U"), RouteTable::npos);
+    }
+    QTest::qWait(5 * int(Router::fastOptions().resetDelay.count()));  // no reset comes
+    EXPECT_EQ(r.engine.RouterID(), id);
+    EXPECT_EQ(r.countLines("[TRouterProtocol.ResetarClients] resetando clients..."), 0);
+    EXPECT_TRUE(std::none_of(r.received.begin(), r.received.end(), [](const TProtMsg& m) {
+        return m.IDOrigem == "x" || m.IDOrigem == "HIJACK";
+    }));
+    // The hijacker's name never went up to the upper broker.
+    EXPECT_TRUE(cm.withTopic(topic("HIJACK", "ROUTER")).isEmpty());
+}
+
+// A broker relays publications of up to 256 MB; the router's clients take 16 MiB. One beyond
+// that, on a topic every router follows, must cost them nothing but reading it.
+TEST(RouterBadInput, PublicationBeyondTheClientLimitIsSkippedAndTheRouterCarriesOn)
+{
+    MosquittoBroker local, upper;
+    Capture cs(local), cm(upper);
+    Router r;
+    ASSERT_TRUE(r.connectTo(cs, {&cm}));
+    const QString id = r.engine.RouterID();
+    const QString clients[] = {r.engine.Conexao(0).Cliente->ClientID,
+                               r.engine.Conexao(1).Cliente->ClientID};
+
+    const QString seventeenMegabytes(17'000'000, QLatin1Char('x'));
+    cs.publish("/CREDENCIAL", seventeenMegabytes);
+    cm.publish("/CREDENCIAL", seventeenMegabytes);
+    const QString line =
+        "Publicação de 17000013 bytes ignorada (o limite é 16777216 bytes): /CREDENCIAL";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return r.countLines(line) == 2; }, 20'000))
+        << r.lineTexts().join('\n').toStdString();
+
+    // Still routing, on the same connections and under the same identifier.
+    cs.publish(topic("A", id), message("A", "NINGUEM", "chat", "msg.envio", "depois").ToText());
+    EXPECT_TRUE(cm.waitForTopic(topic("A", "NINGUEM")));
+    EXPECT_EQ(r.engine.RouterID(), id);
+    EXPECT_EQ(r.engine.Conexao(0).Cliente->ClientID, clients[0]);
+    EXPECT_EQ(r.engine.Conexao(1).Cliente->ClientID, clients[1]);
+    EXPECT_TRUE(r.statuses.isEmpty());
 }

@@ -6,8 +6,8 @@
 
 #include "platform/core/Clock.h"
 #include "service/messages/Identifiers.h"
-#include "tests/service/QtPrinters.h"
 #include "tests/service/router/RouterHarness.h"
+#include "tests/support/QtPrinters.h"
 
 using namespace routertest;
 using namespace vardeck;

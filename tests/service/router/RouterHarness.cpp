@@ -47,9 +47,19 @@ Capture::Capture(const MosquittoBroker& broker, const QString& name)
 
 Capture::~Capture() = default;
 
+QString Capture::brokerHost() const
+{
+    return client_->BrokerHostName;
+}
+
 void Capture::publish(const QString& topic, const QString& payload)
 {
     client_->Publish(topic, payload, 0, false);
+}
+
+void Capture::publishRetained(const QString& topic, const QString& payload)
+{
+    client_->Publish(topic, payload, 0, true);
 }
 
 void Capture::publishRaw(const QString& topic, const QByteArray& payload)
@@ -109,6 +119,7 @@ TRouterProtocol::Options Router::fastOptions()
 {
     TRouterProtocol::Options options;
     options.resetDelay = std::chrono::milliseconds(100);
+    options.commandInterval = std::chrono::milliseconds(100);
     options.clientReconnectInterval = std::chrono::milliseconds(100);
     options.logFolder = QString();
     return options;
@@ -141,12 +152,23 @@ bool Router::connect(const std::vector<Capture*>& captures)
     return true;
 }
 
-bool Router::sync(Capture& capture)
+bool Router::connectTo(Capture& slave, const std::vector<Capture*>& masters)
+{
+    engine.AdicionarConexao(slave.brokerHost(), "", "", vardeck::tcSlave);
+    std::vector<Capture*> captures = {&slave};
+    for (Capture* master : masters) {
+        engine.AdicionarConexao(master->brokerHost(), "", "", vardeck::tcMaster);
+        captures.push_back(master);
+    }
+    return connect(captures);
+}
+
+bool Router::sync(Capture& capture, int milliseconds)
 {
     const QString asker = QStringLiteral("SYNC%1").arg(++syncCounter_);
     const QString id = engine.RouterID();
     capture.send(message(asker, id, "sys.router", "ping"));
-    const bool answered = capture.waitForTopic(topic(id, asker));
+    const bool answered = capture.waitForTopic(topic(id, asker), 1, milliseconds);
     // The barrier's own traffic is no part of what the test looks at.
     received.removeIf(
         [&](const TProtMsg& m) { return m.IDOrigem == asker || m.IDDestino == asker; });

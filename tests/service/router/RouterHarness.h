@@ -32,11 +32,14 @@ public:
     ~Capture();
 
     void publish(const QString& topic, const QString& payload);
+    // Kept by the broker and replayed to every subscription made later.
+    void publishRetained(const QString& topic, const QString& payload);
     // Exact bytes, invalid UTF-8 included, through the broker's own publishing tool.
     void publishRaw(const QString& topic, const QByteArray& payload);
     // On "/MSG/" + IDOrigem + "/" + IDDestino, as a client would.
     void send(const TProtMsg& message);
 
+    QString brokerHost() const;  // as a router's host setting names the capture's broker
     const QList<Publication>& received() const { return received_; }
     QList<Publication> withTopic(const QString& topic) const;
     QList<Publication> where(const std::function<bool(const Publication&)>& predicate) const;
@@ -65,9 +68,12 @@ public:
     // Connects every connection and waits until each is subscribed: a slave has sent its
     // credential request, a master its own announcement (seen by the capture of that broker).
     bool connect(const std::vector<Capture*>& capturesByConnection);
+    // Adds a slave connection to the broker of `slave` and a master connection to the broker
+    // of each of `masters`, then connects them all.
+    bool connectTo(Capture& slave, const std::vector<Capture*>& masters = {});
     // Sends a ping to the router from the capture's broker and waits for the answer: everything
     // the router sent on that broker before it has arrived by then.
-    bool sync(Capture& capture);
+    bool sync(Capture& capture, int milliseconds = 5000);
 
     bool hasLine(vardeck::TLogType type, const QString& text) const;
     int countLines(const QString& text) const;

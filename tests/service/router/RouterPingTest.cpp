@@ -5,8 +5,8 @@
 #include <QTimer>
 #include <csignal>
 
-#include "tests/service/QtPrinters.h"
 #include "tests/service/router/RouterHarness.h"
+#include "tests/support/QtPrinters.h"
 
 using namespace routertest;
 using namespace vardeck;
@@ -158,7 +158,8 @@ TEST(RouterPing, ResetarClientsAnswersFirstThenReconnectsUnderANewIdentifier)
     EXPECT_TRUE(r.engine.PingAtivo());
 }
 
-TEST(RouterPing, EachResetRequestRunsAndNoneLingers)
+// One reset at a time: a request that comes while one waits is answered and served by it.
+TEST(RouterPing, ResetRequestsWhileOneWaitsAreServedByItAndNoneLingers)
 {
     MosquittoBroker local;
     Capture cs(local);
@@ -169,6 +170,8 @@ TEST(RouterPing, EachResetRequestRunsAndNoneLingers)
     cs.send(message("C", old, "sys.router", "resetarclients"));
     cs.send(message("C", old, "sys.router", "resetarclients"));
     ASSERT_TRUE(cs.waitForTopic(topic(old, "C"), 2));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return r.countLines("trocando id... ") == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return r.engine.RouterID() != old; }, 5000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return r.engine.ThreadsDeResetPendentes() == 0; }, 5000));
+    QTest::qWait(3 * int(Router::fastOptions().resetDelay.count()));  // no second reset comes
+    EXPECT_EQ(r.countLines("trocando id... "), 1);
 }

@@ -5,8 +5,8 @@
 #include <stdexcept>
 
 #include "service/messages/ZOLFDTransport.h"
-#include "tests/service/QtPrinters.h"
 #include "tests/service/router/RouterHarness.h"
+#include "tests/support/QtPrinters.h"
 
 using namespace routertest;
 using namespace vardeck;

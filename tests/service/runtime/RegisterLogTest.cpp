@@ -10,6 +10,9 @@
 #include <QTest>
 #include <QThread>
 #include <atomic>
+#include <cstring>
+#include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -17,11 +20,17 @@
 #include "platform/core/WorkBatch.h"
 #include "service/runtime/RegisterLog.h"
 #include "tests/support/Files.h"
+#include "tests/support/SmallFileSystem.h"
+#include "tests/support/StandardErrorCapture.h"
 
 using namespace vardeck;
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 
 namespace {
+
+constexpr qint64 MB = qint64(1) << 20;
+constexpr qint64 GB = MB << 10;
 
 void touch(const QString& path, qint64 secondsSinceEpoch)
 {
@@ -51,18 +60,40 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         setDay(2026, 3, 7);
+        clock_ = platform::clockHook().install([clock = clock] { return *clock; });
+        setLimits(0, 0);  // whatever the free space of this machine, unless a test says
     }
     void TearDown() override
     {
         TRegisterLog::i()->SetProperties(nullptr, QString(), QString(), 0);
+        TRegisterLog::i()->SetSpaceLimits({});
         TRegisterLog::myFree();
+        freeSpace_.restore();
         clock_.restore();
     }
 
+    // The clock stands still unless a test moves it; threads only read it.
     void setDay(int year, int month, int day, QTime time = QTime(18, 53, 7))
     {
-        const QDateTime at(QDate(year, month, day), time);
-        clock_ = platform::clockHook().install([at] { return at; });
+        *clock = QDateTime(QDate(year, month, day), time);
+    }
+    void advance(qint64 ms) { *clock = clock->addMSecs(ms); }
+
+    // Free space as a test says it is, and how often the log asked.
+    void pretendFreeSpace(qint64 available, qint64 total)
+    {
+        *space = {available, total};
+        freeSpace_ = freeSpaceQueryHook().install([space = space, looks = looks](const QString&) {
+            ++*looks;
+            return std::optional<FreeSpace>(*space);
+        });
+    }
+    static void setLimits(qint64 minimumBytes, int minimumPercent)
+    {
+        LogSpaceLimits limits;
+        limits.MinimumFreeBytes = minimumBytes;
+        limits.MinimumFreePercent = minimumPercent;
+        TRegisterLog::i()->SetSpaceLimits(limits);
     }
     void useFolder(const QString& folder, LogEchoTarget* echo = nullptr, int kept = 30)
     {
@@ -75,7 +106,11 @@ protected:
     }
 
     QTemporaryDir dir;
+    std::shared_ptr<QDateTime> clock = std::make_shared<QDateTime>();
+    std::shared_ptr<FreeSpace> space = std::make_shared<FreeSpace>();
+    std::shared_ptr<int> looks = std::make_shared<int>(0);
     platform::Hook<std::function<QDateTime()>>::Installation clock_;
+    platform::Hook<FreeSpaceQuery>::Installation freeSpace_;
 };
 
 TEST_F(RegisterLogTest, FirstLineOfADayCreatesItsFileAndLaterLinesAppend)
@@ -124,6 +159,41 @@ TEST_F(RegisterLogTest, EachLineHoldsItsLocalSecondAndItsTextInUtf8)
         TRegisterLog::i()->Log(c.text);
         EXPECT_EQ(testsupport::readFile(dayFile(c.day)), c.stamp + c.text.toUtf8() + "\r\n");
     }
+}
+
+// A received message is logged with its text: one of many megabytes must not make a line as
+// long. Beyond the limit a line keeps its beginning and says how long the message was.
+TEST_F(RegisterLogTest, MessagesBeyondTheMaximumLengthAreCutWithAMarker)
+{
+    const QString snowman = QString::fromUtf8("\u2603");
+    const QString emoji = QStringLiteral("\U0001F389");  // two UTF-16 units
+    struct Case {
+        const char* name;
+        QString text;
+        QString written;
+    };
+    const std::vector<Case> cases = {
+        {"within", QString(10, 'a'), QString(10, 'a')},
+        {"one over", QString(11, 'b'),
+         QString(10, 'b') + " [...] (mensagem cortada: 11 caracteres)"},
+        {"far over", snowman.repeated(3'000'000),
+         snowman.repeated(10) + " [...] (mensagem cortada: 3000000 caracteres)"},
+        {"not half a pair", QString(9, 'c') + emoji + "d",
+         QString(9, 'c') + " [...] (mensagem cortada: 12 caracteres)"},
+    };
+    RecordingEcho echo;
+    useFolder(logFolder(), &echo);
+    TRegisterLog::SetMaxMessageLength(10);
+    QByteArray expected;
+    for (const Case& c : cases) {
+        TRegisterLog::i()->Log(c.text);
+        expected += "07/03 18:53:07  " + c.written.toUtf8() + "\r\n";
+        EXPECT_EQ(echo.lines.last(), "07/03 18:53:07  " + c.written) << c.name;
+    }
+    TRegisterLog::SetMaxMessageLength(0);
+    TRegisterLog::i()->Log(QString(20, 'e'));
+    expected += "07/03 18:53:07  " + QByteArray(20, 'e') + "\r\n";
+    EXPECT_EQ(testsupport::readFile(dayFile("20260307")), expected);
 }
 
 TEST_F(RegisterLogTest, NewDayPurgesTheOldestFilesOfItsNameBeyondTheKeptCount)
@@ -212,33 +282,272 @@ TEST_F(RegisterLogTest, WithoutAFolderNothingIsWrittenAndNothingRaised)
     EXPECT_THAT(echo.colors, ElementsAre(clRed));
 }
 
-TEST_F(RegisterLogTest, WriteErrorsReachTheCallerAndDoNotBlockLaterLines)
+// A folder that cannot be made, a day file that cannot be opened, a device that refuses every
+// write: each costs its lines and never reaches the caller. The log tries again a check
+// interval (1 s) after a failure, dropping what comes meanwhile; standard error hears of the
+// failures at most once a report interval (60 s); once writing works the file says what was
+// lost.
+TEST_F(RegisterLogTest, WriteFailuresCostTheirLinesAndTheLogRecoversByItself)
 {
-    // A folder that cannot be made: its path is a file.
-    touch(dir.filePath("notAFolder"), 1'700'000'000);
-    useFolder(dir.filePath("notAFolder/Log"));
-    EXPECT_THROW(TRegisterLog::i()->Log("linha"), ERegisterLog);
+    const struct {
+        const char* name;
+        std::function<void(const QString& folder, const QString& dayFile)> obstruct;
+        std::function<void(const QString& folder, const QString& dayFile)> clear;
+        QString folderBelow;  // the log folder under the case's folder
+    } cases[] = {
+        {"folder cannot be made",
+         [](const QString& folder, const QString&) {
+             touch(QFileInfo(folder).path(), 1'700'000'000);
+         },
+         [](const QString& folder, const QString&) { QFile::remove(QFileInfo(folder).path()); },
+         "blocked/Log"},
+        {"day file cannot be opened",
+         [](const QString&, const QString& file) { QDir().mkpath(file); },
+         [](const QString&, const QString& file) { QDir().rmdir(file); }, "Log"},
+        {"device full",
+         [](const QString& folder, const QString& file) {
+             QDir().mkpath(folder);
+             QFile::link("/dev/full", file);
+         },
+         [](const QString&, const QString& file) { QFile::remove(file); }, "Log"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (QString(c.name) == "device full" && !QFileInfo::exists("/dev/full"))
+            continue;
+        setDay(2026, 3, 7);
+        QTemporaryDir caseDir;
+        const QString folder = caseDir.filePath(c.folderBelow);
+        const QString file = folder + "/ZOLRouter_20260307.log";
+        useFolder(folder);
+        c.obstruct(folder, file);
+        testsupport::StandardErrorCapture standardError;
 
-    // The day file cannot be opened: a folder holds its name.
-    useFolder(logFolder());
-    ASSERT_TRUE(QDir().mkpath(dayFile("20260307")));
-    EXPECT_THROW(TRegisterLog::i()->Log("linha"), ERegisterLog);
+        EXPECT_NO_THROW(TRegisterLog::i()->Log("um"));
+        for (int k = 0; k < 5; ++k)
+            TRegisterLog::i()->Log("enquanto espera");  // not even tried
+        advance(1000);
+        TRegisterLog::i()->Log("dois");  // tried again, fails, not told yet
+        const QStringList first = standardError.text().split('\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(first.size(), 1) << standardError.text().toStdString();
+        EXPECT_THAT(first[0].toStdString(), HasSubstr("(linhas não gravadas: 1)"));
+        EXPECT_THAT(first[0].toStdString(), HasSubstr(folder.toStdString()));
 
-    // The lock was released: another thread writes once the obstacle is gone.
-    ASSERT_TRUE(QDir().rmdir(dayFile("20260307")));
-    std::thread([] { TRegisterLog::i()->Log("depois"); }).join();
-    EXPECT_EQ(testsupport::readFile(dayFile("20260307")), "07/03 18:53:07  depois\r\n");
+        advance(60'000);
+        TRegisterLog::i()->Log("três");
+        const QStringList second = standardError.text().split('\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(second.size(), 2) << standardError.text().toStdString();
+        EXPECT_THAT(second[1].toStdString(), HasSubstr("(linhas não gravadas: 7)"));
+
+        c.clear(folder, file);
+        TRegisterLog::i()->Log("quatro");  // still within the pause
+        advance(1000);
+        std::thread([] { TRegisterLog::i()->Log("cinco"); }).join();  // the lock was released
+        TRegisterLog::i()->Log("seis");
+        const QString written = testsupport::readText(file);
+        EXPECT_TRUE(
+            written.startsWith("07/03 18:54:09  cinco\r\n07/03 18:54:09  [warning] 9 "
+                               "linhas do log não foram gravadas: "))
+            << written.toStdString();
+        EXPECT_TRUE(written.endsWith("\r\n07/03 18:54:09  seis\r\n")) << written.toStdString();
+        EXPECT_EQ(written.count("\r\n"), 3);
+        EXPECT_THAT(standardError.text().toStdString(),
+                    HasSubstr("O log voltou a ser gravado (linhas não gravadas desde o erro: 9)"));
+
+        TRegisterLog::myFree();  // the next case starts from a closed file and no failures
+    }
 }
 
-TEST_F(RegisterLogTest, WriteToAFullDeviceReachesTheCaller)
+// The service starts only with a log it can write.
+TEST_F(RegisterLogTest, OpeningTheDayFileMakesTheFolderOrRaises)
 {
-    if (!QFileInfo::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
-    // The day file is a link to a device that refuses every write.
     useFolder(logFolder());
+    TRegisterLog::i()->OpenDayFile();
+    EXPECT_EQ(testsupport::readFile(dayFile("20260307")), "");
+
+    touch(dir.filePath("notAFolder"), 1'700'000'000);
+    useFolder(dir.filePath("notAFolder/Log"));
+    EXPECT_THROW(TRegisterLog::i()->OpenDayFile(), ERegisterLog);
+
+    useFolder(QString());
+    EXPECT_NO_THROW(TRegisterLog::i()->OpenDayFile());
+}
+
+// Below the limit the received-message lines are left out and the log says so: when it starts,
+// once a report interval while it lasts (with the count), and when the free space is 10% above
+// the limit again. Every other line is still written; the file system is looked at once per
+// check interval, not per line.
+TEST_F(RegisterLogTest, ReceivedMessagesGiveWayWhileTheDiskIsShortOfSpace)
+{
+    pretendFreeSpace(500 * MB, 1000 * MB);
+    setLimits(100 * MB, 0);
+    RecordingEcho echo;
+    const QString folder = dir.filePath("Log %1 %2");  // a name is never read as a pattern
+    useFolder(folder, &echo);
+    const auto received = [](int n) {
+        TRegisterLog::i()->LogReceivedMessage(QStringLiteral("Mensagem recebida: %1").arg(n));
+    };
+
+    received(1);
+    space->Available = 50 * MB;
+    for (int n = 2; n <= 4; ++n)
+        received(n);
+    EXPECT_EQ(*looks, 1);
+    advance(1000);
+    received(5);
+    received(6);
+    TRegisterLog::i()->Log("[error] ainda gravada", clRed);
+    advance(30'000);
+    received(7);
+    advance(30'000);
+    received(8);
+    space->Available = 105 * MB;  // above the limit, not yet by 10%
+    advance(1000);
+    received(9);
+    space->Available = 111 * MB;
+    advance(1000);
+    received(10);
+    EXPECT_EQ(*looks, 6);
+
+    EXPECT_EQ(testsupport::readText(folder + "/ZOLRouter_20260307.log"),
+              "07/03 18:53:07  Mensagem recebida: 1\r\n"
+              "07/03 18:53:07  Mensagem recebida: 2\r\n"
+              "07/03 18:53:07  Mensagem recebida: 3\r\n"
+              "07/03 18:53:07  Mensagem recebida: 4\r\n"
+              "07/03 18:53:08  [warning] Pouco espaço livre para o log em \"" +
+                  folder +
+                  "\": 50 MB livres, mínimo de 100 MB. As mensagens recebidas deixam de ser "
+                  "gravadas no log até que haja espaço.\r\n"
+                  "07/03 18:53:08  [error] ainda gravada\r\n"
+                  "07/03 18:54:08  [warning] Pouco espaço livre para o log em \"" +
+                  folder +
+                  "\": 50 MB livres, mínimo de 100 MB. 4 mensagens recebidas não gravadas até "
+                  "agora.\r\n"
+                  "07/03 18:54:10  [info] Espaço livre para o log recuperado em \"" +
+                  folder +
+                  "\": 111 MB livres. As mensagens recebidas voltam a ser gravadas no log; 5 não "
+                  "foram gravadas.\r\n"
+                  "07/03 18:54:10  Mensagem recebida: 10\r\n");
+    // The window still shows every line, the notices in their colours.
+    EXPECT_EQ(echo.lines.size(), 14);
+    EXPECT_EQ(echo.colors.count(clYellow), 2);
+    EXPECT_EQ(echo.colors.count(clBlue), 1);
+}
+
+TEST_F(RegisterLogTest, FreeSpaceLimitIsTheLargerOfItsSizeAndItsShare)
+{
+    const struct {
+        qint64 minimumBytes;
+        int percent;
+        qint64 total;
+        qint64 available;
+        bool written;
+    } cases[] = {
+        {GB, 5, 100 * GB, 6 * GB, true},    // the share (5 GB) rules
+        {GB, 5, 100 * GB, 4 * GB, false},   //
+        {GB, 5, 10 * GB, 1100 * MB, true},  // the size (1 GB) rules
+        {GB, 5, 10 * GB, 900 * MB, false},  //
+        {0, 0, 10 * GB, 0, true},           // no limit
+        {0, 50, 10 * GB, 4 * GB, false},    // a share alone
+        {2 * GB, 0, 1000 * GB, GB, false},  // a size alone
+    };
+    useFolder(logFolder());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString("%1 %2% of %3, %4 free")
+                         .arg(c.minimumBytes)
+                         .arg(c.percent)
+                         .arg(c.total)
+                         .arg(c.available)
+                         .toStdString());
+        TRegisterLog::myFree();  // a log that has not looked yet
+        QFile::remove(dayFile("20260307"));
+        pretendFreeSpace(c.available, c.total);
+        setLimits(c.minimumBytes, c.percent);
+        TRegisterLog::i()->LogReceivedMessage("Mensagem recebida: x");
+        EXPECT_EQ(testsupport::readText(dayFile("20260307")).contains("Mensagem recebida: x"),
+                  c.written);
+    }
+    // Free space that cannot be read leaves nothing out.
+    TRegisterLog::myFree();
+    QFile::remove(dayFile("20260307"));
+    freeSpace_ =
+        freeSpaceQueryHook().install([](const QString&) { return std::optional<FreeSpace>(); });
+    TRegisterLog::i()->LogReceivedMessage("Mensagem recebida: y");
+    EXPECT_EQ(testsupport::readText(dayFile("20260307")),
+              "07/03 18:53:07  Mensagem recebida: y\r\n");
+}
+
+TEST_F(RegisterLogTest, OldDayFilesAreStillRemovedWhileShortOfSpace)
+{
+    pretendFreeSpace(10 * MB, 100 * GB);
+    setLimits(GB, 5);
+    useFolder(logFolder(), nullptr, 2);
     ASSERT_TRUE(QDir().mkpath(logFolder()));
-    ASSERT_TRUE(QFile::link("/dev/full", dayFile("20260307")));
-    EXPECT_THROW(TRegisterLog::i()->Log("linha"), ERegisterLog);
+    for (int k = 0; k < 3; ++k)
+        touch(logFolder() + QStringLiteral("/ZOLRouter_2026010%1.log").arg(k + 1),
+              1'700'000'000 + k * 3600);
+
+    TRegisterLog::i()->LogReceivedMessage("Mensagem recebida: x");
+    TRegisterLog::i()->Log("memória: 1 Rotas: 0");
+
+    EXPECT_FALSE(QFile::exists(logFolder() + "/ZOLRouter_20260101.log"));
+    EXPECT_TRUE(QFile::exists(logFolder() + "/ZOLRouter_20260102.log"));
+    const QString today = testsupport::readText(dayFile("20260307"));
+    EXPECT_THAT(today.toStdString(), HasSubstr("[warning] Pouco espaço livre"));
+    EXPECT_THAT(today.toStdString(), HasSubstr("memória: 1 Rotas: 0"));
+    EXPECT_THAT(today.toStdString(), ::testing::Not(HasSubstr("Mensagem recebida")));
+}
+
+// A real file system of a few megabytes: the guard reads its real free space, and when it is
+// full the writes that still come (errors, status lines) fail for real. Nothing reaches the
+// caller, the file keeps whole lines only, and the log comes back once there is room.
+TEST_F(RegisterLogTest, OnARealSmallDiskTheLogGivesWayFailsQuietlyAndComesBack)
+{
+    testsupport::SmallFileSystem disk(logFolder(), 4 * MB);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why().toStdString();
+    setLimits(MB, 0);
+    useFolder(logFolder());
+    testsupport::StandardErrorCapture standardError;
+    const QString filler(300, 'x');
+
+    TRegisterLog::i()->LogReceivedMessage("Mensagem recebida: com espaço");
+    disk.fillLeaving(512 * 1024);
+    advance(1000);
+    TRegisterLog::i()->LogReceivedMessage("Mensagem recebida: sem espaço");
+    TRegisterLog::i()->Log("[error] com pouco espaço");
+
+    disk.fillLeaving(0);
+    for (int k = 0; k < 40 && !standardError.text().contains("linhas não gravadas"); ++k) {
+        advance(1000);
+        EXPECT_NO_THROW(TRegisterLog::i()->Log(QStringLiteral("[error] %1 ").arg(k) + filler));
+    }
+    EXPECT_THAT(standardError.text().toStdString(),
+                HasSubstr(QString::fromLocal8Bit(std::strerror(ENOSPC)).toStdString()));
+
+    disk.makeRoom();
+    advance(1000);
+    TRegisterLog::i()->Log("[info] depois");
+    TRegisterLog::i()->LogReceivedMessage("Mensagem recebida: de novo");
+
+    const QString written = testsupport::readText(dayFile("20260307"));
+    for (const char* expected : {"Mensagem recebida: com espaço", "[warning] Pouco espaço livre",
+                                 "[error] com pouco espaço", "linhas do log não foram gravadas",
+                                 "[info] Espaço livre para o log recuperado", "[info] depois",
+                                 "Mensagem recebida: de novo"})
+        EXPECT_THAT(written.toStdString(), HasSubstr(expected));
+    EXPECT_THAT(written.toStdString(), ::testing::Not(HasSubstr("sem espaço")));
+    // Whole lines only: a write cut short by the full disk was taken back, so no line runs on
+    // into the next and every error line has all its text.
+    const QRegularExpression stamp(R"(\d\d/\d\d \d\d:\d\d:\d\d  )");
+    QStringList lines = written.split("\r\n");
+    EXPECT_EQ(lines.takeLast(), "");
+    for (const QString& l : lines) {
+        EXPECT_TRUE(l.indexOf(stamp) == 0 && l.lastIndexOf(stamp) == 0) << l.toStdString();
+        const bool errorLine = QRegularExpression(R"(\[error\] \d)").match(l).hasMatch();
+        EXPECT_TRUE(!errorLine || l.endsWith(filler)) << l.toStdString();
+    }
+    EXPECT_THAT(standardError.text().toStdString(), HasSubstr("O log voltou a ser gravado"));
 }
 
 TEST_F(RegisterLogTest, FileRemovedWhileOpenIsMadeAgain)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <climits>
 
 #include "platform/ini/IniFile.h"
 #include "platform/secrets/SecretStore.h"
@@ -142,6 +143,56 @@ TEST_F(RouterSettingsTest, ExternalBrokerIsRecognisedByItsHost)
     EXPECT_FALSE(isExternalBroker(s, "localhost"));
 }
 
+// The free space the day log leaves: 1 GB and 5% unless set; a value out of range is ignored.
+TEST_F(RouterSettingsTest, LogFreeSpaceLimitsHaveSafeDefaults)
+{
+    const struct {
+        const char* megabytes;  // nullptr: unset
+        const char* percent;
+        int expectedMegabytes;
+        int expectedPercent;
+    } cases[] = {
+        {nullptr, nullptr, 1024, 5}, {"200", "2", 200, 2},   {"0", "0", 0, 0},
+        {"-1", "101", 1024, 5},      {"muito", "", 1024, 5}, {"2147483647", "100", INT_MAX, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.megabytes ? c.megabytes : "unset");
+        platform::IniFile fresh(dir.filePath(QStringLiteral("limits.ini")));
+        fresh.EraseSection("Mensageria");
+        if (c.megabytes)
+            fresh.WriteString("Mensageria", "cLogEspacoMinimoMB", c.megabytes);
+        if (c.percent)
+            fresh.WriteString("Mensageria", "cLogEspacoMinimoPercentual", c.percent);
+        const RouterSettings s = readRouterSettings(fresh, secrets, false);
+        EXPECT_EQ(s.LogEspacoMinimoMB, c.expectedMegabytes);
+        EXPECT_EQ(s.LogEspacoMinimoPercentual, c.expectedPercent);
+    }
+}
+
+TEST_F(RouterSettingsTest, LimitsHaveDefaultsBeyondAnyInstallationAndOnlyPositiveValuesReplaceThem)
+{
+    const RouterLimits defaults = readRouterSettings(ini, secrets, false).Limites;
+    EXPECT_EQ(defaults.CampoDescricao, 1024);
+    EXPECT_EQ(defaults.RotasConexao, 250'000);
+    EXPECT_EQ(defaults.BytesFila, 64 * 1024 * 1024);
+    EXPECT_EQ(defaults.LinhaLog, 1024 * 1024);
+
+    set("cLimiteCampoDescricao", "200");
+    set("cLimiteRotasConexao", "5000");
+    set("cLimiteBytesFila", "1048576");
+    set("cLimiteLinhaLog", "4096");
+    const RouterLimits set1 = readRouterSettings(ini, secrets, true).Limites;
+    EXPECT_EQ(set1.CampoDescricao, 200);
+    EXPECT_EQ(set1.RotasConexao, 5000);
+    EXPECT_EQ(set1.BytesFila, 1048576);
+    EXPECT_EQ(set1.LinhaLog, 4096);
+
+    for (const char* bad : {"0", "-5", "muitas", ""}) {
+        set("cLimiteRotasConexao", bad);
+        EXPECT_EQ(readRouterSettings(ini, secrets, false).Limites.RotasConexao, 250'000) << bad;
+    }
+}
+
 TEST_F(RouterSettingsTest, IntervalsAreProductionUnlessATestScalesThemDown)
 {
     using namespace std::chrono_literals;
@@ -152,8 +203,11 @@ TEST_F(RouterSettingsTest, IntervalsAreProductionUnlessATestScalesThemDown)
     EXPECT_EQ(production.Reconexao, 30'000ms);
     EXPECT_EQ(production.Memoria, 30'000ms);
     EXPECT_EQ(production.Reset, 1'000ms);
+    EXPECT_EQ(production.Comandos, 1'000ms);
     EXPECT_EQ(production.ClienteKeepAlive, 120s);
     EXPECT_EQ(production.ClienteReconexao, 30'000ms);
+    EXPECT_EQ(production.EspacoLog, 1'000ms);
+    EXPECT_EQ(production.AvisoLog, 60'000ms);
 
     const RouterIntervals fast = scaledIntervals(0.01);
     EXPECT_EQ(fast.Ping, 100ms);
@@ -162,9 +216,12 @@ TEST_F(RouterSettingsTest, IntervalsAreProductionUnlessATestScalesThemDown)
     EXPECT_EQ(fast.Reconexao, 300ms);
     EXPECT_EQ(fast.Memoria, 300ms);
     EXPECT_EQ(fast.Reset, 10ms);
+    EXPECT_EQ(fast.Comandos, 10ms);
     EXPECT_EQ(fast.ClienteKeepAlive, 5s);  // whole seconds, never so short a busy machine trips it
     EXPECT_EQ(scaledIntervals(0.5).ClienteKeepAlive, 60s);
     EXPECT_EQ(fast.ClienteReconexao, 300ms);
+    EXPECT_EQ(fast.EspacoLog, 10ms);
+    EXPECT_EQ(fast.AvisoLog, 600ms);
     EXPECT_EQ(scaledIntervals(1e-9).Reset, 1ms);
 
     const struct {

@@ -12,7 +12,7 @@
 #include "platform/shell/Shell.h"
 #include "service/window/DataModuleControl.h"
 #include "service/window/MainWindow.h"
-#include "tests/service/QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 
 namespace vardeck::testing {
 

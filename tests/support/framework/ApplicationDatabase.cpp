@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "framework/library/Globals.h"
-#include "tests/framework/data/DataTestUtil.h"
+#include "tests/support/framework/DataTestUtil.h"
 #include "tests/support/framework/TestAlias.h"
 
 namespace testsupport {

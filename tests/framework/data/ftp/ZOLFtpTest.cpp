@@ -2,19 +2,24 @@
 // into the table's folder, downloads, searches, deletions and copies between records, the
 // retries, the progress shown in the wait window, and its settings from TCFG_ANEXOS.
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 #include "framework/data/ftp/ZOLFtp.h"
 #include "framework/library/Exception.h"
 #include "framework/library/Files.h"
 #include "framework/library/Globals.h"
 #include "platform/core/Clock.h"
-#include "tests/framework/data/table/TableFixture.h"
+#include "tests/support/Files.h"
 #include "tests/support/FtpServer.h"
 #include "tests/support/RecordingPresenter.h"
+#include "tests/support/framework/TableFixture.h"
 
 using namespace zol;
 using testsupport::FtpServer;
@@ -63,7 +68,8 @@ TEST_F(Attachments, UploadCreatesTheTablesFolderAndStoresTheZip)
     ASSERT_FALSE(QDir(noServidor("TCLIENTE")).exists());
     EXPECT_TRUE(ftp.SubirArquivo(local.filePath("nota.xml"), "TCLIENTE", "1;25", true));
     EXPECT_TRUE(QFile::exists(noServidor("TCLIENTE/1_25-nota.xml.zip")));
-    EXPECT_FALSE(QFile::exists(GetTempDir() + "1_25-nota.xml.zip")) << "the local zip goes";
+    EXPECT_FALSE(QFile::exists(ftp.PastaTemporaria() + "1_25-nota.xml.zip"))
+        << "the local zip goes";
     EXPECT_FALSE(ftp.Connected());
     ASSERT_TRUE(presenter.waitWindow);
     EXPECT_TRUE(presenter.waitWindow->destroyed) << "the wait window is closed";
@@ -84,8 +90,54 @@ TEST_F(Attachments, DownloadUnzipsIntoTheFolderUnderTheNameAsked)
     EXPECT_TRUE(
         ftp.BaixarArquivo(destino.path(), "TCLIENTE", "1;25", "nota.xml", true, "copia.xml"));
     EXPECT_EQ(lido(destino.filePath("copia.xml")), conteudo);
-    EXPECT_TRUE(QFile::exists(GetTempDir() + "1_25-nota.xml.zip")) << "the downloaded zip stays";
-    QFile::remove(GetTempDir() + "1_25-nota.xml.zip");
+    EXPECT_TRUE(QFile::exists(ftp.PastaTemporaria() + "1_25-nota.xml.zip"))
+        << "the downloaded zip stays while the component lives";
+}
+
+// Another user of the machine plants links under the names a transfer would use in the
+// shared temporary folder: the transfers never write through them.
+TEST_F(Attachments, LinksPlantedInTheSharedTemporaryFolderAreNotFollowed)
+{
+    QTemporaryDir vitima;
+    const QString alvo = vitima.filePath("importante.txt");
+    testsupport::writeFile(alvo, "dados da vitima");
+    const QStringList plantados = {GetTempDir() + "1_25-nota.xml.zip",
+                                   GetTempDir() + "1_9-nota.xml.zip"};
+    for (const QString& link : plantados) {
+        QFile::remove(link);
+        ASSERT_TRUE(QFile::link(alvo, link)) << link.toStdString();
+    }
+    struct Remove {
+        QStringList links;
+        ~Remove()
+        {
+            for (const QString& l : links)
+                QFile::remove(l);
+        }
+    } remove{plantados};
+
+    ASSERT_TRUE(ftp.SubirArquivo(local.filePath("nota.xml"), "TCLIENTE", "1;25", true));
+    QTemporaryDir destino;
+    ASSERT_TRUE(ftp.BaixarArquivo(destino.path(), "TCLIENTE", "1;25", "nota.xml", true, ""));
+    EXPECT_EQ(lido(destino.filePath("nota.xml")), conteudo);
+    ASSERT_TRUE(ftp.CopiarArquivo("nota.xml", "TCLIENTE", "1;25", "TPEDIDO", "1;9"));
+
+    EXPECT_EQ(testsupport::readFile(alvo), "dados da vitima");
+    for (const QString& link : plantados)
+        EXPECT_EQ(QFileInfo(link).symLinkTarget(), alvo) << "left as it was";
+
+    // The component's folder: unforeseeable, this user's only, gone with the component.
+    const QString pasta = ftp.PastaTemporaria();
+    EXPECT_TRUE(pasta.startsWith(GetTempDir() + "zol-anexos-")) << pasta.toStdString();
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(pasta).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+    auto outro = std::make_unique<TZOL_Ftp>();
+    const QString dele = outro->PastaTemporaria();
+    EXPECT_NE(dele, pasta);
+    QFile(dele + "resto.zip").open(QIODevice::WriteOnly);
+    outro.reset();
+    EXPECT_FALSE(QDir(dele).exists()) << "removed with its component";
 }
 
 TEST_F(Attachments, ADownloadThatFailsFiveTimesRaisesTheLastError)
@@ -130,7 +182,7 @@ TEST_F(Attachments, DeleteAndCopyBetweenRecords)
     EXPECT_TRUE(QFile::exists(noServidor("TPEDIDO/1_9-nota.xml.zip")));
     EXPECT_EQ(lido(noServidor("TPEDIDO/1_9-nota.xml.zip")),
               lido(noServidor("TCLIENTE/1_25-nota.xml.zip")));
-    EXPECT_FALSE(QFile::exists(GetTempDir() + "1_9-nota.xml.zip"));
+    EXPECT_FALSE(QFile::exists(ftp.PastaTemporaria() + "1_9-nota.xml.zip"));
 
     EXPECT_TRUE(ftp.ApagarArquivo("TCLIENTE", "1;25", local.filePath("nota.xml")));
     EXPECT_FALSE(QFile::exists(noServidor("TCLIENTE/1_25-nota.xml.zip")));

@@ -54,7 +54,7 @@ TEST_P(CompanySync, CopiesTheMainCompanysRowIntoEveryOtherAndUpdatesItAfterwards
     tb->edit();
     tb->fieldByName("DESCRICAO").setAsString("Caixa grande");
     tb->post();
-    SincronizaCadastro("TUNIDADE", 0, "SINC_TUNIDADE", *tb, " and DESCRICAO = 'Caixa'");
+    SincronizaCadastro("TUNIDADE", 0, "SINC_TUNIDADE", *tb, {{"DESCRICAO", "Caixa"}});
     EXPECT_EQ(linhas("select COD_EMPRESA, CODIGO, DESCRICAO from TUNIDADE order by COD_EMPRESA"),
               QStringList({"1|15|Caixa grande", "2|15|Caixa grande", "3|15|Caixa grande"}));
 }
@@ -109,6 +109,41 @@ TEST_P(CompanySync, TextCodesAndCallerConditionsFindTheCopy)
     SincronizaCadastroComCodigoString("TGRUPO", "A1", "SINC_TGRUPO", *grupo, {}, {}, "NIVEL = 1");
     EXPECT_EQ(linhas("select COD_EMPRESA, CODIGO, NOME from TGRUPO order by COD_EMPRESA"),
               QStringList({"1|A1|Prontos", "2|A1|Prontos", "3|A1|Prontos"}));
+}
+
+// The caller's extra values are values: a quote in one is a quote, not the end of a text.
+TEST_P(CompanySync, CallerValuesAreBoundNeverPasted)
+{
+    auto grupo = tabela("TGRUPO");
+    grupo->open();
+    grupo->appendRecord({1, "A1", "D'Água", 1});
+    SincronizaCadastroComCodigoString("TGRUPO", "A1", "SINC_TGRUPO", *grupo, {}, {}, {});
+    grupo->edit();
+    grupo->fieldByName("NOME").setAsString("Prontos");
+    grupo->post();
+    SincronizaCadastroComCodigoString("TGRUPO", "A1", "SINC_TGRUPO", *grupo, "D'Água", "NOME", {});
+    EXPECT_EQ(linhas("select COD_EMPRESA, NOME from TGRUPO order by COD_EMPRESA"),
+              QStringList({"1|Prontos", "2|Prontos", "3|Prontos"}));
+    EXPECT_THROW(
+        SincronizaCadastroComCodigoString("TGRUPO", "A1", "SINC_TGRUPO", *grupo, "x", "", {}),
+        Exception)
+        << "a value needs its field";
+
+    for (int empresa : {2, 3})
+        execute(QStringLiteral("INSERT INTO TUNIDADE (COD_EMPRESA, CODIGO, DESCRICAO) VALUES (%1, "
+                               "15, 'Caixa')")
+                    .arg(empresa));
+    auto tb = aberta("TUNIDADE");
+    SincronizaExcluir(*tb, "TUNIDADE", "CODIGO", 15, "SINC_TUNIDADE",
+                      {{"DESCRICAO", "x' or '1'='1"}}, 1, false);
+    EXPECT_EQ(count("TUNIDADE"), 2) << "no row holds that text";
+    EXPECT_THROW(SincronizaExcluir(*tb, "TUNIDADE", "CODIGO", 15, "SINC_TUNIDADE",
+                                   {{"DESCRICAO = DESCRICAO or 1", 1}}, 1, false),
+                 Exception);
+    EXPECT_EQ(count("TUNIDADE"), 2);
+    SincronizaExcluir(*tb, "TUNIDADE", "CODIGO", 15, "SINC_TUNIDADE", {{"DESCRICAO", "Caixa"}}, 1,
+                      false);
+    EXPECT_EQ(count("TUNIDADE"), 0);
 }
 
 TEST_P(CompanySync, DeletingRemovesTheOtherCompaniesRows)

@@ -6,7 +6,7 @@
 #include "framework/library/Exception.h"
 #include "framework/library/Files.h"
 #include "platform/dataset/Field.h"
-#include "tests/framework/data/DatabaseFixture.h"
+#include "tests/support/framework/DatabaseFixture.h"
 
 using namespace zol;
 using datatest::DatabaseTest;

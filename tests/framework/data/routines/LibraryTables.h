@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/framework/data/table/TableFixture.h"
+#include "tests/support/framework/TableFixture.h"
 
 namespace librarytest {
 

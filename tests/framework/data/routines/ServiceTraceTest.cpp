@@ -4,8 +4,8 @@
 #include "platform/core/DateTimeFormat.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
-#include "tests/framework/data/DatabaseFixture.h"
-#include "tests/framework/data/RecordedConnection.h"
+#include "tests/support/framework/DatabaseFixture.h"
+#include "tests/support/framework/RecordedConnection.h"
 
 using namespace zol;
 using datatest::DatabaseTest;

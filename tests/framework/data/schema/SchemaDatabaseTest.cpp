@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include "framework/data/Registro.h"
@@ -13,6 +16,7 @@
 #include "framework/library/Exception.h"
 #include "platform/dataset/Field.h"
 #include "tests/framework/data/schema/SchemaFixture.h"
+#include "tests/support/Files.h"
 
 using namespace zol;
 
@@ -114,6 +118,58 @@ TEST_P(Structure, AlteringDropsWhatTheDictionaryLostAndAddsWhatItGained)
     EXPECT_EQ(colunas("TEST_ALTERA"), QStringList({"CODIGO", "U_PROPRIA", "NOVA", "QTDE"}));
     EXPECT_EQ(scalar("SELECT U_PROPRIA FROM TEST_ALTERA").toString(), "minha");
     EXPECT_FALSE(verificaIndice(*tb, "TEST_ALTERA", "IX_TEST_ALTERA_VELHA"));
+}
+
+// A dictionary default that tries to close its literal on MySQL, where a backslash escapes
+// the quote that follows, and a numeric default that is no number.
+TEST_P(Structure, DefaultsNeverReachBeyondTheirLiteral)
+{
+    execute("CREATE TABLE TEST_ATAQUE (CODIGO INTEGER NOT NULL, SALARIO DOUBLE PRECISION)");
+    execute("INSERT INTO TEST_ATAQUE (CODIGO, SALARIO) VALUES (1, 1500)");
+    dicionario(
+        "TEST_ATAQUE",
+        {{"CODIGO", "ftInteger", 0, true}, {"SALARIO", "ftFloat"}, {"NOTA", "ftString", 60}});
+    const QString ataque = QStringLiteral("X\\' , DROP COLUMN SALARIO #");
+    {
+        QSqlQuery q(QSqlDatabase::database(conexao().connectionName()));
+        ASSERT_TRUE(
+            q.prepare("UPDATE SATRIB SET VALOR_PADRAO = ? WHERE ARQUIVO = 'TEST_ATAQUE' "
+                      "AND NOME = 'NOTA'"));
+        q.addBindValue(ataque);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    }
+    AtualizaTabela(*tb, conexao(), "TEST_ATAQUE");
+    EXPECT_EQ(colunas("TEST_ATAQUE"), QStringList({"CODIGO", "SALARIO", "NOTA"}));
+    execute("INSERT INTO TEST_ATAQUE (CODIGO) VALUES (2)");
+    EXPECT_EQ(scalar("SELECT NOTA FROM TEST_ATAQUE WHERE CODIGO = 2").toString(), ataque)
+        << "the default is the dictionary's text, whole";
+    EXPECT_EQ(scalar("SELECT SALARIO FROM TEST_ATAQUE WHERE CODIGO = 1").toInt(), 1500);
+
+    // A numeric default that is no number stops the change before anything is dropped.
+    execute("ALTER TABLE TEST_ATAQUE ADD VELHA INTEGER");
+    dicionario("TEST_ATAQUE", {{"CODIGO", "ftInteger", 0, true},
+                               {"SALARIO", "ftFloat"},
+                               {"NOTA", "ftString", 60},
+                               {"QTDE", "ftInteger", 0, false, "0 , DROP COLUMN SALARIO"}});
+    EXPECT_THROW(AtualizaTabela(*tb, conexao(), "TEST_ATAQUE"), Exception);
+    EXPECT_EQ(colunas("TEST_ATAQUE"), QStringList({"CODIGO", "SALARIO", "NOTA", "VELHA"}));
+}
+
+// The statement file is never written through a link planted where it goes.
+TEST_P(Structure, TheStatementFileIsNotWrittenThroughALink)
+{
+    QTemporaryDir outra;
+    const QString alvo = outra.filePath("importante.txt");
+    testsupport::writeFile(alvo, "dados");
+    ASSERT_TRUE(QFile::link(alvo, pasta.filePath("erroCria.sql")));
+    dicionario("TEST_LINK", {{"CODIGO", "ftInteger", 0, true}});
+    CriaTabela(*tb, conexao(), "TEST_LINK", false);
+    EXPECT_EQ(colunas("TEST_LINK"), QStringList({"CODIGO"}));
+    EXPECT_EQ(testsupport::readFile(alvo), "dados");
+    EXPECT_EQ(QFileInfo(pasta.filePath("erroCria.sql")).symLinkTarget(), alvo);
+    EXPECT_TRUE(
+        testsupport::readFile(pasta.filePath("errocria.sql")).startsWith("Create Table TEST_LINK"))
+        << "the statement went to the other name";
 }
 
 TEST_P(Structure, AlteringATableTheDictionaryDoesNotKnowTouchesNothing)

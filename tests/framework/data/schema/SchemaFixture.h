@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "tests/framework/data/table/TableFixture.h"
+#include "tests/support/framework/TableFixture.h"
 
 namespace schematest {
 

@@ -16,9 +16,9 @@
 #include "framework/data/schema/TableStructure.h"
 #include "framework/data/table/TTB.h"
 #include "framework/library/Exception.h"
-#include "tests/framework/data/RecordedConnection.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RecordingSqlDriver.h"
+#include "tests/support/framework/RecordedConnection.h"
 
 using namespace zol;
 
@@ -65,8 +65,17 @@ TEST(ColumnDefinition, EachKindsTypeDefaultKeyAndCollation)
         {tbOracle, "ftBlob", 0, "", "", "", " BLOB  "},
         {tbSQLServer, "ftMemo", 0, "", "", "", " varbinary(max) "},
         {tbSQLServer, "ftAggregate", 1, "", "", "", " not null "},
-        // A default is a literal whatever it holds.
+        // A default is a literal whatever it holds: MySQL reads a backslash as an escape,
+        // the others as itself.
         {tbSQLServer, "ftString", 0, "5", "O'BRIEN", "", " varchar (5) default 'O''BRIEN'"},
+        {tbMySQL, "ftString", 0, "40", "X\\' , DROP COLUMN SALARIO #", "",
+         " varchar (40) default 'X\\\\'' , DROP COLUMN SALARIO #'"},
+        {tbInterbase, "ftString", 0, "40", "X\\'", "",
+         " varchar (40) character set WIN1252 default 'X\\''' collate PXW_INTL850"},
+        // A numeric default is a number, its decimals written after ".".
+        {tbMySQL, "ftInteger", 0, "", " -7 ", "", " int default '-7'"},
+        {tbInterbase, "ftFloat", 0, "", "2,5", "", " double Precision default '2.5'"},
+        {tbOracle, "ftCurrency", 0, "", "1.5E3", "", " number default '1.5E3'"},
     };
     for (const CasoColuna& c : casos)
         EXPECT_EQ(dialeto::definicaoColuna(c.tipoBanco, c.tipo, c.obrigatorio, c.tamanho, c.padrao,
@@ -84,6 +93,21 @@ TEST(ColumnDefinition, SizeAndNamesThatCouldChangeTheStatementAreRefused)
         EXPECT_FALSE(dialeto::identificadorValido(QString::fromUtf8(nome))) << nome;
     for (const char* nome : {"TCLIENTE", "U_OBS", "dbo.TCLIENTE", "RDB$X", "AÇÃO"})
         EXPECT_TRUE(dialeto::identificadorValido(QString::fromUtf8(nome))) << nome;
+    for (const char* padrao : {"0 , DROP COLUMN SALARIO", "1'", "um", "1.000,5", "0x10", "--1"})
+        EXPECT_THROW(dialeto::definicaoColuna(tbMySQL, "ftInteger", 0, "", padrao, ""), Exception)
+            << padrao;
+    // "#" begins a comment on MySQL: only the kinds that take it in a name accept it.
+    const std::pair<TTipoBanco, bool> cerquilha[] = {{tbMySQL, false},
+                                                     {tbInterbase, false},
+                                                     {tbSQLServer, true},
+                                                     {tbODBC, true},
+                                                     {tbOracle, true}};
+    for (const auto& [tipo, aceita] : cerquilha) {
+        EXPECT_EQ(dialeto::identificadorValido(tipo, "SALARIO#"), aceita) << int(tipo);
+        EXPECT_TRUE(dialeto::identificadorValido(tipo, "SALARIO$1")) << int(tipo);
+        EXPECT_FALSE(dialeto::identificadorValido(tipo, "A B")) << int(tipo);
+    }
+    EXPECT_FALSE(dialeto::identificadorValido("SALARIO#")) << "the rule of every kind";
     EXPECT_THROW(dialeto::adicionaColuna(tbSQLServer, "TCLIENTE", "X int; drop table Y", " int "),
                  Exception);
     EXPECT_THROW(dialeto::criaIndice("TCLIENTE", "IX", "NOME,CODIGO) ; --", false), Exception);

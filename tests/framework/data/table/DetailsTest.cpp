@@ -4,7 +4,7 @@
 #include "framework/library/Exception.h"
 #include "platform/dataset/DataSetField.h"
 #include "platform/dataset/Field.h"
-#include "tests/framework/data/table/TableFixture.h"
+#include "tests/support/framework/TableFixture.h"
 
 using namespace zol;
 using tabletest::coluna;

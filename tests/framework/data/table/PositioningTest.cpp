@@ -3,7 +3,7 @@
 
 #include "framework/library/Exception.h"
 #include "platform/dataset/Field.h"
-#include "tests/framework/data/table/TableFixture.h"
+#include "tests/support/framework/TableFixture.h"
 
 using namespace zol;
 using tabletest::coluna;
@@ -101,6 +101,37 @@ TEST_P(Positioning, KeyValuesAndBookmarksSurviveAReopen)
     EXPECT_EQ(tb->IndexFieldNames(), "CODIGO");
     EXPECT_EQ(tb->fieldByName("NOME").asString(), "Natal");
     EXPECT_EQ(tb->recNo(), 3);
+}
+
+// Inside the table the key travels as a list of values: a name holding ";" or the word
+// NULL is a name, and the table comes back to that record, not to another.
+TEST_P(Positioning, KeyValuesHoldingSeparatorsOrNullFindTheirOwnRecord)
+{
+    for (const char* linha : {"'A', '1'", "'A;B', '2'", "'Anula NULL', '3'"})
+        execute(QStringLiteral("INSERT INTO TCONTATO (COD_EMPRESA, NOME, FONE) VALUES (1, %1)")
+                    .arg(linha));
+    auto tb = tabela("TCONTATO");
+    tb->_TabelaVaziaPrimeiraExecucao = false;
+    tb->setIndexFieldNames("COD_EMPRESA;NOME");
+    tb->open();
+    ASSERT_TRUE(tb->locate("NOME", "A;B"));
+    EXPECT_EQ(tb->RetornaValoresIndicePrimario(), "1;A;B") << "callers still see the text";
+
+    tb->GetBookmark();
+    tb->close();
+    tb->open();
+    tb->GotoBookMark();
+    EXPECT_EQ(tb->fieldByName("FONE").asString(), "2");
+
+    execute("UPDATE TCONTATO SET FONE = '20' WHERE NOME = 'A;B'");
+    tb->RefreshTB();
+    EXPECT_EQ(coluna(*tb, "FONE"), QStringList({"20"}));
+
+    tb->Posiciona("1;Anula NULL");
+    EXPECT_EQ(coluna(*tb, "FONE"), QStringList({"3"})) << "only the word null is an empty key";
+    execute("UPDATE TCONTATO SET FONE = '30' WHERE NOME = 'Anula NULL'");
+    tb->RefreshTB();
+    EXPECT_EQ(coluna(*tb, "FONE"), QStringList({"30"}));
 }
 
 TEST_P(Positioning, LocateTBIgnoresEmptyAndNegativeValues)

@@ -5,7 +5,7 @@
 #include "framework/data/table/TableServices.h"
 #include "framework/library/Exception.h"
 #include "platform/dataset/Field.h"
-#include "tests/framework/data/table/TableFixture.h"
+#include "tests/support/framework/TableFixture.h"
 
 using namespace zol;
 using tabletest::coluna;

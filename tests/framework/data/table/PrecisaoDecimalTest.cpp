@@ -3,7 +3,7 @@
 #include <climits>
 
 #include "framework/data/table/PrecisaoDecimal.h"
-#include "tests/framework/data/DatabaseFixture.h"
+#include "tests/support/framework/DatabaseFixture.h"
 
 using namespace zol;
 using datatest::DatabaseTest;

@@ -6,8 +6,8 @@
 #include "framework/data/table/SearchWindows.h"
 #include "framework/library/Exception.h"
 #include "platform/dataset/Field.h"
-#include "tests/framework/data/table/TableFixture.h"
 #include "tests/support/framework/RecordingSearchWindows.h"
+#include "tests/support/framework/TableFixture.h"
 
 using namespace zol;
 using tabletest::coluna;

@@ -8,12 +8,12 @@
 #include "framework/data/table/TTB.h"
 #include "framework/library/Globals.h"
 #include "platform/dataset/Field.h"
-#include "tests/framework/data/RecordedConnection.h"
-#include "tests/framework/data/table/SampleDictionary.h"
 #include "tests/support/DictionaryDatabase.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RecordingPresenter.h"
 #include "tests/support/RecordingSqlDriver.h"
+#include "tests/support/framework/RecordedConnection.h"
+#include "tests/support/framework/SampleDictionary.h"
 
 using namespace zol;
 using testsupport::SqlRecording;

@@ -12,8 +12,8 @@
 #include "framework/library/Globals.h"
 #include "framework/ui/filter/ZOLcxFilterControl.h"
 #include "platform/dataset/Field.h"
-#include "tests/framework/data/table/TableFixture.h"
-#include "tests/framework/ui/filter/SearchDictionary.h"
+#include "tests/support/framework/SearchDictionary.h"
+#include "tests/support/framework/TableFixture.h"
 
 using namespace zol;
 using tabletest::TableTest;

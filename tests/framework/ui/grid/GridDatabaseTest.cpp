@@ -12,8 +12,8 @@
 #include "framework/library/Globals.h"
 #include "framework/ui/grid/QEPcxGrid.h"
 #include "framework/ui/tablemodel/DataSetTableModel.h"
-#include "tests/framework/data/table/TableFixture.h"
 #include "tests/support/framework/RecordingSearchWindows.h"
+#include "tests/support/framework/TableFixture.h"
 
 using namespace zol;
 using tabletest::TableTest;

@@ -6,9 +6,10 @@
 
 #include "framework/library/Zip.h"
 #include "framework/ui/grid/GridPrinting.h"
-#include "tests/framework/ui/grid/GridFixture.h"
 #include "tests/support/RecordingShell.h"
 #include "tests/support/RecordingStandardDialogs.h"
+#include "tests/support/framework/ui/GridFixture.h"
+#include "tests/support/xls/XlsReadBack.h"
 
 using namespace zol;
 using testing::ElementsAre;
@@ -75,9 +76,7 @@ TEST_F(GridExport, EachFormatWritesTheRowsShown)
     const Caso casos[] = {
         {1, "g.xml", {"<Grade>", "titulo=\"NOME\"", ">1234,56<"}},
         {2, "g.txt", {"CODIGO\tNOME\tATIVO", "3\tCaio\tS\tF\t1234,56"}},
-        {3,
-         "g.xls",
-         {"urn:schemas-microsoft-com:office:spreadsheet", "ss:Type=\"Number\">1234.56<"}},
+        {3, "g.xls", {"\xD0\xCF\x11\xE0"}},
         {4, "g.xlsx", {"PK\x03\x04"}},
         {5, "g.html", {"<table", "<td align=\"right\">1234,56</td>"}},
         {6, "g.pdf", {"%PDF"}},
@@ -104,6 +103,15 @@ TEST_F(GridExport, EachFormatWritesTheRowsShown)
             EXPECT_TRUE(textos.contains(c.indice == 4 ? "ATIVO" : "SALDO"));
             EXPECT_FALSE(textos.contains("Duda"));
             EXPECT_TRUE(conteudo(dentro + "/xl/worksheets/sheet1.xml").contains("<v>1234.56</v>"));
+        } else if (c.indice == 3) {
+            // A real Excel 97-2003 workbook, as another reader sees it.
+            const testsupport::FreexlWorkbook lido = testsupport::readWithFreexl(arquivo);
+            ASSERT_EQ(lido.error, 0);
+            const auto& linhas = lido.sheets.at(0).rows;
+            ASSERT_EQ(linhas.size(), 2u);
+            EXPECT_EQ(linhas[0].value(1), "t:NOME");
+            EXPECT_EQ(linhas[1].value(1), "t:Caio");
+            EXPECT_TRUE(linhas[1].contains("n:1234.56")) << linhas[1].join('|').toStdString();
         } else if (c.indice != 6) {
             EXPECT_TRUE(bytes.contains("Caio"));
             EXPECT_FALSE(bytes.contains("Duda"));

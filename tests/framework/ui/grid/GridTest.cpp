@@ -8,8 +8,8 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "tests/framework/ui/grid/GridFixture.h"
 #include "tests/support/RecordingShell.h"
+#include "tests/support/framework/ui/GridFixture.h"
 
 using namespace zol;
 using gridtest::GridTest;

@@ -9,10 +9,10 @@
 
 #include "framework/library/Globals.h"
 #include "framework/ui/grid/TFMGerenciarVisoes.h"
-#include "tests/framework/data/table/TableFixture.h"
-#include "tests/framework/ui/grid/GridFixture.h"
 #include "tests/support/RecordingShell.h"
 #include "tests/support/RecordingStandardDialogs.h"
+#include "tests/support/framework/TableFixture.h"
+#include "tests/support/framework/ui/GridFixture.h"
 
 using namespace zol;
 using tabletest::TableTest;

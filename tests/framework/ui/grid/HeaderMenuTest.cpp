@@ -4,7 +4,7 @@
 #include <QMenu>
 
 #include "framework/ui/grid/GridHeaderMenu.h"
-#include "tests/framework/ui/grid/GridFixture.h"
+#include "tests/support/framework/ui/GridFixture.h"
 
 using namespace zol;
 using gridtest::GridTest;

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -15,6 +16,7 @@
 
 #include "framework/library/Exception.h"
 #include "framework/ui/importexport/ImportExportScript.h"
+#include "framework/ui/importexport/ImportWizard.h"
 #include "framework/ui/importexport/ZOLExport3Dialog.h"
 #include "framework/ui/importexport/ZOLExport3XLS.h"
 #include "framework/ui/importexport/ZOLImportWizard.h"
@@ -23,6 +25,8 @@
 #include "framework/ui/script/ScriptLibraries.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/xls/XlsWorkbook.h"
+#include "tests/support/Files.h"
 #include "tests/support/RecordingPresenter.h"
 #include "tests/support/RecordingStandardDialogs.h"
 
@@ -97,6 +101,29 @@ protected:
         return caminho;
     }
 
+    // The same workbook in the Excel 97-2003 format, from our own writer.
+    QString planilhaXls()
+    {
+        platform::XlsWorkbook livro;
+        const int data = livro.addStyle({.numberFormat = "dd/mm/yyyy"});
+        livro.addSheet("Resumo").writeText(0, 0, "Nada aqui");
+        platform::XlsSheet& folha = livro.addSheet("Clientes");
+        folha.writeText(0, 0, "Relatório de clientes");
+        const char* titulos[] = {"CODIGO", "NOME", "SALDO", "NASC"};
+        for (int c = 0; c < 4; ++c)
+            folha.writeText(1, c, titulos[c]);
+        folha.writeNumber(2, 0, 1);
+        folha.writeText(2, 1, "Ana Conceição");
+        folha.writeNumber(2, 2, 10.5);
+        folha.writeDateTime(2, 3, QDateTime(QDate(1990, 2, 1), QTime()), data);
+        folha.writeText(4, 0, "dois");  // no code: refused
+        folha.writeText(4, 1, "Bia");
+        folha.writeNumber(5, 0, 3);
+        folha.writeText(5, 1, "Caio");
+        folha.writeNumber(5, 2, -3);
+        return arquivo("clientes.xls", livro.toBytes());
+    }
+
     QTemporaryDir pasta;
     std::unique_ptr<platform::DataSet> dados;
     testsupport::RecordingPresenter presenter;
@@ -124,25 +151,59 @@ TEST(DelimitedText, QuotesDelimitersAndLineBreaks)
 
 TEST_F(ImportExportTest, SpreadsheetImportByMapAndByTitles)
 {
-    TZOLImportXLS importa;
-    importa.DataSet = dados.get();
-    importa.FileName = planilha();
-    importa.SheetName = "clientes";
-    importa.SkipFirstRows = 2;
-    importa.Map = QStringList{"CODIGO=A", "NOME=2", "NASC=D"};
-    importa.Execute();
-    EXPECT_EQ(linhasDe(*dados), (QStringList{"1|Ana Conceição||01/02/1990", "3|Caio||"}));
-    ASSERT_EQ(importa.Errors().size(), 1);
-    EXPECT_TRUE(importa.Errors()[0].startsWith("Linha 5: ")) << importa.Errors()[0].toStdString();
+    for (const QString& livro : {planilha(), planilhaXls()}) {
+        SCOPED_TRACE(livro.toStdString());
+        auto porMapa = clientes();
+        TZOLImportXLS importa;
+        importa.DataSet = porMapa.get();
+        importa.FileName = livro;
+        importa.SheetName = "clientes";
+        importa.SkipFirstRows = 2;
+        importa.Map = QStringList{"CODIGO=A", "NOME=2", "NASC=D"};
+        importa.Execute();
+        EXPECT_EQ(linhasDe(*porMapa), (QStringList{"1|Ana Conceição||01/02/1990", "3|Caio||"}));
+        ASSERT_EQ(importa.Errors().size(), 1);
+        EXPECT_TRUE(importa.Errors()[0].startsWith("Linha 5: "))
+            << importa.Errors()[0].toStdString();
 
-    // Without a map the row of titles says where each column goes.
-    auto outros = clientes();
-    importa.DataSet = outros.get();
-    importa.Map.clear();
-    importa.SkipFirstRows = 1;
-    importa.Execute();
-    EXPECT_EQ(importa.ImportedRecs(), 2);
-    EXPECT_EQ(linhasDe(*outros).value(1), "3|Caio|-3|");
+        // Without a map the row of titles says where each column goes.
+        auto outros = clientes();
+        importa.DataSet = outros.get();
+        importa.Map.clear();
+        importa.SkipFirstRows = 1;
+        importa.Execute();
+        EXPECT_EQ(importa.ImportedRecs(), 2);
+        EXPECT_EQ(linhasDe(*outros).value(1), "3|Caio|-3|");
+    }
+}
+
+TEST_F(ImportExportTest, Excel97DatesAndTimesGoIntoDateFieldsAndShowAsDatesElsewhere)
+{
+    platform::XlsWorkbook livro;
+    platform::XlsSheet& folha = livro.addSheet("Datas");
+    folha.writeDateTime(0, 0, QDateTime(QDate(1990, 2, 1), QTime()),
+                        livro.addStyle({.numberFormat = "dd/mm/yyyy"}));
+    folha.writeDateTime(0, 1, QDateTime(QDate(2024, 5, 6), QTime(10, 20, 30)),
+                        livro.addStyle({.numberFormat = "dd/mm/yyyy hh:mm:ss"}));
+    folha.writeTime(0, 2, QTime(7, 8, 9), livro.addStyle({.numberFormat = "hh:mm:ss"}));
+    const QList<QVariantList> linhas = LePlanilha(arquivo("datas.xls", livro.toBytes()));
+    ASSERT_EQ(linhas.size(), 1);
+    EXPECT_EQ(linhas[0],
+              (QVariantList{QDate(1990, 2, 1), QDateTime(QDate(2024, 5, 6), QTime(10, 20, 30)),
+                            QTime(7, 8, 9)}));
+    EXPECT_EQ(TextoDoValor(linhas[0][0]), "01/02/1990");
+    EXPECT_EQ(TextoDoValor(linhas[0][1]), "06/05/2024 10:20:30");
+
+    // Into a date field the date; into a text field its text.
+    auto ds = std::make_unique<platform::DataSet>("datas");
+    ds->fieldDefs().add("QUANDO", platform::FieldType::DateTime);
+    ds->fieldDefs().add("NOTA", platform::FieldType::String, 30);
+    ds->open();
+    const ResultadoImportacao feito =
+        ImportaLinhas(*ds, {{linhas[0][1], linhas[0][0]}}, {"QUANDO", "NOTA"});
+    EXPECT_EQ(feito.Importados, 1);
+    EXPECT_EQ(ds->fieldByName("QUANDO").asString(), "06/05/2024 10:20:30");
+    EXPECT_EQ(ds->fieldByName("NOTA").asString(), "01/02/1990");
 }
 
 TEST_F(ImportExportTest, SpreadsheetsThatCannotBeReadSaySo)
@@ -158,7 +219,10 @@ TEST_F(ImportExportTest, SpreadsheetsThatCannotBeReadSaySo)
     const Caso casos[] = {
         {pasta.filePath("nao-existe.xlsx"), "", "nao-existe.xlsx"},
         {arquivo("antigo.xls", QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(100, 0)), "",
-         "(.xls)"},
+         "danificado ou não é uma pasta de trabalho do Excel 97-2003 (.xls)"},
+        {arquivo("cortado.xls", testsupport::readFile(planilhaXls()).left(1500)), "", "danificado"},
+        {arquivo("texto.xls", "CODIGO;NOME\r\n1;Ana\r\n"), "", "não é uma pasta de trabalho"},
+        {planilhaXls(), "Vendas", "a planilha \"Vendas\" não existe"},
         {arquivo("lixo.xlsx", "isto não é um zip"), "", "não é uma pasta de trabalho"},
         {bom, "Vendas", "a planilha \"Vendas\" não existe"},
     };
@@ -218,6 +282,41 @@ TEST_F(ImportExportTest, TheWizardImportsTheChosenFileIntoTheChosenFields)
     ASSERT_EQ(presenter.shown.size(), 1);
     EXPECT_TRUE(presenter.shown[0].dialogo.pTexto.startsWith("2 registros importados."));
     EXPECT_TRUE(presenter.shown[0].dialogo.pTexto.contains("Linha 3: "));
+}
+
+TEST_F(ImportExportTest, TheWizardReadsExcel97WorkbooksAndSaysWhyItCannot)
+{
+    platform::XlsWorkbook livro;
+    platform::XlsSheet& folha = livro.addSheet("Clientes");
+    const char* titulos[] = {"CODIGO", "NOME", "NASC"};
+    for (int c = 0; c < 3; ++c)
+        folha.writeText(0, c, titulos[c]);
+    folha.writeNumber(1, 0, 7);
+    folha.writeText(1, 1, "Dora");
+    folha.writeDateTime(1, 2, QDateTime(QDate(1990, 2, 1), QTime()),
+                        livro.addStyle({.numberFormat = "dd/mm/yyyy"}));
+    ImportWizard assistente;
+    assistente.DataSet = dados.get();
+    assistente.FileName = arquivo("clientes.xls", livro.toBytes());
+    ImportWizardDialog janela(assistente);
+    EXPECT_FALSE(janela.cmbSeparador->isEnabled());
+    ASSERT_EQ(janela.grdPrevia->rowCount(), 1);
+    EXPECT_EQ(janela.grdPrevia->item(0, 2)->text(), "01/02/1990");
+    EXPECT_EQ(static_cast<QComboBox*>(janela.grdColunas->cellWidget(2, 1))->currentText(), "NASC");
+    const QString capturas =
+        qEnvironmentVariable("VARDECK_TEST_BINARY_DIR", QDir::currentPath()) + "/screenshots";
+    QDir().mkpath(capturas);
+    janela.grab().save(capturas + "/ImportWizardXls.png");
+    janela.btnImportar->click();
+    EXPECT_EQ(linhasDe(*dados), QStringList{"7|Dora||01/02/1990"});
+
+    janela.edtArquivo->setText(
+        arquivo("cortado.xls", testsupport::readFile(assistente.FileName).left(700)));
+    janela.carrega();
+    EXPECT_TRUE(janela.lblSituacao->text().contains("danificado"))
+        << janela.lblSituacao->text().toStdString();
+    EXPECT_FALSE(janela.btnImportar->isEnabled());
+    EXPECT_EQ(janela.grdPrevia->rowCount(), 0);
 }
 
 TEST_F(ImportExportTest, TheExportNamesShowTheWizardOrSayItIsMissing)

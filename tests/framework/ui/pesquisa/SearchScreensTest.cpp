@@ -23,7 +23,7 @@
 #include "framework/ui/tb/TBComboBox.h"
 #include "framework/ui/tb/TBEdit.h"
 #include "framework/ui/tb/TBGrid.h"
-#include "tests/framework/data/table/TableFixture.h"
+#include "tests/support/framework/TableFixture.h"
 
 using namespace zol;
 using tabletest::TableTest;

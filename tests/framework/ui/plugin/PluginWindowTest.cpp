@@ -22,7 +22,7 @@
 #include "framework/ui/tb/TBNavigator.h"
 #include "framework/ui/tb/TBRichEdit.h"
 #include "platform/dataset/Field.h"
-#include "tests/framework/ui/tb/TBFixture.h"
+#include "tests/support/framework/ui/TBFixture.h"
 
 using namespace zol;
 using tbtest::TBTest;

@@ -5,7 +5,7 @@
 #include "framework/ui/script/DataSetScript.h"
 #include "framework/ui/script/ScriptEngine.h"
 #include "tests/framework/ui/script/ScriptTestUtil.h"
-#include "tests/platform/dataset/DataSetTestUtil.h"
+#include "tests/support/DataSetTestUtil.h"
 
 using namespace zol;
 

@@ -1,6 +1,6 @@
 #include "framework/ui/script/ScriptLibraries.h"
-#include "tests/framework/ui/grid/GridFixture.h"
 #include "tests/framework/ui/script/ScriptTestUtil.h"
+#include "tests/support/framework/ui/GridFixture.h"
 
 using namespace zol;
 

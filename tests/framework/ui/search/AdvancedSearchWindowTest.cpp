@@ -18,13 +18,13 @@
 #include "framework/data/DictionaryIndex.h"
 #include "framework/data/table/SearchWindows.h"
 #include "framework/library/Globals.h"
+#include "framework/ui/filter/ZOLcxFilterControl.h"
 #include "framework/ui/grid/QEPcxGrid.h"
 #include "framework/ui/grid/TFMGerenciarVisoes.h"
-#include "framework/ui/filter/ZOLcxFilterControl.h"
 #include "framework/ui/search/UPesqPadraoAvancada.h"
 #include "platform/dataset/Field.h"
-#include "tests/framework/data/table/TableFixture.h"
-#include "tests/framework/ui/filter/SearchDictionary.h"
+#include "tests/support/framework/SearchDictionary.h"
+#include "tests/support/framework/TableFixture.h"
 
 using namespace zol;
 using tabletest::TableTest;

@@ -15,7 +15,7 @@
 
 #include "framework/data/Connection.h"
 #include "framework/ui/search/UPesquisa.h"
-#include "tests/framework/data/table/TableFixture.h"
+#include "tests/support/framework/TableFixture.h"
 
 namespace searchtest {
 

@@ -21,8 +21,8 @@
 #include "framework/ui/search/RadioGroup.h"
 #include "framework/ui/search/UPesquisa.h"
 #include "framework/ui/tb/TBData.h"
-#include "tests/framework/data/table/TableFixture.h"
 #include "tests/framework/ui/search/SearchFixture.h"
+#include "tests/support/framework/TableFixture.h"
 
 using namespace zol;
 using tabletest::TableTest;

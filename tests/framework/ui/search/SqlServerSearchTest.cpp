@@ -12,9 +12,9 @@
 #include "framework/ui/search/RadioGroup.h"
 #include "framework/ui/search/UPesquisa.h"
 #include "framework/ui/tb/TBData.h"
-#include "tests/framework/data/RecordedConnection.h"
-#include "tests/framework/data/table/SampleDictionary.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/framework/RecordedConnection.h"
+#include "tests/support/framework/SampleDictionary.h"
 
 using namespace zol;
 

@@ -24,7 +24,7 @@
 #include "framework/ui/tb/TBSpinEdit.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
-#include "tests/framework/ui/tb/TBFixture.h"
+#include "tests/support/framework/ui/TBFixture.h"
 
 using namespace zol;
 using tbtest::entra;

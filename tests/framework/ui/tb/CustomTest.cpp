@@ -13,7 +13,7 @@
 #include "framework/library/Style.h"
 #include "framework/ui/tb/TBCustom.h"
 #include "platform/dataset/Field.h"
-#include "tests/framework/ui/tb/TBFixture.h"
+#include "tests/support/framework/ui/TBFixture.h"
 
 using namespace zol;
 using tbtest::entra;

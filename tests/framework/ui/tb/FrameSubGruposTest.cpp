@@ -10,7 +10,7 @@
 #include "framework/ui/tb/TBEdit.h"
 #include "framework/ui/tb/TBLookupCombo.h"
 #include "platform/dataset/Field.h"
-#include "tests/framework/ui/tb/TBFixture.h"
+#include "tests/support/framework/ui/TBFixture.h"
 
 using namespace zol;
 using tbtest::entra;

@@ -19,12 +19,13 @@
 #include "framework/ui/tablemodel/DataSetTableModel.h"
 #include "framework/ui/tb/TBComboBox.h"
 #include "framework/ui/tb/TBGrid.h"
+#include "framework/ui/tb/TBGridExport.h"
 #include "framework/ui/tb/TBGridPesquisa.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/shell/Shell.h"
-#include "tests/framework/ui/tb/TBFixture.h"
 #include "tests/support/RecordingStandardDialogs.h"
+#include "tests/support/framework/ui/TBFixture.h"
 
 using namespace zol;
 using tbtest::TBTest;
@@ -224,6 +225,25 @@ TEST_F(Grid, ExportWritesTheChosenFormat)
     semFonte.ExportGridData();
     EXPECT_EQ(mensagens().mid(1), QStringList({"TTBGrid Error : Inactive Table!",
                                                "TTBGrid Error : Grid sem DataSource!"}));
+}
+
+TEST(GridExport, SylkWritesAnAmountAsItsValue)
+{
+    platform::DataSet contas(QStringLiteral("contas"));
+    contas.fieldDefs().add(QStringLiteral("SALDO"), platform::FieldType::Currency);
+    contas.open();
+    contas.append();
+    contas.fieldByName(QStringLiteral("SALDO")).setAsString(QStringLiteral("-1234,56"));
+    contas.post();
+    platform::DataSource fonte(&contas);
+    DataSetTableModel modelo;
+    modelo.setDataSource(&fonte);
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath("contas.slk");
+    exportaGrade(modelo, TFormatoExportacaoGrade::Sylk, arquivo, QStringLiteral("Contas"));
+    QFile sylk(arquivo);
+    ASSERT_TRUE(sylk.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(sylk.readAll().contains("C;Y3;X1;K-1234.56\r\n"));
 }
 
 TEST_F(Grid, SearchWindowKeepsTheChosenRecordOnlyWithOK)

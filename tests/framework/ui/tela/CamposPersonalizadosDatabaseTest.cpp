@@ -13,7 +13,7 @@
 #include "framework/ui/tela/CamposPersonalizados.h"
 #include "framework/ui/tela/DataSourceComponent.h"
 #include "framework/ui/tela/Tela.h"
-#include "tests/framework/data/table/TableFixture.h"
+#include "tests/support/framework/TableFixture.h"
 
 using namespace zol;
 using tabletest::TableTest;

@@ -1,4 +1,4 @@
-#include "tests/framework/data/table/TableFixture.h"
+#include "tests/support/framework/TableFixture.h"
 
 #include <vector>
 

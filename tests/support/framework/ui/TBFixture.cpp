@@ -1,4 +1,4 @@
-#include "tests/framework/ui/tb/TBFixture.h"
+#include "tests/support/framework/ui/TBFixture.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "tests/framework/ui/filter/SearchDictionary.h"
+#include "tests/support/framework/SearchDictionary.h"
 
 #include <QSet>
 

@@ -9,9 +9,9 @@
 
 #include "framework/data/Connection.h"
 #include "framework/data/DictionaryIndex.h"
-#include "tests/framework/data/DataTestUtil.h"
 #include "tests/support/DictionaryDatabase.h"
 #include "tests/support/RecordingPresenter.h"
+#include "tests/support/framework/DataTestUtil.h"
 
 namespace datatest {
 

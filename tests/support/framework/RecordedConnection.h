@@ -5,9 +5,9 @@
 #include "framework/data/Connection.h"
 #include "framework/data/DatabaseKind.h"
 #include "platform/ini/IniFile.h"
-#include "tests/framework/data/DataTestUtil.h"
 #include "tests/support/RecordingPresenter.h"
 #include "tests/support/RecordingSqlDriver.h"
+#include "tests/support/framework/DataTestUtil.h"
 
 namespace datatest {
 

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <vector>
+
+#include "platform/dataset/DataSetTypes.h"
+
+namespace zol {
+
+// What an export writes of a table, taken once from a grid: its columns in the order shown
+// and its records, each cell both as the user sees it and as a typed value. Writers read
+// only this, so every grid exports through the same writers.
+struct TableSnapshot {
+    struct Column {
+        QString fieldName;  // the field shown, or the column's own name when it shows none
+        QString caption;
+        platform::FieldType type = platform::FieldType::String;
+    };
+    struct Row {
+        QStringList texts;    // as shown
+        QVariantList values;  // numbers, QDate / QDateTime or texts; invalid for a null
+    };
+
+    QString name;
+    std::vector<Column> columns;
+    std::vector<Row> rows;
+
+    int columnCount() const { return int(columns.size()); }
+    // The header: the captions when formatted, the field names otherwise.
+    QStringList header(bool formatted) const;
+    // A cell: the text shown when formatted, the raw value otherwise.
+    QString cell(std::size_t row, int column, bool formatted) const;
+};
+
+// Numbers go to the right in tables and stay numbers in spreadsheets.
+bool isNumeric(platform::FieldType type);
+// The typed value of a dataset's stored one: dates as Qt dates, amounts as numbers.
+QVariant exportValue(platform::FieldType type, const QVariant& stored);
+// A value as unformatted data: dates in ISO form, numbers with all their digits.
+QString rawText(const QVariant& value);
+
+}  // namespace zol

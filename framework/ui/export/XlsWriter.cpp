@@ -1,0 +1,123 @@
+#include <QDateTime>
+#include <algorithm>
+
+#include "framework/library/Exception.h"
+#include "framework/ui/export/TableWriters.h"
+#include "framework/ui/export/Writers_p.h"
+#include "platform/xls/XlsWorkbook.h"
+
+namespace zol {
+namespace {
+
+using platform::XlsSheet;
+
+// A sheet holds 65,536 rows: the header and this many records.
+constexpr std::size_t kRecordsPerSheet = XlsSheet::kMaxRows - 1;
+
+struct Styles {
+    int header, date, dateTime, time, amount;
+};
+
+Styles stylesOf(platform::XlsWorkbook& book, bool formatted)
+{
+    return {
+        book.addStyle({.bold = true}),
+        book.addStyle({.numberFormat = formatted ? "dd/mm/yyyy" : "yyyy-mm-dd"}),
+        book.addStyle({.numberFormat = formatted ? "dd/mm/yyyy hh:mm:ss" : "yyyy-mm-dd hh:mm:ss"}),
+        book.addStyle({.numberFormat = "hh:mm:ss"}),
+        formatted ? book.addStyle({.numberFormat = "#,##0.00"}) : 0};
+}
+
+// The table's name as a sheet's, the second sheet of one name numbered " (2)".
+QString uniqueSheetName(const QString& tableName, QStringList& taken)
+{
+    const QString base =
+        tableName.trimmed().isEmpty() ? QStringLiteral("Planilha") : tableName.trimmed();
+    QString name = safeSheetName(base.left(31));
+    for (int n = 2; taken.contains(name, Qt::CaseInsensitive); ++n) {
+        const QString suffix = QStringLiteral(" (%1)").arg(n);
+        name = safeSheetName(base.left(31 - suffix.size())) + suffix;
+    }
+    taken << name;
+    return name;
+}
+
+// Wide enough for the longest text shown in the column, within reason.
+double widthOf(const TableSnapshot& t, int column, bool formatted, std::size_t from, std::size_t to)
+{
+    qsizetype longest = t.header(formatted).value(column).size();
+    for (std::size_t r = from; r < to; ++r)
+        longest = std::max(longest, t.cell(r, column, formatted).size());
+    return std::clamp(double(longest) + 2, 8.0, 60.0);
+}
+
+void writeCell(XlsSheet& sheet, int row, int column, const TableSnapshot& t, std::size_t r,
+               bool formatted, const Styles& styles)
+{
+    const QVariant v = t.rows[r].values.value(column);
+    if (!v.isValid())
+        return;
+    const platform::FieldType type = t.columns[std::size_t(column)].type;
+    if (isNumeric(type)) {
+        const bool amount = formatted && (type == platform::FieldType::Currency ||
+                                          type == platform::FieldType::Float);
+        sheet.writeNumber(row, column, v.toDouble(), amount ? styles.amount : 0);
+        return;
+    }
+    if (platform::isDateTimeType(type)) {
+        const QDateTime when =
+            v.typeId() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime();
+        if (type == platform::FieldType::Time) {
+            sheet.writeTime(row, column, when.time(), styles.time);
+            return;
+        }
+        if (sheet.writeDateTime(row, column, when,
+                                type == platform::FieldType::Date ? styles.date : styles.dateTime))
+            return;
+        // Before 1900 a spreadsheet has no date: the text shown stands in.
+    }
+    sheet.writeText(row, column, t.cell(r, column, formatted));
+}
+
+}  // namespace
+
+void writeXls(const QString& file, const std::vector<TableSnapshot>& tables, bool formatted)
+{
+    try {
+        platform::XlsWorkbook book;
+        const Styles styles = stylesOf(book, formatted);
+        QStringList names;
+        for (const TableSnapshot& t : tables) {
+            if (t.columnCount() > XlsSheet::kMaxColumns)
+                throw Exception(QStringLiteral("A planilha do Excel 97-2003 tem no máximo %1 "
+                                               "colunas e a tabela %2 tem %3: exporte em .xlsx")
+                                    .arg(XlsSheet::kMaxColumns)
+                                    .arg(t.name)
+                                    .arg(t.columnCount()));
+            // Records beyond a sheet's rows go on in further sheets, each with the header.
+            for (std::size_t from = 0; from == 0 || from < t.rows.size();
+                 from += kRecordsPerSheet) {
+                const std::size_t to = std::min(t.rows.size(), from + kRecordsPerSheet);
+                XlsSheet& sheet = book.addSheet(uniqueSheetName(t.name, names));
+                const QStringList header = t.header(formatted);
+                for (int c = 0; c < t.columnCount(); ++c) {
+                    sheet.writeText(0, c, header.value(c), styles.header);
+                    sheet.setColumnWidth(c, widthOf(t, c, formatted, from, to));
+                }
+                for (std::size_t r = from; r < to; ++r)
+                    for (int c = 0; c < t.columnCount(); ++c)
+                        writeCell(sheet, int(r - from) + 1, c, t, r, formatted, styles);
+            }
+        }
+        if (tables.empty())
+            book.addSheet(QStringLiteral("Planilha"));
+        if (const QString error = saveFile(file, book.toBytes()); !error.isEmpty())
+            throw Exception(QStringLiteral("Não foi possível gravar o arquivo ") + file +
+                            QStringLiteral(": ") + error);
+    } catch (const platform::XlsError& e) {
+        throw Exception(QStringLiteral("Não foi possível gravar o arquivo ") + file +
+                        QStringLiteral(": ") + QString::fromStdString(e.what()));
+    }
+}
+
+}  // namespace zol
