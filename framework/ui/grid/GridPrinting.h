@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "platform/core/Hook.h"
+
 class QTextDocument;
 class QWidget;
 
@@ -23,8 +25,8 @@ public:
     virtual bool pdfOptions(GridPdfOptions& options, QWidget* parent);
 };
 
+// Where reports go (not owned): the print preview unless a test installs its own.
+platform::Hook<GridReportPresenter*>& gridReportPresenterHook();
 GridReportPresenter& gridReportPresenter();
-// Not owned; nullptr brings the real one back. Returns the one replaced. Main thread only.
-GridReportPresenter* setGridReportPresenter(GridReportPresenter* replacement);
 
 }  // namespace zol

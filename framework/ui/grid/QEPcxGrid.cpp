@@ -217,7 +217,7 @@ void TQEPcxGrid::aplicaSkin()
 {
     LookAndFeel.SkinName = XSkin;
     LookAndFeel.NativeStyle = false;
-    if (const std::optional<platform::Skin> skin = platform::SkinRegistry::find(XSkin)) {
+    if (const platform::Skin* skin = platform::skinRegistry().find(XSkin)) {
         setPalette(skin->Palette);
         if (!skin->StyleSheet.isEmpty())
             setStyleSheet(skin->StyleSheet);

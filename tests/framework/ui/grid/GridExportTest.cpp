@@ -20,8 +20,6 @@ using testing::ElementsAre;
 namespace {
 
 struct RecordingReports : GridReportPresenter {
-    RecordingReports() { anterior = setGridReportPresenter(this); }
-    ~RecordingReports() override { setGridReportPresenter(anterior); }
     void preview(QTextDocument& report, QWidget*) override { texts << report.toPlainText(); }
     bool pdfOptions(GridPdfOptions& options, QWidget*) override
     {
@@ -33,7 +31,8 @@ struct RecordingReports : GridReportPresenter {
     std::vector<GridPdfOptions> pdfs;
     std::optional<QString> tituloEscolhido;
     bool aceita = true;
-    GridReportPresenter* anterior = nullptr;
+    platform::Hook<GridReportPresenter*>::Installation installed =
+        gridReportPresenterHook().install(this);
 };
 
 class GridExport : public gridtest::GridTest {

@@ -511,7 +511,7 @@ TEST(GridSearchColumns, TheScreenKindPicksTheSearchComponentAndMissingGlobalsAre
 TEST_F(GridTest, TheLockedStateDarkensTheGridAndTheLibrarysSkinDressesIt)
 {
     platform::Skin noite{"GradeNoite", "Testes", QPalette(QColor(40, 44, 52)), QString()};
-    platform::SkinRegistry::registerSkin(noite);
+    const auto registered = platform::skinRegistry().add(noite.Name, noite);
     XSkin = "GradeNoite";
     ds->close();
     show();
@@ -528,5 +528,4 @@ TEST_F(GridTest, TheLockedStateDarkensTheGridAndTheLibrarysSkinDressesIt)
     ASSERT_TRUE(QTest::qWaitFor([&] { return grid->setUpDone(); }));
     EXPECT_FALSE(grid->painelAguarde()->isVisible());
     XSkin.clear();
-    platform::SkinRegistry::unregisterSkin("GradeNoite");
 }

@@ -382,10 +382,9 @@ TEST_P(GridViews, TheNextExportProposesTheLastFormat)
     testsupport::RecordingShell shell;
     // The user takes the PDF's options as they are offered.
     struct AceitaOpcoes : GridReportPresenter {
-        AceitaOpcoes() { anterior = setGridReportPresenter(this); }
-        ~AceitaOpcoes() override { setGridReportPresenter(anterior); }
         bool pdfOptions(GridPdfOptions&, QWidget*) override { return true; }
-        GridReportPresenter* anterior = nullptr;
+        platform::Hook<GridReportPresenter*>::Installation installed =
+            gridReportPresenterHook().install(this);
     } opcoes;
     QTemporaryDir pasta;
     escolhas.chooseSaveFile(pasta.filePath("grade.pdf"), 6);
