@@ -15,7 +15,7 @@ namespace {
 // Which stored types a persistent field of another type may read without losing data.
 bool compatible(FieldType fieldType, const FieldDef& def)
 {
-    if (fieldType == def.type)
+    if (fieldType == def.type || isDriverValueType(fieldType))
         return true;
     auto family = [](FieldType t) {
         if (isTextType(t) && t != FieldType::Memo)

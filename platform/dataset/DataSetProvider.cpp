@@ -25,7 +25,7 @@ FieldDefs describe(const Query& query, const FieldDefs& columns)
         if (!f->persistent() || f->fieldKind() != FieldKind::Data ||
             f->dataType() == FieldType::DataSet)
             continue;
-        const FieldDef* column = columns.find(f->fieldName());
+        const FieldDef* column = columns.find(f->origin().isEmpty() ? f->fieldName() : f->origin());
         if (!column)
             throw DataSetError(
                 QStringLiteral("%1: Field '%2' not found").arg(query.name(), f->fieldName()));
@@ -42,11 +42,18 @@ FieldDefs describe(const Query& query, const FieldDefs& columns)
     return defs;
 }
 
+// The slot of each column: the definition of its name, or the one that reads it under
+// another name.
 std::vector<int> slotsOf(const FieldDefs& defs, const QStringList& columns)
 {
     std::vector<int> columnSlots;
-    for (const QString& column : columns)
-        columnSlots.push_back(defs.indexOf(column));
+    for (const QString& column : columns) {
+        int slot = -1;
+        for (int i = 0; i < defs.count() && slot < 0; ++i)
+            if (defs.at(i).origin.compare(column, Qt::CaseInsensitive) == 0)
+                slot = i;
+        columnSlots.push_back(slot >= 0 ? slot : defs.indexOf(column));
+    }
     return columnSlots;
 }
 

@@ -105,6 +105,7 @@ public:
     const QStringList& Campos() const { return XCAMPOS; }
     const QStringList& _CamposVisiveis() const { return FCamposVisiveis; }
     const QStringList& _CamposLog() const { return FCamposLog; }
+    const std::vector<TLookupList>& XVarLookup() const { return FVarLookup; }  // lookup fields
     QString AutoIncremento;               // the field numbered from TGENERAT
     QString _AutoInc;                     // a second numbered field
     QString _CamposExcessaoIgnoraLookup;  // stored
@@ -359,6 +360,7 @@ private:
     std::unique_ptr<platform::DataSource> InternalDataSource;
     std::unique_ptr<LigacaoMestre> FMestre;
     std::vector<GrupoLookup> XCDLookup;
+    std::vector<TLookupList> FVarLookup;
     QHash<QString, QList<int>> XTBTempLookupAux;  // key field (upper-cased) -> groups
     QStringList XCAMPOS, FCamposVisiveis, FCamposLog;
     QStringList xCamposClausulaSelect;
