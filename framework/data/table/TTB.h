@@ -335,6 +335,7 @@ private:
     void gravaDetalhes();
     void cancelaDetalhes();
     void aplicaDetalhes();
+    bool temAlteracoesPendentes() const;
     void criaCamposFilhos();
     void criaConsultasFilhas();
     void registraComMestre();
