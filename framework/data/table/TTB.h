@@ -240,6 +240,10 @@ public:
     int Contar(const QString& WhereAdicional = QString(), bool IgnoraFiltro = false,
                bool ignoraFiltro2 = false);
     bool Pesquisa(const QString& NomePesquisa = QString(), int cod_empresa = 0);
+    // A search through the dialog of one field over the table ordered by `indice`; true when
+    // a record was chosen, which the table then stands on (found by chave1 and chave2).
+    bool Pesquisa3(const QString& campo, const QString& chave1, const QString& chave2,
+                   const QString& indice);
     bool PossuiPesquisaAvancada(const QString& pNomeTabela = QString());
     bool PesquisaAvancada(const QString& pNomeVisao = QString());
     void DoUserButtom1(QObject* Sender);
@@ -249,6 +253,8 @@ public:
     bool RetornarStatusOptimiza() const { return xStatusOptimiza; }
     void ResetTabela();
     static bool VerificaJanelaAberta(const QString& Classe, const QString& Janela);
+    double SomaCampo(const QString& Campo);  // over the records in memory; 0 when closed
+    bool VerificaTabelaExiste();             // the table is in the database
     QString PegaSysDir();
 
     // ---- State other units read

@@ -12,6 +12,7 @@
 #include "framework/ui/pesquisa/RegistroTelasPesquisa.h"
 #include "framework/ui/routines/WidgetAnswers.h"
 #include "framework/ui/search/JanelasPesquisa.h"
+#include "framework/ui/search/PesquisaCampo.h"
 #include "framework/ui/search/UPesqPadraoAvancada.h"
 #include "platform/dialogs/DialogTexts.h"
 
@@ -24,6 +25,7 @@ std::unique_ptr<WidgetMessagePresenter> presenter;
 std::unique_ptr<TRegistroPesquisaPadrao> pesquisaPadrao;
 std::unique_ptr<TRegistroPesquisaAvancada> pesquisaAvancada;
 std::unique_ptr<TRegistroTelasPesquisa> telasPesquisa;
+platform::Hook<TDialogoPesquisaCampo>::Installation pesquisaCampo;
 
 }  // namespace
 
@@ -41,6 +43,7 @@ void userInterfaceStartUp()
     pesquisaPadrao = registraPesquisaPadrao();
     pesquisaAvancada = registraPesquisaAvancada();
     telasPesquisa = registraTelasPesquisa();
+    pesquisaCampo = registraPesquisaCampo();
     RegistraImportacaoExportacaoScript();
 }
 
@@ -49,6 +52,7 @@ void userInterfaceShutDown()
     if (startUps == 0 || --startUps > 0)
         return;
     setHtmlMailEditorFactory({});
+    pesquisaCampo.restore();
     telasPesquisa.reset();
     pesquisaAvancada.reset();
     pesquisaPadrao.reset();
