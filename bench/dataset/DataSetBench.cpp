@@ -1,5 +1,6 @@
 // The client dataset against plain Qt SQL on the same tables, in the same run:
 //   open-and-fetch of 100,000 rows vs a forward-only QSqlQuery loop (goal: at most 1.5x),
+//   the same open with a nested detail vs the plain open (goal: at most 1.2x),
 //   locate by an indexed key on 10,000 .. 1,000,000 rows (goal: flat),
 //   apply of 10,000 modified rows in one transaction vs a prepared UPDATE loop.
 // Run by hand: build/bench/dataset/bench_dataset
@@ -18,7 +19,9 @@
 
 #include "bench/support/RatioReporter.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSetField.h"
 #include "platform/dataset/DataSetProvider.h"
+#include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
 #include "platform/dataset/SqlTransactions.h"
@@ -31,6 +34,7 @@ namespace {
 
 constexpr int kFetchRows = 100'000;
 constexpr int kApplyRows = 10'000;
+constexpr int kNestedMasters = 1'000;  // the first master rows with two detail rows each
 
 std::map<TestDatabase::Engine, std::unique_ptr<TestDatabase>>& databases()
 {
@@ -64,6 +68,20 @@ TestDatabase& database(TestDatabase::Engine engine)
             if (!insert.exec())
                 qFatal("%s", qPrintable(insert.lastError().text()));
         }
+        conn.commit();
+        db->execute(
+            "CREATE TABLE PARTES (CODIGO INTEGER NOT NULL, PARTE INTEGER NOT NULL, "
+            "NOME VARCHAR(40), PRIMARY KEY (CODIGO, PARTE))");
+        conn.transaction();
+        insert.prepare("INSERT INTO PARTES VALUES (?, ?, ?)");
+        for (int i = 1; i <= kNestedMasters; ++i)
+            for (int parte = 1; parte <= 2; ++parte) {
+                insert.bindValue(0, i);
+                insert.bindValue(1, parte);
+                insert.bindValue(2, QStringLiteral("Parte %1 de %2").arg(parte).arg(i));
+                if (!insert.exec())
+                    qFatal("%s", qPrintable(insert.lastError().text()));
+            }
         conn.commit();
     }
     return *db;
@@ -104,6 +122,36 @@ void BM_ClientDataSetOpen(benchmark::State& state, TestDatabase::Engine engine)
             state.SkipWithError("wrong row count");
         // Open and fetch is measured; freeing the rows afterwards is not.
         state.PauseTiming();
+        ds.reset();
+        state.ResumeTiming();
+    }
+}
+
+// The same open, the master carrying a nested detail: a master row's detail rows are read
+// when they are first asked for, not at the open.
+void BM_ClientDataSetOpenNested(benchmark::State& state, TestDatabase::Engine engine)
+{
+    TestDatabase& db = database(engine);
+    Query query("q");
+    query.setConnectionName(db.connectionName());
+    query.setSql("SELECT * FROM ITENS");
+    DataSource source(&query);
+    Query partes("cst_PARTES");
+    partes.setConnectionName(db.connectionName());
+    partes.setSql("SELECT * FROM PARTES WHERE CODIGO = :CODIGO");
+    partes.setMasterSource(&source);
+    DataSetProvider provider("p");
+    provider.setDataSet(&query);
+    for (auto _ : state) {
+        auto ds = std::make_unique<ClientDataSet>("c");
+        ds->setProvider(&provider);
+        ds->open();
+        state.PauseTiming();
+        const auto* nested = dynamic_cast<DataSetField*>(ds->findField("cst_PARTES"));
+        if (ds->recordCount() != kFetchRows || !nested)
+            state.SkipWithError("wrong rows or no nested field");
+        else if (ds->locate("CODIGO", 7) && nested->nestedRowCount() != 2)
+            state.SkipWithError("the detail rows of a master row are not read");
         ds.reset();
         state.ResumeTiming();
     }
@@ -203,6 +251,8 @@ void printRatios(const benchsupport::RatioReporter& r)
     for (const char* engine : {"Firebird", "MariaDB", "SQLite"}) {
         r.ratio(std::string("BM_ClientDataSetOpen/") + engine,
                 std::string("BM_QSqlQueryLoop/") + engine, "open-and-fetch 100000 rows");
+        r.ratio(std::string("BM_ClientDataSetOpenNested/") + engine,
+                std::string("BM_ClientDataSetOpen/") + engine, "open with a nested detail");
         r.ratio(std::string("BM_ApplyUpdates/") + engine,
                 std::string("BM_PreparedUpdateLoop/") + engine, "apply 10000 modified rows");
     }
@@ -224,6 +274,10 @@ int main(int argc, char** argv)
             ->MinTime(2.0);
         benchmark::RegisterBenchmark(("BM_ClientDataSetOpen/" + name).c_str(), BM_ClientDataSetOpen,
                                      engine)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(2.0);
+        benchmark::RegisterBenchmark(("BM_ClientDataSetOpenNested/" + name).c_str(),
+                                     BM_ClientDataSetOpenNested, engine)
             ->Unit(benchmark::kMillisecond)
             ->MinTime(2.0);
         benchmark::RegisterBenchmark(("BM_PreparedUpdateLoop/" + name).c_str(),

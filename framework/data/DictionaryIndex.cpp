@@ -230,20 +230,94 @@ const Indice& indiceAtual()
     return i;
 }
 
+bool mesmoNome(QStringView guardado, QStringView nome)
+{
+    if (guardado.size() != nome.size())
+        return false;
+    for (qsizetype i = 0; i < nome.size(); ++i)
+        if (dobra(guardado[i].unicode()) != dobra(nome[i].unicode()))
+            return false;
+    return true;
+}
+
+// What a scan from the start finds; the index must answer the same.
+int tabelaNaLista(QStringView nome)
+{
+    for (size_t t = 0; t < XTabelasSistema.size(); ++t)
+        if (mesmoNome(XTabelasSistema[t].NomeTabela, nome))
+            return int(t);
+    return -1;
+}
+
+int campoNaTabela(const TSTabela& tabela, QStringView nome)
+{
+    for (size_t c = 0; c < tabela.Campos.size(); ++c)
+        if (mesmoNome(tabela.Campos[c].Campo, nome))
+            return int(c);
+    return -1;
+}
+
+// The dictionary may be changed in place (a host or a script renames, adds or removes a
+// table or a field): an answer of the index that the array no longer bears out, or a name
+// the index misses that the array holds, rebuilds it.
+template <typename Pergunta>
+auto respondeDoConteudo(Pergunta pergunta)
+{
+    auto resposta = pergunta(indiceAtual());
+    if (!resposta.confere) {
+        indice().valido = false;
+        resposta = pergunta(indiceAtual());
+    }
+    return resposta;
+}
+
 }  // namespace
 
 int PosTabelaDicionario(QStringView nomeTabela)
 {
-    const int t = indiceAtual().procuraTabela(nomeTabela);
-    return t < int(XTabelasSistema.size()) ? t : -1;
+    struct Resposta {
+        int tabela = -1;
+        bool confere = true;
+    };
+    return respondeDoConteudo([&](const Indice& i) {
+               const int t = i.procuraTabela(nomeTabela);
+               if (t < 0)
+                   return Resposta{-1, tabelaNaLista(nomeTabela) < 0};
+               const bool confere = t < int(XTabelasSistema.size()) &&
+                                    mesmoNome(XTabelasSistema[size_t(t)].NomeTabela, nomeTabela);
+               return Resposta{confere ? t : -1, confere};
+           })
+        .tabela;
 }
 
 int PosCampoDicionario(QStringView nomeTabela, QStringView nomeCampo, int& indexTabela)
 {
-    const auto achado = indiceAtual().procuraCampo(nomeTabela, nomeCampo);
-    indexTabela =
-        achado.campo >= 0 && achado.tabela < int(XTabelasSistema.size()) ? achado.tabela : -1;
-    return indexTabela >= 0 ? achado.campo : -1;
+    struct Resposta {
+        int tabela = -1;
+        int campo = -1;
+        bool confere = true;
+    };
+    const Resposta r = respondeDoConteudo([&](const Indice& i) {
+        const auto achado = i.procuraCampo(nomeTabela, nomeCampo);
+        if (achado.campo < 0) {
+            // A miss is true when the table is absent, or present without that field.
+            const int t = i.procuraTabela(nomeTabela);
+            const bool tabelaConfere = t >= 0 && t < int(XTabelasSistema.size()) &&
+                                       mesmoNome(XTabelasSistema[size_t(t)].NomeTabela, nomeTabela);
+            if (!tabelaConfere)
+                return Resposta{-1, -1, tabelaNaLista(nomeTabela) < 0};
+            return Resposta{-1, -1, campoNaTabela(XTabelasSistema[size_t(t)], nomeCampo) < 0};
+        }
+        const bool confere =
+            achado.tabela < int(XTabelasSistema.size()) &&
+            mesmoNome(XTabelasSistema[size_t(achado.tabela)].NomeTabela, nomeTabela) &&
+            achado.campo < int(XTabelasSistema[size_t(achado.tabela)].Campos.size()) &&
+            mesmoNome(XTabelasSistema[size_t(achado.tabela)].Campos[size_t(achado.campo)].Campo,
+                      nomeCampo);
+        return confere ? Resposta{achado.tabela, achado.campo, true} : Resposta{-1, -1, false};
+    });
+    indexTabela = r.campo >= 0 ? r.tabela : -1;
+    return r.campo >= 0 ? r.campo : -1;
 }
 
 void ReindexaDicionario()

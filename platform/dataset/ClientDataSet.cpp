@@ -2,14 +2,106 @@
 
 #include "platform/dataset/DataSetField.h"
 #include "platform/dataset/DataSetProvider.h"
+#include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
+#include "platform/dataset/IndexDefs.h"
 #include "platform/dataset/RowStore.h"
 
 namespace platform {
 
+// Tells the detail that the master moved or its key fields changed.
+class ClientDataSet::MasterLink : public DataLink {
+public:
+    explicit MasterLink(ClientDataSet& detail) : detail_(detail) {}
+
+protected:
+    void activeChanged() override { detail_.followMaster(); }
+    void dataSetChanged() override { detail_.followMaster(); }
+    void recordChanged(Field* field) override
+    {
+        if (!field || (detail_.masterFieldList().contains(field->fieldName(), Qt::CaseInsensitive)))
+            detail_.followMaster();
+    }
+
+private:
+    ClientDataSet& detail_;
+};
+
 ClientDataSet::ClientDataSet(const QString& name) : DataSet(name) {}
 
 ClientDataSet::~ClientDataSet() = default;
+
+// ---------------------------------------------------------------- master range
+
+DataSource* ClientDataSet::masterSource() const
+{
+    return masterLink_ ? masterLink_->dataSource() : nullptr;
+}
+
+void ClientDataSet::setMasterSource(DataSource* source)
+{
+    if (!masterLink_)
+        masterLink_ = std::make_unique<MasterLink>(*this);
+    masterLink_->setDataSource(source);
+    followMaster();
+}
+
+void ClientDataSet::setMasterFields(const QString& names)
+{
+    masterFields_ = names;
+    followMaster();
+}
+
+QStringList ClientDataSet::masterFieldList() const
+{
+    return splitFieldNames(masterFields_);
+}
+
+bool ClientDataSet::followsMaster() const
+{
+    return masterLink_ && masterLink_->active() && !masterFields_.trimmed().isEmpty();
+}
+
+QVariantList ClientDataSet::masterValues() const
+{
+    return masterLink_->dataSet()->fieldValues(masterFields_);
+}
+
+void ClientDataSet::beforeViewBuilt()
+{
+    if (followsMaster()) {
+        const QVariantList key = masterValues();
+        setRangeKeys(key, key);
+    }
+}
+
+void ClientDataSet::followMaster()
+{
+    if (!active() || isOpening())
+        return;
+    if (!followsMaster()) {
+        if (rangeApplied())
+            cancelRange();
+        return;
+    }
+    checkBrowseMode();
+    const QVariantList key = masterValues();
+    setRangeKeys(key, key);
+    rebuildView();
+    first();
+}
+
+void ClientDataSet::doOnNewRecord()
+{
+    if (followsMaster()) {
+        const QStringList names = masterFieldList();
+        const QStringList detail = indexFields();
+        const QVariantList values = masterValues();
+        for (int i = 0; i < names.size() && i < detail.size(); ++i)
+            fieldByName(detail.at(i)).setValue(values.at(i));
+    }
+    DataSet::doOnNewRecord();
+}
 
 void ClientDataSet::createDataSet()
 {

@@ -42,6 +42,15 @@ public:
     int getNextPacket();  // rows read; 0 when all are in
     bool allRowsRead() const { return !reader_; }
 
+    // A detail of another dataset in memory: only the records whose leading fields of the
+    // active order equal the master's masterFields (";"-separated) in its current record,
+    // a range that follows the master as it moves; all records while the master is closed.
+    // A new record starts with the master's values in those fields.
+    DataSource* masterSource() const;
+    void setMasterSource(DataSource* source);
+    const QString& masterFields() const { return masterFields_; }
+    void setMasterFields(const QString& names);
+
     // An empty dataset from the field definitions (or the persistent fields); it stays an
     // in-memory table (the provider is not read) until setProvider() is called again.
     void createDataSet();
@@ -66,11 +75,19 @@ protected:
 
     void openCursor() override;
     void closeCursor() override;
+    void beforeViewBuilt() override;
+    void doOnNewRecord() override;
     bool fetchMoreRows() override;
     void fetchAllRows() override;
     bool allRowsFetched() const override { return !reader_; }
 
 private:
+    class MasterLink;
+    QStringList masterFieldList() const;
+    bool followsMaster() const;
+    QVariantList masterValues() const;
+    void followMaster();
+
     ResolveLevel resolveLevel() const;
     int readPacket();
     void positionOnFailure(const ApplyFailure& failure, DataSet** nestedDataSet);
@@ -84,6 +101,8 @@ private:
     bool fetchOnDemand_ = true;
     bool inMemory_ = false;
     int applyDepth_ = 0;
+    std::unique_ptr<MasterLink> masterLink_;
+    QString masterFields_;
 };
 
 }  // namespace platform

@@ -177,9 +177,14 @@ int ClientDataSet::applyUpdates(int maxErrors)
     } scope(*this, *store);
 
     const ApplyOutcome outcome = provider_->apply(level, *store, maxErrors, attempt);
-    if (!outcome.rolledBack)
+    if (!outcome.rolledBack) {
+        for (const ReadBack& read : outcome.readBack)
+            for (const auto& [slot, value] : read.values)
+                if (size_t(slot) < read.row->values.size())
+                    read.row->values[size_t(slot)] = value;
         for (const auto& [rows, row] : outcome.applied)
             rows->accept(*row);
+    }
     resync();
 
     for (const ApplyFailure& failure : outcome.failures) {

@@ -15,7 +15,7 @@ namespace {
 // Which stored types a persistent field of another type may read without losing data.
 bool compatible(FieldType fieldType, const FieldDef& def)
 {
-    if (fieldType == def.type)
+    if (fieldType == def.type || isDriverValueType(fieldType))
         return true;
     auto family = [](FieldType t) {
         if (isTextType(t) && t != FieldType::Memo)
@@ -88,6 +88,7 @@ void DataSet::open()
             openCursor();
             compileOrder();
             compileFilter();
+            beforeViewBuilt();
             rebuildView();
         } catch (...) {
             closeCursor();
@@ -132,6 +133,7 @@ void DataSet::close()
     closeCursor();
     view_.clear();
     store_.reset();
+    range_ = Range();
     cursor_ = -1;
     bof_ = eof_ = true;
     clearDefaultFields();
@@ -191,8 +193,8 @@ void DataSet::setRowStore(std::shared_ptr<RowStore> store)
     store_ = std::move(store);
     if (store_)
         store_->setLogChanges(logChanges_);
-    keyBuffer_.assign(size_t(fieldDefs_.count()), QVariant());
-    keyAssigned_.assign(size_t(fieldDefs_.count()), false);
+    for (KeyBuffer& key : keys_)
+        key.reset(size_t(fieldDefs_.count()));
 }
 
 // ---------------------------------------------------------------- fields
@@ -338,8 +340,8 @@ void DataSet::bindFields()
         }
     }
     calcValues_.assign(size_t(fields_.count()), QVariant());
-    keyBuffer_.assign(size_t(fieldDefs_.count()), QVariant());
-    keyAssigned_.assign(size_t(fieldDefs_.count()), false);
+    for (KeyBuffer& key : keys_)
+        key.reset(size_t(fieldDefs_.count()));
     relinkNestedDetails();
 }
 
@@ -400,8 +402,10 @@ const QVariant& DataSet::storedValueOf(const Field& field) const
         case DataSetState::Insert:
             row = buffer_.get();
             break;
-        case DataSetState::SetKey:
-            return size_t(slot) < keyBuffer_.size() ? keyBuffer_[size_t(slot)] : nullValue_;
+        case DataSetState::SetKey: {
+            const std::vector<QVariant>& key = keys_[editingKey_].values;
+            return size_t(slot) < key.size() ? key[size_t(slot)] : nullValue_;
+        }
         case DataSetState::CalcFields:
         case DataSetState::Filter:
             row = scanRow_;
@@ -455,8 +459,8 @@ void DataSet::setStoredValueOf(Field& field, const QVariant& stored)
             if (field.fieldNo() < 0)
                 throw DataSetError(
                     QStringLiteral("Field '%1' is not part of a key").arg(field.displayName()));
-            keyBuffer_[size_t(field.fieldNo())] = stored;
-            keyAssigned_[size_t(field.fieldNo())] = true;
+            keys_[editingKey_].values[size_t(field.fieldNo())] = stored;
+            keys_[editingKey_].assigned[size_t(field.fieldNo())] = true;
             dataEvent(DataEvent::FieldChange, &field);
             return;
         case DataSetState::Edit:
@@ -507,6 +511,9 @@ void DataSet::calculateInto(std::vector<QVariant>& target)
     state_ = DataSetState::CalcFields;
     calculating_ = true;
     try {
+        for (const Field* f : fields_)
+            if (f->fieldKind() == FieldKind::Lookup)
+                target[size_t(f->index())] = f->lookupStoredValue();
         doOnCalcFields();
     } catch (...) {
         state_ = saved;

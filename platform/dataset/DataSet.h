@@ -129,6 +129,20 @@ public:
     bool findKey(const QVariantList& values);
     void findNearest(const QVariantList& values);
 
+    // ---- Ranges: only the records whose leading fields of the active order lie between a
+    // start key and an end key (both included), like a filter. The set-range calls enter
+    // set-key state, in which fields write that key; a key gives the leading fields it
+    // assigns, and a shorter key leaves the fields after it free.
+    void setRangeStart();   // an empty start key
+    void setRangeEnd();     // an empty end key
+    void editRangeStart();  // the start key as it was
+    void editRangeEnd();
+    void applyRange();
+    void cancelRange();
+    // Both keys at once, as values of the leading fields of the active order.
+    void setRange(const QVariantList& startValues, const QVariantList& endValues);
+    bool rangeApplied() const { return range_.applied; }
+
     // ---- Bookmarks
     Bookmark bookmark() const;
     bool bookmarkValid(const Bookmark& bookmark) const;
@@ -212,6 +226,15 @@ protected:
     // date and, unless controls are disabled, tells the data sources.
     virtual void dataEvent(DataEvent event, Field* field);
 
+    // Called by open() once the order is known, before the records are picked: the last
+    // moment to restrict them (setRangeKeys) without a second pass.
+    virtual void beforeViewBuilt() {}
+    // Restricts the records to the range of two keys given as values of the leading order
+    // fields (an empty list leaves that end open); nothing is rebuilt. Throws when a key
+    // has more values than the order has fields.
+    void setRangeKeys(const QVariantList& startValues, const QVariantList& endValues);
+    void clearRangeKeys() { range_ = Range(); }
+
     // Fill fieldDefs() and the store's rows. The default serves in-memory datasets made
     // from their field definitions or persistent fields, and nested details.
     virtual void openCursor();
@@ -258,6 +281,14 @@ private:
     friend class ClientDataSet;
     friend class DataSetEditor;
 
+    // Set-key state: the key a search looks for, or a range's start or end key.
+    struct KeyBuffer {
+        std::vector<QVariant> values;  // by column
+        std::vector<bool> assigned;
+        void reset(size_t columns);
+    };
+    enum KeyKind { SearchKey, RangeStartKey, RangeEndKey };
+
     void setState(DataSetState state);
     void compileOrder();
     void compileFilter();
@@ -284,7 +315,11 @@ private:
     void invalidateAggregates();
     int findRow(const std::vector<Field*>& fields, const QVariantList& values,
                 LocateOptions options, bool storedValues);
-    int assignedKeyCount() const;
+    int assignedKeyCount(const KeyBuffer& key) const;
+    QVariantList keyValues(const KeyBuffer& key) const;  // its leading assigned fields
+    void enterSetKey(KeyKind kind, bool clear);
+    void applySearchKeyValues(const QVariantList& values);
+    bool inRange(const Row& row) const;
     bool scrollTo(int index);
     std::vector<Field*> fieldList(const QString& names) const;
     void clearDefaultFields();
@@ -309,10 +344,14 @@ private:
     bool modified_ = false;
     bool readOnly_ = false;
 
-    // Set-key state.
-    std::vector<QVariant> keyBuffer_;
-    std::vector<bool> keyAssigned_;
+    KeyBuffer keys_[3];
+    KeyKind editingKey_ = SearchKey;
     DataSetState stateBeforeKey_ = DataSetState::Browse;
+    struct Range {
+        bool applied = false;
+        QVariantList start;  // stored values of the leading order fields
+        QVariantList end;
+    } range_;
 
     // Calculations and scans: the row fields read from and the calculated values.
     Row* scanRow_ = nullptr;

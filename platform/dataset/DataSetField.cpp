@@ -51,6 +51,7 @@ std::shared_ptr<RowStore> DataSetField::storeOf(Row& row, bool create)
 {
     if (nestedIndex_ < 0)
         return nullptr;
+    loadNestedOf(row);
     const size_t k = size_t(nestedIndex_);
     if (row.nested.size() > k && row.nested[k])
         return row.nested[k];
@@ -81,9 +82,18 @@ bool DataSetField::isNull() const
     return nestedRowCount() == 0;
 }
 
+void DataSetField::loadNestedOf(Row& row) const
+{
+    const DataSet* master = dataSet();
+    if (row.nestedPending && master && master->store_)
+        master->store_->loadNested(row);
+}
+
 int DataSetField::nestedRowCount() const
 {
     Row* row = activeRow();
+    if (row)
+        loadNestedOf(*row);
     if (!row || nestedIndex_ < 0 || row->nested.size() <= size_t(nestedIndex_) ||
         !row->nested[size_t(nestedIndex_)])
         return 0;

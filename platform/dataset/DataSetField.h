@@ -47,6 +47,7 @@ protected:
 
 private:
     Row* activeRow() const;
+    void loadNestedOf(Row& row) const;  // reads the row's nested rows when still to be read
 
     std::shared_ptr<FieldDefs> childDefs_;
     QString childTableName_;

@@ -160,6 +160,8 @@ void DataSet::setRecNo(int recNo)
 
 bool DataSet::acceptsRow(Row& row)
 {
+    if (!inRange(row))
+        return false;
     if (!filtered_ || (!filterExpression_ && !onFilterRecord_))
         return true;
     ScanScope scope(*this, &row, DataSetState::Filter);
@@ -179,7 +181,7 @@ void DataSet::rebuildView()
     }
     std::vector<Row*> rows;
     rows.reserve(size_t(store_->liveCount()));
-    const bool filtering = filtered_ && (filterExpression_ || onFilterRecord_);
+    const bool filtering = range_.applied || (filtered_ && (filterExpression_ || onFilterRecord_));
     for (const auto& row : store_->rows()) {
         if (row->removed || row->status == UpdateStatus::Deleted)
             continue;
@@ -317,6 +319,7 @@ void DataSet::setIndexFieldNames(const QString& names)
             indexName_ = previousName;
             throw;
         }
+        range_ = Range();  // its keys were values of the old order's fields
         resync();
         return;
     }
@@ -341,6 +344,7 @@ void DataSet::setIndexName(const QString& name)
             indexFieldNames_ = previousFields;
             throw;
         }
+        range_ = Range();
         resync();
         return;
     }

@@ -19,8 +19,11 @@ struct ProviderOptions {
     bool allowCommandText = false;
 };
 
+class NestedReader;
+
 // The rows of one open of a client dataset, read from the provider's query in packets.
-// Nested rows come with each master row from the query's detail queries.
+// Nested rows come from the query's detail queries, each master row's when they are first
+// asked for (RowStore::loadNested), not when the master row is read.
 class ProviderReader {
 public:
     ~ProviderReader();
@@ -32,24 +35,12 @@ public:
 
 private:
     friend class DataSetProvider;
-    struct Detail {
-        QString connectionName;
-        QString sql;
-        Params params;
-        int nestedIndex = -1;
-        std::shared_ptr<FieldDefs> defs;
-        std::vector<int> columnSlots;  // column -> slot
-        std::vector<FieldType> types;
-        std::vector<Detail> details;
-    };
-    void fetchNested(const std::vector<Detail>& details, const FieldDefs& masterDefs,
-                     RowStore& store, Row& row);
 
     std::unique_ptr<SqlCursor> cursor_;
     FieldDefs defs_;
     std::vector<int> slots_;
     std::vector<FieldType> types_;
-    std::vector<Detail> details_;
+    std::shared_ptr<const NestedReader> nested_;  // null without detail queries
 };
 
 // Between a client dataset and the query that feeds it: opens the query for the client

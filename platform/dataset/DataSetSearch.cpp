@@ -12,6 +12,19 @@ namespace platform {
 
 namespace {
 
+// The current record is read as it stands (with an edit under way); a lookup of it in browse
+// state is looked up again, since the lookup dataset may have changed since the record was
+// reached.
+bool readsActiveRecord(DataSetState state, const Field& field)
+{
+    return state == DataSetState::Edit ||
+           (state == DataSetState::Browse && field.fieldKind() != FieldKind::Lookup);
+}
+
+}  // namespace
+
+namespace {
+
 QVariantList valueList(const QVariant& values, int count)
 {
     if (values.typeId() == QMetaType::QVariantList)
@@ -138,33 +151,51 @@ QVariant DataSet::lookup(const QString& keyFields, const QVariant& keyValues,
 
 // ---------------------------------------------------------------- set-key searches
 
-void DataSet::setKey()
+void DataSet::KeyBuffer::reset(size_t columns)
+{
+    values.assign(columns, QVariant());
+    assigned.assign(columns, false);
+}
+
+void DataSet::enterSetKey(KeyKind kind, bool clear)
 {
     requireActive();
     checkBrowseMode();
-    std::fill(keyBuffer_.begin(), keyBuffer_.end(), QVariant());
-    std::fill(keyAssigned_.begin(), keyAssigned_.end(), false);
+    if (clear)
+        keys_[kind].reset(keys_[kind].values.size());
+    editingKey_ = kind;
     stateBeforeKey_ = DataSetState::Browse;
     setState(DataSetState::SetKey);
+}
+
+void DataSet::setKey()
+{
+    enterSetKey(SearchKey, true);
 }
 
 void DataSet::editKey()
 {
-    requireActive();
-    checkBrowseMode();
-    stateBeforeKey_ = DataSetState::Browse;
-    setState(DataSetState::SetKey);
+    enterSetKey(SearchKey, false);
 }
 
-int DataSet::assignedKeyCount() const
+int DataSet::assignedKeyCount(const KeyBuffer& key) const
 {
     int n = 0;
     for (const OrderKey& k : view_.order()) {
-        if (size_t(k.slot) >= keyAssigned_.size() || !keyAssigned_[size_t(k.slot)])
+        if (size_t(k.slot) >= key.assigned.size() || !key.assigned[size_t(k.slot)])
             break;
         ++n;
     }
     return n;
+}
+
+QVariantList DataSet::keyValues(const KeyBuffer& key) const
+{
+    QVariantList values;
+    const int n = assignedKeyCount(key);
+    for (int i = 0; i < n; ++i)
+        values << key.values[size_t(view_.order()[size_t(i)].slot)];
+    return values;
 }
 
 bool DataSet::gotoKey()
@@ -175,12 +206,10 @@ bool DataSet::gotoKey()
             QStringLiteral("Dataset '%1' has no active index for a key search").arg(name_));
     if (state_ == DataSetState::SetKey)
         setState(stateBeforeKey_);
-    const int n = assignedKeyCount();
+    const QVariantList key = keyValues(keys_[SearchKey]);
+    const int n = int(key.size());
     if (n == 0)
         return false;
-    QVariantList key;
-    for (int i = 0; i < n; ++i)
-        key << keyBuffer_[size_t(view_.order()[size_t(i)].slot)];
     fetchAllRows();
     const int at = view_.lowerBound(key, n);
     if (at < view_.count() && view_.compareKey(key, n, *view_.at(at)) == 0)
@@ -196,20 +225,19 @@ void DataSet::gotoNearest()
             QStringLiteral("Dataset '%1' has no active index for a key search").arg(name_));
     if (state_ == DataSetState::SetKey)
         setState(stateBeforeKey_);
-    const int n = assignedKeyCount();
+    const QVariantList key = keyValues(keys_[SearchKey]);
+    const int n = int(key.size());
     fetchAllRows();
     if (view_.count() == 0)
         return;
-    QVariantList key;
-    for (int i = 0; i < n; ++i)
-        key << keyBuffer_[size_t(view_.order()[size_t(i)].slot)];
     const int at = n == 0 ? 0 : view_.lowerBound(key, n);
     scrollTo(std::min(at, view_.count() - 1));
 }
 
-bool DataSet::findKey(const QVariantList& values)
+// Writes values into the key being edited, one per leading field of the active order;
+// leaves set-key state on an error.
+void DataSet::applySearchKeyValues(const QVariantList& values)
 {
-    setKey();
     try {
         const auto& order = view_.order();
         for (int i = 0; i < values.size() && size_t(i) < order.size(); ++i) {
@@ -224,25 +252,112 @@ bool DataSet::findKey(const QVariantList& values)
         cancel();
         throw;
     }
+}
+
+bool DataSet::findKey(const QVariantList& values)
+{
+    setKey();
+    applySearchKeyValues(values);
     return gotoKey();
 }
 
 void DataSet::findNearest(const QVariantList& values)
 {
     setKey();
-    try {
-        const auto& order = view_.order();
-        for (int i = 0; i < values.size() && size_t(i) < order.size(); ++i)
-            for (Field* f : fields_)
-                if (f->fieldNo() == order[size_t(i)].slot && !f->isCalculated()) {
-                    f->setValue(values.at(i));
-                    break;
-                }
-    } catch (...) {
-        cancel();
-        throw;
-    }
+    applySearchKeyValues(values);
     gotoNearest();
+}
+
+// ---------------------------------------------------------------- ranges
+
+void DataSet::setRangeStart()
+{
+    enterSetKey(RangeStartKey, true);
+}
+
+void DataSet::setRangeEnd()
+{
+    enterSetKey(RangeEndKey, true);
+}
+
+void DataSet::editRangeStart()
+{
+    enterSetKey(RangeStartKey, false);
+}
+
+void DataSet::editRangeEnd()
+{
+    enterSetKey(RangeEndKey, false);
+}
+
+void DataSet::applyRange()
+{
+    requireActive();
+    if (state_ == DataSetState::SetKey)
+        setState(stateBeforeKey_);
+    checkBrowseMode();
+    if (!view_.ordered())
+        throw DataSetError(
+            QStringLiteral("Dataset '%1' has no active index for a range").arg(name_));
+    range_.applied = true;
+    range_.start = keyValues(keys_[RangeStartKey]);
+    range_.end = keyValues(keys_[RangeEndKey]);
+    rebuildView();
+    first();
+}
+
+void DataSet::cancelRange()
+{
+    requireActive();
+    checkBrowseMode();
+    if (!range_.applied)
+        return;
+    range_ = Range();
+    rebuildView();
+    first();
+}
+
+void DataSet::setRange(const QVariantList& startValues, const QVariantList& endValues)
+{
+    setRangeStart();
+    applySearchKeyValues(startValues);
+    setRangeEnd();
+    applySearchKeyValues(endValues);
+    applyRange();
+}
+
+void DataSet::setRangeKeys(const QVariantList& startValues, const QVariantList& endValues)
+{
+    const auto& order = view_.order();
+    auto stored = [&](const QVariantList& values) {
+        if (size_t(values.size()) > order.size())
+            throw DataSetError(
+                QStringLiteral("Dataset '%1' is ordered by %2 field(s): a range of %3 cannot apply")
+                    .arg(name_)
+                    .arg(order.size())
+                    .arg(values.size()));
+        QVariantList key;
+        for (int i = 0; i < values.size(); ++i) {
+            const auto value = fieldvalue::toStored(order[size_t(i)].type, values.at(i));
+            key << (value ? *value : QVariant());
+        }
+        return key;
+    };
+    Range range;
+    range.applied = true;
+    range.start = stored(startValues);
+    range.end = stored(endValues);
+    range_ = std::move(range);
+}
+
+bool DataSet::inRange(const Row& row) const
+{
+    if (!range_.applied)
+        return true;
+    const int start = int(range_.start.size());
+    const int end = int(range_.end.size());
+    return (start == 0 || view_.compareKey(range_.start, start, row) <= 0) &&
+           (end == 0 || view_.compareKey(range_.end, end, row) >= 0);
 }
 
 // ---------------------------------------------------------------- bookmarks
@@ -334,7 +449,7 @@ QVariant DataSet::storedValueAt(int recordIndex, const Field& field)
 {
     if (!active() || recordIndex < 0 || recordIndex >= view_.count())
         return {};
-    if (recordIndex == cursor_ && (state_ == DataSetState::Edit || state_ == DataSetState::Browse))
+    if (recordIndex == cursor_ && readsActiveRecord(state_, field))
         return field.storedValue();
     ScanScope scope(*this, view_.at(recordIndex), DataSetState::Filter);
     return field.storedValue();
@@ -344,7 +459,7 @@ QString DataSet::displayTextAt(int recordIndex, const Field& field)
 {
     if (!active() || recordIndex < 0 || recordIndex >= view_.count())
         return {};
-    if (recordIndex == cursor_ && (state_ == DataSetState::Edit || state_ == DataSetState::Browse))
+    if (recordIndex == cursor_ && readsActiveRecord(state_, field))
         return field.displayText();
     ScanScope scope(*this, view_.at(recordIndex), DataSetState::Filter);
     return field.displayText();

@@ -47,6 +47,10 @@ QString fieldTypeName(FieldType type)
             return QStringLiteral("Aggregate");
         case FieldType::DataSet:
             return QStringLiteral("DataSet");
+        case FieldType::Adt:
+            return QStringLiteral("ADT");
+        case FieldType::Reference:
+            return QStringLiteral("Reference");
     }
     return QStringLiteral("Unknown");
 }
@@ -76,6 +80,11 @@ bool isDateTimeType(FieldType type)
 bool isBlobType(FieldType type)
 {
     return type == FieldType::Memo || type == FieldType::Blob || type == FieldType::Graphic;
+}
+
+bool isDriverValueType(FieldType type)
+{
+    return type == FieldType::Adt || type == FieldType::Reference;
 }
 
 }  // namespace platform

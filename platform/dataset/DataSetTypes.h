@@ -41,10 +41,14 @@ enum class FieldType {
     Time,
     DateTime,
     Aggregate,
-    DataSet,  // nested rows
+    DataSet,    // nested rows
+    Adt,        // a structured column: held as the driver reads it
+    Reference,  // a reference to a row: held as the driver reads it
 };
 
-enum class FieldKind { Data, Calculated, InternalCalc, Aggregate };
+// Lookup: the value of a field of another dataset's record, found by this record's key
+// fields (see Field::setLookupDataSet).
+enum class FieldKind { Data, Calculated, InternalCalc, Aggregate, Lookup };
 
 // How the resolver may use a field when it writes changes back.
 enum class ProviderFlag {
@@ -112,10 +116,11 @@ public:
 }
 
 QString fieldTypeName(FieldType type);
-bool isTextType(FieldType type);      // String, FixedChar, Guid, Memo
-bool isBinaryType(FieldType type);    // Blob, Graphic, Bytes
-bool isIntegerType(FieldType type);   // SmallInt .. AutoInc
-bool isDateTimeType(FieldType type);  // Date, Time, DateTime
-bool isBlobType(FieldType type);      // Memo, Blob, Graphic: never compared in a WHERE
+bool isTextType(FieldType type);         // String, FixedChar, Guid, Memo
+bool isBinaryType(FieldType type);       // Blob, Graphic, Bytes
+bool isIntegerType(FieldType type);      // SmallInt .. AutoInc
+bool isDateTimeType(FieldType type);     // Date, Time, DateTime
+bool isBlobType(FieldType type);         // Memo, Blob, Graphic: never compared in a WHERE
+bool isDriverValueType(FieldType type);  // Adt, Reference: held as the driver reads them
 
 }  // namespace platform

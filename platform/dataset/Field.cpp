@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "platform/dataset/DataSet.h"
+#include "platform/dataset/DataSource.h"
 #include "platform/dataset/FieldValue.h"
+#include "platform/dataset/IndexDefs.h"
 
 namespace platform {
 
@@ -29,6 +31,60 @@ void Field::setFieldKind(FieldKind kind)
     kind_ = kind;
     if (kind != FieldKind::Data)
         flags_ = {};
+}
+
+DataSet* Field::lookupDataSet() const
+{
+    return lookupSource_ ? lookupSource_->dataSet() : nullptr;
+}
+
+void Field::setLookupDataSet(DataSet* dataSet)
+{
+    if (!dataSet) {
+        lookupSource_.reset();
+        return;
+    }
+    if (!lookupSource_)
+        lookupSource_ = std::make_unique<DataSource>();
+    lookupSource_->setDataSet(dataSet);
+}
+
+namespace {
+
+QVariant keyArgument(const QVariantList& values)
+{
+    return values.size() == 1 ? values.front() : QVariant(values);
+}
+
+}  // namespace
+
+QVariant Field::lookupStoredValue() const
+{
+    DataSet* source = lookupDataSet();
+    if (!source || !source->active() || !dataSet_ || keyFields_.isEmpty() ||
+        lookupKeyFields_.isEmpty() || lookupResultField_.isEmpty())
+        return {};
+    const QVariantList keys = dataSet_->fieldValues(keyFields_);
+    for (const QVariant& key : keys)
+        if (!key.isValid())
+            return {};
+    const QVariant found = source->lookup(lookupKeyFields_, keyArgument(keys), lookupResultField_);
+    return storedFrom(found);
+}
+
+void Field::assignLookup(const QVariant& value)
+{
+    DataSet* source = lookupDataSet();
+    if (!source || !source->active() || !dataSet_)
+        fail(QStringLiteral("Lookup field '%1' has no open lookup dataset").arg(displayName()));
+    QVariant keys;
+    if (value.isValid() && !value.isNull())
+        keys = source->lookup(lookupResultField_, value, lookupKeyFields_);
+    const QStringList names = splitFieldNames(keyFields_);
+    const QVariantList values =
+        keys.typeId() == QMetaType::QVariantList ? keys.toList() : QVariantList{keys};
+    for (int i = 0; i < names.size(); ++i)
+        dataSet_->fieldByName(names.at(i)).setValue(values.value(i));
 }
 
 void Field::setSize(int size)
@@ -101,6 +157,11 @@ void Field::setStoredValue(const QVariant& stored)
 
 void Field::setValue(const QVariant& value)
 {
+    if (kind_ == FieldKind::Lookup && dataSet_ &&
+        (dataSet_->state() == DataSetState::Edit || dataSet_->state() == DataSetState::Insert)) {
+        assignLookup(value);
+        return;
+    }
     setStoredValue(storedFrom(value));
 }
 

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <memory>
 
 #include "platform/core/Currency.h"
 #include "platform/core/DateTime.h"
@@ -12,6 +13,7 @@
 namespace platform {
 
 class DataSet;
+class DataSource;
 
 // One column of a dataset's records, read and written through the dataset's active
 // record: the current row in browse state, the edit buffer while editing or inserting,
@@ -30,9 +32,12 @@ public:
     FieldType dataType() const { return type_; }
     FieldKind fieldKind() const { return kind_; }
     void setFieldKind(FieldKind kind);
+    // Worked out for every record that is read rather than stored with it: calculated and
+    // lookup fields.
     bool isCalculated() const
     {
-        return kind_ == FieldKind::Calculated || kind_ == FieldKind::InternalCalc;
+        return kind_ == FieldKind::Calculated || kind_ == FieldKind::InternalCalc ||
+               kind_ == FieldKind::Lookup;
     }
     DataSet* dataSet() const { return dataSet_; }
     int index() const { return index_; }   // position among the dataset's fields
@@ -71,6 +76,23 @@ public:
     void setInKey(bool on) { flags_.setFlag(ProviderFlag::InKey, on); }
     bool inUpdate() const { return flags_.testFlag(ProviderFlag::InUpdate); }
     void setInUpdate(bool on) { flags_.setFlag(ProviderFlag::InUpdate, on); }
+
+    // Lookup fields (kind Lookup): the value of lookupResultField in the record of
+    // lookupDataSet whose lookupKeyFields equal this record's keyFields (";"-separated lists
+    // of one length). Null when no record matches, a key is null, or the lookup dataset is
+    // closed or gone. Writing one while editing copies the matching record's lookup keys
+    // into keyFields.
+    DataSet* lookupDataSet() const;
+    void setLookupDataSet(DataSet* dataSet);
+    const QString& lookupKeyFields() const { return lookupKeyFields_; }
+    void setLookupKeyFields(const QString& names) { lookupKeyFields_ = names; }
+    const QString& lookupResultField() const { return lookupResultField_; }
+    void setLookupResultField(const QString& name) { lookupResultField_ = name; }
+    const QString& keyFields() const { return keyFields_; }
+    void setKeyFields(const QString& names) { keyFields_ = names; }
+    // For the engine: the lookup value of the active record, in stored form.
+    QVariant lookupStoredValue() const;
+    void assignLookup(const QVariant& value);
 
     // Events. onValidate runs with the new value already readable and may throw to refuse
     // it (the old value comes back); onChange runs after the value is stored.
@@ -141,6 +163,10 @@ private:
     QString displayFormat_;
     QString editFormat_;
     QString origin_;
+    std::unique_ptr<DataSource> lookupSource_;  // follows the lookup dataset's life
+    QString lookupKeyFields_;
+    QString lookupResultField_;
+    QString keyFields_;
     DataSet* dataSet_ = nullptr;
     int index_ = -1;
     int slot_ = -1;

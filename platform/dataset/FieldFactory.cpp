@@ -45,6 +45,9 @@ std::unique_ptr<Field> createFieldOfType(FieldType type)
             return std::make_unique<AggregateField>();
         case FieldType::DataSet:
             return std::make_unique<DataSetField>();
+        case FieldType::Adt:
+        case FieldType::Reference:
+            return std::make_unique<Field>(type);  // the value as the driver reads it
         case FieldType::Unknown:
             break;
     }

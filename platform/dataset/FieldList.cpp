@@ -9,7 +9,12 @@ FieldList::~FieldList() = default;
 
 Field* FieldList::find(const QString& name) const
 {
-    return byName_.value(name.toUpper(), nullptr);
+    if (Field* field = byName_.value(name.toUpper(), nullptr))
+        return field;
+    for (Field* field : raw_)
+        if (!field->origin().isEmpty() && field->origin().compare(name, Qt::CaseInsensitive) == 0)
+            return field;
+    return nullptr;
 }
 
 Field* FieldList::add(std::unique_ptr<Field> field)

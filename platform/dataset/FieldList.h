@@ -10,7 +10,8 @@ namespace platform {
 class Field;
 
 // The fields of a dataset in their order, owned by it. Names are looked up without
-// regard to case, as every caller of the system writes them in its own case.
+// regard to case, as every caller of the system writes them in its own case; a field named
+// otherwise than the column it reads is also found by the column's name (its origin).
 class FieldList {
 public:
     FieldList();

@@ -245,6 +245,8 @@ std::optional<QVariant> toStored(FieldType type, const QVariant& value)
         case FieldType::Unknown:
         case FieldType::Aggregate:
         case FieldType::DataSet:
+        case FieldType::Adt:
+        case FieldType::Reference:
             return value;
     }
     return std::nullopt;
@@ -364,6 +366,16 @@ int compare(FieldType type, const QVariant& a, const QVariant& b, bool caseInsen
         }
         case FieldType::Boolean:
             return int(a.toBool()) - int(b.toBool());
+        case FieldType::Adt:
+        case FieldType::Reference: {
+            // Whatever the driver gave: numbers as numbers, anything else by its text.
+            const auto x = toDouble(a);
+            const auto y = toDouble(b);
+            if (x && y)
+                return compareNumbers(*x, *y);
+            const int c = QString::compare(a.toString(), b.toString());
+            return c < 0 ? -1 : (c > 0 ? 1 : 0);
+        }
         default:
             return compareNumbers(a.toDouble(), b.toDouble());
     }

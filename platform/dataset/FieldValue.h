@@ -18,6 +18,7 @@ namespace platform::fieldvalue {
 //   Currency                                qlonglong ten-thousandths
 //   Date, Time, DateTime                    double, a TDateTime (Date has no fraction,
 //                                           Time no integral part)
+//   Adt, Reference                          what the driver gave
 // A null value is an invalid QVariant.
 
 inline constexpr qint64 kCurrencyScale = Currency::kScale;

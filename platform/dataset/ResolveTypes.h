@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
+#include <utility>
 #include <vector>
 
 #include "platform/dataset/DataSetTypes.h"
@@ -45,8 +47,16 @@ struct ApplyFailure {
     QString nestedFieldName;
 };
 
+// What the database holds in an inserted row once written (generated keys, defaults, what
+// its triggers set), by slot: taken into the row when the apply is kept.
+struct ReadBack {
+    Row* row = nullptr;
+    std::vector<std::pair<int, QVariant>> values;
+};
+
 struct ApplyOutcome {
     std::vector<std::pair<RowStore*, Row*>> applied;  // to leave the log once committed
+    std::vector<ReadBack> readBack;
     std::vector<ApplyFailure> failures;
     bool rolledBack = false;  // more errors than allowed: nothing was kept
 };

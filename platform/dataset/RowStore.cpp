@@ -88,8 +88,34 @@ void RowStore::recordModify(Row& row, std::vector<QVariant> previousValues)
     setStatus(row, UpdateStatus::Modified);
 }
 
+void RowStore::loadNested(Row& row)
+{
+    if (!row.nestedPending)
+        return;
+    row.nestedPending = false;
+    if (!loader_)
+        return;
+    try {
+        (*loader_)(*this, row);
+    } catch (...) {
+        row.nestedPending = true;  // read again at the next request
+        throw;
+    }
+}
+
+void RowStore::loadNestedDeep(Row& row)
+{
+    loadNested(row);
+    for (const auto& child : row.nested)
+        if (child)
+            for (Row* nested : child->rows_)
+                if (!nested->removed)
+                    child->loadNestedDeep(*nested);
+}
+
 void RowStore::recordDelete(Row& row)
 {
+    loadNestedDeep(row);
     if (!logChanges_ || row.status == UpdateStatus::Inserted) {
         if (row.status == UpdateStatus::Inserted)
             setStatus(row, UpdateStatus::Unmodified);

@@ -2,6 +2,7 @@
 
 #include <QVariant>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,7 @@ struct Row {
     quint64 changeSeq = 0;                          // order of the row's first change in the log
     quint64 applyAttempt = 0;                       // the last apply that tried to write this row
     std::vector<std::shared_ptr<RowStore>> nested;  // one per nested field, may be null
+    bool nestedPending = false;  // its nested rows are still to be read (RowStore::loadNested)
 
     const std::vector<QVariant>& originalValues() const { return original ? *original : values; }
     bool inLog() const { return status != UpdateStatus::Unmodified; }
@@ -70,6 +72,16 @@ public:
     std::vector<Row*> changedRows() const;
 
     void attachNested(Row& row, int nestedIndex, std::shared_ptr<RowStore> child);
+    // Nested rows read when they are first asked for: a row marked nestedPending gets them
+    // from the loader then. Deleting a row reads those of its whole subtree first, so that
+    // the deletion reaches them.
+    using NestedLoader = std::function<void(RowStore& store, Row& row)>;
+    void setNestedLoader(std::shared_ptr<const NestedLoader> loader)
+    {
+        loader_ = std::move(loader);
+    }
+    void loadNested(Row& row);
+    void loadNestedDeep(Row& row);
     void detachNestedOf(Row& row);  // before a row leaves this store
     RowStore* parent() const { return parent_; }
 
@@ -101,6 +113,7 @@ private:
     quint64 nextSeq_ = 1;
     quint64 generation_;
     int pins_ = 0;
+    std::shared_ptr<const NestedLoader> loader_;
     bool shared_ = false;
     bool logChanges_ = true;
 };

@@ -148,6 +148,7 @@ bool SqlResolver::applyRow(const ResolveLevel& level, RowStore& store, Row& row,
                                                               : UpdateKind::Modify;
     // A row with nested rows is written with them or not at all.
     const bool group = hasNestedWork(level, row);
+    ReadBack read;
     const QString mark = QStringLiteral("VARDECK_ROW%1").arg(savepoints_);
     if (group) {
         try {
@@ -192,10 +193,31 @@ bool SqlResolver::applyRow(const ResolveLevel& level, RowStore& store, Row& row,
                         QStringLiteral("The new row of %1 has no value to write").arg(level.table),
                         {},
                         {}};
-                run(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                        .arg(level.table, names.join(QStringLiteral(", ")),
-                             marks.join(QStringLiteral(", "))),
-                    values, false);
+                QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                  .arg(level.table, names.join(QStringLiteral(", ")),
+                                       marks.join(QStringLiteral(", ")));
+                std::vector<const ResolveColumn*> readable;
+                QStringList readNames;
+                for (const ResolveColumn& c : level.columns)
+                    if (comparable(c)) {
+                        readable.push_back(&c);
+                        readNames << c.name;
+                    }
+                const bool returning = !readable.empty() && insertReturns();
+                if (returning)
+                    sql += QStringLiteral(" RETURNING ") + readNames.join(QStringLiteral(", "));
+                QSqlQuery& insert = run(sql, values, false);
+                read.row = &row;
+                if (returning) {
+                    if (insert.next())
+                        for (size_t i = 0; i < readable.size(); ++i)
+                            read.values.emplace_back(
+                                readable[i]->slot,
+                                fieldvalue::fromDriver(readable[i]->type, insert.value(int(i))));
+                    insert.finish();
+                } else if (!readable.empty()) {
+                    readByKey(level, row, insert, readable, read);
+                }
                 break;
             }
             case UpdateStatus::Modified: {
@@ -256,6 +278,8 @@ bool SqlResolver::applyRow(const ResolveLevel& level, RowStore& store, Row& row,
     }
     if (status != UpdateStatus::Unmodified)
         outcome_.applied.emplace_back(&store, &row);
+    if (!read.values.empty())
+        outcome_.readBack.push_back(std::move(read));
     return true;
 }
 
@@ -331,7 +355,58 @@ void SqlResolver::whereClause(const ResolveLevel& level, const Row& row, QString
     sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
 }
 
-void SqlResolver::run(const QString& sql, const QVariantList& values, bool mustTouchRow)
+// Firebird gives the new row's values back from the INSERT itself. MariaDB understands
+// INSERT ... RETURNING too, but through Qt's driver such a statement neither reports a
+// refused row nor hands its values back: there the row is read again by its key.
+bool SqlResolver::insertReturns() const
+{
+    return engine_ == sqldriver::Engine::Firebird;
+}
+
+// Reads the new row again by its key; a single key column the INSERT left empty is the one
+// the database generated. A row that cannot be found so is left as it was written.
+void SqlResolver::readByKey(const ResolveLevel& level, const Row& row, QSqlQuery& insert,
+                            const std::vector<const ResolveColumn*>& readable, ReadBack& read)
+{
+    std::vector<const ResolveColumn*> keys;
+    for (const ResolveColumn& c : level.columns)
+        if (comparable(c) && c.flags.testFlag(ProviderFlag::InKey))
+            keys.push_back(&c);
+    if (keys.empty())
+        return;
+    QStringList conditions;
+    QVariantList values;
+    for (const ResolveColumn* key : keys) {
+        QVariant v = cell(row.values, *key);
+        if (!v.isValid()) {
+            const QVariant generated = keys.size() == 1 ? insert.lastInsertId() : QVariant();
+            if (!generated.isValid() || generated.isNull())
+                return;
+            v = fieldvalue::fromDriver(key->type, generated);
+        }
+        conditions << QStringLiteral("%1 = ?").arg(key->name);
+        values << fieldvalue::toDriver(key->type, v);
+    }
+    QStringList names;
+    for (const ResolveColumn* c : readable)
+        names << c->name;
+    try {
+        QSqlQuery& select = run(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                                    .arg(names.join(QStringLiteral(", ")), level.table,
+                                         conditions.join(QStringLiteral(" AND "))),
+                                values, false);
+        if (select.next())
+            for (size_t i = 0; i < readable.size(); ++i)
+                read.values.emplace_back(
+                    readable[i]->slot,
+                    fieldvalue::fromDriver(readable[i]->type, select.value(int(i))));
+        select.finish();
+    } catch (const Failed&) {
+        // The row is written; only its read-back failed.
+    }
+}
+
+QSqlQuery& SqlResolver::run(const QString& sql, const QVariantList& values, bool mustTouchRow)
 {
     auto it = prepared_.find(sql);
     if (it == prepared_.end()) {
@@ -355,6 +430,7 @@ void SqlResolver::run(const QString& sql, const QVariantList& values, bool mustT
     }
     if (mustTouchRow && query.numRowsAffected() == 0)
         throw Failed{QStringLiteral("Record not found or changed by another user"), {}, sql};
+    return query;
 }
 
 void SqlResolver::statement(const QString& sql)

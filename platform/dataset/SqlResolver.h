@@ -10,11 +10,12 @@
 
 namespace platform {
 
-// Writes the changed rows of a delta to the database: INSERT of the values given, UPDATE
-// of the changed columns only, DELETE; UPDATE and DELETE find the row by the original
-// values of its WHERE columns (key columns, or as the update mode says). Everything runs
-// in one transaction (or inside the caller's, behind a savepoint): what the database
-// refuses is reported row by row; a lost connection undoes everything and throws.
+// Writes the changed rows of a delta to the database: INSERT of the values given (and what
+// the database set in the new row read back: RETURNING on Firebird, a read by key
+// elsewhere), UPDATE of the changed columns only, DELETE; UPDATE and DELETE find the row by
+// the original values of its WHERE columns (key columns, or as the update mode says). Everything
+// runs in one transaction (or inside the caller's, behind a savepoint): what the database refuses
+// is reported row by row; a lost connection undoes everything and throws.
 class SqlResolver {
 public:
     SqlResolver(const QString& connectionName, UpdateMode mode);
@@ -39,7 +40,10 @@ private:
     void deleteNested(const ResolveLevel& level, RowStore& store);
     bool applyRow(const ResolveLevel& level, RowStore& store, Row& row, Row* masterRow,
                   int nestedIndex, const QString& nestedFieldName);
-    void run(const QString& sql, const QVariantList& values, bool mustTouchRow);
+    QSqlQuery& run(const QString& sql, const QVariantList& values, bool mustTouchRow);
+    bool insertReturns() const;
+    void readByKey(const ResolveLevel& level, const Row& row, QSqlQuery& insert,
+                   const std::vector<const ResolveColumn*>& readable, ReadBack& read);
     void statement(const QString& sql);
     void whereClause(const ResolveLevel& level, const Row& row, QString& sql,
                      QVariantList& values) const;

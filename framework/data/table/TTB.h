@@ -105,6 +105,7 @@ public:
     const QStringList& Campos() const { return XCAMPOS; }
     const QStringList& _CamposVisiveis() const { return FCamposVisiveis; }
     const QStringList& _CamposLog() const { return FCamposLog; }
+    const std::vector<TLookupList>& XVarLookup() const { return FVarLookup; }  // lookup fields
     QString AutoIncremento;               // the field numbered from TGENERAT
     QString _AutoInc;                     // a second numbered field
     QString _CamposExcessaoIgnoraLookup;  // stored
@@ -239,6 +240,10 @@ public:
     int Contar(const QString& WhereAdicional = QString(), bool IgnoraFiltro = false,
                bool ignoraFiltro2 = false);
     bool Pesquisa(const QString& NomePesquisa = QString(), int cod_empresa = 0);
+    // A search through the dialog of one field over the table ordered by `indice`; true when
+    // a record was chosen, which the table then stands on (found by chave1 and chave2).
+    bool Pesquisa3(const QString& campo, const QString& chave1, const QString& chave2,
+                   const QString& indice);
     bool PossuiPesquisaAvancada(const QString& pNomeTabela = QString());
     bool PesquisaAvancada(const QString& pNomeVisao = QString());
     void DoUserButtom1(QObject* Sender);
@@ -248,6 +253,8 @@ public:
     bool RetornarStatusOptimiza() const { return xStatusOptimiza; }
     void ResetTabela();
     static bool VerificaJanelaAberta(const QString& Classe, const QString& Janela);
+    double SomaCampo(const QString& Campo);  // over the records in memory; 0 when closed
+    bool VerificaTabelaExiste();             // the table is in the database
     QString PegaSysDir();
 
     // ---- State other units read
@@ -334,6 +341,7 @@ private:
     void gravaDetalhes();
     void cancelaDetalhes();
     void aplicaDetalhes();
+    bool temAlteracoesPendentes() const;
     void criaCamposFilhos();
     void criaConsultasFilhas();
     void registraComMestre();
@@ -359,6 +367,7 @@ private:
     std::unique_ptr<platform::DataSource> InternalDataSource;
     std::unique_ptr<LigacaoMestre> FMestre;
     std::vector<GrupoLookup> XCDLookup;
+    std::vector<TLookupList> FVarLookup;
     QHash<QString, QList<int>> XTBTempLookupAux;  // key field (upper-cased) -> groups
     QStringList XCAMPOS, FCamposVisiveis, FCamposLog;
     QStringList xCamposClausulaSelect;

@@ -176,7 +176,7 @@ void TTB::gravaDetalhes()
             if (editando())
                 throw Exception(QStringLiteral("Erro ao gravar tabela filho \rTabela: ") +
                                 detalhe->TableName() + QStringLiteral("\rTB: ") + detalhe->name());
-            if (detalhe->changeCount() > 0)
+            if (detalhe->temAlteracoesPendentes())
                 detalhe->applyUpdates(-1);
         }
     }
@@ -199,13 +199,27 @@ void TTB::cancelaDetalhes()
     restauraAplicacaoDosDetalhes();
 }
 
+// Changes of its own or of a detail further down, which its apply carries with it.
+bool TTB::temAlteracoesPendentes() const
+{
+    if (changeCount() > 0)
+        return true;
+    for (const TTabelaRelaciona& item : XDataSetRelacionadas) {
+        const auto* detalhe = dynamic_cast<const TTB*>(item.Tabela);
+        if (detalhe && detalhe != this && detalhe->active() && !detalhe->dataSetField() &&
+            detalhe->temAlteracoesPendentes())
+            return true;
+    }
+    return false;
+}
+
 void TTB::aplicaDetalhes()
 {
     for (const TTabelaRelaciona& item : std::vector<TTabelaRelaciona>(XDataSetRelacionadas)) {
         auto* detalhe = dynamic_cast<TTB*>(item.Tabela);
         // Nested rows go with this table's own.
         if (!detalhe || !detalhe->active() || detalhe->dataSetField() ||
-            detalhe->changeCount() == 0)
+            !detalhe->temAlteracoesPendentes())
             continue;
         const bool desabilita = !detalhe->controlsDisabled();
         if (desabilita)

@@ -74,6 +74,10 @@ std::unique_ptr<platform::Field> campoDoTipo(const QString& tipo, TTipoBanco ban
     // The platform writes the name "ftLargeint"; both spellings are in dictionaries.
     if (tipo.compare(QLatin1String("ftLargeInt"), Qt::CaseInsensitive) == 0)
         return platform::createFieldOfType(FieldType::LargeInt);
+    if (tipo == QLatin1String("ftADT"))
+        return platform::createFieldOfType(FieldType::Adt);
+    if (tipo == QLatin1String("ftReference"))
+        return platform::createFieldOfType(FieldType::Reference);
     if (tipo == QLatin1String("ftDataSet"))
         return std::make_unique<platform::DataSetField>();
     if (tipo == QLatin1String("ftAggregate"))
@@ -89,6 +93,7 @@ void TTB::criaCampos()
     FCamposLog.clear();
     FCamposVisiveis.clear();
     XCDLookup.clear();
+    FVarLookup.clear();
     XTBTempLookupAux.clear();
     const TSTabela* tabela = dicionario();
     if (!tabela)
@@ -153,7 +158,9 @@ void TTB::criaCampo(platform::DataSet& destino, const QString& nome, bool regist
         agregado->setAggregateActive(true);
         agregado->setVisible(true);
     }
-    novo->setFieldName(nome);
+    novo->setFieldName(tabela::nomeDoCampo(nome));
+    if (novo->fieldName() != nome)
+        novo->setOrigin(nome);  // the column keeps its name, and so do look-ups by it
     const bool proprio = tabelaDoCampo.compare(TabelaSemDB(), Qt::CaseInsensitive) == 0;
     if (proprio && atributo.Tipo.toUpper() == QLatin1String("FTAUTOINC"))
         _AutoInc = nome;

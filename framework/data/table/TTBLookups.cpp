@@ -41,6 +41,24 @@ void TTB::registraLookup(platform::Field& campo, const TSatrib& atributo)
     grupo.retornos << retorno;
     grupo.preencher << campo.fieldName();
 
+    TLookupList descricao;
+    descricao.nomeCampo = campo.fieldName();
+    descricao.Nome_arquivo = tabela;
+    descricao.CamposRetorno = atributo.RetornoCampoLookup;
+    const QStringList itens =
+        atributo.RetornoCampoLookup.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (const QString& item : itens.mid(0, int(descricao.XCamposRetorno.size())))
+        descricao.XCamposRetorno[size_t(descricao.XNumeroCampos++)] = item.trimmed();
+    QStringList chaves, comparados;
+    for (const TSLookupSAtrib& ligacao : atributo.CamposLookup) {
+        chaves << ligacao.CampoPai;
+        comparados << ligacao.CampoFilho;
+    }
+    descricao.Relacionamento = chaves.join(QLatin1Char(';'));
+    descricao.Indice = comparados.join(QLatin1Char(';'));
+    descricao.xwhere = condicao;
+    FVarLookup.push_back(descricao);
+
     for (const TSLookupSAtrib& ligacao : atributo.CamposLookup) {
         // A key field made after the lookup field has no handler: it refreshes nothing.
         if (platform::Field* chave = findField(ligacao.CampoPai)) {
@@ -105,8 +123,9 @@ void TTB::preencheGrupo(const GrupoLookup& grupo)
     const QStringList preencher = grupo.preencher;
     TZOLQueryInternal& consulta = *xSqlQueryTmp;
     consulta.close();
-    consulta.setCommandText(dialeto::consultaLookup(
-        xSqlDataSet->XTpBanco, retornos.join(QLatin1Char(',')), grupo.tabela, grupo.condicao));
+    const QString sql = dialeto::consultaLookup(
+        xSqlDataSet->XTpBanco, retornos.join(QLatin1Char(',')), grupo.tabela, grupo.condicao);
+    consulta.setCommandText(sql);
     for (platform::Param& p : consulta.params()) {
         const platform::Field* chave = findField(p.name());
         if (!chave) {
@@ -124,6 +143,9 @@ void TTB::preencheGrupo(const GrupoLookup& grupo)
         } else
             p.setValue(chave->value());
     }
+    QVariantList pesquisados;
+    for (const platform::Param& p : consulta.params())
+        pesquisados << p.value();
     if (consulta.params().count() >= 1) {
         consulta.open();
         const bool vazio = consulta.isEmpty();
@@ -142,6 +164,13 @@ void TTB::preencheGrupo(const GrupoLookup& grupo)
                 alvo->setAsFloat(origem ? origem->asFloat() : 0.0);
             else
                 alvo->setValue(origem ? origem->value() : QVariant());
+            for (TLookupList& descricao : FVarLookup)
+                if (descricao.nomeCampo.compare(alvo->fieldName(), Qt::CaseInsensitive) == 0) {
+                    descricao.sql = sql;
+                    descricao.valor_pesquisado =
+                        pesquisados.size() == 1 ? pesquisados.front() : QVariant(pesquisados);
+                    descricao.valor_retorno = alvo->value();
+                }
         }
     }
     consulta.close();

@@ -245,6 +245,7 @@ std::unique_ptr<TTB> TTB::tabelaDeAgregado(const QString& camposSlq,
 {
     auto x = std::make_unique<TTB>(name() + QStringLiteral("_aux"));
     x->XIgonarFiltro = true;
+    x->DataBaseName = DataBaseName;
     x->setConnection(FConnection);
     x->setIndexFieldNames(FIndexFieldNames);
     x->FMestre->setDataSource(MasterSource());

@@ -1,7 +1,9 @@
 // The record search: the table's search component or the standard search window picks a
 // record and the table is reopened on it; the advanced search window; small utilities.
 
+#include "framework/data/QEPConnection.h"
 #include "framework/data/ZOLQuery.h"
+#include "framework/data/table/FieldSearch.h"
 #include "framework/data/table/SearchWindows.h"
 #include "framework/data/table/TTB.h"
 #include "framework/data/table/TTBSupport.h"
@@ -12,6 +14,7 @@
 #include "framework/library/OpenScreens.h"
 #include "platform/core/DateTimeFormat.h"
 #include "platform/dataset/Field.h"
+#include "platform/dataset/FieldValue.h"
 
 namespace zol {
 namespace {
@@ -34,6 +37,12 @@ QVariant dataDoTexto(const QString& texto)
 }
 
 }  // namespace
+
+platform::Hook<TDialogoPesquisaCampo>& dialogoPesquisaCampoHook()
+{
+    static platform::Hook<TDialogoPesquisaCampo> hook;
+    return hook;
+}
 
 bool TTB::Pesquisa(const QString& NomePesquisa, int cod_empresa)
 {
@@ -229,6 +238,71 @@ void TTB::ResetTabela()
     xSqlDataSet->clearFields();
     xSqlDataSet->fieldDefs().clear();
     open();
+}
+
+// The dialog searches the table itself, ordered by `indice`; the table keeps its own order
+// afterwards and stands on the chosen record, found again by its two key fields, or on the
+// record it stood on before when the search is cancelled.
+bool TTB::Pesquisa3(const QString& campo, const QString& chave1, const QString& chave2,
+                    const QString& indice)
+{
+    const TDialogoPesquisaCampo& dialogo = *dialogoPesquisaCampoHook();
+    if (!dialogo)
+        throw Exception(QStringLiteral("A pesquisa por campo não está disponível neste programa."));
+    if (!active())
+        open();
+    const platform::Bookmark antes = bookmark();
+    const QString indiceSalvo = FIndexFieldNames;
+    struct Restaura {
+        TTB& tabela;
+        const QString& indice;
+        ~Restaura()
+        {
+            try {
+                tabela.setIndexFieldNames(indice);
+            } catch (...) {
+                // The order of a table that closed meanwhile comes back at its next open.
+            }
+        }
+    } restaura{*this, indiceSalvo};
+    if (!indice.trimmed().isEmpty())
+        setIndexFieldNames(indice);
+
+    const bool escolhido = dialogo(*this, QStringLiteral("Pesquisa por ") + campo, campo);
+    if (escolhido) {
+        QStringList chaves;
+        for (const QString& chave : {chave1, chave2})
+            if (!chave.trimmed().isEmpty())
+                chaves << chave.trimmed();
+        const QString nomes = chaves.join(QLatin1Char(';'));
+        const QVariantList valores = chaves.isEmpty() ? QVariantList() : fieldValues(nomes);
+        setIndexFieldNames(indiceSalvo);
+        if (!chaves.isEmpty())
+            locate(nomes, valores.size() == 1 ? valores.front() : QVariant(valores));
+    } else {
+        setIndexFieldNames(indiceSalvo);
+        if (bookmarkValid(antes))
+            gotoBookmark(antes);
+    }
+    return escolhido;
+}
+
+double TTB::SomaCampo(const QString& Campo)
+{
+    if (!active())
+        return 0;
+    const platform::Field& campo = fieldByName(Campo);
+    double soma = 0;
+    for (int i = 0; i < recordCount(); ++i)
+        if (const QVariant valor = storedValueAt(i, campo); valor.isValid())
+            soma += platform::fieldvalue::toExternal(campo.dataType(), valor).toDouble();
+    return soma;
+}
+
+bool TTB::VerificaTabelaExiste()
+{
+    return FConnection && !TabelaSemDB().trimmed().isEmpty() &&
+           FConnection->ExisteTabela(TabelaSemDB());
 }
 
 bool TTB::VerificaJanelaAberta(const QString& Classe, const QString& Janela)

@@ -43,4 +43,11 @@ bool nomeDeData(const QString& nome)
     return n == QLatin1String("DATA") || n.startsWith(QLatin1String("DT"));
 }
 
+QString nomeDoCampo(const QString& campoDicionario)
+{
+    return campoDicionario.compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0
+               ? QStringLiteral("aut_")
+               : campoDicionario;
+}
+
 }  // namespace zol::tabela

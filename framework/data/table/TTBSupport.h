@@ -23,4 +23,8 @@ bool ehCampoNumerico(const platform::Field& campo);
 // "DATA" or beginning with "DT", as the detail keys and searches tell date fields.
 bool nomeDeData(const QString& nome);
 
+// The name of the field a table makes for a dictionary field: the dictionary's own, but
+// "auto" (in any letter case) becomes "aut_", the name screens and routines read it by.
+QString nomeDoCampo(const QString& campoDicionario);
+
 }  // namespace zol::tabela

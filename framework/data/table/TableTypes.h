@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
+#include <array>
 #include <functional>
 
 namespace platform {
@@ -25,6 +27,22 @@ struct TTabelaRelaciona {
     platform::ClientDataSet* Tabela = nullptr;
     QString XMasterFields;
     bool XAplicaUpdates = false;
+};
+
+// One lookup field of a table, as its dictionary field describes it, with the values of its
+// last fill: the key values it looked for and the value it received.
+struct TLookupList {
+    QString nomeCampo;  // the field of this table
+    QString sql;        // the select that fills it (and the rest of its group)
+    QVariant valor_pesquisado;
+    QVariant valor_retorno;
+    QString Nome_arquivo;    // the looked-up table
+    QString Indice;          // its fields the keys are compared with, ";"-separated
+    QString Relacionamento;  // this table's key fields, ";"-separated
+    QString CamposRetorno;   // the looked-up column(s), ";"-separated
+    std::array<QString, 101> XCamposRetorno;  // CamposRetorno, one per item
+    int XNumeroCampos = 0;                    // items of XCamposRetorno in use
+    QString xwhere;                           // the condition, one ":key" per key field
 };
 
 using TFieldChangeEvent = std::function<void(platform::DataSet& DataSet, platform::Field& Field)>;

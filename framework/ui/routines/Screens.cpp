@@ -1,6 +1,8 @@
 #include "framework/ui/routines/Screens.h"
 
+#include <QDialog>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QWidget>
 
@@ -9,9 +11,35 @@
 
 namespace zol {
 
+namespace {
+
+const char* const kFormulario = "zolFormulario";
+
+}  // namespace
+
+void MarcaFormulario(QWidget* tela)
+{
+    if (tela)
+        tela->setProperty(kFormulario, true);
+}
+
+bool EhFormulario(const QWidget* widget)
+{
+    return widget && widget->property(kFormulario).toBool();
+}
+
 QWidget* RetornaFormulario(QWidget* controle)
 {
-    return controle ? controle->window() : nullptr;
+    if (!controle)
+        return nullptr;
+    for (QWidget* w = controle; w; w = w->parentWidget())
+        if (EhFormulario(w))
+            return w;
+    QWidget* janela = controle->window();
+    if (janela == controle && !qobject_cast<QDialog*>(controle) &&
+        !qobject_cast<QMainWindow*>(controle))
+        return nullptr;
+    return janela;
 }
 
 void VerificaTeclaNumerica(QChar& tecla)

@@ -12,8 +12,15 @@ namespace zol {
 
 // Small routines that screens and scripts call on widgets.
 
-// The window that holds the control (the control itself when it is one); null for null.
+// The screen that holds the control: the nearest one marked as a screen (the control itself
+// when it is one), so that a screen embedded in a host window is the form of its controls;
+// without one, the top-level window. Null for null and for a control with no parent that is
+// no dialog or main window itself.
 QWidget* RetornaFormulario(QWidget* controle);
+
+// Marks a widget as a screen of its own (the base screen marks itself).
+void MarcaFormulario(QWidget* tela);
+bool EhFormulario(const QWidget* widget);
 
 // Keys a numeric field accepts: the digits, backspace (8), enter (13), copy (3), paste
 // (22), cut (24) and delete (127). Any other key becomes 0 (swallowed).

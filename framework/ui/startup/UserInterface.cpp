@@ -15,6 +15,7 @@
 #include "framework/ui/pesquisa/RegistroTelasPesquisa.h"
 #include "framework/ui/routines/WidgetAnswers.h"
 #include "framework/ui/search/JanelasPesquisa.h"
+#include "framework/ui/search/PesquisaCampo.h"
 #include "framework/ui/search/UPesqPadraoAvancada.h"
 #include "platform/dialogs/DialogTexts.h"
 
@@ -63,6 +64,7 @@ struct Interface {
     std::unique_ptr<TRegistroPesquisaPadrao> pesquisaPadrao = registraPesquisaPadrao();
     std::unique_ptr<TRegistroPesquisaAvancada> pesquisaAvancada = registraPesquisaAvancada();
     std::unique_ptr<TRegistroTelasPesquisa> telasPesquisa = registraTelasPesquisa();
+    platform::Hook<TDialogoPesquisaCampo>::Installation pesquisaCampo = registraPesquisaCampo();
     RegistrosImportacaoExportacao importacaoExportacao = RegistraImportacaoExportacaoScript();
     GridPictures gridPictures;
 };

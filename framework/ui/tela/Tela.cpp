@@ -76,6 +76,7 @@ bool podeTerFoco(const QWidget* controle)
 TTTela::TTTela(QWidget* owner)
     : QWidget(owner, Qt::Window), FAdm(new TAdm(this)), FScripter(new ScriptEngine(this))
 {
+    MarcaFormulario(this);
     FAdm->setObjectName(QStringLiteral("Adm"));
     FScripter->setObjectName(QStringLiteral("Scripter"));
     setWindowTitle(QStringLiteral("TTela"));

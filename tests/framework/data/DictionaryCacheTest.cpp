@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <functional>
 
 #include "framework/data/DictionaryCache.h"
 #include "framework/data/DictionaryIndex.h"
@@ -212,6 +213,65 @@ TEST(DictionaryLookup, FirstOfDuplicatesAndAReplacedArray)
     EXPECT_EQ(TQEPConnection::PosTabela("TFORNECEDOR"), 0);
     XTabelasSistema.clear();
     EXPECT_EQ(TQEPConnection::PosTabela("TFORNECEDOR"), -1);
+}
+
+// Hosts and scripts change the dictionary in place, never telling the index: the answers
+// come from what the array holds at the moment of the question.
+TEST(DictionaryLookup, ChangesInPlaceAreAnsweredFromTheNewContent)
+{
+    datatest::Installation inst;
+    XTabelasSistema = amostra();
+    int tabela = -1;
+    ASSERT_EQ(TQEPConnection::PosCampo("TCLIENTE", "SITUACAO", tabela), 1);
+
+    // Same size, same first and last names: a field renamed in the middle.
+    TSatrib nome;
+    nome.Campo = "NOME";
+    XTabelasSistema[0].Campos.insert(XTabelasSistema[0].Campos.begin() + 1, nome);
+    XTabelasSistema[0].Campos[2].Campo = "ESTADO";
+    XTabelasSistema[0].Campos.erase(XTabelasSistema[0].Campos.begin() + 1);
+    EXPECT_EQ(TQEPConnection::PosCampo("TCLIENTE", "SITUACAO", tabela), -1);
+    EXPECT_EQ(tabela, -1);
+    EXPECT_EQ(TQEPConnection::PosCampo("TCLIENTE", "ESTADO", tabela), 1);
+    EXPECT_EQ(tabela, 0);
+
+    // Each change in turn, then a table and a field asked for: where they are now (-1 when
+    // absent; no field asked when the name is empty).
+    const struct {
+        const char* caso;
+        std::function<void(TArrayOfTabela&)> muda;
+        const char* tabela;
+        const char* campo;
+        int posTabela;
+        int posCampo;
+    } casos[] = {
+        {"field added", [](TArrayOfTabela& d) { d[0].Campos.push_back({.Campo = "LIMITE"}); },
+         "TCLIENTE", "LIMITE", 0, 2},
+        {"field removed", [](TArrayOfTabela& d) { d[0].Campos.pop_back(); }, "TCLIENTE", "LIMITE",
+         0, -1},
+        {"fields swapped", [](TArrayOfTabela& d) { std::swap(d[0].Campos[0], d[0].Campos[1]); },
+         "TCLIENTE", "CODIGO", 0, 1},
+        {"table renamed", [](TArrayOfTabela& d) { d[1].NomeTabela = "TPEDIDO"; }, "TPEDIDO", "", 1,
+         -1},
+        {"its old name is gone", [](TArrayOfTabela&) {}, "TITENS", "", -1, -1},
+        {"table added",
+         [](TArrayOfTabela& d) {
+             d.push_back(d[0]);
+             d.back().NomeTabela = "TNOVA";
+         },
+         "TNOVA", "ESTADO", 2, 0},
+        {"first table removed", [](TArrayOfTabela& d) { d.erase(d.begin()); }, "TNOVA", "CODIGO", 1,
+         1},
+    };
+    for (const auto& c : casos) {
+        c.muda(XTabelasSistema);
+        EXPECT_EQ(TQEPConnection::PosTabela(c.tabela), c.posTabela) << c.caso;
+        if (QByteArray(c.campo).isEmpty())
+            continue;
+        EXPECT_EQ(TQEPConnection::PosCampo(c.tabela, c.campo, tabela), c.posCampo) << c.caso;
+        EXPECT_EQ(tabela, c.posCampo >= 0 ? c.posTabela : -1) << c.caso;
+    }
+    XTabelasSistema.clear();
 }
 
 }  // namespace

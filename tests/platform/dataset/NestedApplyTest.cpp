@@ -158,5 +158,30 @@ TEST_P(NestedApplyTest, ARefusedItemIsReportedWithItsNestedDataSetOnIt)
     EXPECT_THAT(products(), ElementsAre("arroz", "feijão", "sal"));
 }
 
+TEST_P(NestedApplyTest, DetailRowsAreReadWhenTheirMasterRowIsFirstShown)
+{
+    // Bia's items were not asked for at the open: what the table holds when they are is shown.
+    db->execute("INSERT INTO ITENS VALUES (2, 2, 'chá')");
+    client->last();
+    EXPECT_THAT(products(), ElementsAre("café", "chá"));
+    // Ana's were read when the open showed her: a later insert waits for a new open.
+    db->execute("INSERT INTO ITENS VALUES (1, 3, 'sal')");
+    client->first();
+    EXPECT_THAT(products(), ElementsAre("arroz", "feijão"));
+}
+
+TEST_P(NestedApplyTest, AMasterDeletedBeforeItsDetailRowsWereReadTakesThemAlong)
+{
+    detail.reset();  // nothing shows the nested rows: none has been read
+    client->last();
+    client->deleteRecord();  // Bia
+    EXPECT_EQ(client->changeCount(), 1);
+    EXPECT_EQ(client->applyUpdates(-1), 0);
+    EXPECT_THAT(itemRows(), ElementsAre("1/1 arroz", "1/2 feijão"));
+    EXPECT_THAT(tableRows(), ElementsAre("1|Ana|10"));
+    auto* field = static_cast<DataSetField*>(&client->fieldByName("cst_ITENS"));
+    EXPECT_EQ(field->nestedRowCount(), 2) << "Ana's rows, read when asked for";
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, NestedApplyTest, testing::ValuesIn(testsupport::allTestEngines()),
                          datasettest::engineParamName);

@@ -185,7 +185,7 @@ TEST_P(FinancialEntries, ExclusionMovesTheEntryAndItsOwnSplitWithWhoAndWhen)
         [] { return QDateTime(QDate(2024, 5, 6), QTime(14, 30, 0)); });
     execute(
         "INSERT INTO TPAGAR (COD_EMPRESA, CODIGO, COD_FORNECEDOR, FORNECEDOR, HISTORICO, VALOR, "
-        "AUT_) "
+        "auto) "
         "VALUES (1, 33, 40, 'Aço Sul', 'Compra', 500, 7)");
     execute(
         "INSERT INTO TPAG_PLAN_CONTAS (COD_EMPRESA, CODIGO, COD_FORNECEDOR, COD_AUT_PAGAR, "
@@ -207,6 +207,7 @@ TEST_P(FinancialEntries, ExclusionMovesTheEntryAndItsOwnSplitWithWhoAndWhen)
     const int codigo = scalar("select CODIGO from TPAGAR_EXCLUSAO").toInt();
     EXPECT_NE(codigo, 33) << "numbered by the exclusion table";
     EXPECT_EQ(scalar("select HISTORICO from TPAGAR_EXCLUSAO").toString(), "Compra");
+    EXPECT_EQ(scalar("select auto from TPAGAR_EXCLUSAO").toInt(), 7) << "read as aut_";
     EXPECT_EQ(scalar("select USUARIO_EXCLUSAO from TPAGAR_EXCLUSAO").toString(), "ana");
     EXPECT_EQ(scalar("select MODULO_EXCLUSAO from TPAGAR_EXCLUSAO").toString(),
               "F01 - Contas à Pagar");

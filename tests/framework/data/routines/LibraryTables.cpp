@@ -47,7 +47,7 @@ QList<DictionaryField> colunasLancamento()
             campo("JUROS_DIA", f),
             campo("VL_JUROS_REAIS", f),
             campo("OBS"),
-            campo("AUT_", i),
+            campo("auto", i),  // made as the field "aut_"
             campo("LOG", QStringLiteral("ftMemo"))};
 }
 

@@ -3,6 +3,7 @@
 
 #include "framework/library/Exception.h"
 #include "framework/library/Globals.h"
+#include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
 #include "tests/support/framework/TableFixture.h"
 
@@ -11,6 +12,25 @@ using tabletest::coluna;
 using tabletest::TableTest;
 
 namespace {
+
+// Numbered twice: CODIGO from the table's counter, NUMERO (a second generated code) from a
+// counter of its own, which the database refuses to take to 100.
+const bool numerados = tabletest::adicionaTabelas([](testsupport::DictionaryDatabase& d) {
+    testsupport::DictionaryTable t{QStringLiteral("TNUMERADO")};
+    t.fields = {
+        {.name = QStringLiteral("COD_EMPRESA"), .type = QStringLiteral("ftInteger"), .key = true},
+        {.name = QStringLiteral("CODIGO"),
+         .type = QStringLiteral("ftInteger"),
+         .key = true,
+         .increment = 1},
+        {.name = QStringLiteral("NUMERO"), .type = QStringLiteral("ftAutoInc")},
+        {.name = QStringLiteral("NOME"), .size = 40},
+    };
+    d.addTable(t);
+    d.database().execute(
+        QStringLiteral("ALTER TABLE TGENERAT ADD CONSTRAINT CK_TGENERAT_NUMERO CHECK (TABELA <> "
+                       "'TNUMERADONUMERO' OR VALOR < 100)"));
+});
 
 using Codes = TableTest;
 
@@ -175,6 +195,104 @@ TEST_P(Codes, RebuildTheCounterAndGoToTheLastCode)
 
     tb->Ultimo();
     EXPECT_EQ(coluna(*tb, "NOME"), QStringList({"Bia"}));
+}
+
+TEST_P(Codes, TheSecondCodeHasACounterOfItsOwn)
+{
+    execute("DELETE FROM TNUMERADO");
+    auto tb = tabela("TNUMERADO");
+    tb->open();
+    EXPECT_EQ(tb->_AutoInc, "NUMERO") << "from the dictionary's type";
+    novoCliente(*tb, 2, "Ana");
+    novoCliente(*tb, 2, "Bia");
+    EXPECT_EQ(contador(2, "TNUMERADO"), 2);
+    EXPECT_EQ(contador(2, "TNUMERADONUMERO"), 2) << "the table's name followed by the field's";
+    EXPECT_EQ(count("TNUMERADO", "CODIGO = 2 and NUMERO = 2 and NOME = 'Bia'"), 1);
+
+    // A key violation gives both fields the table's maximum plus one, and both counters.
+    execute("INSERT INTO TNUMERADO (COD_EMPRESA, CODIGO, NUMERO, NOME) VALUES (2, 3, 40, 'Caio')");
+    novoCliente(*tb, 2, "Dora");  // code 3 is taken
+    EXPECT_EQ(tb->fieldByName("CODIGO").asInteger(), 4);
+    EXPECT_EQ(tb->fieldByName("NUMERO").asInteger(), 41);
+    EXPECT_EQ(contador(2, "TNUMERADO"), 4);
+    EXPECT_EQ(contador(2, "TNUMERADONUMERO"), 41);
+    EXPECT_EQ(count("TNUMERADO", "CODIGO = 4 and NUMERO = 41 and NOME = 'Dora'"), 1);
+}
+
+TEST_P(Codes, SecondCodeErrorsCarryTheirPrefix)
+{
+    execute("DELETE FROM TNUMERADO");
+    execute("INSERT INTO TGENERAT (COD_EMPRESA, TABELA, VALOR) VALUES (1, 'TNUMERADONUMERO', 99)");
+    auto tb = tabela("TNUMERADO");
+    tb->open();
+    tb->append();
+    tb->fieldByName("COD_EMPRESA").setAsInteger(1);
+    try {
+        tb->AutoInc();
+        ADD_FAILURE() << "the counter could not be written";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.message().startsWith("Error Message: ")) << e.message().toStdString();
+    }
+    tb->cancel();
+    EXPECT_EQ(contador(1, "TNUMERADONUMERO"), 99);
+
+    // The repair of a key violation: NUMERO's new counter, 151, cannot be written either.
+    execute("UPDATE TGENERAT SET VALOR = 5 WHERE TABELA = 'TNUMERADONUMERO'");
+    execute("INSERT INTO TNUMERADO (COD_EMPRESA, CODIGO, NUMERO, NOME) VALUES (1, 1, 150, 'Ana')");
+    try {
+        novoCliente(*tb, 1, "Bia");
+        ADD_FAILURE() << "the repair could not set the second counter";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.message().startsWith("Error Message: ")) << e.message().toStdString();
+    }
+    EXPECT_EQ(contador(1, "TNUMERADONUMERO"), 6);
+    EXPECT_EQ(count("TNUMERADO"), 1);
+    tb->Cancela();
+}
+
+TEST_P(Codes, RelatedCodesAreTheMaximumOfTheMastersRows)
+{
+    execute("INSERT INTO TPEDIDO (COD_EMPRESA, CODIGO) VALUES (1, 10)");
+    execute("INSERT INTO TPEDIDO (COD_EMPRESA, CODIGO) VALUES (1, 11)");
+    execute(
+        "INSERT INTO TPEDIDO_ITENS (COD_EMPRESA, COD_PEDIDO, SEQUENCIA, PRODUTO) VALUES (1, 10, 7, "
+        "'a')");
+    auto pedido = tabela("TPEDIDO");
+    pedido->_TabelaVaziaPrimeiraExecucao = false;
+    pedido->setIndexFieldNames("CODIGO");
+    pedido->open();
+    platform::DataSource fonte(pedido.get());
+    auto itens = tabela("TPEDIDO_ITENS");
+    itens->setMasterSource(&fonte);
+    itens->MasterFields = "COD_EMPRESA;CODIGO";
+    itens->setIndexFieldNames("COD_EMPRESA;COD_PEDIDO;SEQUENCIA");
+    itens->_AutoIncrementoRelacionado = true;
+    itens->open();
+    QList<int> sequencias;
+    for (int pedidoAtual : {10, 11}) {
+        pedido->locate("CODIGO", pedidoAtual);
+        itens->append();
+        itens->post();
+        sequencias << itens->fieldByName("SEQUENCIA").asInteger();
+    }
+    EXPECT_EQ(sequencias, QList<int>({8, 1}));
+    EXPECT_EQ(count("TGENERAT"), 0) << "no counter is used";
+}
+
+TEST_P(Codes, ThreadedTablesCountOnTheirOwnConnection)
+{
+    TConnection semBanco;  // the process's connection, but reaching no database
+    XConexao = &semBanco;
+    auto tb = tabela("TCLIENTE");
+    tb->open();
+    tb->append();
+    tb->fieldByName("COD_EMPRESA").setAsInteger(1);
+    EXPECT_THROW(tb->Incremento(), Exception) << "counted on the process's connection";
+    tb->_Thread = true;
+    EXPECT_EQ(tb->Incremento(), 1);
+    EXPECT_EQ(contador(1, "TCLIENTE"), 1);
+    tb->cancel();
+    XConexao = nullptr;
 }
 
 INSTANTIATE_ON_TABLE_ENGINES(Codes);

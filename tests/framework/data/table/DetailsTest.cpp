@@ -12,6 +12,19 @@ using tabletest::TableTest;
 
 namespace {
 
+// Notes on an order's items: a detail of the items, keyed by the item and a line.
+const bool notas = tabletest::adicionaTabelas([](testsupport::DictionaryDatabase& d) {
+    testsupport::DictionaryTable t{QStringLiteral("TPEDIDO_ITENS_NOTA")};
+    t.fields = {
+        {.name = QStringLiteral("COD_EMPRESA"), .type = QStringLiteral("ftInteger"), .key = true},
+        {.name = QStringLiteral("COD_PEDIDO"), .type = QStringLiteral("ftInteger"), .key = true},
+        {.name = QStringLiteral("SEQUENCIA"), .type = QStringLiteral("ftInteger"), .key = true},
+        {.name = QStringLiteral("LINHA"), .type = QStringLiteral("ftInteger"), .key = true},
+        {.name = QStringLiteral("TEXTO"), .size = 40},
+    };
+    d.addTable(t);
+});
+
 class Details : public TableTest {
 protected:
     void SetUp() override
@@ -216,6 +229,45 @@ TEST_P(Details, ChildTablesTravelAsNestedRows)
     aninhada.post();
     mestre->ApplyUpdates(-1);
     EXPECT_EQ(scalar("select PRODUTO from TPEDIDO_ITENS where COD_PEDIDO = 2").toString(), "café");
+}
+
+TEST_P(Details, AGrandchildsChangesGoUpWithItsMasterThroughAnUnchangedChild)
+{
+    pedidosComItens();
+    execute("DELETE FROM TPEDIDO_ITENS_NOTA");
+    execute(
+        "INSERT INTO TPEDIDO_ITENS_NOTA (COD_EMPRESA, COD_PEDIDO, SEQUENCIA, LINHA, TEXTO) VALUES "
+        "(1, 1, 1, 1, 'frágil')");
+    auto notas = tabela("TPEDIDO_ITENS_NOTA", "TBNotas");
+    platform::DataSource fonteItens(itens.get());
+    notas->setMasterSource(&fonteItens);
+    notas->MasterFields = "COD_EMPRESA;COD_PEDIDO;SEQUENCIA";
+    notas->setIndexFieldNames("COD_EMPRESA;COD_PEDIDO;SEQUENCIA;LINHA");
+    notas->_AplicaUpdates = false;  // its changes wait for its masters
+    notas->open();
+    abre();
+    ASSERT_EQ(coluna(*notas, "TEXTO"), QStringList({"frágil"}));
+
+    auto texto = [&] {
+        return scalar("select TEXTO from TPEDIDO_ITENS_NOTA where LINHA = 1").toString();
+    };
+    notas->edit();
+    notas->fieldByName("TEXTO").setAsString("muito frágil");
+    notas->post();
+    EXPECT_EQ(itens->changeCount(), 0);
+    pedido->ApplyUpdates(-1);
+    EXPECT_EQ(texto(), "muito frágil") << "applied by the order's apply";
+    EXPECT_EQ(notas->changeCount(), 0);
+
+    // The order's post saves them as well.
+    pedido->edit();
+    pedido->fieldByName("COD_CLIENTE").setAsInteger(5);
+    notas->edit();
+    notas->fieldByName("TEXTO").setAsString("vidro");
+    notas->post();
+    pedido->post();
+    EXPECT_EQ(texto(), "vidro");
+    notas.reset();
 }
 
 INSTANTIATE_ON_TABLE_ENGINES(Details);

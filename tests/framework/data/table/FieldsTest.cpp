@@ -15,6 +15,24 @@ namespace {
 
 using Fields = TableTest;
 
+// A table with a field the dictionary calls "auto" and fields of the structured kinds.
+const bool estruturas = tabletest::adicionaTabelas([](testsupport::DictionaryDatabase& d) {
+    testsupport::DictionaryTable t{QStringLiteral("TESTRUTURA")};
+    t.fields = {
+        {.name = QStringLiteral("COD_EMPRESA"), .type = QStringLiteral("ftInteger"), .key = true},
+        {.name = QStringLiteral("CODIGO"), .type = QStringLiteral("ftInteger"), .key = true},
+        {.name = QStringLiteral("auto"), .type = QStringLiteral("ftInteger")},
+        {.name = QStringLiteral("ENDERECO"), .type = QStringLiteral("ftADT"), .size = 60},
+        {.name = QStringLiteral("REFERENCIA"), .type = QStringLiteral("ftReference")},
+    };
+    d.addTable(t, false);
+    d.database().execute(
+        QStringLiteral("CREATE TABLE TESTRUTURA (COD_EMPRESA INTEGER NOT NULL, CODIGO INTEGER NOT "
+                       "NULL, auto INTEGER, ENDERECO %1, REFERENCIA INTEGER, "
+                       "PRIMARY KEY (COD_EMPRESA, CODIGO))")
+            .arg(d.textType(60)));
+});
+
 TEST_P(Fields, UpperCaseMaskAndFieldChangeEvents)
 {
     auto tb = tabela("TCIDADE");
@@ -136,6 +154,82 @@ TEST_P(Fields, DescriptionOfTheRecord)
     tb->fieldByName("NOME").clear();
     EXPECT_EQ(tb->DescritivoResgistro(false, false, true), "Cód. Empresa: 1")
         << "an empty field is left out";
+    tb->cancel();
+}
+
+TEST_P(Fields, AFieldNamedAutoIsMadeAsAut_AndStillReadsItsColumn)
+{
+    execute("DELETE FROM TESTRUTURA");
+    execute("INSERT INTO TESTRUTURA (COD_EMPRESA, CODIGO, auto) VALUES (1, 1, 41)");
+    auto tb = tabela("TESTRUTURA");
+    tb->_TabelaVaziaPrimeiraExecucao = false;
+    tb->open();
+    const platform::Field* campo = tb->findField("aut_");
+    ASSERT_NE(campo, nullptr);
+    EXPECT_EQ(campo->fieldName(), "aut_");
+    EXPECT_EQ(tb->findField("auto"), campo) << "a look-up by the dictionary's name finds it";
+    EXPECT_EQ(campo->asInteger(), 41);
+    EXPECT_TRUE(tb->Campos().contains("auto"));
+
+    tb->edit();
+    tb->fieldByName("aut_").setAsInteger(42);
+    tb->post();
+    tb->append();
+    tb->fieldByName("COD_EMPRESA").setAsInteger(1);
+    tb->fieldByName("CODIGO").setAsInteger(2);
+    tb->fieldByName("auto").setAsInteger(7);
+    tb->post();
+    EXPECT_EQ(scalar("select auto from TESTRUTURA where CODIGO = 1").toInt(), 42);
+    EXPECT_EQ(scalar("select auto from TESTRUTURA where CODIGO = 2").toInt(), 7);
+}
+
+TEST_P(Fields, StructuredKindsHoldWhatTheDriverReads)
+{
+    execute("DELETE FROM TESTRUTURA");
+    execute(
+        "INSERT INTO TESTRUTURA (COD_EMPRESA, CODIGO, ENDERECO, REFERENCIA) VALUES (1, 1, 'Rua A, "
+        "10', 77)");
+    auto tb = tabela("TESTRUTURA");
+    tb->_TabelaVaziaPrimeiraExecucao = false;
+    tb->open();  // a table that declares them opens
+    EXPECT_EQ(tb->fieldByName("ENDERECO").dataType(), platform::FieldType::Adt);
+    EXPECT_EQ(tb->fieldByName("REFERENCIA").dataType(), platform::FieldType::Reference);
+    EXPECT_EQ(tb->fieldByName("ENDERECO").asString(), "Rua A, 10");
+    EXPECT_EQ(tb->fieldByName("REFERENCIA").asInteger(), 77);
+
+    tb->edit();
+    tb->fieldByName("ENDERECO").setAsString("Rua B, 20");
+    tb->fieldByName("REFERENCIA").setValue(78);
+    tb->post();
+    EXPECT_EQ(scalar("select ENDERECO from TESTRUTURA").toString(), "Rua B, 20");
+    EXPECT_EQ(scalar("select REFERENCIA from TESTRUTURA").toInt(), 78);
+}
+
+TEST_P(Fields, EachLookupFieldIsDescribedWithItsLastFill)
+{
+    cidades({"7|Recife|PE"});
+    auto tb = tabela("TCLIENTE");
+    tb->open();
+    ASSERT_EQ(tb->XVarLookup().size(), 2u);
+    const TLookupList& nome = tb->XVarLookup().at(0);
+    EXPECT_EQ(nome.nomeCampo, "NOME_CIDADE");
+    EXPECT_EQ(nome.Nome_arquivo, "TCIDADE");
+    EXPECT_EQ(nome.CamposRetorno, "NOME");
+    EXPECT_EQ(nome.XNumeroCampos, 1);
+    EXPECT_EQ(nome.XCamposRetorno[0], "NOME");
+    EXPECT_EQ(nome.Relacionamento, "COD_CIDADE");
+    EXPECT_EQ(nome.Indice, "CODIGO");
+    EXPECT_EQ(nome.xwhere, "TCIDADE.CODIGO = :COD_CIDADE");
+    EXPECT_EQ(tb->XVarLookup().at(1).nomeCampo, "UF_CIDADE");
+
+    tb->append();
+    tb->fieldByName("COD_CIDADE").setAsInteger(7);
+    for (const TLookupList& l : tb->XVarLookup()) {
+        EXPECT_EQ(l.valor_pesquisado.toInt(), 7) << l.nomeCampo.toStdString();
+        EXPECT_TRUE(l.sql.contains("from  TCIDADE")) << l.sql.toStdString();
+    }
+    EXPECT_EQ(tb->XVarLookup().at(0).valor_retorno.toString(), "Recife");
+    EXPECT_EQ(tb->XVarLookup().at(1).valor_retorno.toString(), "PE");
     tb->cancel();
 }
 

@@ -2,6 +2,7 @@
 // duplicate of a framework table, on each engine.
 
 #include <QComboBox>
+#include <QDir>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QTest>
@@ -12,6 +13,7 @@
 #include "framework/library/Globals.h"
 #include "framework/ui/grid/QEPcxGrid.h"
 #include "framework/ui/tablemodel/DataSetTableModel.h"
+#include "platform/dataset/Field.h"
 #include "tests/support/framework/RecordingSearchWindows.h"
 #include "tests/support/framework/TableFixture.h"
 
@@ -183,6 +185,78 @@ TEST_P(GridColumns, DuplicatingATableRecordLeavesItsDictionaryKeysEmpty)
     EXPECT_TRUE(clientes->fieldByName("COD_CIDADE").isNull());
     EXPECT_NE(clientes->fieldByName("CODIGO").asInteger(), 1);
     clientes->cancel();
+}
+
+// The table's lookup fields are columns of its own that keep a copy of the looked-up value,
+// filled when a key is typed and kept right by the physical lookup update: a browsing grid
+// reads them like any column, row by row. Calculated fields and the engine's lookup fields
+// are worked out for each row the grid shows.
+TEST_P(GridColumns, EveryRowShowsItsOwnLookupAndCalculatedValues)
+{
+    execute("DELETE FROM TCLIENTE");
+    clientes->close();
+    clientes->open();
+    const struct {
+        const char* nome;
+        int cidade;
+        double limite;
+    } novos[] = {{"Ana", 1, 10}, {"Bia", 2, 20.5}, {"Caio", 3, 0}, {"Dora", 2, 7}};
+    for (const auto& novo : novos) {
+        clientes->append();
+        clientes->fieldByName("COD_EMPRESA").setAsInteger(1);
+        clientes->fieldByName("NOME").setAsString(novo.nome);
+        clientes->fieldByName("COD_CIDADE").setAsInteger(novo.cidade);
+        clientes->fieldByName("LIMITE").setAsFloat(novo.limite);
+        clientes->post();
+    }
+
+    auto cidades = tabela("TCIDADE", "TBCidades");
+    cidades->_TabelaVaziaPrimeiraExecucao = false;
+    cidades->setIndexFieldNames("CODIGO");
+    cidades->open();
+    auto lista = tabela("TCLIENTE", "TBListaClientes");
+    lista->_TabelaVaziaPrimeiraExecucao = false;
+    lista->setIndexFieldNames("CODIGO");
+    lista->open();
+    lista->close();
+    lista->createField(platform::FieldType::Float, "DOBRO", 0, platform::FieldKind::Calculated);
+    lista->onCalcFields = [](platform::DataSet& d) {
+        d.fieldByName("DOBRO").setAsFloat(d.fieldByName("LIMITE").asFloat() * 2);
+    };
+    platform::Field* uf = lista->createField(platform::FieldType::String, "UF_DA_CIDADE", 2,
+                                             platform::FieldKind::Lookup);
+    uf->setLookupDataSet(cidades.get());
+    uf->setKeyFields("COD_CIDADE");
+    uf->setLookupKeyFields("CODIGO");
+    uf->setLookupResultField("UF");
+    lista->open();
+
+    platform::DataSource origem(lista.get());
+    TQEPcxGrid gradeLista;
+    gradeLista.resize(640, 200);
+    GridTableView* v = gradeLista.addView("tvLista");
+    v->setDataSource(&origem);
+    for (const char* campo : {"NOME", "NOME_CIDADE", "DOBRO", "UF_DA_CIDADE"})
+        v->addColumn(QString::fromLatin1(campo));
+    gradeLista.Loaded();
+    gradeLista.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&gradeLista));
+    auto coluna = [&](const char* campo) {
+        QStringList textos;
+        for (int linha = 0; linha < lista->recordCount(); ++linha)
+            textos << v->cellText(linha, v->columnByField(QString::fromLatin1(campo)));
+        return textos;
+    };
+    EXPECT_EQ(coluna("NOME"), QStringList({"Ana", "Bia", "Caio", "Dora"}));
+    EXPECT_EQ(coluna("NOME_CIDADE"), QStringList({"Recife", "Natal", "Olinda", "Natal"}));
+    EXPECT_EQ(coluna("UF_DA_CIDADE"), QStringList({"PE", "RN", "PE", "RN"}));
+    EXPECT_EQ(coluna("DOBRO"), QStringList({"20", "41", "0", "14"}));
+    EXPECT_EQ(lista->recNo(), 1);
+    const QString pasta =
+        qEnvironmentVariable("VARDECK_TEST_BINARY_DIR", QDir::currentPath()) + "/screenshots";
+    ASSERT_TRUE(QDir().mkpath(pasta));
+    EXPECT_TRUE(gradeLista.grab().save(pasta + "/TQEPcxGrid-lookups-and-calculated.png", "PNG"));
+    v->setDataSource(nullptr);
 }
 
 INSTANTIATE_ON_TABLE_ENGINES(GridColumns);

@@ -2,6 +2,7 @@
 // last view kept on closing, on each engine.
 
 #include <QDir>
+#include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -10,6 +11,7 @@
 #include "framework/library/Globals.h"
 #include "framework/ui/grid/GridPrinting.h"
 #include "framework/ui/grid/TFMGerenciarVisoes.h"
+#include "framework/ui/routines/Screens.h"
 #include "tests/support/RecordingShell.h"
 #include "tests/support/RecordingStandardDialogs.h"
 #include "tests/support/framework/TableFixture.h"
@@ -435,6 +437,66 @@ TEST_P(GridViews, OlderViewsArePerMainTableAndUser)
     XSessaoSemEmpresa = false;
 }
 
+namespace {
+
+// Two screens that a host window shows side by side.
+class TFMClientes : public QWidget {
+    Q_OBJECT
+};
+class TFMFornecedores : public QWidget {
+    Q_OBJECT
+};
+
+}  // namespace
+
+TEST_P(GridViews, GridsOfTwoScreensInOneHostWindowKeepTheirViewsApart)
+{
+    QWidget hospedeira;
+    hospedeira.resize(900, 300);
+    auto* layout = new QHBoxLayout(&hospedeira);
+    auto dados = gridtest::clientes({"1|Ana|S|F|10", "2|Bia|N|J|20"});
+    platform::DataSource fonte(dados.get());
+    QWidget* telas[] = {new TFMClientes, new TFMFornecedores};
+    std::vector<TQEPcxGrid*> grids;
+    std::vector<GridTableView*> views;
+    for (QWidget* tela : telas) {
+        MarcaFormulario(tela);
+        layout->addWidget(tela);
+        auto* grid = new TQEPcxGrid(tela);
+        grid->setObjectName("cxGrid1");
+        (new QVBoxLayout(tela))->addWidget(grid);
+        GridTableView* view = grid->addView("cxGrid1DBTableView1");
+        view->setDataSource(&fonte);
+        for (const char* campo : {"CODIGO", "NOME", "SALDO"})
+            view->addColumn(QString::fromLatin1(campo));
+        grid->Loaded();
+        grids.push_back(grid);
+        views.push_back(view);
+    }
+    EXPECT_EQ(grids[0]->NomeSessaoVisao(views[0]), "LG_TFMClientescxGrid1DBTableView1_1;7");
+    EXPECT_EQ(grids[1]->NomeSessaoVisao(views[1]), "LG_TFMFornecedorescxGrid1DBTableView1_1;7");
+
+    // The same view name on both screens, each with its own columns.
+    views[0]->columnByField("NOME")->Visible = false;
+    grids[0]->VisaoViewSalvar(views[0], "Compacta");
+    views[0]->columnByField("NOME")->Visible = true;
+    views[1]->columnByField("SALDO")->Visible = false;
+    grids[1]->VisaoViewSalvar(views[1], "Compacta");
+    EXPECT_EQ(linhas("CHAVE = 'Compacta'"), 2);
+
+    grids[0]->VisaoViewCarregar(views[0], "Compacta");
+    EXPECT_FALSE(views[0]->columnByField("NOME")->Visible);
+    EXPECT_TRUE(views[0]->columnByField("SALDO")->Visible) << "not the other screen's view";
+    hospedeira.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&hospedeira));
+    const QString pasta =
+        qEnvironmentVariable("VARDECK_TEST_BINARY_DIR", QDir::currentPath()) + "/screenshots";
+    ASSERT_TRUE(QDir().mkpath(pasta));
+    EXPECT_TRUE(hospedeira.grab().save(pasta + "/TQEPcxGrid-two-screens-one-window.png", "PNG"));
+    for (GridTableView* view : views)
+        view->setDataSource(nullptr);
+}
+
 INSTANTIATE_ON_TABLE_ENGINES(GridViews);
 
 TEST(GridViewSection, NamedByTheFormOrItsSettingAndShortenedWhenLong)
@@ -470,3 +532,5 @@ TEST(GridViewSection, NamedByTheFormOrItsSettingAndShortenedWhenLong)
     XCodEmpresa = 0;
     XCodUsuario = 0;
 }
+
+#include "GridViewsTest.moc"

@@ -3,13 +3,25 @@
 #include <QAction>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QVBoxLayout>
 
+#include "framework/data/table/TTB.h"
 #include "framework/ui/routines/Screens.h"
+#include "framework/ui/routines/WidgetAnswers.h"
 #include "tests/support/RecordingPresenter.h"
 
 using namespace zol;
+
+namespace telas {
+
+// A window of the class name callers ask for, inside a C++ namespace of its own.
+class TFMPesquisa : public QWidget {
+    Q_OBJECT
+};
+
+}  // namespace telas
 
 TEST(Screens, TheFormThatHoldsAControl)
 {
@@ -20,6 +32,56 @@ TEST(Screens, TheFormThatHoldsAControl)
     EXPECT_EQ(RetornaFormulario(painel), &formulario);
     EXPECT_EQ(RetornaFormulario(&formulario), &formulario);
     EXPECT_EQ(RetornaFormulario(nullptr), nullptr);
+
+    QLineEdit solto;
+    EXPECT_EQ(RetornaFormulario(&solto), nullptr) << "a control with no parent";
+    QMainWindow principal;
+    EXPECT_EQ(RetornaFormulario(&principal), &principal);
+}
+
+TEST(Screens, TheNearestScreenEvenEmbeddedInAHostWindow)
+{
+    QWidget hospedeira;
+    auto* layout = new QVBoxLayout(&hospedeira);
+    QWidget* embutidas[2];
+    QLineEdit* edits[2];
+    for (int i = 0; i < 2; ++i) {
+        embutidas[i] = new QWidget();
+        MarcaFormulario(embutidas[i]);
+        layout->addWidget(embutidas[i]);  // a child of the host, no window of its own
+        edits[i] = new QLineEdit(new QWidget(embutidas[i]));
+    }
+    EXPECT_FALSE(embutidas[0]->isWindow());
+    EXPECT_EQ(RetornaFormulario(edits[0]), embutidas[0]);
+    EXPECT_EQ(RetornaFormulario(edits[1]), embutidas[1]);
+    EXPECT_EQ(RetornaFormulario(embutidas[1]), embutidas[1]);
+    EXPECT_TRUE(EhFormulario(embutidas[0]));
+    EXPECT_FALSE(EhFormulario(&hospedeira));
+    auto* fora = new QLineEdit(&hospedeira);
+    EXPECT_EQ(RetornaFormulario(fora), &hospedeira) << "outside every screen: the window";
+}
+
+TEST(Screens, AnOpenWindowIsFoundByItsClassNameWithoutNamespace)
+{
+    WidgetAnswers respostas;
+    EXPECT_FALSE(TTB::VerificaJanelaAberta("TFMPesquisa", ""));
+    telas::TFMPesquisa janela;
+    janela.setWindowTitle("Pesquisa de Clientes");
+    const struct {
+        const char* classe;
+        const char* titulo;
+        bool aberta;
+    } casos[] = {
+        {"TFMPesquisa", "Pesquisa de Clientes", true},
+        {"TFMPesquisa", "", true},
+        {"", "Pesquisa de Clientes", true},
+        {"telas::TFMPesquisa", "", false},
+        {"TFMPesquisa", "Outra", false},
+        {"TFMPesquisaNotaFiscal", "", false},
+    };
+    for (const auto& caso : casos)
+        EXPECT_EQ(TTB::VerificaJanelaAberta(caso.classe, caso.titulo), caso.aberta)
+            << caso.classe << " / " << caso.titulo;
 }
 
 TEST(Screens, NumericKeys)
@@ -59,3 +121,5 @@ TEST(Screens, PasswordMenuAndScriptRoutines)
     EXPECT_TRUE(presenter.calls.contains("normalize"));
     EXPECT_TRUE(presenter.calls.contains("restore"));
 }
+
+#include "ScreensTest.moc"
