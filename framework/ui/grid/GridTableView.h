@@ -255,6 +255,7 @@ private:
     void buildGroupByBox();
     void buildFooter();
     void updateGroupByBox(const QStringList& groupCaptions);
+    int openingWidth(int logical);
     void runStandardButton(int index);
     void focusFirstCellOfNewRecord();
     void syncCurrentFromDataSet();
