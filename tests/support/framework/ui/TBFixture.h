@@ -42,8 +42,7 @@ protected:
 void entra(QWidget& controle);
 void sai(QWidget& controle);
 
-// Where the screenshots of the controls go.
-QString pastaDeImagens();
+// A screenshot of the controls, their layout checked.
 void salvaImagem(QWidget& janela, const QString& nome);
 
 }  // namespace tbtest
