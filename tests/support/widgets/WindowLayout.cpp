@@ -16,6 +16,7 @@
 #include <QRubberBand>
 #include <QSizeGrip>
 #include <QStyle>
+#include <QToolBar>
 #include <QWidget>
 #include <algorithm>
 
@@ -145,6 +146,16 @@ void checkCaptions(const QString& window, const QHeaderView& header, QStringList
     }
 }
 
+// A tool bar too short for its commands hides the last ones behind its extension button.
+void checkToolBar(const QString& window, const QToolBar& bar, QStringList& faults)
+{
+    const auto* more = bar.findChild<const QWidget*>(QStringLiteral("qt_toolbar_ext_button"),
+                                                     Qt::FindDirectChildrenOnly);
+    if (more && !more->isHidden())
+        faults << QStringLiteral("%1: %2 hides commands behind its extension button")
+                      .arg(window, name(bar));
+}
+
 void checkChildren(const QString& window, const QWidget& parent, QStringList& faults)
 {
     const QList<QWidget*> children = shownChildren(parent);
@@ -166,6 +177,8 @@ void checkChildren(const QString& window, const QWidget& parent, QStringList& fa
             checkSqueezed(window, child, faults);
         if (const auto* header = qobject_cast<const QHeaderView*>(&child))
             checkCaptions(window, *header, faults);
+        if (const auto* bar = qobject_cast<const QToolBar*>(&child))
+            checkToolBar(window, *bar, faults);
         if (!composite(child))
             checkChildren(window, child, faults);
     }

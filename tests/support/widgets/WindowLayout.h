@@ -11,7 +11,7 @@ namespace testsupport {
 // the window and the widgets: a visible widget reaching beyond its parent's rectangle
 // (the contents of a scroll area excepted), two visible siblings overlapping, a widget
 // squeezed below the size its text or frame needs, a grid column too narrow for its
-// caption with no tool tip showing it whole.
+// caption with no tool tip showing it whole, a tool bar hiding commands for want of room.
 QStringList windowLayoutFaults(const QWidget& window);
 
 // Saves a picture of the window in the build's screenshots folder as `name`.png, then fails

@@ -10,6 +10,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include "tests/support/widgets/WindowLayout.h"
@@ -138,6 +139,24 @@ TEST_F(WindowLayoutCheck, NamesGridColumnsTooNarrowForTheirCaptionUnlessATipShow
     show();
     EXPECT_THAT(faults(), ElementsAre(HasSubstr("QTableView \"TBGridPesq\" column 'CODIGO_INTERNO' "
                                                 "is 40 wide, its caption needs")));
+}
+
+TEST_F(WindowLayoutCheck, NamesAToolBarTooShortForItsCommands)
+{
+    auto* layout = new QVBoxLayout(&window);
+    auto* bar = new QToolBar(QStringLiteral("Página inicial"));
+    bar->setObjectName(QStringLiteral("Ribbon"));
+    for (const char* texto : {"Negrito", "Itálico", "Sublinhado", "Tachado", "Subscrito",
+                              "Sobrescrito", "Marcador", "Numeração", "Recuo", "Cor da fonte"})
+        bar->addAction(QString::fromUtf8(texto));
+    layout->addWidget(bar);
+    layout->addStretch();
+    show();
+    EXPECT_THAT(faults(), ElementsAre(HasSubstr("QToolBar \"Ribbon\" hides commands behind its "
+                                                "extension button")));
+    window.resize(bar->sizeHint().width() + 40, 200);
+    QTest::qWait(20);
+    EXPECT_THAT(faults(), IsEmpty()) << "wide enough for every command";
 }
 
 }  // namespace
