@@ -6,6 +6,7 @@
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFocusFrame>
 #include <QGroupBox>
@@ -208,6 +209,16 @@ void saveScreenshot(QWidget& window, const QString& name)
     EXPECT_TRUE(window.grab().toImage().save(file, "PNG")) << file.toStdString();
     for (const QString& fault : windowLayoutFaults(window))
         ADD_FAILURE() << name.toStdString() << ".png: " << fault.toStdString();
+    // Enlarged by a person, the window keeps every control whole; then it is given back.
+    if (!window.isVisible() || window.isMaximized())
+        return;
+    const QSize size = window.size();
+    window.resize(size.width() * 3 / 2, size.height() * 3 / 2);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (const QString& fault : windowLayoutFaults(window))
+        ADD_FAILURE() << name.toStdString() << ".png enlarged: " << fault.toStdString();
+    window.resize(size);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 }  // namespace testsupport

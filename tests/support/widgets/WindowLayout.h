@@ -15,7 +15,8 @@ namespace testsupport {
 QStringList windowLayoutFaults(const QWidget& window);
 
 // Saves a picture of the window in the build's screenshots folder as `name`.png, then fails
-// the running test on every fault windowLayoutFaults finds in it.
+// the running test on every fault windowLayoutFaults finds in it, as shown and enlarged by
+// half (a shown window; its size is given back).
 void saveScreenshot(QWidget& window, const QString& name);
 
 // The folder the screenshots go to, made when missing.
