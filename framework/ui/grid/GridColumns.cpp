@@ -171,6 +171,7 @@ void GridTableView::applyColumns()
     }
     syncing_ = false;
     proxy_->refilter();
+    columnsApplied();
 }
 
 // A column opens at its width, widened to show its caption whole up to the widest a caption
