@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -47,11 +48,14 @@ QString geometry(const QRect& r)
     return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
-// Widgets that float over others by design.
+// Widgets that float over others by design; among them a view lying over part of its own
+// view, as fixed columns do.
 bool floats(const QWidget& w)
 {
     return qobject_cast<const QRubberBand*>(&w) || qobject_cast<const QFocusFrame*>(&w) ||
-           qobject_cast<const QSizeGrip*>(&w);
+           qobject_cast<const QSizeGrip*>(&w) ||
+           (qobject_cast<const QAbstractItemView*>(&w) &&
+            qobject_cast<const QAbstractItemView*>(w.parentWidget()));
 }
 
 // Widgets whose inner parts Qt lays out itself: an editor inside a combo box or a spin box
