@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -18,6 +17,7 @@
 #include <QRubberBand>
 #include <QSizeGrip>
 #include <QStyle>
+#include <QTableView>
 #include <QToolBar>
 #include <QWidget>
 #include <algorithm>
@@ -48,14 +48,14 @@ QString geometry(const QRect& r)
     return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
-// Widgets that float over others by design; among them a view lying over part of its own
-// view, as fixed columns do.
+// Widgets that float over others by design; among them a table lying over part of its own
+// table, as fixed columns do.
 bool floats(const QWidget& w)
 {
     return qobject_cast<const QRubberBand*>(&w) || qobject_cast<const QFocusFrame*>(&w) ||
            qobject_cast<const QSizeGrip*>(&w) ||
-           (qobject_cast<const QAbstractItemView*>(&w) &&
-            qobject_cast<const QAbstractItemView*>(w.parentWidget()));
+           (qobject_cast<const QTableView*>(&w) &&
+            qobject_cast<const QTableView*>(w.parentWidget()));
 }
 
 // Widgets whose inner parts Qt lays out itself: an editor inside a combo box or a spin box
