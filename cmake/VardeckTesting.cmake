@@ -55,6 +55,8 @@ function(vardeck_add_test name)
   endif()
   if(T_GUI)
     set(main ${main}_gui)
+    # Widget tests save their screenshots through the helper that checks each window's layout.
+    list(APPEND T_LIBS vardeck_test_support_widgets)
   endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} ${main} vardeck_test_support GTest::gmock)
 

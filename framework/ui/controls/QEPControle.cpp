@@ -351,6 +351,7 @@ void TQEPControle::CriaComponentesControle(bool forcar)
                 AplicaSkinEdit(editor);
                 editor->show();
                 XJaFoiCriadoComponentes = true;
+                cresceForaDeLayout();
             }
         }
     }
@@ -538,6 +539,16 @@ void TQEPControle::ForcarPesquisa()
 }
 
 // ---------------------------------------------------------------- window and look
+
+// Placed by hand, the control grows to show its caption and editor whole in the font at
+// hand; in a layout the layout sizes it.
+void TQEPControle::cresceForaDeLayout()
+{
+    const QWidget* pai = parentWidget();
+    if (pai && pai->layout() && pai->layout()->indexOf(this) >= 0)
+        return;
+    resize(size().expandedTo(minimumSizeHint()));
+}
 
 void TQEPControle::Loaded()
 {

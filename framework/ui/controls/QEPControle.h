@@ -141,6 +141,7 @@ private:
     void mostraErro(const QString& texto);
     void rodaComMensagem(const QString& etapa, const std::function<void()>& passo);
     QString titulo() const;
+    void cresceForaDeLayout();
 
     platform::FieldDataLink FDataLink;
     std::unique_ptr<platform::DataSource> FInternalDataSource;

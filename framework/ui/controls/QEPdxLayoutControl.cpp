@@ -105,11 +105,14 @@ void TdxLayoutGroup::poe(TdxLayoutItem* item, int indice)
 {
     item->FParent = this;
     FItens.insert(FItens.begin() + indice, item);
-    if (FTabs)
+    // A tab's page is shown by its tab widget when its tab is chosen: shown here, a page
+    // behind the current one would lie over it and take its clicks.
+    if (FTabs) {
         FTabs->insertTab(indice, item, item->Caption());
-    else
+    } else {
         FCorpo->insertWidget(indice, item);
-    item->show();
+        item->show();
+    }
 }
 
 void TdxLayoutGroup::tira(TdxLayoutItem* item)

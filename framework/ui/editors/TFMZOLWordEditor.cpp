@@ -11,6 +11,7 @@
 #include <QTextList>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <optional>
 
 #include "framework/library/Messages.h"
@@ -56,6 +57,10 @@ TFMZOLWordEditor::TFMZOLWordEditor(QWidget* parent) : QDialog(parent)
     layout->addWidget(Ribbon);
     layout->addLayout(botoes);
     layout->addWidget(RichEditControl, 1);
+    // Every command of the ribbon in sight: wider than designed when the font at hand needs it.
+    const QMargins margens = layout->contentsMargins();
+    resize(std::max(width(), Ribbon->sizeHint().width() + margens.left() + margens.right()),
+           height());
 
     connect(RichEditControl, &QTextEdit::currentCharFormatChanged, this,
             [this] { atualizaControles(); });

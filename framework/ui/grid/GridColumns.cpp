@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QMenu>
+#include <QStyle>
 #include <QTableView>
 #include <algorithm>
 #include <utility>
@@ -15,6 +16,20 @@
 #include "framework/ui/tablemodel/DataSetTableModel.h"
 
 namespace zol {
+namespace {
+
+// The widest a column opens to show its caption whole; a longer caption shows in its tip.
+constexpr int kWidestCaptionColumn = 400;
+
+int captionWidth(const QHeaderView& header, const QString& caption)
+{
+    int widest = 0;
+    for (const QString& line : caption.split(QLatin1Char('\n')))
+        widest = std::max(widest, header.fontMetrics().horizontalAdvance(line));
+    return widest + 2 * header.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
+}
+
+}  // namespace
 
 std::optional<QString> GridColumn::listText(const QVariant& stored) const
 {
@@ -158,12 +173,28 @@ void GridTableView::applyColumns()
             model_->setColumn(i, mc);
         table_->setColumnHidden(i, !c.Visible);
         if (c.Visible && c.Width > 0)
-            table_->setColumnWidth(i, c.Width);
+            table_->setColumnWidth(i, openingWidth(i));
     }
     syncing_ = false;
     proxy_->refilter();
     updateFooter();
     columnsApplied();
+}
+
+// A column opens at its width, widened to show its caption whole up to the widest a caption
+// asks for; a caption wider still is shown whole in the header's tip.
+int GridTableView::openingWidth(int logical)
+{
+    GridColumn& c = *columns_[std::size_t(logical)];
+    const QString caption = model_->headerData(logical, Qt::Horizontal).toString();
+    const int needed = captionWidth(*table_->horizontalHeader(), caption);
+    if (needed > kWidestCaptionColumn && !c.HeaderHint.contains(caption)) {
+        DataSetTableModel::Column mc = model_->columns().at(logical);
+        mc.hint = c.HeaderHint.isEmpty() ? caption : caption + QLatin1Char('\n') + c.HeaderHint;
+        if (mc.hint != model_->columns().at(logical).hint)
+            model_->setColumn(logical, mc);
+    }
+    return std::max(c.Width, std::min(needed, kWidestCaptionColumn));
 }
 
 void GridTableView::applySort()

@@ -322,6 +322,7 @@ private:
     void buildGroups();
     void buildSelection();
     void buildFooter();
+    int openingWidth(int logical);
     void runStandardButton(int index);
     void moveToFilteredRow(int filteredRow);
     int currentFilteredRow() const;

@@ -208,6 +208,9 @@ void TQEPcxGrid::TelaCheia(GridTableView* v, int botao)
     else if (grade && posicao >= 0)
         grade->removeWidget(this);
     layout->addWidget(this);
+    // A third of a small monitor may be narrower than the grid's navigator: never cut it.
+    form->setMinimumSize(form->minimumSize().expandedTo(layout->totalMinimumSize()));
+    form->resize(form->size().expandedTo(form->minimumSize()));
     form->setWindowState(Qt::WindowMaximized);
     form->exec();
 }

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "framework/library/Style.h"
 #include "framework/ui/tb/TBGrid.h"
@@ -35,7 +36,8 @@ TFMCadPlugin::TFMCadPlugin(QWidget* parent) : QDialog(parent)
           TTBNavigator::nbCancel, TTBNavigator::nbLocate})
         TBNavigator1->adicionaBotao(estilo);
     TBNavigator1->ConfirmDelete = true;
-    TBNavigator1->setFixedSize(350, 25);
+    // Its designed width, unless the captions need more in the font at hand.
+    TBNavigator1->setFixedSize(std::max(350, TBNavigator1->sizeHint().width()), 25);
 
     // Kept out of sight: the grid opens its full editor for the description cells.
     TBRichEdit1 = new TTBRichEdit(GroupBox1);

@@ -328,8 +328,12 @@ void TFMPesquisa::FormActivate()
 {
     ativada_ = true;
     protegido([this] {
-        if (RGAtivos->isHidden())
+        if (RGAtivos->isHidden()) {
+            // Widening alone stretches the group past the column it sits in until the
+            // window is laid out again: lay it out now.
             RGOpcao->setMinimumWidth(250);
+            principal_->activate();
+        }
         if (TBData1->isVisible()) {
             TBData1->setFocus();
         } else if (xFiltrado) {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QWidget>
 #include <algorithm>
+#include <optional>
 
 #include "framework/data/QEPConnection.h"
 #include "framework/data/ZOLQuery.h"
@@ -91,6 +92,48 @@ QRect AjustaCampoForaDoLayout(QRect campo, int posicao)
     if (posicao == 0)
         campo.moveLeft(campo.left() - campo.width());
     campo.moveTopLeft(QPoint(std::max(campo.left(), 0), std::max(campo.top(), 0)));
+    return campo;
+}
+
+namespace {
+
+constexpr int kFolgaCampo = 10;
+
+const QRect* controleCoberto(const QRect& campo, const QList<QRect>& ocupados)
+{
+    const auto coberto = std::find_if(ocupados.begin(), ocupados.end(),
+                                      [&](const QRect& r) { return r.intersects(campo); });
+    return coberto == ocupados.end() ? nullptr : &*coberto;
+}
+
+// The first free place along the row, hopping past each control in the way; none when the
+// row has no room that way. Each hop moves past the control it met, so the walk ends.
+std::optional<QRect> livreNaLinha(QRect campo, const QList<QRect>& ocupados, const QSize& area,
+                                  bool paraEsquerda)
+{
+    while (QRect(QPoint(0, 0), area).contains(campo)) {
+        const QRect* coberto = controleCoberto(campo, ocupados);
+        if (!coberto)
+            return campo;
+        campo.moveLeft(paraEsquerda ? coberto->left() - kFolgaCampo - campo.width()
+                                    : coberto->right() + 1 + kFolgaCampo);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+QRect LugarLivreCampo(QRect campo, const QList<QRect>& ocupados, const QSize& area, int posicao)
+{
+    // A field past the parent's right edge comes back inside it first.
+    campo.moveLeft(std::max(0, std::min(campo.left(), area.width() - campo.width())));
+    const bool paraEsquerda = posicao == 0;
+    if (auto livre = livreNaLinha(campo, ocupados, area, paraEsquerda))
+        return *livre;
+    if (auto livre = livreNaLinha(campo, ocupados, area, !paraEsquerda))
+        return *livre;
+    while (const QRect* coberto = controleCoberto(campo, ocupados))
+        campo.moveTop(coberto->bottom() + 1 + kFolgaCampo);
     return campo;
 }
 

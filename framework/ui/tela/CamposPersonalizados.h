@@ -56,4 +56,10 @@ TPosicaoCampo PosicaoCampoPersonalizado(const QRect& referencia, int posicao, in
 // starts outside its parent.
 QRect AjustaCampoForaDoLayout(QRect campo, int posicao);
 
+// Where a field placed by hand at `campo` covers no control of its parent (`ocupados`, in
+// a parent of size `area`): the place itself when it is free; else along its row, first the
+// way the field was placed (left for posicao 0), then the other way, 10 pixels past each
+// control in the way; with no room in the row, below the controls it would cover.
+QRect LugarLivreCampo(QRect campo, const QList<QRect>& ocupados, const QSize& area, int posicao);
+
 }  // namespace zol

@@ -326,10 +326,16 @@ void TTTela::criaCampoPersonalizado(platform::DataSource* fonte, QWidget* refere
         CriaQEPControle(this, fonte, campo, layout, p.top, p.left, p.indice, grupo);
         return;
     }
-    TQEPControle* controle =
-        CriaQEPControle(this, fonte, campo, referencia->parentWidget(), p.top, p.left, 0, nullptr);
-    controle->setGeometry(AjustaCampoForaDoLayout(controle->geometry(), posicao));
+    QWidget* pai = referencia->parentWidget();
+    TQEPControle* controle = CriaQEPControle(this, fonte, campo, pai, p.top, p.left, 0, nullptr);
+    // Shown first: the control builds its caption and editor, and with them takes its size.
     controle->show();
+    QList<QRect> ocupados;
+    for (const QWidget* w : pai->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w != controle && !w->isHidden() && !w->isWindow())
+            ocupados << w->geometry();
+    controle->setGeometry(LugarLivreCampo(AjustaCampoForaDoLayout(controle->geometry(), posicao),
+                                          ocupados, pai->size(), posicao));
 }
 
 bool TTTela::event(QEvent* e)

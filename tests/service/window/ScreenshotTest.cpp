@@ -4,20 +4,18 @@
 #include <QTest>
 
 #include "tests/service/window/WindowFixture.h"
+#include "tests/support/widgets/WindowLayout.h"
 
 using namespace vardeck;
 using namespace vardeck::testing;
 
 namespace {
 
-// Pictures of the window for a person to look at; the test checks only that they were made.
+// Pictures of the window for a person to look at, each checked for clipped or overlapping
+// controls.
 TEST_F(WindowTest, WritesScreenshotsOfTheLogAndConfigurationTabs)
 {
-    const QString buildFolder =
-        qEnvironmentVariable("VARDECK_TEST_BINARY_DIR", QDir::currentPath());
-    const QString folder = QDir(buildFolder).filePath("screenshots");
-    ASSERT_TRUE(QDir().mkpath(folder));
-
+    const QDir folder(testsupport::screenshotFolder());
     writeSettings(
         "[Mensageria]\ncConetarExternamente=1\ncHost=localhost\ncSHost=127.0.0.1\n"
         "cSUser=zol_mensageria\ncSPassword=segredo\ncMHost=mestre.exemplo.com.br\n"
@@ -30,19 +28,19 @@ TEST_F(WindowTest, WritesScreenshotsOfTheLogAndConfigurationTabs)
     TRegisterLog::i()->Log("memória: 10485760 Rotas: 3");
     QTest::qWait(50);
 
-    const QString logShot = QDir(folder).filePath("TFMMain-log.png");
-    ASSERT_TRUE(window->grab().save(logShot));
+    testsupport::saveScreenshot(*window, "TFMMain-log");
+    const QString logShot = folder.filePath("TFMMain-log.png");
 
     auto* tabs = window->findChild<QTabWidget*>("tabPrincipal");
     tabs->setCurrentIndex(1);
     QTest::qWait(20);
-    const QString configShot = QDir(folder).filePath("TFMMain-config.png");
-    ASSERT_TRUE(window->grab().save(configShot));
+    testsupport::saveScreenshot(*window, "TFMMain-config");
+    const QString configShot = folder.filePath("TFMMain-config.png");
 
     auto* inner = window->findChild<QTabWidget*>("tabConfiguracoes");
     inner->setCurrentIndex(1);
     QTest::qWait(20);
-    ASSERT_TRUE(window->grab().save(QDir(folder).filePath("TFMMain-config-host.png")));
+    testsupport::saveScreenshot(*window, "TFMMain-config-host");
 
     for (const QString& shot : {logShot, configShot}) {
         const QImage image(shot);

@@ -7,6 +7,7 @@
 #include "framework/data/table/SearchWindows.h"
 #include "framework/library/Globals.h"
 #include "tests/support/framework/ApplicationDatabase.h"
+#include "tests/support/widgets/WindowLayout.h"
 
 namespace controltest {
 namespace {
@@ -218,11 +219,7 @@ std::pair<QString, QString> ControlTest::ultimaMensagem() const
 
 void ControlTest::salvaTela(QWidget& tela, const QString& nome)
 {
-    const QString pasta =
-        qEnvironmentVariable("VARDECK_TEST_BINARY_DIR", QDir::currentPath()) + "/screenshots";
-    ASSERT_TRUE(QDir().mkpath(pasta));
-    const QString arquivo = pasta + QLatin1Char('/') + nome + QStringLiteral(".png");
-    ASSERT_TRUE(tela.grab().toImage().save(arquivo, "PNG"));
+    testsupport::saveScreenshot(tela, nome);
 }
 
 }  // namespace controltest

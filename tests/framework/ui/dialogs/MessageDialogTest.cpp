@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "framework/ui/dialogs/TFMsgConfirmacao2.h"
+#include "tests/support/widgets/WindowLayout.h"
 
 using namespace zol;
 
@@ -182,13 +183,8 @@ TEST(MessageDialog, Screenshot)
     dialogo.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialogo));
 
-    const QString pasta =
-        qEnvironmentVariable("VARDECK_TEST_BINARY_DIR", QDir::currentPath()) + "/screenshots";
-    ASSERT_TRUE(QDir().mkpath(pasta));
-    const QString arquivo = pasta + "/TFMsgConfirmacao2.png";
-    const QImage imagem = dialogo.grab().toImage();
+    testsupport::saveScreenshot(dialogo, "TFMsgConfirmacao2");
+    const QImage imagem(QDir(testsupport::screenshotFolder()).filePath("TFMsgConfirmacao2.png"));
     ASSERT_EQ(imagem.size(), QSize(860, 396));
-    ASSERT_TRUE(imagem.save(arquivo, "PNG"));
-    EXPECT_FALSE(QImage(arquivo).isNull());
     EXPECT_NE(imagem.pixel(5, 5), imagem.pixel(imagem.width() / 2, imagem.height() - 20));
 }

@@ -16,6 +16,7 @@
 #include "tests/support/RecordingPresenter.h"
 #include "tests/support/RecordingShell.h"
 #include "tests/support/RecordingStandardDialogs.h"
+#include "tests/support/widgets/WindowLayout.h"
 
 using namespace zol;
 
@@ -170,11 +171,9 @@ TEST_F(MailEditor, ScreenshotOfTheMailEditorIsLegible)
     editor.resize(760, 520);
     editor.show();
     QApplication::processEvents();
-    const QImage tela = editor.grab().toImage();
+    testsupport::saveScreenshot(editor, "editor_html");
+    const QImage tela(QDir(testsupport::screenshotFolder()).filePath("editor_html.png"));
     editor.hide();
-    const QString pasta = qEnvironmentVariable("VARDECK_TEST_BINARY_DIR", QDir::currentPath());
-    const QString arquivo = QDir(pasta).filePath("editor_html.png");
-    ASSERT_TRUE(tela.save(arquivo)) << arquivo.toStdString();
     EXPECT_EQ(tela.size(), QSize(760, 520));
     // Something was drawn: the picture is not one flat colour.
     QSet<QRgb> cores;

@@ -17,6 +17,7 @@
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
 #include "tests/support/RecordingPresenter.h"
+#include "tests/support/widgets/WindowLayout.h"
 
 using namespace zol;
 
@@ -99,10 +100,7 @@ TEST_F(WordEditorTest, SavingWritesTheDocumentBackAsRtf)
     executa([](TFMZOLWordEditor& editor) {
         EXPECT_FALSE(editor.RichEditControl->isReadOnly());
         digita(editor, " em 2026");
-        QDir().mkpath(qEnvironmentVariable("VARDECK_TEST_BINARY_DIR", QDir::currentPath()) +
-                      "/screenshots");
-        editor.grab().save(qEnvironmentVariable("VARDECK_TEST_BINARY_DIR", QDir::currentPath()) +
-                           "/screenshots/TFMZOLWordEditor.png");
+        testsupport::saveScreenshot(editor, "TFMZOLWordEditor");
         editor.btnGravarSair->click();
     });
     EXPECT_TRUE(dados->fieldByName("TEXTO").asString().startsWith("{\\rtf1"));

@@ -14,6 +14,7 @@
 #include "platform/dataset/Field.h"
 #include "tests/support/framework/SearchDictionary.h"
 #include "tests/support/framework/TableFixture.h"
+#include "tests/support/widgets/WindowLayout.h"
 
 using namespace zol;
 using tabletest::TableTest;
@@ -403,10 +404,7 @@ TEST_P(FilterControl, Screenshot)
     EXPECT_TRUE(c.focusFirstCondition());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
-    const QString pasta =
-        qEnvironmentVariable("VARDECK_TEST_BINARY_DIR", QDir::currentPath()) + "/screenshots";
-    QDir().mkpath(pasta);
-    EXPECT_TRUE(c.grab().save(pasta + "/ZOLcxFilterControl.png"));
+    testsupport::saveScreenshot(c, "ZOLcxFilterControl");
 }
 
 INSTANTIATE_ON_TABLE_ENGINES(FilterControl);

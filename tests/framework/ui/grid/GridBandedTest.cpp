@@ -21,6 +21,7 @@
 #include "framework/ui/grid/QEPcxGrid.h"
 #include "framework/ui/tablemodel/DataSetTableModel.h"
 #include "tests/support/framework/TableFixture.h"
+#include "tests/support/widgets/WindowLayout.h"
 
 using namespace zol;
 using tabletest::TableTest;
@@ -257,11 +258,8 @@ TEST_P(GridBanded, AFixedBandStaysWhileTheRestScrolls)
     EXPECT_FALSE(tabelaFixa->isColumnHidden(codigo));
 
     barra->setValue(barra->maximum() / 2);
-    const QString pasta =
-        qEnvironmentVariable("VARDECK_TEST_BINARY_DIR", QDir::currentPath()) + "/screenshots";
-    ASSERT_TRUE(QDir().mkpath(pasta));
     QApplication::processEvents();
-    EXPECT_TRUE(t.form.grab().toImage().save(pasta + "/TQEPcxGrid_banded.png", "PNG"));
+    testsupport::saveScreenshot(t.form, "TQEPcxGrid_banded");
 }
 
 TEST_P(GridBanded, SavedViewsKeepTheBandsAndExportsShowTheirHeaders)

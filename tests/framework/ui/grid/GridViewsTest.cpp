@@ -16,6 +16,7 @@
 #include "tests/support/RecordingStandardDialogs.h"
 #include "tests/support/framework/TableFixture.h"
 #include "tests/support/framework/ui/GridFixture.h"
+#include "tests/support/widgets/WindowLayout.h"
 
 using namespace zol;
 using tabletest::TableTest;
@@ -358,10 +359,7 @@ TEST_P(GridViews, TheManagerChoosesTheDefaultAndDeletesViews)
         ASSERT_NE(janela, nullptr);
         EXPECT_EQ(janela->windowTitle(), "Gerenciar Visões");
         EXPECT_EQ(janela->memVisoes().recordCount(), 3);
-        const QString pasta =
-            qEnvironmentVariable("VARDECK_TEST_BINARY_DIR", QDir::currentPath()) + "/screenshots";
-        QDir().mkpath(pasta);
-        EXPECT_TRUE(janela->grab().save(pasta + "/TFMGerenciarVisoes.png"));
+        testsupport::saveScreenshot(*janela, "TFMGerenciarVisoes");
         janela->grade()->setCurrentIndex(janela->grade()->model()->index(1, 0));
         janela->findChild<QPushButton*>("BitBtn3")->click();  // B goes
         janela->grade()->setCurrentIndex(janela->grade()->model()->index(1, 0));

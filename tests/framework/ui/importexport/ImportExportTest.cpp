@@ -29,6 +29,7 @@
 #include "tests/support/Files.h"
 #include "tests/support/RecordingPresenter.h"
 #include "tests/support/RecordingStandardDialogs.h"
+#include "tests/support/widgets/WindowLayout.h"
 
 using namespace zol;
 
@@ -267,14 +268,11 @@ TEST_F(ImportExportTest, TheWizardImportsTheChosenFileIntoTheChosenFields)
         EXPECT_EQ(campo(1)->currentText(), "NOME");
         EXPECT_EQ(campo(2)->currentText(), "");
         EXPECT_EQ(janela->grdPrevia->rowCount(), 3);
-        janela->grab().save(qEnvironmentVariable("VARDECK_TEST_BINARY_DIR", QDir::currentPath()) +
-                            "/screenshots/ImportWizard.png");
+        testsupport::saveScreenshot(*janela, "ImportWizard");
         janela->btnImportar->click();
         if (janela->isVisible())
             janela->reject();
     });
-    QDir().mkpath(qEnvironmentVariable("VARDECK_TEST_BINARY_DIR", QDir::currentPath()) +
-                  "/screenshots");
     assistente.Execute();
     ASSERT_TRUE(agiu);
     EXPECT_EQ(linhasDe(*dados), (QStringList{"7|Dora||", "8|Fábio||"}));
@@ -303,10 +301,9 @@ TEST_F(ImportExportTest, TheWizardReadsExcel97WorkbooksAndSaysWhyItCannot)
     ASSERT_EQ(janela.grdPrevia->rowCount(), 1);
     EXPECT_EQ(janela.grdPrevia->item(0, 2)->text(), "01/02/1990");
     EXPECT_EQ(static_cast<QComboBox*>(janela.grdColunas->cellWidget(2, 1))->currentText(), "NASC");
-    const QString capturas =
-        qEnvironmentVariable("VARDECK_TEST_BINARY_DIR", QDir::currentPath()) + "/screenshots";
-    QDir().mkpath(capturas);
-    janela.grab().save(capturas + "/ImportWizardXls.png");
+    janela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+    testsupport::saveScreenshot(janela, "ImportWizardXls");
     janela.btnImportar->click();
     EXPECT_EQ(linhasDe(*dados), QStringList{"7|Dora||01/02/1990"});
 

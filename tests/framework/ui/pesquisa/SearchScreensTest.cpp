@@ -24,6 +24,7 @@
 #include "framework/ui/tb/TBEdit.h"
 #include "framework/ui/tb/TBGrid.h"
 #include "tests/support/framework/TableFixture.h"
+#include "tests/support/widgets/WindowLayout.h"
 
 using namespace zol;
 using tabletest::TableTest;
@@ -77,12 +78,8 @@ void quandoAberta(const std::function<void(T&)>& acao)
 
 QString salvaTela(QWidget& janela, const QString& nome)
 {
-    const QString pasta =
-        qEnvironmentVariable("VARDECK_TEST_BINARY_DIR", QDir::currentPath()) + "/screenshots";
-    QDir().mkpath(pasta);
-    const QString arquivo = pasta + "/" + nome + ".png";
-    EXPECT_TRUE(janela.grab().save(arquivo, "PNG"));
-    return arquivo;
+    testsupport::saveScreenshot(janela, nome);
+    return QDir(testsupport::screenshotFolder()).filePath(nome + ".png");
 }
 
 class SearchScreens : public TableTest {

@@ -25,6 +25,7 @@
 #include "platform/dataset/Field.h"
 #include "tests/support/framework/SearchDictionary.h"
 #include "tests/support/framework/TableFixture.h"
+#include "tests/support/widgets/WindowLayout.h"
 
 using namespace zol;
 using tabletest::TableTest;
@@ -402,10 +403,7 @@ TEST_P(AdvancedSearch, Screenshot)
     j.show();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
-    const QString pasta =
-        qEnvironmentVariable("VARDECK_TEST_BINARY_DIR", QDir::currentPath()) + "/screenshots";
-    QDir().mkpath(pasta);
-    EXPECT_TRUE(j.grab().save(pasta + "/TFMPesqPadraoAvancada.png"));
+    testsupport::saveScreenshot(j, "TFMPesqPadraoAvancada");
     j.BitBtn2Click();
 }
 

@@ -16,6 +16,7 @@
 #include "framework/data/Connection.h"
 #include "framework/ui/search/UPesquisa.h"
 #include "tests/support/framework/TableFixture.h"
+#include "tests/support/widgets/WindowLayout.h"
 
 namespace searchtest {
 
@@ -72,10 +73,7 @@ inline QStringList achados(zol::TFMPesquisa& j, const QString& campo = QStringLi
 
 inline void salvaImagem(QWidget& janela, const QString& nome)
 {
-    const QString pasta =
-        qEnvironmentVariable("VARDECK_TEST_BINARY_DIR", QDir::currentPath()) + "/screenshots";
-    QDir().mkpath(pasta);
-    janela.grab().save(pasta + "/" + nome + ".png");
+    testsupport::saveScreenshot(janela, nome);
 }
 
 }  // namespace searchtest

@@ -1,6 +1,6 @@
 // User-defined fields of screens from tcampo_personalizado, on each engine.
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <QDir>
 #include <QLineEdit>
@@ -14,9 +14,11 @@
 #include "framework/ui/tela/DataSourceComponent.h"
 #include "framework/ui/tela/Tela.h"
 #include "tests/support/framework/TableFixture.h"
+#include "tests/support/widgets/WindowLayout.h"
 
 using namespace zol;
 using tabletest::TableTest;
+using ::testing::IsEmpty;
 
 namespace {
 
@@ -173,26 +175,30 @@ TEST_P(UserFieldsOnScreen, FieldsGoNextToTheirReferenceOnce)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
     ASSERT_EQ(tela.campos().size(), 5);
 
-    // Left of a control at left 5: clamped to the parent's edge; the reference is 21 high,
-    // so the field's caption lines up above it.
+    // Left of a control at left 5 there is no room: clamped to the parent's edge the field
+    // would cover it, so it goes to the right of the name edit, where the field placed
+    // there is, 10 pixels past it (which of the two comes first is the database's order).
+    // The reference is 21 high, so the captions line up above it.
     TQEPControle* limite = tela.campo("LIMITE");
+    TQEPControle* cadastro = tela.campo("DATA_CADASTRO");
     ASSERT_NE(limite, nullptr);
+    ASSERT_NE(cadastro, nullptr);
     EXPECT_EQ(limite->parentWidget(), tela.painel);
-    EXPECT_EQ(limite->pos(), QPoint(0, 19));
     EXPECT_EQ(limite->DataSource(), tela.fonte);
     EXPECT_TRUE(limite->isVisible());
-    EXPECT_EQ(tela.campo("DATA_CADASTRO")->pos(), QPoint(165, 19));
+    const auto [primeiro, segundo] =
+        std::minmax(limite, cadastro, [](auto* a, auto* b) { return a->x() < b->x(); });
+    EXPECT_EQ(primeiro->pos(), QPoint(165, 19));
+    EXPECT_EQ(segundo->pos(), QPoint(165 + primeiro->width() + 10, 19));
     EXPECT_EQ(tela.campo("OBS")->pos(), QPoint(560, 60));  // 35 high: on its top
+    // Every field whole, none over another control.
+    EXPECT_THAT(testsupport::windowLayoutFaults(tela), IsEmpty());
 
     // In the layout: before and after the reference item.
     EXPECT_EQ(tela.itens(), QStringList({"Código", "SITUACAO", "Cidade", "NOME", "UF"}));
 
-    if (isFirebird()) {
-        const QString pasta =
-            qEnvironmentVariable("VARDECK_TEST_BINARY_DIR", QDir::currentPath()) + "/screenshots";
-        ASSERT_TRUE(QDir().mkpath(pasta));
-        ASSERT_TRUE(tela.grab().save(pasta + "/TTTela_CamposPersonalizados.png", "PNG"));
-    }
+    if (isFirebird())
+        testsupport::saveScreenshot(tela, "TTTela_CamposPersonalizados");
 
     // Showing the screen again makes nothing twice.
     tela.hide();

@@ -26,6 +26,7 @@
 #include "framework/ui/tela/DataSourceComponent.h"
 #include "framework/ui/tela/Tela.h"
 #include "tests/support/RecordingPresenter.h"
+#include "tests/support/widgets/WindowLayout.h"
 
 using namespace zol;
 
@@ -466,6 +467,38 @@ TEST(CamposPersonalizados, OutsideALayoutTheFieldStaysInsideItsParent)
     EXPECT_EQ(AjustaCampoForaDoLayout(QRect(300, 60, 150, 40), 1), QRect(300, 60, 150, 40));
 }
 
+TEST(CamposPersonalizados, AFieldPlacedByHandCoversNoOtherControl)
+{
+    // A parent 400 x 150 with a name edit at left 5 and a city edit to its right.
+    const QList<QRect> ocupados = {QRect(5, 40, 150, 21), QRect(165, 40, 100, 21)};
+    const QSize area(400, 150);
+    struct Caso {
+        const char* porque;
+        QRect campo;
+        int posicao;
+        QRect esperado;
+    };
+    const Caso casos[] = {
+        {"a free place is kept", QRect(280, 19, 100, 44), 1, QRect(280, 19, 100, 44)},
+        {"left of the name, clamped over it: past both edits to the right", QRect(0, 19, 100, 44),
+         0, QRect(275, 19, 100, 44)},
+        {"right of the name, over the city: past it", QRect(165, 19, 100, 44), 1,
+         QRect(275, 19, 100, 44)},
+        {"left of the city, over the name: no room left, the first free place right",
+         QRect(55, 19, 100, 44), 0, QRect(275, 19, 100, 44)},
+        {"past the right edge: back inside", QRect(350, 90, 100, 44), 1, QRect(300, 90, 100, 44)},
+        {"no room in the row: below what it covered", QRect(0, 19, 200, 44), 0,
+         QRect(0, 71, 200, 44)},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        const QRect lugar = LugarLivreCampo(c.campo, ocupados, area, c.posicao);
+        EXPECT_EQ(lugar, c.esperado);
+        for (const QRect& r : ocupados)
+            EXPECT_FALSE(lugar.intersects(r));
+    }
+}
+
 TEST(CamposPersonalizados, DataSourceOfTheScreenOrOfAnotherForm)
 {
     TFMClientes tela;
@@ -499,11 +532,8 @@ TEST(TelaScreenshot, SampleScreen)
     tela.nome->setText("Ana Souza");
     tela.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
-    const QString pasta =
-        qEnvironmentVariable("VARDECK_TEST_BINARY_DIR", QDir::currentPath()) + "/screenshots";
-    ASSERT_TRUE(QDir().mkpath(pasta));
-    const QImage imagem = tela.grab().toImage();
-    ASSERT_TRUE(imagem.save(pasta + "/TTTela.png", "PNG"));
+    testsupport::saveScreenshot(tela, "TTTela");
+    const QImage imagem(QDir(testsupport::screenshotFolder()).filePath("TTTela.png"));
     EXPECT_EQ(imagem.size(), tela.size() * imagem.devicePixelRatio());
 }
 

@@ -18,6 +18,7 @@
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
 #include "tests/support/RecordingPresenter.h"
+#include "tests/support/widgets/WindowLayout.h"
 
 namespace gridtest {
 
@@ -119,14 +120,7 @@ protected:
         return editor;
     }
 
-    void saveScreenshot(QWidget& w, const QString& nome)
-    {
-        const QString pasta =
-            qEnvironmentVariable("VARDECK_TEST_BINARY_DIR", QDir::currentPath()) + "/screenshots";
-        ASSERT_TRUE(QDir().mkpath(pasta));
-        const QImage imagem = w.grab().toImage();
-        ASSERT_TRUE(imagem.save(pasta + "/" + nome + ".png", "PNG"));
-    }
+    void saveScreenshot(QWidget& w, const QString& nome) { testsupport::saveScreenshot(w, nome); }
 
     testsupport::RecordingPresenter presenter;
     std::unique_ptr<platform::DataSet> ds =

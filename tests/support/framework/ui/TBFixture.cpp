@@ -9,6 +9,7 @@
 #include "framework/library/Globals.h"
 #include "framework/ui/tb/TBSupport.h"
 #include "tests/support/framework/ApplicationDatabase.h"
+#include "tests/support/widgets/WindowLayout.h"
 
 namespace tbtest {
 namespace {
@@ -174,17 +175,9 @@ void sai(QWidget& controle)
     QApplication::sendEvent(&controle, &e);
 }
 
-QString pastaDeImagens()
-{
-    const QString pasta = qEnvironmentVariable("VARDECK_TEST_BINARY_DIR", QDir::currentPath()) +
-                          QStringLiteral("/screenshots");
-    QDir().mkpath(pasta);
-    return pasta;
-}
-
 void salvaImagem(QWidget& janela, const QString& nome)
 {
-    janela.grab().save(pastaDeImagens() + QLatin1Char('/') + nome + QStringLiteral(".png"));
+    testsupport::saveScreenshot(janela, nome);
 }
 
 }  // namespace tbtest

@@ -48,8 +48,7 @@ private:
 void entra(QWidget& controle);
 void sai(QWidget& controle);
 
-// Where the screenshots of the controls go.
-QString pastaDeImagens();
+// A screenshot of the controls, their layout checked.
 void salvaImagem(QWidget& janela, const QString& nome);
 
 }  // namespace tbtest
