@@ -18,6 +18,7 @@
 
 #include "framework/library/Globals.h"
 #include "framework/library/Messages.h"
+#include "framework/library/RichText.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/ErrorMessage.h"
 #include "platform/dataset/Field.h"
@@ -352,16 +353,15 @@ TQEPcxDBRichEdit::TQEPcxDBRichEdit(QWidget* parent)
 
 void TQEPcxDBRichEdit::mostraValor(const platform::Field* campo)
 {
-    const QString texto = campo ? campo->asString() : QString();
-    if (Qt::mightBeRichText(texto))
-        FEdit->setHtml(texto);
-    else
-        FEdit->setPlainText(texto);
+    CarregaTextoRico(*FEdit->document(), campo ? RTFDoCampo(*campo) : QByteArray());
 }
 
 void TQEPcxDBRichEdit::gravaValor(platform::Field& campo)
 {
-    campo.setAsString(FEdit->document()->isEmpty() ? QString() : FEdit->toHtml());
+    if (FEdit->document()->isEmpty())
+        campo.clear();
+    else
+        GravaTextoRico(campo, *FEdit->document());
 }
 
 // ---------------------------------------------------------------- dates and times

@@ -10,7 +10,8 @@ class QDialog;
 
 namespace zol {
 
-// The data-entry rich-text box. Its larger editor dialog (Execute) edits the same text.
+// The data-entry rich-text box: shows and writes the field's RTF (see RichText.h). Its
+// larger editor dialog (Execute) edits the same document.
 class TTBRichEdit : public QTextEdit {
     Q_OBJECT
 public:
@@ -42,9 +43,6 @@ private:
     bool FMostrando = false;
     bool FModificado = false;
 };
-
-// The text a rich-text value reads as (RTF, HTML or plain text), without its markup.
-QString textoDoRico(const QString& valor);
 
 // The plain text of the rich-text field of the source's current record, as the
 // rich-text box shows it, lines ending in CR LF, as an 8-bit text (characters outside

@@ -10,12 +10,12 @@
 #include <memory>
 
 #include "framework/library/RichText.h"
-#include "framework/ui/editors/RtfDocument.h"
 #include "framework/ui/editors/TFMZOLWordEditor.h"
 #include "framework/ui/editors/ZOLWord.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
+#include "platform/rtf/Rtf.h"
 #include "tests/support/RecordingPresenter.h"
 
 using namespace zol;
@@ -115,7 +115,7 @@ TEST_F(WordEditorTest, SavingWritesTheDocumentBackAsRtf)
         editor.btnGravarSair->click();
     });
     QTextDocument lido;
-    ASSERT_TRUE(CarregaRTF(lido, dados->fieldByName("ARQUIVO").value().toByteArray()));
+    ASSERT_TRUE(platform::readRtf(lido, dados->fieldByName("ARQUIVO").value().toByteArray()));
     EXPECT_EQ(lido.toPlainText(), "Contrato assinado!");
 }
 
