@@ -15,6 +15,7 @@
 #include <QTimeEdit>
 #include <QToolButton>
 
+#include "framework/library/RichText.h"
 #include "framework/ui/grid/GridTableView.h"
 #include "framework/ui/grid/GridTableView_p.h"
 #include "framework/ui/tablemodel/DataSetTableModel.h"
@@ -102,10 +103,16 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
             editor = edit;
             break;
         }
-        case GridEditorKind::RichEdit:
+        case GridEditorKind::RichEdit: {
+            // The text is edited in the word editor that the button opens.
+            auto* edit = new ButtonEdit(parent, c->ButtonAction);
+            edit->line->setReadOnly(true);
+            editor = edit;
+            break;
+        }
         case GridEditorKind::Memo: {
             auto* memo = new QPlainTextEdit(parent);
-            memo->setReadOnly(c->ReadOnly || kind == GridEditorKind::RichEdit);
+            memo->setReadOnly(c->ReadOnly);
             memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
             memo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
             memo->setMinimumHeight(60);
@@ -158,8 +165,11 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
 void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
 {
     const QVariant value = index.data(Qt::EditRole);
+    GridColumn* c = columnAt(index);
     if (auto* be = dynamic_cast<ButtonEdit*>(editor))
-        be->line->setText(index.data(Qt::DisplayRole).toString());
+        be->line->setText(c && c->usesEditor(GridEditorKind::RichEdit)
+                              ? textoDoRico(index.data(Qt::DisplayRole).toString())
+                              : index.data(Qt::DisplayRole).toString());
     else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
         if (combo->isEditable())
             combo->setEditText(index.data(Qt::DisplayRole).toString());
@@ -242,6 +252,14 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         if (const auto texto = c->listText(index.data(DataSetTableModel::StoredValueRole)))
             opt.text = *texto;
         opt.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+        QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+        return;
+    }
+    if (c && c->usesEditor(GridEditorKind::RichEdit)) {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        opt.text = textoDoRico(index.data(Qt::DisplayRole).toString());
         QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
         return;

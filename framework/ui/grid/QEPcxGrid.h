@@ -173,6 +173,8 @@ public:
     TQEPcxGridPopupMenu& popupMenuComponent() const { return *xcxGridPopupMenu; }
     QMenu* popupMenuOf(const GridTableView* view) const;
     QAction* actionPesquisa() const { return xActionPesquisa; }
+    // Opens the word editor on the focused "RTF" column's field (its button, Alt+Down).
+    QAction* actionRTF() const { return xAcRTF; }
 
 protected:
     // After every navigator click; nothing here.
@@ -204,6 +206,7 @@ private:
     int indiceExportacaoSalvo();
     // search and lookup columns
     void executaPesquisa();
+    void editaRTF();
     void carregaLookup(GridTableView* view, QWidget* combo);
     QString validaLookup(GridTableView* view, GridColumn* column, const QString& texto);
 
@@ -230,6 +233,7 @@ private:
     TTB* FTabelaPrincipal = nullptr;
     QString FSessaoGrid;
     QAction* xActionPesquisa = nullptr;
+    QAction* xAcRTF = nullptr;
     TQEPcxGridPopupMenu* xcxGridPopupMenu = nullptr;
     std::unique_ptr<TZOLQuery> fdQueryLookup;
     QPointer<QDialog> xTelaCheia;
