@@ -42,6 +42,10 @@ QString rtfPlainText(const QTextDocument& document);
 // The plain text of RTF bytes; bytes that are not RTF come back as Windows-1252 text.
 QString rtfPlainText(const QByteArray& rtf);
 
+// After text moved from one document to another (a fragment, the clipboard), the target
+// lacks the pictures it now shows: each is taken from the source.
+void copyPictures(const QTextDocument& from, QTextDocument& to);
+
 // The character format property that holds the RTF control words Qt cannot show
 // (a QStringList such as {"uldb", "striked1"}).
 inline constexpr int kRtfKeptFormatting = QTextFormat::UserProperty + 0x5254;

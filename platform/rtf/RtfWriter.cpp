@@ -450,6 +450,20 @@ void appendPlainText(QString& out, QTextFrame* frame)
 
 }  // namespace
 
+void copyPictures(const QTextDocument& from, QTextDocument& to)
+{
+    for (QTextBlock b = to.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            if (!f.isImageFormat())
+                continue;
+            const QUrl name(f.toImageFormat().name());
+            const QVariant picture = from.resource(QTextDocument::ImageResource, name);
+            if (picture.isValid() && !to.resource(QTextDocument::ImageResource, name).isValid())
+                to.addResource(QTextDocument::ImageResource, name, picture);
+        }
+}
+
 QByteArray writeRtf(const QTextDocument& document)
 {
     return RtfWriter(document).write();

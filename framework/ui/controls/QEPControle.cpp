@@ -331,7 +331,7 @@ void TQEPControle::CriaComponentesControle(bool forcar)
                 auto* corpo = static_cast<QVBoxLayout*>(layout());
                 editor->setContentsMargins(0, 1, 0, 0);
                 if (auto* rico = dynamic_cast<TQEPcxDBRichEdit*>(editor))
-                    rico->AllowObjects = true;
+                    rico->setAllowObjects(true);
                 if (preenche) {
                     editor->setMinimumHeight(21);
                     corpo->addWidget(editor, 1);

@@ -343,11 +343,11 @@ void TQEPcxDBButtonEdit::gravaValor(platform::Field& campo)
 }
 
 TQEPcxDBRichEdit::TQEPcxDBRichEdit(QWidget* parent)
-    : TcxEditComBotoes(parent), TcxDBEditor(this), FEdit(new QTextEdit(this))
+    : TcxEditComBotoes(parent), TcxDBEditor(this), FEdit(new TRichTextEdit(this))
 {
     setInterno(FEdit);
     vigiaFoco(FEdit);
-    FEdit->setAcceptRichText(true);
+    FEdit->AllowObjects = false;
     connect(FEdit, &QTextEdit::textChanged, this, [this] { usuarioAlterou(); });
 }
 

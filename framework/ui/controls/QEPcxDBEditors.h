@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "framework/ui/controls/LookAndFeel.h"
+#include "framework/ui/editors/RichTextEdit.h"
 #include "platform/dataset/FieldDataLink.h"
 
 class QAction;
@@ -221,12 +222,14 @@ protected:
     void aplicaSomenteLeitura(bool on) override { QPlainTextEdit::setReadOnly(on); }
 };
 
-// Formatted text; the field holds it as the rich text the editor writes.
+// Formatted text; the field holds it as RTF (see RichText.h).
 class TQEPcxDBRichEdit : public TcxEditComBotoes, public TcxDBEditor {
 public:
     explicit TQEPcxDBRichEdit(QWidget* parent = nullptr);
-    QTextEdit& TextEdit() { return *FEdit; }
-    bool AllowObjects = false;
+    TRichTextEdit& TextEdit() { return *FEdit; }
+    // Pictures may be pasted into the text (off by default).
+    bool AllowObjects() const { return FEdit->AllowObjects; }
+    void setAllowObjects(bool on) { FEdit->AllowObjects = on; }
 
 protected:
     void mostraValor(const platform::Field* campo) override;
@@ -234,7 +237,7 @@ protected:
     void aplicaSomenteLeitura(bool on) override { FEdit->setReadOnly(on); }
 
 private:
-    QTextEdit* FEdit;
+    TRichTextEdit* FEdit;
 };
 
 // A text with a list to choose from. The list is the owner's business: it fills it when

@@ -24,7 +24,7 @@ void copia(const QTextDocument& de, QTextDocument& para)
 
 }  // namespace
 
-TTBRichEdit::TTBRichEdit(QWidget* parent) : QTextEdit(parent)
+TTBRichEdit::TTBRichEdit(QWidget* parent) : TRichTextEdit(parent)
 {
     setFont(QFont(QStringLiteral("Arial"), 8));
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -51,7 +51,7 @@ bool TTBRichEdit::Execute()
     QDialog dialogo(this);
     dialogo.setWindowTitle(tituloDoEditor());
     auto* layout = new QVBoxLayout(&dialogo);
-    auto* editor = new QTextEdit(&dialogo);
+    auto* editor = new TRichTextEdit(&dialogo);
     editor->setObjectName(QStringLiteral("Editor"));
     copia(*document(), *editor->document());
     editor->setReadOnly(isReadOnly());
@@ -70,14 +70,14 @@ bool TTBRichEdit::Execute()
 
 void TTBRichEdit::focusInEvent(QFocusEvent* event)
 {
-    QTextEdit::focusInEvent(event);
+    TRichTextEdit::focusInEvent(event);
     if (event->reason() != Qt::PopupFocusReason && !isReadOnly())
         coresAoEntrar(*this, FLink);
 }
 
 void TTBRichEdit::focusOutEvent(QFocusEvent* event)
 {
-    QTextEdit::focusOutEvent(event);
+    TRichTextEdit::focusOutEvent(event);
     if (event->reason() == Qt::PopupFocusReason)
         return;
     gravaCampo();

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QTextEdit>
 #include <functional>
 
 #include "framework/library/Types.h"
+#include "framework/ui/editors/RichTextEdit.h"
 #include "framework/ui/tb/TBSupport.h"
 
 class QDialog;
@@ -12,7 +12,7 @@ namespace zol {
 
 // The data-entry rich-text box: shows and writes the field's RTF (see RichText.h). Its
 // larger editor dialog (Execute) edits the same document.
-class TTBRichEdit : public QTextEdit {
+class TTBRichEdit : public TRichTextEdit {
     Q_OBJECT
 public:
     explicit TTBRichEdit(QWidget* parent = nullptr);
