@@ -458,9 +458,7 @@ QWidget* TQEPControle::criaEditor(const QString& texto)
         }
         case TipoControle::Imagem: {
             auto* imagem = new TQEPcxDBImage(this);
-            const QVariant modo = StrToImageFitMode(a.PropriedadeControle);
-            imagem->setFitMode(static_cast<TcxImageFitMode>(modo.isValid() ? modo.toInt() : 0));
-            imagem->GraphicClassName = QStringLiteral("TdxSmartImage");
+            imagem->setFitMode(ModoDeAjuste(a.PropriedadeControle));
             return imagem;
         }
     }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "framework/ui/controls/LookAndFeel.h"
+#include "framework/ui/editors/PictureBox.h"
 #include "framework/ui/editors/RichTextEdit.h"
 #include "platform/dataset/FieldDataLink.h"
 
@@ -269,27 +270,15 @@ private:
     bool FPendente = false;  // the user changed the text since the last check
 };
 
-enum TcxImageFitMode { ifmNormal, ifmStretch, ifmProportionalStretch, ifmFit, ifmFill };
-
-// A picture kept in a field (any format the image readers know).
-class TQEPcxDBImage : public QLabel, public TcxDBEditor {
+// A picture kept in a blob field (see TPictureBox): the user's changes go to the field.
+class TQEPcxDBImage : public TPictureBox, public TcxDBEditor {
 public:
     explicit TQEPcxDBImage(QWidget* parent = nullptr);
-    TcxImageFitMode FitMode() const { return FFitMode; }
-    void setFitMode(TcxImageFitMode modo);
-    QString GraphicClassName;
-    const QPixmap& Picture() const { return FPicture; }
 
 protected:
     void mostraValor(const platform::Field* campo) override;
-    void gravaValor(platform::Field&) override {}
-    void aplicaSomenteLeitura(bool) override {}
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    void desenha();
-    QPixmap FPicture;
-    TcxImageFitMode FFitMode = ifmNormal;
+    void gravaValor(platform::Field& campo) override;
+    void aplicaSomenteLeitura(bool on) override { setPictureReadOnly(on); }
 };
 
 }  // namespace zol
