@@ -16,6 +16,7 @@
 #include <QToolButton>
 
 #include "framework/library/RichText.h"
+#include "framework/ui/editors/PictureBox.h"
 #include "framework/ui/grid/GridTableView.h"
 #include "framework/ui/grid/GridTableView_p.h"
 #include "framework/ui/tablemodel/DataSetTableModel.h"
@@ -77,8 +78,19 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     QWidget* editor = nullptr;
     switch (kind) {
         case GridEditorKind::CheckBox:
-        case GridEditorKind::Image:
-            return nullptr;  // toggled or shown in place
+            return nullptr;  // toggled in place
+        case GridEditorKind::Image: {
+            // Loaded, pasted and cleared from the picture's menu and keys.
+            auto* picture = new TPictureBox(parent);
+            picture->setFitMode(ModoDeAjuste(c->ImageFitMode));
+            picture->setPictureReadOnly(c->ReadOnly);
+            picture->setAutoFillBackground(true);
+            picture->OnChange = [this, picture] {
+                emit const_cast<GridDelegate*>(this)->commitData(picture);
+            };
+            editor = picture;
+            break;
+        }
         case GridEditorKind::ComboBox: {
             auto* combo = new QComboBox(parent);
             combo->setEditable(true);
@@ -166,7 +178,9 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
 {
     const QVariant value = index.data(Qt::EditRole);
     GridColumn* c = columnAt(index);
-    if (auto* be = dynamic_cast<ButtonEdit*>(editor))
+    if (auto* picture = qobject_cast<TPictureBox*>(editor))
+        picture->setPictureBytes(index.data(DataSetTableModel::StoredValueRole).toByteArray());
+    else if (auto* be = dynamic_cast<ButtonEdit*>(editor))
         be->line->setText(c && c->usesEditor(GridEditorKind::RichEdit)
                               ? textoDoRico(index.data(Qt::DisplayRole).toString())
                               : index.data(Qt::DisplayRole).toString());
@@ -196,7 +210,12 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
     GridColumn* c = columnAt(index);
     if (c && c->ReadOnly)
         return;
-    if (auto* be = dynamic_cast<ButtonEdit*>(editor)) {
+    if (auto* picture = qobject_cast<TPictureBox*>(editor)) {
+        if (picture->PictureBytes() != index.data(DataSetTableModel::StoredValueRole).toByteArray())
+            model->setData(index, picture->PictureBytes().isEmpty()
+                                      ? QVariant()
+                                      : QVariant(picture->PictureBytes()));
+    } else if (auto* be = dynamic_cast<ButtonEdit*>(editor)) {
         if (be->line->isModified())
             model->setData(index, be->line->text());
     } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
@@ -254,6 +273,29 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         opt.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
         QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+        return;
+    }
+    if (c && c->usesEditor(GridEditorKind::Image)) {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        opt.text.clear();
+        QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+        QPixmap picture;
+        picture.loadFromData(index.data(DataSetTableModel::StoredValueRole).toByteArray());
+        const QRect area = opt.rect.adjusted(1, 1, -1, -1);
+        picture = AjustaImagem(picture, area.size(), ModoDeAjuste(c->ImageFitMode));
+        if (!picture.isNull()) {
+            QRect alvo(QPoint(), picture.size().boundedTo(area.size()));
+            alvo.moveCenter(area.center());
+            painter->save();
+            painter->setClipRect(area);
+            painter->drawPixmap(
+                alvo.topLeft() - QPoint(std::max(0, picture.width() - area.width()) / 2,
+                                        std::max(0, picture.height() - area.height()) / 2),
+                picture);
+            painter->restore();
+        }
         return;
     }
     if (c && c->usesEditor(GridEditorKind::RichEdit)) {

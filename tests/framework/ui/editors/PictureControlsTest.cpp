@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "framework/ui/controls/QEPcxDBEditors.h"
+#include "framework/ui/grid/QEPcxGrid.h"
 #include "framework/ui/tb/TBImage.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSource.h"
@@ -23,6 +24,7 @@
 #include "tests/support/Files.h"
 #include "tests/support/RecordingPresenter.h"
 #include "tests/support/RecordingStandardDialogs.h"
+#include "tests/support/framework/ui/GridFixture.h"
 
 using namespace zol;
 
@@ -273,4 +275,47 @@ TEST_F(PictureControls, Screenshot)
         qEnvironmentVariable("VARDECK_TEST_BINARY_DIR", QDir::currentPath()) + "/screenshots";
     QDir().mkpath(destino);
     EXPECT_TRUE(janela.grab().save(destino + "/TQEPcxDBImage_foto.png"));
+}
+
+TEST_F(PictureControls, TheGridsPictureColumnShowsLoadsAndClearsThePicture)
+{
+    gridtest::DictionaryScope dicionario({[] {
+        TSTabela t;
+        t.NomeTabela = "TFOTO";
+        TSatrib foto;
+        foto.Campo = "FOTO";
+        foto.Descricao = "Foto";
+        foto.TipoControle = "Imagem";  // the grid compares the letter case
+        foto.PropriedadeControle = "ifmFit";
+        foto.Tipo = "ftBlob";
+        t.Campos.push_back(foto);
+        return t;
+    }()});
+    janela.resize(500, 300);
+    TQEPcxGrid* grade = new TQEPcxGrid(&janela);
+    janela.layout()->addWidget(grade);
+    GridTableView* v = grade->addView("tvFotos");
+    v->setDataSource(fonte.get());
+    v->addColumn("CODIGO");
+    v->addColumn("FOTO");
+    grade->set_TabelasControleCases("TFOTO");
+    grade->Loaded();
+    janela.show();
+    GridColumn* coluna = v->columnByField("FOTO");
+    ASSERT_TRUE(coluna->usesEditor(GridEditorKind::Image));
+    EXPECT_EQ(coluna->ImageFitMode, "ifmFit");
+
+    const QModelIndex celula = v->rows().index(0, v->indexOf(coluna));
+    v->tableView()->setCurrentIndex(celula);
+    v->tableView()->edit(celula);
+    auto* caixa = v->tableView()->findChild<TPictureBox*>();
+    ASSERT_NE(caixa, nullptr);
+    EXPECT_EQ(caixa->PictureBytes(), original);
+    EXPECT_EQ(caixa->FitMode(), ifmFit);
+    escolhas.chooseFile(jpeg);
+    ASSERT_TRUE(caixa->Load());
+    EXPECT_EQ(guardado(), testsupport::readFile(jpeg)) << "the cell writes it to the field";
+    QTest::keyClick(caixa, Qt::Key_Delete);
+    dados->post();
+    EXPECT_TRUE(dados->fieldByName("FOTO").isNull());
 }
