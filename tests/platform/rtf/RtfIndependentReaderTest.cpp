@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include "platform/rtf/Rtf.h"
+#include "tests/support/Pictures.h"
 #include "tests/support/rtf/UnrtfReadBack.h"
 
 using namespace platform;
@@ -18,13 +19,7 @@ namespace {
 
 QByteArray png()
 {
-    QImage image(6, 4, QImage::Format_RGB32);
-    image.fill(QColor(10, 200, 30));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return testsupport::pictureBytes("PNG", {6, 4}, QColor(10, 200, 30));
 }
 
 // A document with what the word editor makes: formatting, a list, a table, a picture and a

@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include "platform/rtf/Rtf.h"
+#include "tests/support/Pictures.h"
 
 using namespace platform;
 
@@ -42,13 +43,7 @@ QString cellText(QTextTable& table, int row, int column)
 
 QByteArray pictureBytes(const char* format, QColor colour, QSize size = {8, 6})
 {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
+    return testsupport::pictureBytes(format, size, colour);
 }
 
 // The pictures of a document: the bytes behind each, with the size it is shown at.

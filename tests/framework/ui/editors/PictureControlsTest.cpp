@@ -22,6 +22,7 @@
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
 #include "tests/support/Files.h"
+#include "tests/support/Pictures.h"
 #include "tests/support/RecordingPresenter.h"
 #include "tests/support/RecordingStandardDialogs.h"
 #include "tests/support/framework/ui/GridFixture.h"
@@ -32,13 +33,7 @@ namespace {
 
 QByteArray imagem(const char* formato, QSize tamanho, QColor cor)
 {
-    QImage i(tamanho, QImage::Format_RGB32);
-    i.fill(cor);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    i.save(&buffer, formato);
-    return bytes;
+    return testsupport::pictureBytes(formato, tamanho, cor);
 }
 
 // The two controls, each as a picture box bound to a field.

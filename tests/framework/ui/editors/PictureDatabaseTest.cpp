@@ -13,6 +13,7 @@
 #include "platform/dataset/DataSource.h"
 #include "tests/platform/dataset/SqlTestFixture.h"
 #include "tests/support/Files.h"
+#include "tests/support/Pictures.h"
 #include "tests/support/RecordingPresenter.h"
 #include "tests/support/RecordingStandardDialogs.h"
 
@@ -23,13 +24,7 @@ namespace {
 
 QByteArray jpeg(QColor cor)
 {
-    QImage i(32, 24, QImage::Format_RGB32);
-    i.fill(cor);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    i.save(&buffer, "JPEG");
-    return bytes;
+    return testsupport::pictureBytes("JPEG", {32, 24}, cor);
 }
 
 class PictureDatabaseTest : public SqlTest {

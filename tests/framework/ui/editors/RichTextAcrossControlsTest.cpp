@@ -22,6 +22,7 @@
 #include "framework/ui/editors/ZOLWord.h"
 #include "framework/ui/tb/TBRichEdit.h"
 #include "platform/rtf/Rtf.h"
+#include "tests/support/Pictures.h"
 #include "tests/support/framework/ui/GridFixture.h"
 #include "tests/support/rtf/UnrtfReadBack.h"
 
@@ -31,13 +32,7 @@ namespace {
 
 QByteArray fotoPng()
 {
-    QImage image(24, 16, QImage::Format_RGB32);
-    image.fill(QColor(200, 40, 40));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return testsupport::pictureBytes("PNG", {24, 16}, QColor(200, 40, 40));
 }
 
 // Written by a word processor: bold and coloured text, a bulleted list, a table, a picture.
