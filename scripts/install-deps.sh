@@ -25,6 +25,8 @@ packages=(
   python3 python3-aiosmtpd python3-pyftpdlib openssl
   # a second reader of the .xls writer's files in tests
   python3-xlrd
+  # an independent reader of the RTF the rich-text codec writes, in tests
+  unrtf
   # legible text in headless screenshots
   fonts-dejavu-core
 )

@@ -326,7 +326,7 @@ void TQEPControle::CriaComponentesControle(bool forcar)
                 auto* corpo = static_cast<QVBoxLayout*>(layout());
                 editor->setContentsMargins(0, 1, 0, 0);
                 if (auto* rico = dynamic_cast<TQEPcxDBRichEdit*>(editor))
-                    rico->AllowObjects = true;
+                    rico->setAllowObjects(true);
                 if (preenche) {
                     editor->setMinimumHeight(21);
                     corpo->addWidget(editor, 1);
@@ -454,9 +454,7 @@ QWidget* TQEPControle::criaEditor(const QString& texto)
         }
         case TipoControle::Imagem: {
             auto* imagem = new TQEPcxDBImage(this);
-            const QVariant modo = StrToImageFitMode(a.PropriedadeControle);
-            imagem->setFitMode(static_cast<TcxImageFitMode>(modo.isValid() ? modo.toInt() : 0));
-            imagem->GraphicClassName = QStringLiteral("TdxSmartImage");
+            imagem->setFitMode(ModoDeAjuste(a.PropriedadeControle));
             return imagem;
         }
     }

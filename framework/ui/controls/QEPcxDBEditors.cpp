@@ -18,6 +18,7 @@
 
 #include "framework/library/Globals.h"
 #include "framework/library/Messages.h"
+#include "framework/library/RichText.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/ErrorMessage.h"
 #include "platform/dataset/Field.h"
@@ -342,26 +343,25 @@ void TQEPcxDBButtonEdit::gravaValor(platform::Field& campo)
 }
 
 TQEPcxDBRichEdit::TQEPcxDBRichEdit(QWidget* parent)
-    : TcxEditComBotoes(parent), TcxDBEditor(this), FEdit(new QTextEdit(this))
+    : TcxEditComBotoes(parent), TcxDBEditor(this), FEdit(new TRichTextEdit(this))
 {
     setInterno(FEdit);
     vigiaFoco(FEdit);
-    FEdit->setAcceptRichText(true);
+    FEdit->AllowObjects = false;
     connect(FEdit, &QTextEdit::textChanged, this, [this] { usuarioAlterou(); });
 }
 
 void TQEPcxDBRichEdit::mostraValor(const platform::Field* campo)
 {
-    const QString texto = campo ? campo->asString() : QString();
-    if (Qt::mightBeRichText(texto))
-        FEdit->setHtml(texto);
-    else
-        FEdit->setPlainText(texto);
+    CarregaTextoRico(*FEdit->document(), campo ? RTFDoCampo(*campo) : QByteArray());
 }
 
 void TQEPcxDBRichEdit::gravaValor(platform::Field& campo)
 {
-    campo.setAsString(FEdit->document()->isEmpty() ? QString() : FEdit->toHtml());
+    if (FEdit->document()->isEmpty())
+        campo.clear();
+    else
+        GravaTextoRico(campo, *FEdit->document());
 }
 
 // ---------------------------------------------------------------- dates and times
@@ -570,59 +570,22 @@ bool TQEPcxDBComboBox::eventFilter(QObject* watched, QEvent* event)
 
 // ---------------------------------------------------------------- image
 
-TQEPcxDBImage::TQEPcxDBImage(QWidget* parent) : QLabel(parent), TcxDBEditor(this)
+TQEPcxDBImage::TQEPcxDBImage(QWidget* parent) : TPictureBox(parent), TcxDBEditor(this)
 {
-    setAlignment(Qt::AlignCenter);
-    setMinimumSize(1, 1);
-}
-
-void TQEPcxDBImage::setFitMode(TcxImageFitMode modo)
-{
-    FFitMode = modo;
-    desenha();
+    OnChange = [this] { usuarioAlterou(); };
 }
 
 void TQEPcxDBImage::mostraValor(const platform::Field* campo)
 {
-    FPicture = QPixmap();
-    if (campo && !campo->isNull())
-        FPicture.loadFromData(campo->asBytes());
-    desenha();
+    setPictureBytes(campo && !campo->isNull() ? campo->asBytes() : QByteArray());
 }
 
-void TQEPcxDBImage::resizeEvent(QResizeEvent* event)
+void TQEPcxDBImage::gravaValor(platform::Field& campo)
 {
-    QLabel::resizeEvent(event);
-    desenha();
-}
-
-void TQEPcxDBImage::desenha()
-{
-    if (FPicture.isNull()) {
-        setPixmap(QPixmap());
-        return;
-    }
-    const QSize area = contentsRect().size();
-    const bool maior = FPicture.width() > area.width() || FPicture.height() > area.height();
-    switch (FFitMode) {
-        case ifmNormal:
-            setPixmap(FPicture);
-            break;
-        case ifmStretch:
-            setPixmap(FPicture.scaled(area, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-            break;
-        case ifmProportionalStretch:
-            setPixmap(maior ? FPicture.scaled(area, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-                            : FPicture);
-            break;
-        case ifmFit:
-            setPixmap(FPicture.scaled(area, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-            break;
-        case ifmFill:
-            setPixmap(
-                FPicture.scaled(area, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
-            break;
-    }
+    if (PictureBytes().isEmpty())
+        campo.clear();
+    else
+        campo.setAsBytes(PictureBytes());
 }
 
 }  // namespace zol

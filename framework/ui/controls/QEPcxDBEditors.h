@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "framework/ui/controls/LookAndFeel.h"
+#include "framework/ui/editors/PictureBox.h"
+#include "framework/ui/editors/RichTextEdit.h"
 #include "platform/dataset/FieldDataLink.h"
 
 class QAction;
@@ -221,12 +223,14 @@ protected:
     void aplicaSomenteLeitura(bool on) override { QPlainTextEdit::setReadOnly(on); }
 };
 
-// Formatted text; the field holds it as the rich text the editor writes.
+// Formatted text; the field holds it as RTF (see RichText.h).
 class TQEPcxDBRichEdit : public TcxEditComBotoes, public TcxDBEditor {
 public:
     explicit TQEPcxDBRichEdit(QWidget* parent = nullptr);
-    QTextEdit& TextEdit() { return *FEdit; }
-    bool AllowObjects = false;
+    TRichTextEdit& TextEdit() { return *FEdit; }
+    // Pictures may be pasted into the text (off by default).
+    bool AllowObjects() const { return FEdit->AllowObjects; }
+    void setAllowObjects(bool on) { FEdit->AllowObjects = on; }
 
 protected:
     void mostraValor(const platform::Field* campo) override;
@@ -234,7 +238,7 @@ protected:
     void aplicaSomenteLeitura(bool on) override { FEdit->setReadOnly(on); }
 
 private:
-    QTextEdit* FEdit;
+    TRichTextEdit* FEdit;
 };
 
 // A text with a list to choose from. The list is the owner's business: it fills it when
@@ -266,27 +270,15 @@ private:
     bool FPendente = false;  // the user changed the text since the last check
 };
 
-enum TcxImageFitMode { ifmNormal, ifmStretch, ifmProportionalStretch, ifmFit, ifmFill };
-
-// A picture kept in a field (any format the image readers know).
-class TQEPcxDBImage : public QLabel, public TcxDBEditor {
+// A picture kept in a blob field (see TPictureBox): the user's changes go to the field.
+class TQEPcxDBImage : public TPictureBox, public TcxDBEditor {
 public:
     explicit TQEPcxDBImage(QWidget* parent = nullptr);
-    TcxImageFitMode FitMode() const { return FFitMode; }
-    void setFitMode(TcxImageFitMode modo);
-    QString GraphicClassName;
-    const QPixmap& Picture() const { return FPicture; }
 
 protected:
     void mostraValor(const platform::Field* campo) override;
-    void gravaValor(platform::Field&) override {}
-    void aplicaSomenteLeitura(bool) override {}
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    void desenha();
-    QPixmap FPicture;
-    TcxImageFitMode FFitMode = ifmNormal;
+    void gravaValor(platform::Field& campo) override;
+    void aplicaSomenteLeitura(bool on) override { setPictureReadOnly(on); }
 };
 
 }  // namespace zol

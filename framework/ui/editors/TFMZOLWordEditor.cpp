@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QFontComboBox>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -9,6 +10,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTextList>
+#include <QTextTable>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -17,6 +19,8 @@
 #include "framework/library/Messages.h"
 #include "framework/ui/dialogs/StandardDialogs.h"
 #include "framework/ui/editors/EditorIcons.h"
+#include "framework/ui/editors/RichTextEdit.h"
+#include "platform/rtf/Rtf.h"
 
 namespace zol {
 
@@ -28,9 +32,8 @@ TFMZOLWordEditor::TFMZOLWordEditor(QWidget* parent) : QDialog(parent)
                    Qt::WindowCloseButtonHint);
     resize(896, 595);
 
-    RichEditControl = new QTextEdit(this);
+    RichEditControl = new TRichTextEdit(this);
     RichEditControl->setObjectName(QStringLiteral("RichEditControl"));
-    RichEditControl->setAcceptRichText(true);
     criaRibbon();
 
     actGravarSair = new QAction(QStringLiteral("Gravar e Sair"), this);
@@ -55,6 +58,7 @@ TFMZOLWordEditor::TFMZOLWordEditor(QWidget* parent) : QDialog(parent)
     botoes->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Ribbon);
+    layout->addWidget(RibbonInserir);
     layout->addLayout(botoes);
     layout->addWidget(RichEditControl, 1);
     // Every command of the ribbon in sight: wider than designed when the font at hand needs it.
@@ -160,6 +164,14 @@ void TFMZOLWordEditor::criaRibbon()
     QFont riscada = actTachado->font();
     riscada.setStrikeOut(true);
     actTachado->setFont(riscada);
+    actSublinhadoDuplo = acao(
+        QStringLiteral("Sublinhado duplo"), [this](bool on) { duplo(QStringLiteral("uldb"), on); },
+        std::nullopt, true);
+    actSublinhadoDuplo->setText(QStringLiteral("S̳"));
+    actTachadoDuplo = acao(
+        QStringLiteral("Tachado duplo"), [this](bool on) { duplo(QStringLiteral("striked1"), on); },
+        std::nullopt, true);
+    actTachadoDuplo->setText(QStringLiteral("a̶b̶c̶="));
     auto vertical = [this](QTextCharFormat::VerticalAlignment alinhamento, QAction*& outra) {
         return [this, alinhamento, &outra](bool on) {
             QTextCharFormat f;
@@ -203,6 +215,81 @@ void TFMZOLWordEditor::criaRibbon()
         acao(QStringLiteral("Alinhar à direita"), alinha(Qt::AlignRight), EditorIcon::AlignRight);
     actJustificado =
         acao(QStringLiteral("Justificar"), alinha(Qt::AlignJustify), EditorIcon::AlignJustify);
+    actTabela = acao(QStringLiteral("Inserir tabela"), [this] { insereTabela(); });
+    actTabela->setText(QStringLiteral("Tabela"));
+    actImagem = acao(QStringLiteral("Inserir imagem"), [this] { insereImagem(); });
+    actImagem->setText(QStringLiteral("Imagem"));
+    actQuebraPagina = acao(QStringLiteral("Quebra de página"), [this] { quebraPagina(); });
+    actQuebraPagina->setText(QStringLiteral("Quebra de página"));
+    // Paragraphs and what goes into the text take a second row, as the ribbon's pages.
+    RibbonInserir = new QToolBar(QStringLiteral("Parágrafo e inserir"), this);
+    RibbonInserir->setIconSize(Ribbon->iconSize());
+    for (QAction* a :
+         {actMarcadores, actNumeracao, actDiminuirNivel, actAumentarNivel, actEsquerda, actCentro,
+          actDireita, actJustificado, actTabela, actImagem, actQuebraPagina}) {
+        Ribbon->removeAction(a);
+        RibbonInserir->addAction(a);
+        if (a == actAumentarNivel || a == actJustificado)
+            RibbonInserir->addSeparator();
+    }
+}
+
+void TFMZOLWordEditor::duplo(const QString& palavra, bool on)
+{
+    QStringList guardadas =
+        RichEditControl->currentCharFormat().property(platform::kRtfKeptFormatting).toStringList();
+    guardadas.removeAll(palavra);
+    if (on)
+        guardadas << palavra;
+    QTextCharFormat f;
+    f.setProperty(platform::kRtfKeptFormatting, guardadas);
+    if (palavra == QLatin1String("uldb"))
+        f.setFontUnderline(on);
+    else
+        f.setFontStrikeOut(on);
+    mescla(f);
+}
+
+void TFMZOLWordEditor::insereTabela()
+{
+    if (RichEditControl->isReadOnly())
+        return;
+    QTextTableFormat formato;
+    formato.setBorder(1);
+    formato.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    formato.setBorderCollapse(true);
+    formato.setCellPadding(3);
+    formato.setCellSpacing(0);
+    formato.setColumnWidthConstraints(
+        QList<QTextLength>(3, QTextLength(QTextLength::FixedLength, 120)));
+    QTextCursor cursor = RichEditControl->textCursor();
+    cursor.insertTable(3, 3, formato);
+    RichEditControl->setTextCursor(cursor);  // in the first cell
+}
+
+void TFMZOLWordEditor::insereImagem()
+{
+    if (RichEditControl->isReadOnly())
+        return;
+    const QString arquivo = standardDialogs().openFileName(
+        this, QStringLiteral("Inserir imagem"),
+        QStringLiteral("Imagens (*.png *.jpg *.jpeg *.bmp *.gif);;Todos os arquivos (*)"));
+    if (arquivo.isEmpty())
+        return;
+    QFile entrada(arquivo);
+    if (!entrada.open(QIODevice::ReadOnly) || !RichEditControl->InsertPicture(entrada.readAll()))
+        MsgInfo(QStringLiteral("O arquivo \"%1\" não contém uma imagem.").arg(arquivo), 396, 860);
+}
+
+void TFMZOLWordEditor::quebraPagina()
+{
+    if (RichEditControl->isReadOnly())
+        return;
+    QTextCursor cursor = RichEditControl->textCursor();
+    QTextBlockFormat bloco = cursor.blockFormat();
+    bloco.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    cursor.insertBlock(bloco);
+    RichEditControl->setTextCursor(cursor);
 }
 
 void TFMZOLWordEditor::reject()
@@ -265,15 +352,33 @@ void TFMZOLWordEditor::nivel(int passo)
     if (RichEditControl->isReadOnly())
         return;
     QTextCursor cursor = RichEditControl->textCursor();
-    if (QTextList* atual = cursor.currentList()) {
-        QTextListFormat formato = atual->format();
-        formato.setIndent(std::max(1, formato.indent() + passo));
-        atual->setFormat(formato);
+    QTextList* atual = cursor.currentList();
+    if (!atual) {
+        QTextBlockFormat bloco = cursor.blockFormat();
+        bloco.setIndent(std::max(0, bloco.indent() + passo));
+        cursor.setBlockFormat(bloco);
         return;
     }
-    QTextBlockFormat bloco = cursor.blockFormat();
-    bloco.setIndent(std::max(0, bloco.indent() + passo));
-    cursor.setBlockFormat(bloco);
+    // The item moves to the list of its new level: the nearest one above at that level,
+    // else a new one numbered as its own.
+    const int alvo = std::clamp(atual->format().indent() + passo, 1, 9);
+    if (alvo == atual->format().indent())
+        return;
+    for (QTextBlock b = cursor.block().previous(); b.isValid() && b.textList(); b = b.previous()) {
+        if (b.textList()->format().indent() == alvo) {
+            b.textList()->add(cursor.block());
+            QTextBlockFormat bloco = cursor.blockFormat();
+            bloco.setIndent(0);
+            cursor.setBlockFormat(bloco);
+            return;
+        }
+        if (b.textList()->format().indent() < alvo)
+            break;
+    }
+    QTextListFormat formato = atual->format();
+    formato.setIndent(alvo);
+    atual->remove(cursor.block());
+    cursor.createList(formato);
 }
 
 void TFMZOLWordEditor::escolheCor(bool realce)
@@ -295,7 +400,11 @@ void TFMZOLWordEditor::atualizaControles()
 {
     const QTextCharFormat f = RichEditControl->currentCharFormat();
     const QSignalBlocker b1(actNegrito), b2(actItalico), b3(actSublinhado), b4(actTachado),
-        b5(actSubscrito), b6(actSobrescrito), b7(cmbFonte), b8(cmbTamanho);
+        b5(actSubscrito), b6(actSobrescrito), b7(cmbFonte), b8(cmbTamanho), b9(actSublinhadoDuplo),
+        b10(actTachadoDuplo);
+    const QStringList guardadas = f.property(platform::kRtfKeptFormatting).toStringList();
+    actSublinhadoDuplo->setChecked(guardadas.contains(QStringLiteral("uldb")));
+    actTachadoDuplo->setChecked(guardadas.contains(QStringLiteral("striked1")));
     actNegrito->setChecked(f.fontWeight() >= QFont::Bold);
     actItalico->setChecked(f.fontItalic());
     actSublinhado->setChecked(f.fontUnderline());

@@ -2,12 +2,13 @@
 
 #include <QDialog>
 
+#include "framework/ui/editors/RichTextEdit.h"
+
 class QAction;
 class QComboBox;
 class QFontComboBox;
 class QPushButton;
 class QTextCharFormat;
-class QTextEdit;
 class QToolBar;
 
 namespace zol {
@@ -23,8 +24,9 @@ public:
 
     bool XOK = false;
 
-    QTextEdit* RichEditControl = nullptr;
+    TRichTextEdit* RichEditControl = nullptr;
     QToolBar* Ribbon = nullptr;
+    QToolBar* RibbonInserir = nullptr;
     QPushButton* btnGravarSair = nullptr;
     QPushButton* btnCancelar = nullptr;
     QAction* actGravarSair = nullptr;
@@ -42,7 +44,9 @@ public:
     QAction* actNegrito = nullptr;
     QAction* actItalico = nullptr;
     QAction* actSublinhado = nullptr;
+    QAction* actSublinhadoDuplo = nullptr;
     QAction* actTachado = nullptr;
+    QAction* actTachadoDuplo = nullptr;
     QAction* actSubscrito = nullptr;
     QAction* actSobrescrito = nullptr;
     QAction* actRealce = nullptr;
@@ -55,6 +59,9 @@ public:
     QAction* actCentro = nullptr;
     QAction* actDireita = nullptr;
     QAction* actJustificado = nullptr;
+    QAction* actTabela = nullptr;
+    QAction* actImagem = nullptr;
+    QAction* actQuebraPagina = nullptr;
 
 public slots:
     void reject() override;
@@ -67,6 +74,11 @@ private:
     void lista(bool numerada);
     void nivel(int passo);
     void escolheCor(bool realce);
+    // Double underline and double strike-out: shown single, kept double in the RTF.
+    void duplo(const QString& palavra, bool on);
+    void insereTabela();
+    void insereImagem();
+    void quebraPagina();
     void atualizaControles();
 };
 

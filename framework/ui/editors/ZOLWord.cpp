@@ -4,37 +4,16 @@
 #include <QTextEdit>
 #include <memory>
 
-#include "framework/ui/editors/RtfDocument.h"
+#include "framework/library/RichText.h"
 #include "framework/ui/editors/TFMZOLWordEditor.h"
-#include "platform/core/Windows1252.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
+#include "platform/rtf/Rtf.h"
 
 namespace zol {
 
 TFMZOLWordEditor* FMZOLWordEditor = nullptr;
-
-namespace {
-
-// Memo fields hold the RTF as 8-bit text, binary fields as its bytes.
-QByteArray conteudo(const platform::Field& campo)
-{
-    const QVariant valor = campo.value();
-    if (valor.typeId() == QMetaType::QByteArray)
-        return valor.toByteArray();
-    return platform::toWindows1252(valor.toString());
-}
-
-void grava(platform::Field& campo, const QByteArray& rtf)
-{
-    if (platform::isBinaryType(campo.dataType()))
-        campo.setValue(rtf);
-    else
-        campo.setValue(platform::fromWindows1252(rtf));
-}
-
-}  // namespace
 
 void TZOLWord::Execute()
 {
@@ -50,8 +29,8 @@ void TZOLWord::Execute()
     } limpa;
 
     QTextDocument* documento = editor->RichEditControl->document();
-    if (!campo.isNull())
-        CarregaRTF(*documento, conteudo(campo));  // what is not RTF leaves the editor empty
+    if (!campo.isNull() && !platform::readRtf(*documento, RTFDoCampo(campo)))
+        documento->clear();  // what is not RTF leaves the editor empty
     const platform::DataSetState estado = dados.state();
     editor->RichEditControl->setReadOnly(estado != platform::DataSetState::Edit &&
                                          estado != platform::DataSetState::Insert);
@@ -60,7 +39,7 @@ void TZOLWord::Execute()
     editor->exec();
 
     if (editor->XOK && documento->isModified() && !editor->RichEditControl->isReadOnly())
-        grava(campo, SalvaRTF(*documento));
+        GravaTextoRico(campo, *documento);
 }
 
 }  // namespace zol

@@ -18,6 +18,8 @@
 #include <QToolButton>
 #include <QToolTip>
 
+#include "framework/library/RichText.h"
+#include "framework/ui/editors/PictureBox.h"
 #include "framework/ui/grid/GridGrouping.h"
 #include "framework/ui/grid/GridImages.h"
 #include "framework/ui/grid/GridTableView.h"
@@ -61,6 +63,26 @@ private:
     QPointer<QAction> action_;
 };
 
+// A picture column's cell: the stored picture fitted as the column says, centred and clipped
+// to the cell.
+void paintPicture(QPainter* painter, const QRect& area, const QByteArray& stored,
+                  TcxImageFitMode fit)
+{
+    QPixmap picture;
+    picture.loadFromData(stored);
+    picture = AjustaImagem(picture, area.size(), fit);
+    if (picture.isNull())
+        return;
+    QRect alvo(QPoint(), picture.size().boundedTo(area.size()));
+    alvo.moveCenter(area.center());
+    painter->save();
+    painter->setClipRect(area);
+    painter->drawPixmap(alvo.topLeft() - QPoint(std::max(0, picture.width() - area.width()) / 2,
+                                                std::max(0, picture.height() - area.height()) / 2),
+                        picture);
+    painter->restore();
+}
+
 }  // namespace
 
 GridDelegate::GridDelegate(GridTableView& view) : view_(view) {}
@@ -80,8 +102,19 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     QWidget* editor = nullptr;
     switch (kind) {
         case GridEditorKind::CheckBox:
-        case GridEditorKind::Image:
-            return nullptr;  // toggled or shown in place
+            return nullptr;  // toggled in place
+        case GridEditorKind::Image: {
+            // Loaded, pasted and cleared from the picture's menu and keys.
+            auto* picture = new TPictureBox(parent);
+            picture->setFitMode(ModoDeAjuste(c->ImageFitMode));
+            picture->setPictureReadOnly(c->ReadOnly);
+            picture->setAutoFillBackground(true);
+            picture->OnChange = [this, picture] {
+                emit const_cast<GridDelegate*>(this)->commitData(picture);
+            };
+            editor = picture;
+            break;
+        }
         case GridEditorKind::ComboBox: {
             auto* combo = new QComboBox(parent);
             combo->setEditable(true);
@@ -106,10 +139,16 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
             editor = edit;
             break;
         }
-        case GridEditorKind::RichEdit:
+        case GridEditorKind::RichEdit: {
+            // The text is edited in the word editor that the button opens.
+            auto* edit = new ButtonEdit(parent, c->ButtonAction);
+            edit->line->setReadOnly(true);
+            editor = edit;
+            break;
+        }
         case GridEditorKind::Memo: {
             auto* memo = new QPlainTextEdit(parent);
-            memo->setReadOnly(c->ReadOnly || kind == GridEditorKind::RichEdit);
+            memo->setReadOnly(c->ReadOnly);
             memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
             memo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
             memo->setMinimumHeight(60);
@@ -162,8 +201,13 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
 void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
 {
     const QVariant value = index.data(Qt::EditRole);
-    if (auto* be = dynamic_cast<ButtonEdit*>(editor))
-        be->line->setText(index.data(Qt::DisplayRole).toString());
+    GridColumn* c = columnAt(index);
+    if (auto* picture = qobject_cast<TPictureBox*>(editor))
+        picture->setPictureBytes(index.data(DataSetTableModel::StoredValueRole).toByteArray());
+    else if (auto* be = dynamic_cast<ButtonEdit*>(editor))
+        be->line->setText(c && c->usesEditor(GridEditorKind::RichEdit)
+                              ? textoDoRico(index.data(Qt::DisplayRole).toString())
+                              : index.data(Qt::DisplayRole).toString());
     else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
         if (combo->isEditable())
             combo->setEditText(index.data(Qt::DisplayRole).toString());
@@ -190,7 +234,12 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
     GridColumn* c = columnAt(index);
     if (c && c->ReadOnly)
         return;
-    if (auto* be = dynamic_cast<ButtonEdit*>(editor)) {
+    if (auto* picture = qobject_cast<TPictureBox*>(editor)) {
+        if (picture->PictureBytes() != index.data(DataSetTableModel::StoredValueRole).toByteArray())
+            model->setData(index, picture->PictureBytes().isEmpty()
+                                      ? QVariant()
+                                      : QVariant(picture->PictureBytes()));
+    } else if (auto* be = dynamic_cast<ButtonEdit*>(editor)) {
         if (be->line->isModified())
             model->setData(index, be->line->text());
     } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
@@ -253,16 +302,23 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         opt.decorationPosition = QStyleOptionViewItem::Left;
     }
     const bool caixa = c && c->usesEditor(GridEditorKind::CheckBox);
-    if (caixa)
+    const bool imagem = c && c->usesEditor(GridEditorKind::Image);
+    if (caixa || imagem)
         opt.text.clear();
     else if (c && c->usesEditor(GridEditorKind::ImageComboBox)) {
         if (const auto texto = c->listText(index.data(DataSetTableModel::StoredValueRole)))
             opt.text = *texto;
         opt.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    } else if (c && c->usesEditor(GridEditorKind::RichEdit)) {
+        opt.text = textoDoRico(index.data(Qt::DisplayRole).toString());
     } else if (c && !c->DisplayFormat.isEmpty()) {
         opt.text = view_.cellText(index.row(), c);
     }
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+    if (imagem)
+        paintPicture(painter, opt.rect.adjusted(1, 1, -1, -1),
+                     index.data(DataSetTableModel::StoredValueRole).toByteArray(),
+                     ModoDeAjuste(c->ImageFitMode));
     if (caixa) {
         const QString valor = index.data(Qt::DisplayRole).toString();
         QStyleOptionButton box;

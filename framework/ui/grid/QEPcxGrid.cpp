@@ -9,12 +9,14 @@
 
 #include "framework/data/ZOLQuery.h"
 #include "framework/library/Messages.h"
+#include "framework/ui/editors/ZOLWord.h"
 #include "framework/ui/fields/LookupSupport.h"
 #include "framework/ui/grid/GridHeaderMenu.h"
 #include "framework/ui/grid/GridLayout_p.h"
 #include "framework/ui/grid/QEPcxGrid_p.h"
 #include "platform/core/ErrorMessage.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/dataset/DataSource.h"
 #include "platform/skins/SkinRegistry.h"
 
 namespace zol {
@@ -98,7 +100,35 @@ TQEPcxGrid::TQEPcxGrid(QWidget* owner) : QWidget(owner)
             MsgErro(platform::errorMessage(e), QStringLiteral("Erro!"));
         }
     });
+    xAcRTF = new QAction(QStringLiteral("Editar texto"), this);
+    xAcRTF->setObjectName(QStringLiteral("xAcRTF"));
+    connect(xAcRTF, &QAction::triggered, this, [this] {
+        try {
+            editaRTF();
+        } catch (const std::exception& e) {
+            MsgErro(platform::errorMessage(e), QStringLiteral("Erro!"));
+        }
+    });
     set_CamposDisplayAbreviado(QString());
+}
+
+void TQEPcxGrid::editaRTF()
+{
+    GridTableView* v = activeView();
+    GridColumn* c = v ? v->focusedColumn() : nullptr;
+    if (!c)
+        return;
+    v->postEditor();
+    // A view that edits automatically opens the text for editing, as typing in a cell would.
+    platform::DataSource* fonte = v->dataSource();
+    platform::DataSet* dados = fonte ? fonte->dataSet() : nullptr;
+    if (dados && dados->active() && dados->state() == platform::DataSetState::Browse &&
+        fonte->autoEdit() && v->options().editing && !c->ReadOnly && dados->canModify())
+        dados->edit();
+    TZOLWord word(this);
+    word.SetDataSource(v->dataSource());
+    word.SetDataField(c->FieldName);
+    word.Execute();
 }
 
 TQEPcxGrid::~TQEPcxGrid()

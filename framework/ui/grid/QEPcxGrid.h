@@ -182,6 +182,8 @@ public:
     TQEPcxGridPopupMenu& popupMenuComponent() const { return *xcxGridPopupMenu; }
     QMenu* popupMenuOf(const GridTableView* view) const;
     QAction* actionPesquisa() const { return xActionPesquisa; }
+    // Opens the word editor on the focused "RTF" column's field (its button, Alt+Down).
+    QAction* actionRTF() const { return xAcRTF; }
 
 protected:
     // After every navigator click; nothing here.
@@ -216,6 +218,7 @@ private:
     int indiceExportacaoSalvo();
     // search and lookup columns
     void executaPesquisa();
+    void editaRTF();
     void carregaLookup(GridTableView* view, QWidget* combo);
     QString validaLookup(GridTableView* view, GridColumn* column, const QString& texto);
 
@@ -242,6 +245,7 @@ private:
     TTB* FTabelaPrincipal = nullptr;
     QString FSessaoGrid;
     QAction* xActionPesquisa = nullptr;
+    QAction* xAcRTF = nullptr;
     TQEPcxGridPopupMenu* xcxGridPopupMenu = nullptr;
     QWidget* xPainelAguarde = nullptr;
     std::unique_ptr<TZOLQuery> fdQueryLookup;

@@ -128,6 +128,7 @@ void TQEPcxGrid::aplicaEditor(GridColumn& c, const TSatrib& campo, platform::Fie
                 break;
             case TipoControle::RTF:
                 c.setEditor(GridEditorKind::RichEdit);
+                c.ButtonAction = xAcRTF;
                 c.ReadOnly = campo.SomenteLeitura;
                 break;
             case TipoControle::Lista:

@@ -179,7 +179,8 @@ void TQEPcxGrid::inicioEdicao(GridTableView& v, GridColumn& c, QWidget* editor)
             });
         }
         if (!c.FieldName.isEmpty()) {
-            editorSomenteLeitura(editor, somenteLeitura);
+            // A rich-text cell is edited only in the word editor its button opens.
+            editorSomenteLeitura(editor, somenteLeitura || c.usesEditor(GridEditorKind::RichEdit));
             if (c.ButtonAction) {
                 bool habilitada = !somenteLeitura;
                 if (habilitada && v.dataSource())

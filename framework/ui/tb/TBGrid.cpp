@@ -14,6 +14,7 @@
 #include "framework/library/DictionaryTypes.h"
 #include "framework/library/Globals.h"
 #include "framework/library/Messages.h"
+#include "framework/library/RichText.h"
 #include "framework/library/Style.h"
 #include "framework/library/TextRoutines.h"
 #include "framework/ui/dialogs/StandardDialogs.h"

@@ -4,34 +4,50 @@
 
 namespace zol {
 
-TTBImage::TTBImage(QWidget* parent) : QLabel(parent)
+TTBImage::TTBImage(QWidget* parent) : TPictureBox(parent)
 {
-    setAlignment(Qt::AlignCenter);
-    setMinimumSize(1, 1);
+    setFitMode(ifmProportionalStretch);
     FLink.onShow = [this] { mostraCampo(); };
-}
-
-void TTBImage::resizeEvent(QResizeEvent* event)
-{
-    QLabel::resizeEvent(event);
-    ajustaAoTamanho();
+    FLink.onUpdateData = [this] { gravaCampo(); };
+    OnChange = [this] { aoMudar(); };
 }
 
 void TTBImage::mostraCampo()
 {
+    FModificado = false;
     const platform::Field* campo = FLink.field();
-    FImagem = QPixmap();
-    if (campo && !campo->isNull())
-        FImagem.loadFromData(campo->asBytes());
-    ajustaAoTamanho();
+    setPictureBytes(campo && !campo->isNull() ? campo->asBytes() : QByteArray());
+    setPictureReadOnly(!campo || campo->readOnly() || !FLink.dataSource());
 }
 
-void TTBImage::ajustaAoTamanho()
+void TTBImage::aoMudar()
 {
-    if (FImagem.isNull())
-        clear();
-    else
-        setPixmap(FImagem.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    if (!FLink.editing()) {
+        const QByteArray escolhida = PictureBytes();
+        if (!FLink.beginEdit()) {
+            mostraCampo();
+            return;
+        }
+        setPictureBytes(escolhida);  // going into edit state showed the record again
+    }
+    FModificado = true;
+}
+
+void TTBImage::gravaCampo()
+{
+    if (!FModificado)
+        return;
+    FModificado = false;
+    platform::Field* campo = FLink.field();
+    if (!campo || !FLink.editing())
+        return;
+    if (!executaOuAvisa([&] {
+            if (PictureBytes().isEmpty())
+                campo->clear();
+            else
+                campo->setAsBytes(PictureBytes());
+        }))
+        mostraCampo();
 }
 
 }  // namespace zol

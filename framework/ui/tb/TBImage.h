@@ -1,14 +1,14 @@
 #pragma once
 
-#include <QLabel>
-#include <QPixmap>
-
+#include "framework/ui/editors/PictureBox.h"
 #include "framework/ui/tb/TBSupport.h"
 
 namespace zol {
 
-// The picture of a blob field, scaled to the box without changing its proportions.
-class TTBImage : public QLabel {
+// The picture of a blob field, fitted to the box without changing its proportions and
+// never enlarged; loaded, pasted, copied, saved and cleared as TPictureBox says. A change
+// puts the dataset in edit state and goes to the field when the record is written.
+class TTBImage : public TPictureBox {
     Q_OBJECT
 public:
     explicit TTBImage(QWidget* parent = nullptr);
@@ -17,17 +17,14 @@ public:
     void setDataSource(platform::DataSource* source) { FLink.setDataSource(source); }
     QString DataField() const { return FLink.fieldName(); }
     void setDataField(const QString& campo) { FLink.setFieldName(campo); }
-    const QPixmap& Picture() const { return FImagem; }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void mostraCampo();
-    void ajustaAoTamanho();
+    void aoMudar();
+    void gravaCampo();
 
     TBFieldLink FLink;
-    QPixmap FImagem;
+    bool FModificado = false;
 };
 
 }  // namespace zol

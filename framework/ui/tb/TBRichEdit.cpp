@@ -3,7 +3,6 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFocusEvent>
-#include <QTextDocumentFragment>
 #include <QVBoxLayout>
 
 #include "framework/data/table/TTB.h"
@@ -12,18 +11,20 @@
 #include "framework/library/RichText.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/rtf/Rtf.h"
 
 namespace zol {
 namespace {
 
-bool ehRtf(const QString& texto)
+// One document into another, pictures included.
+void copia(const QTextDocument& de, QTextDocument& para)
 {
-    return texto.trimmed().startsWith(QLatin1String("{\\rtf"));
+    platform::readRtf(para, platform::writeRtf(de));
 }
 
 }  // namespace
 
-TTBRichEdit::TTBRichEdit(QWidget* parent) : QTextEdit(parent)
+TTBRichEdit::TTBRichEdit(QWidget* parent) : TRichTextEdit(parent)
 {
     setFont(QFont(QStringLiteral("Arial"), 8));
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -50,9 +51,9 @@ bool TTBRichEdit::Execute()
     QDialog dialogo(this);
     dialogo.setWindowTitle(tituloDoEditor());
     auto* layout = new QVBoxLayout(&dialogo);
-    auto* editor = new QTextEdit(&dialogo);
+    auto* editor = new TRichTextEdit(&dialogo);
     editor->setObjectName(QStringLiteral("Editor"));
-    editor->setHtml(toHtml());
+    copia(*document(), *editor->document());
     editor->setReadOnly(isReadOnly());
     auto* botoes = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialogo);
     connect(botoes, &QDialogButtonBox::accepted, &dialogo, &QDialog::accept);
@@ -63,20 +64,20 @@ bool TTBRichEdit::Execute()
     if (dialogo.exec() != QDialog::Accepted)
         return false;
     if (!isReadOnly())
-        setHtml(editor->toHtml());
+        copia(*editor->document(), *document());
     return true;
 }
 
 void TTBRichEdit::focusInEvent(QFocusEvent* event)
 {
-    QTextEdit::focusInEvent(event);
+    TRichTextEdit::focusInEvent(event);
     if (event->reason() != Qt::PopupFocusReason && !isReadOnly())
         coresAoEntrar(*this, FLink);
 }
 
 void TTBRichEdit::focusOutEvent(QFocusEvent* event)
 {
-    QTextEdit::focusOutEvent(event);
+    TRichTextEdit::focusOutEvent(event);
     if (event->reason() == Qt::PopupFocusReason)
         return;
     gravaCampo();
@@ -89,14 +90,8 @@ void TTBRichEdit::mostraCampo()
         return;
     FModificado = false;
     const platform::Field* campo = FLink.field();
-    const QString texto = campo ? campo->asString() : QString();
     FMostrando = true;
-    if (ehRtf(texto))
-        setPlainText(rtfToPlainText(texto));
-    else if (Qt::mightBeRichText(texto))
-        setHtml(texto);
-    else
-        setPlainText(texto);
+    CarregaTextoRico(*document(), campo ? RTFDoCampo(*campo) : QByteArray());
     FMostrando = false;
 }
 
@@ -105,13 +100,13 @@ void TTBRichEdit::aoMudar()
     if (FMostrando || !FLink.dataSource())
         return;
     if (!FLink.editing()) {
-        const QString escrito = toHtml();
+        const QByteArray escrito = platform::writeRtf(*document());
         if (!FLink.beginEdit()) {
             mostraCampo();
             return;
         }
         FMostrando = true;
-        setHtml(escrito);
+        platform::readRtf(*document(), escrito);
         FMostrando = false;
     }
     FModificado = true;
@@ -123,17 +118,8 @@ void TTBRichEdit::gravaCampo()
         return;
     FModificado = false;
     platform::Field* campo = FLink.field();
-    if (campo && FLink.editing() && !executaOuAvisa([&] { campo->setAsString(toHtml()); }))
+    if (campo && FLink.editing() && !executaOuAvisa([&] { GravaTextoRico(*campo, *document()); }))
         mostraCampo();
-}
-
-QString textoDoRico(const QString& valor)
-{
-    if (ehRtf(valor))
-        return rtfToPlainText(valor);
-    if (Qt::mightBeRichText(valor))
-        return QTextDocumentFragment::fromHtml(valor).toPlainText();
-    return valor;
 }
 
 AnsiString LimpaFormatacaoRichEdit(platform::DataSource* fonte, const QString& campo)
@@ -145,9 +131,7 @@ AnsiString LimpaFormatacaoRichEdit(platform::DataSource* fonte, const QString& c
     TTBRichEdit editor;  // never shown
     editor.setDataSource(fonte);
     editor.setDataField(campo);
-    QString texto = editor.toPlainText();
-    texto.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return toAnsi(texto);
+    return toAnsi(platform::rtfPlainText(*editor.document()));
 }
 
 }  // namespace zol

@@ -1,17 +1,18 @@
 #pragma once
 
-#include <QTextEdit>
 #include <functional>
 
 #include "framework/library/Types.h"
+#include "framework/ui/editors/RichTextEdit.h"
 #include "framework/ui/tb/TBSupport.h"
 
 class QDialog;
 
 namespace zol {
 
-// The data-entry rich-text box. Its larger editor dialog (Execute) edits the same text.
-class TTBRichEdit : public QTextEdit {
+// The data-entry rich-text box: shows and writes the field's RTF (see RichText.h). Its
+// larger editor dialog (Execute) edits the same document.
+class TTBRichEdit : public TRichTextEdit {
     Q_OBJECT
 public:
     explicit TTBRichEdit(QWidget* parent = nullptr);
@@ -42,9 +43,6 @@ private:
     bool FMostrando = false;
     bool FModificado = false;
 };
-
-// The text a rich-text value reads as (RTF, HTML or plain text), without its markup.
-QString textoDoRico(const QString& valor);
 
 // The plain text of the rich-text field of the source's current record, as the
 // rich-text box shows it, lines ending in CR LF, as an 8-bit text (characters outside

@@ -2,21 +2,29 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QImage>
+#include <QMap>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextEdit>
+#include <QTextList>
 #include <QTimer>
 #include <functional>
 #include <memory>
 
 #include "framework/library/RichText.h"
-#include "framework/ui/editors/RtfDocument.h"
 #include "framework/ui/editors/TFMZOLWordEditor.h"
 #include "framework/ui/editors/ZOLWord.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
+#include "platform/rtf/Rtf.h"
+#include "tests/support/Files.h"
 #include "tests/support/RecordingPresenter.h"
+#include "tests/support/RecordingStandardDialogs.h"
+#include "tests/support/rtf/UnrtfReadBack.h"
 #include "tests/support/widgets/WindowLayout.h"
 
 using namespace zol;
@@ -113,7 +121,7 @@ TEST_F(WordEditorTest, SavingWritesTheDocumentBackAsRtf)
         editor.btnGravarSair->click();
     });
     QTextDocument lido;
-    ASSERT_TRUE(CarregaRTF(lido, dados->fieldByName("ARQUIVO").value().toByteArray()));
+    ASSERT_TRUE(platform::readRtf(lido, dados->fieldByName("ARQUIVO").value().toByteArray()));
     EXPECT_EQ(lido.toPlainText(), "Contrato assinado!");
 }
 
@@ -168,4 +176,79 @@ TEST_F(WordEditorTest, ANullOrNonRtfFieldOpensEmptyAndNothingRunsWithoutABinding
     semFonte.Execute();
     QTest::qWait(1);
     EXPECT_FALSE(abriu);
+}
+
+TEST_F(WordEditorTest, ListsTablesPicturesAndDoubleLinesAreSavedAsRtf)
+{
+    const QString pasta = QDir::temp().filePath("vardeck_word_picture");
+    QDir().mkpath(pasta);
+    QImage foto(48, 32, QImage::Format_RGB32);
+    foto.fill(QColor(30, 120, 200));
+    const QString arquivo = pasta + "/foto.png";
+    ASSERT_TRUE(foto.save(arquivo));
+    testsupport::writeFile(pasta + "/nada.png", "not a picture");
+    testsupport::RecordingStandardDialogs escolhas;
+    escolhas.chooseFile(pasta + "/nada.png");
+    escolhas.chooseFile(arquivo);
+
+    dados->edit();
+    executa([&](TFMZOLWordEditor& editor) {
+        digita(editor, " duplo");
+        QTextCursor palavra = editor.RichEditControl->textCursor();
+        palavra.movePosition(QTextCursor::WordLeft, QTextCursor::KeepAnchor);
+        editor.RichEditControl->setTextCursor(palavra);
+        editor.actSublinhadoDuplo->trigger();
+        editor.RichEditControl->moveCursor(QTextCursor::End);
+        QTest::keyClick(editor.RichEditControl, Qt::Key_Return);
+        editor.actMarcadores->trigger();
+        digita(editor, "um");
+        QTest::keyClick(editor.RichEditControl, Qt::Key_Return);
+        editor.actAumentarNivel->trigger();
+        digita(editor, "dentro");
+        QTest::keyClick(editor.RichEditControl, Qt::Key_Return);
+        editor.actDiminuirNivel->trigger();
+        digita(editor, "dois");
+        QTest::keyClick(editor.RichEditControl, Qt::Key_Return);
+        editor.actMarcadores->trigger();  // out of the list
+        editor.actTabela->trigger();
+        QTest::keyClicks(editor.RichEditControl, "a1");
+        editor.RichEditControl->moveCursor(QTextCursor::End);
+        editor.actImagem->trigger();  // not a picture: refused with a message
+        EXPECT_EQ(presenter.shown.size(), 1);
+        editor.actImagem->trigger();
+        editor.actQuebraPagina->trigger();
+        QTest::keyClicks(editor.RichEditControl, "fim");
+        editor.resize(896, 595);
+        testsupport::saveScreenshot(editor, "TFMZOLWordEditor_lista_tabela_imagem");
+        editor.btnGravarSair->click();
+    });
+    ASSERT_EQ(escolhas.fileCaptions.size(), 2);
+    EXPECT_EQ(escolhas.fileCaptions[0], "Inserir imagem");
+
+    const QByteArray rtf = RTFDoCampo(dados->fieldByName("TEXTO"));
+    QTextDocument lido;
+    ASSERT_TRUE(platform::readRtf(lido, rtf));
+    QMap<QString, QTextBlock> blocos;
+    for (QTextBlock b = lido.begin(); b.isValid(); b = b.next())
+        blocos[b.text()] = b;
+    ASSERT_TRUE(blocos.contains("um") && blocos.contains("dentro") && blocos.contains("dois"));
+    ASSERT_NE(blocos["um"].textList(), nullptr);
+    EXPECT_EQ(blocos["um"].textList(), blocos["dois"].textList());
+    ASSERT_NE(blocos["dentro"].textList(), nullptr);
+    EXPECT_EQ(blocos["dentro"].textList()->format().indent(), 2);
+    EXPECT_EQ(blocos["um"].textList()->format().indent(), 1);
+    EXPECT_TRUE(rtf.contains("\\uldb")) << rtf.constData();
+    EXPECT_TRUE(rtf.contains("\\trowd")) << rtf.constData();
+    EXPECT_TRUE(rtf.contains("\\pngblip")) << rtf.constData();
+    EXPECT_TRUE(rtf.contains("\\page")) << rtf.constData();
+    EXPECT_TRUE(blocos["fim"].blockFormat().pageBreakPolicy() &
+                QTextFormat::PageBreak_AlwaysBefore);
+    const auto leitura = testsupport::readWithUnrtf(rtf);
+    ASSERT_TRUE(leitura.ran);
+    ASSERT_EQ(leitura.pictures.size(), 1);
+    EXPECT_EQ(QImage::fromData(leitura.pictures[0]).pixelColor(5, 5), QColor(30, 120, 200));
+    EXPECT_TRUE(leitura.html.contains(QRegularExpression("<td>(<span[^>]*>)?a1<")))
+        << leitura.html.toStdString();
+    EXPECT_TRUE(leitura.html.contains(QRegularExpression("<u>duplo</u>")))
+        << leitura.html.toStdString();
 }

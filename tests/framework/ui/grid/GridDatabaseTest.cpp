@@ -16,6 +16,7 @@
 #include "platform/dataset/Field.h"
 #include "tests/support/framework/RecordingSearchWindows.h"
 #include "tests/support/framework/TableFixture.h"
+#include "tests/support/widgets/WindowLayout.h"
 
 using namespace zol;
 using tabletest::TableTest;
@@ -252,10 +253,7 @@ TEST_P(GridColumns, EveryRowShowsItsOwnLookupAndCalculatedValues)
     EXPECT_EQ(coluna("UF_DA_CIDADE"), QStringList({"PE", "RN", "PE", "RN"}));
     EXPECT_EQ(coluna("DOBRO"), QStringList({"20", "41", "0", "14"}));
     EXPECT_EQ(lista->recNo(), 1);
-    const QString pasta =
-        qEnvironmentVariable("VARDECK_TEST_BINARY_DIR", QDir::currentPath()) + "/screenshots";
-    ASSERT_TRUE(QDir().mkpath(pasta));
-    EXPECT_TRUE(gradeLista.grab().save(pasta + "/TQEPcxGrid-lookups-and-calculated.png", "PNG"));
+    testsupport::saveScreenshot(gradeLista, "TQEPcxGrid-lookups-and-calculated");
     v->setDataSource(nullptr);
 }
 

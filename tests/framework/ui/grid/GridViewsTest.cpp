@@ -487,10 +487,7 @@ TEST_P(GridViews, GridsOfTwoScreensInOneHostWindowKeepTheirViewsApart)
     EXPECT_TRUE(views[0]->columnByField("SALDO")->Visible) << "not the other screen's view";
     hospedeira.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&hospedeira));
-    const QString pasta =
-        qEnvironmentVariable("VARDECK_TEST_BINARY_DIR", QDir::currentPath()) + "/screenshots";
-    ASSERT_TRUE(QDir().mkpath(pasta));
-    EXPECT_TRUE(hospedeira.grab().save(pasta + "/TQEPcxGrid-two-screens-one-window.png", "PNG"));
+    testsupport::saveScreenshot(hospedeira, "TQEPcxGrid-two-screens-one-window");
     for (GridTableView* view : views)
         view->setDataSource(nullptr);
 }

@@ -5,10 +5,9 @@
 #include <QTextDocument>
 #include <QTextFragment>
 
-#include "framework/library/RichText.h"
-#include "framework/ui/editors/RtfDocument.h"
+#include "platform/rtf/Rtf.h"
 
-using namespace zol;
+using namespace platform;
 
 namespace {
 
@@ -36,7 +35,7 @@ const Trecho* trecho(const QList<Trecho>& lista, const QString& texto)
 
 }  // namespace
 
-TEST(RtfDocument, ReadsWhatWordProcessorsWrite)
+TEST(Rtf, ReadsWhatWordProcessorsWrite)
 {
     const QByteArray rtf =
         "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}{\\f1\\fmodern "
@@ -47,7 +46,7 @@ TEST(RtfDocument, ReadsWhatWordProcessorsWrite)
         "\\pard\\cf1\\f1 vermelho \\u8364?{\\highlight2 marcado}\\line x{\\super 2}\\tab "
         "\\{fim\\}\\par\r\n}";
     QTextDocument documento;
-    ASSERT_TRUE(CarregaRTF(documento, rtf));
+    ASSERT_TRUE(readRtf(documento, rtf));
     EXPECT_EQ(documento.toPlainText(), QString("Olá negrito\nvermelho €marcado\nx2\t{fim}"));
 
     EXPECT_EQ(documento.begin().blockFormat().alignment(), Qt::AlignHCenter);
@@ -65,7 +64,7 @@ TEST(RtfDocument, ReadsWhatWordProcessorsWrite)
     EXPECT_EQ(trecho(lista, "2")->formato.verticalAlignment(), QTextCharFormat::AlignSuperScript);
 }
 
-TEST(RtfDocument, WritesWhatItReadsBack)
+TEST(Rtf, WritesWhatItReadsBack)
 {
     QTextDocument original;
     QTextCursor cursor(&original);
@@ -92,15 +91,14 @@ TEST(RtfDocument, WritesWhatItReadsBack)
         f.setFontFamilies({"DejaVu Serif"});
     });
 
-    const QByteArray rtf = SalvaRTF(original);
+    const QByteArray rtf = writeRtf(original);
     for (const char c : rtf)
         ASSERT_LT(uchar(c), 0x80) << "RTF is 7-bit text";
     QTextDocument lido;
-    ASSERT_TRUE(CarregaRTF(lido, rtf));
+    ASSERT_TRUE(readRtf(lido, rtf));
     EXPECT_EQ(lido.toPlainText(), original.toPlainText());
-    // The library's plain-text reader agrees on the text.
-    EXPECT_EQ(rtfToPlainText(QString::fromLatin1(rtf)),
-              QString(original.toPlainText()).replace("\n", "\r\n"));
+    // The plain text agrees.
+    EXPECT_EQ(rtfPlainText(rtf), QString(original.toPlainText()).replace("\n", "\r\n"));
 
     const auto lista = trechos(lido);
     EXPECT_EQ(trecho(lista, "forte")->formato.fontWeight(), QFont::Bold);
@@ -116,15 +114,15 @@ TEST(RtfDocument, WritesWhatItReadsBack)
     EXPECT_EQ(lido.lastBlock().blockFormat().alignment(), Qt::AlignRight);
 }
 
-TEST(RtfDocument, TextThatIsNotRtfOrIsBrokenNeverFails)
+TEST(Rtf, TextThatIsNotRtfOrIsBrokenNeverFails)
 {
     QTextDocument documento;
     documento.setPlainText("anterior");
-    EXPECT_FALSE(CarregaRTF(documento, "texto simples"));
-    EXPECT_FALSE(CarregaRTF(documento, ""));
+    EXPECT_FALSE(readRtf(documento, "texto simples"));
+    EXPECT_FALSE(readRtf(documento, ""));
     EXPECT_EQ(documento.toPlainText(), "anterior");
 
-    EXPECT_TRUE(CarregaRTF(documento, "{\\rtf1 abc {\\b def"));
+    EXPECT_TRUE(readRtf(documento, "{\\rtf1 abc {\\b def"));
     EXPECT_EQ(documento.toPlainText(), "abc def");
 
     // Every cut of a real document reads without harm.
@@ -134,6 +132,6 @@ TEST(RtfDocument, TextThatIsNotRtfOrIsBrokenNeverFails)
         " a\\'e\\u-10000?\\bin5 xyz{\\*\\x y}\\par\\ul b\\ulnone\\'zz}";
     for (qsizetype n = 0; n <= rtf.size(); ++n) {
         QTextDocument parcial;
-        CarregaRTF(parcial, rtf.left(n));
+        readRtf(parcial, rtf.left(n));
     }
 }

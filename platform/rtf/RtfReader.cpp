@@ -1,0 +1,908 @@
+#include <QBuffer>
+#include <QColor>
+#include <QImageReader>
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+#include <QTextTable>
+#include <QUrl>
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <map>
+#include <vector>
+
+#include "platform/rtf/Rtf.h"
+#include "platform/rtf/RtfCodePages.h"
+
+namespace platform {
+namespace {
+
+using rtf::CodePageDecoder;
+using rtf::codePageOfCharset;
+
+constexpr double kTwipsPerPixel = 15.0;  // 1440 twips an inch, 96 pixels an inch
+
+// Control words of formatting Qt cannot show; kept in the character format.
+const QSet<QByteArray>& keptWords()
+{
+    static const QSet<QByteArray> words{"uldb", "striked", "outl", "shad", "embo", "impr"};
+    return words;
+}
+
+const QSet<QByteArray>& hiddenDestinations()
+{
+    static const QSet<QByteArray> words{"info",        "stylesheet",   "header",
+                                        "headerl",     "headerr",      "headerf",
+                                        "footer",      "footerl",      "footerr",
+                                        "footerf",     "footnote",     "fldinst",
+                                        "revtbl",      "rsidtbl",      "xmlnstbl",
+                                        "generator",   "themedata",    "colorschememapping",
+                                        "datastore",   "latentstyles", "object",
+                                        "objdata",     "nonshppict",   "bkmkstart",
+                                        "bkmkend",     "pntext",       "pntxta",
+                                        "pntxtb",      "template",     "filetbl",
+                                        "listtext",    "mmathPr",      "pgdsctbl",
+                                        "leveltext",   "levelnumbers", "listname",
+                                        "annotation",  "atnid",        "atnauthor",
+                                        "txfieldtext", "fldtype",      "protusertbl"};
+    return words;
+}
+
+// Destinations whose text is shown (or read) even when written as {\*\...}.
+const QSet<QByteArray>& knownOptionalDestinations()
+{
+    static const QSet<QByteArray> words{"shppict", "pn", "listtable", "listoverridetable",
+                                        "fldrslt"};
+    return words;
+}
+
+QTextListFormat::Style listStyle(int numberFormat, int level)
+{
+    switch (numberFormat) {
+        case 0:
+            return QTextListFormat::ListDecimal;
+        case 1:
+            return QTextListFormat::ListUpperRoman;
+        case 2:
+            return QTextListFormat::ListLowerRoman;
+        case 3:
+            return QTextListFormat::ListUpperAlpha;
+        case 4:
+            return QTextListFormat::ListLowerAlpha;
+        default:
+            break;
+    }
+    static const QTextListFormat::Style bullets[] = {
+        QTextListFormat::ListDisc, QTextListFormat::ListCircle, QTextListFormat::ListSquare};
+    return bullets[level % 3];
+}
+
+std::atomic<int> pictureCounter{0};
+
+class RtfReader {
+public:
+    RtfReader(QTextDocument& document, const QByteArray& rtf) : rtf_(rtf), cursor_(&document) {}
+
+    void read()
+    {
+        QTextDocument& document = *cursor_.document();
+        document.clear();
+        cursor_ = QTextCursor(&document);
+        cursor_.beginEditBlock();
+        while (pos_ < rtf_.size()) {
+            const char c = rtf_.at(pos_++);
+            if (c == '{') {
+                flushBytes();
+                stack_.push_back(state_);
+                pendingSkip_ = 0;
+            } else if (c == '}') {
+                flushBytes();
+                closeGroup();
+                if (stack_.empty())
+                    break;  // the document's group is closed: what follows is not RTF
+            } else if (c == '\\') {
+                controlSequence();
+            } else if (c != '\r' && c != '\n') {
+                textByte(c);
+            }
+        }
+        flushBytes();
+        if (!runs_.empty())
+            endParagraph();
+        cursor_.endEditBlock();
+    }
+
+private:
+    enum class Destination {
+        Text,
+        Hidden,
+        FontTable,
+        ColorTable,
+        ListTable,
+        ListOverrides,
+        OldList,
+        Picture
+    };
+
+    struct Paragraph {
+        Qt::Alignment alignment = Qt::AlignLeft;
+        int leftIndent = 0, rightIndent = 0, firstIndent = 0, spaceBefore = 0, spaceAfter = 0;
+        bool inTable = false;
+        bool pageBreakBefore = false;
+        int list = 0;  // \ls; negative for the older \pn lists (-1 bullets, -2 numbers)
+        int level = 0;
+        int oldListFormat = 23;
+    };
+
+    struct State {
+        Destination destination = Destination::Text;
+        bool bold = false, italic = false, strikeOut = false;
+        QTextCharFormat::UnderlineStyle underline = QTextCharFormat::NoUnderline;
+        QTextCharFormat::VerticalAlignment vertical = QTextCharFormat::AlignNormal;
+        QFont::Capitalization capitals = QFont::MixedCase;
+        QStringList kept;
+        int font = -1;
+        int halfPoints = 24;
+        int color = 0, highlight = 0;
+        int unicodeSkip = 1;
+        Paragraph paragraph;
+    };
+
+    struct Run {
+        QString text;
+        QTextCharFormat format;
+    };
+
+    // ---- tokens
+
+    void controlSequence()
+    {
+        if (pos_ >= rtf_.size())
+            return;
+        const char c = rtf_.at(pos_);
+        if (!std::isalpha(static_cast<unsigned char>(c))) {
+            ++pos_;
+            controlSymbol(c);
+            return;
+        }
+        const qsizetype start = pos_;
+        while (pos_ < rtf_.size() && std::isalpha(static_cast<unsigned char>(rtf_.at(pos_))))
+            ++pos_;
+        const QByteArray word = rtf_.mid(start, pos_ - start);
+        bool hasNumber = false, negative = false;
+        long long number = 0;
+        if (pos_ < rtf_.size() && rtf_.at(pos_) == '-') {
+            negative = true;
+            ++pos_;
+        }
+        while (pos_ < rtf_.size() && std::isdigit(static_cast<unsigned char>(rtf_.at(pos_)))) {
+            hasNumber = true;
+            number = std::min<long long>(number * 10 + (rtf_.at(pos_) - '0'), 1'000'000'000);
+            ++pos_;
+        }
+        if (pos_ < rtf_.size() && rtf_.at(pos_) == ' ')
+            ++pos_;  // the delimiter belongs to the word
+        flushBytes();
+        const bool optional = std::exchange(optional_, false);
+        controlWord(word, hasNumber, static_cast<int>(negative ? -number : number), optional);
+    }
+
+    void controlSymbol(char c)
+    {
+        if (c == '\'') {
+            bool ok = false;
+            const int byte = rtf_.mid(pos_, 2).toInt(&ok, 16);
+            pos_ = std::min(pos_ + 2, rtf_.size());
+            if (ok)
+                textByte(static_cast<char>(byte));
+            return;
+        }
+        flushBytes();
+        switch (c) {
+            case '\\':
+            case '{':
+            case '}':
+                textByte(c);
+                break;
+            case '~':
+                text(QStringLiteral("\u00A0"));
+                break;
+            case '_':
+                text(QStringLiteral("\u2011"));
+                break;
+            case '-':
+                break;  // optional hyphen
+            case '*':
+                optional_ = true;
+                break;
+            case '\r':
+            case '\n':
+                paragraphMark();
+                break;
+            default:
+                if (pendingSkip_ > 0)
+                    --pendingSkip_;
+                break;
+        }
+    }
+
+    void controlWord(const QByteArray& w, bool hasNumber, int n, bool optional)
+    {
+        const bool on = !hasNumber || n != 0;
+        Destination& destination = state_.destination;
+        if (optional && !knownOptionalDestinations().contains(w)) {
+            destination = Destination::Hidden;  // an optional destination not read here
+            return;
+        }
+        if (w == "u" && hasNumber) {
+            unicode(n < 0 ? n + 65536 : n);
+            return;
+        }
+        if (w == "uc") {
+            state_.unicodeSkip = std::max(0, n);
+            return;
+        }
+        if (w == "bin") {
+            const qsizetype length = std::clamp<qsizetype>(n, 0, rtf_.size() - pos_);
+            if (destination == Destination::Picture)
+                picture_.data += rtf_.mid(pos_, length);
+            pos_ += length;
+            return;
+        }
+        if (hiddenDestinations().contains(w)) {
+            destination = Destination::Hidden;
+            return;
+        }
+        if (w == "ansicpg" && hasNumber) {
+            codePage_ = n;
+            return;
+        }
+        switch (destination) {
+            case Destination::Hidden:
+                return;
+            case Destination::FontTable:
+                fontTableWord(w, n);
+                return;
+            case Destination::ColorTable:
+                colorTableWord(w, n);
+                return;
+            case Destination::ListTable:
+            case Destination::ListOverrides:
+                listTableWord(w, n);
+                return;
+            case Destination::Picture:
+                pictureWord(w, n);
+                return;
+            case Destination::OldList:
+                oldListWord(w, n);
+                return;
+            case Destination::Text:
+                break;
+        }
+        if (w == "fonttbl") {
+            destination = Destination::FontTable;
+        } else if (w == "colortbl") {
+            destination = Destination::ColorTable;
+            colors_.clear();
+            color_ = QColor(0, 0, 0);
+            colorSet_ = false;
+        } else if (w == "listtable") {
+            destination = Destination::ListTable;
+        } else if (w == "listoverridetable") {
+            destination = Destination::ListOverrides;
+        } else if (w == "pict") {
+            destination = Destination::Picture;
+            picture_ = Picture{};
+            pictureGroup_ = stack_.size();
+        } else if (w == "pn") {
+            destination = Destination::OldList;
+            state_.paragraph.list = -1;
+        } else if (paragraphWord(w, hasNumber, n) || tableWord(w, n)) {
+        } else if (keptWords().contains(w)) {
+            const QString word =
+                QString::fromLatin1(w) + (w == "striked" ? QStringLiteral("1") : QString());
+            state_.kept.removeAll(word);
+            if (on)
+                state_.kept << word;
+            if (w == "uldb")
+                state_.underline =
+                    on ? QTextCharFormat::SingleUnderline : QTextCharFormat::NoUnderline;
+            if (w == "striked")
+                state_.strikeOut = on;
+        } else {
+            characterWord(w, on, n);
+        }
+    }
+
+    bool paragraphWord(const QByteArray& w, bool hasNumber, int n)
+    {
+        Paragraph& p = state_.paragraph;
+        if (w == "par" || w == "sect") {
+            paragraphMark();
+        } else if (w == "page") {
+            paragraphMark();
+            nextPageBreak_ = true;
+        } else if (w == "pard") {
+            p = Paragraph();
+        } else if (w == "ql") {
+            p.alignment = Qt::AlignLeft;
+        } else if (w == "qc") {
+            p.alignment = Qt::AlignHCenter;
+        } else if (w == "qr") {
+            p.alignment = Qt::AlignRight;
+        } else if (w == "qj") {
+            p.alignment = Qt::AlignJustify;
+        } else if (w == "li") {
+            p.leftIndent = n;
+        } else if (w == "ri") {
+            p.rightIndent = n;
+        } else if (w == "fi") {
+            p.firstIndent = n;
+        } else if (w == "sb") {
+            p.spaceBefore = n;
+        } else if (w == "sa") {
+            p.spaceAfter = n;
+        } else if (w == "pagebb") {
+            p.pageBreakBefore = !hasNumber || n != 0;
+        } else if (w == "ls") {
+            p.list = n;
+        } else if (w == "ilvl") {
+            p.level = std::clamp(n, 0, 8);
+        } else if (w == "line") {
+            text(QString(QChar::LineSeparator));
+        } else if (w == "tab") {
+            text(QStringLiteral("\t"));
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    bool tableWord(const QByteArray& w, int n)
+    {
+        if (w == "intbl") {
+            state_.paragraph.inTable = true;
+        } else if (w == "trowd") {
+            rowBoundaries_.clear();
+            rowLeft_ = 0;
+        } else if (w == "trleft") {
+            rowLeft_ = n;
+        } else if (w == "cellx") {
+            rowBoundaries_.push_back(n);
+        } else if (w == "cell" || w == "nestcell") {
+            endCell();
+        } else if (w == "row" || w == "nestrow") {
+            endRow();
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    void characterWord(const QByteArray& w, bool on, int n)
+    {
+        State& s = state_;
+        if (w == "plain") {
+            State plain;
+            plain.destination = s.destination;
+            plain.unicodeSkip = s.unicodeSkip;
+            plain.paragraph = s.paragraph;
+            s = plain;
+        } else if (w == "b") {
+            s.bold = on;
+        } else if (w == "i") {
+            s.italic = on;
+        } else if (w == "ul" || w == "ulw" || w == "ulth" || w == "ulhair") {
+            s.underline = on ? QTextCharFormat::SingleUnderline : QTextCharFormat::NoUnderline;
+        } else if (w == "uld" || w == "ulthd") {
+            s.underline = on ? QTextCharFormat::DotLine : QTextCharFormat::NoUnderline;
+        } else if (w == "uldash" || w == "ulthdash" || w == "ulldash") {
+            s.underline = on ? QTextCharFormat::DashUnderline : QTextCharFormat::NoUnderline;
+        } else if (w == "uldashd" || w == "ulthdashd") {
+            s.underline = on ? QTextCharFormat::DashDotLine : QTextCharFormat::NoUnderline;
+        } else if (w == "uldashdd" || w == "ulthdashdd") {
+            s.underline = on ? QTextCharFormat::DashDotDotLine : QTextCharFormat::NoUnderline;
+        } else if (w == "ulwave" || w == "ulhwave" || w == "ululdbwave") {
+            s.underline = on ? QTextCharFormat::WaveUnderline : QTextCharFormat::NoUnderline;
+        } else if (w == "ulnone") {
+            s.underline = QTextCharFormat::NoUnderline;
+            s.kept.removeAll(QStringLiteral("uldb"));
+        } else if (w == "strike") {
+            s.strikeOut = on;
+        } else if (w == "caps") {
+            s.capitals = on ? QFont::AllUppercase : QFont::MixedCase;
+        } else if (w == "scaps") {
+            s.capitals = on ? QFont::SmallCaps : QFont::MixedCase;
+        } else if (w == "super") {
+            s.vertical = QTextCharFormat::AlignSuperScript;
+        } else if (w == "sub") {
+            s.vertical = QTextCharFormat::AlignSubScript;
+        } else if (w == "nosupersub") {
+            s.vertical = QTextCharFormat::AlignNormal;
+        } else if (w == "f") {
+            s.font = n;
+        } else if (w == "fs") {
+            s.halfPoints = n > 0 ? std::min(n, 3276) : 24;
+        } else if (w == "cf") {
+            s.color = n;
+        } else if (w == "highlight" || w == "cb" || w == "chcbpat") {
+            s.highlight = n;
+        } else if (w == "emdash") {
+            text(QStringLiteral("\u2014"));
+        } else if (w == "endash") {
+            text(QStringLiteral("\u2013"));
+        } else if (w == "bullet") {
+            text(QStringLiteral("\u2022"));
+        } else if (w == "lquote") {
+            text(QStringLiteral("\u2018"));
+        } else if (w == "rquote") {
+            text(QStringLiteral("\u2019"));
+        } else if (w == "ldblquote") {
+            text(QStringLiteral("\u201C"));
+        } else if (w == "rdblquote") {
+            text(QStringLiteral("\u201D"));
+        } else if (w == "emspace" || w == "enspace" || w == "qmspace") {
+            text(QStringLiteral(" "));
+        } else if (pendingSkip_ > 0) {
+            --pendingSkip_;
+        }
+    }
+
+    // ---- tables of the header
+
+    void fontTableWord(const QByteArray& w, int n)
+    {
+        if (w == "f") {
+            font_ = n;
+            fontName_.clear();
+        } else if (w == "fcharset" && font_ >= 0) {
+            fontCodePage_[font_] = codePageOfCharset(n);
+        }
+    }
+
+    void colorTableWord(const QByteArray& w, int n)
+    {
+        const int value = std::clamp(n, 0, 255);
+        if (w == "red")
+            color_.setRed(value), colorSet_ = true;
+        else if (w == "green")
+            color_.setGreen(value), colorSet_ = true;
+        else if (w == "blue")
+            color_.setBlue(value), colorSet_ = true;
+    }
+
+    void listTableWord(const QByteArray& w, int n)
+    {
+        if (w == "list") {
+            levels_.clear();
+        } else if (w == "listlevel") {
+            levels_.push_back(23);
+        } else if ((w == "levelnfc" || w == "levelnfcn") && !levels_.empty()) {
+            levels_.back() = n;
+        } else if (w == "listid") {
+            if (state_.destination == Destination::ListTable)
+                listLevels_[n] = levels_;
+            else
+                overrideList_ = n;
+        } else if (w == "ls" && state_.destination == Destination::ListOverrides) {
+            listOfOverride_[n] = overrideList_;
+        }
+    }
+
+    void oldListWord(const QByteArray& w, int n)
+    {
+        Paragraph& p = state_.paragraph;
+        if (w == "pnlvlblt") {
+            p.list = -1;
+            p.oldListFormat = 23;
+        } else if (w == "pnlvlbody" || w == "pndec") {
+            p.list = -2;
+            p.oldListFormat = 0;
+        } else if (w == "pnlvl") {
+            p.level = std::clamp(n - 1, 0, 8);
+        } else if (w == "pnucrm" || w == "pnlcrm" || w == "pnucltr" || w == "pnlcltr") {
+            p.list = -2;
+            p.oldListFormat = w == "pnucrm" ? 1 : w == "pnlcrm" ? 2 : w == "pnucltr" ? 3 : 4;
+        }
+    }
+
+    void pictureWord(const QByteArray& w, int n)
+    {
+        if (w == "pngblip")
+            picture_.format = "png";
+        else if (w == "jpegblip")
+            picture_.format = "jpeg";
+        else if (w == "emfblip" || w == "wmetafile" || w == "macpict" || w == "dibitmap" ||
+                 w == "wbitmap")
+            picture_.format = "other";
+        else if (w == "picwgoal")
+            picture_.widthGoal = n;
+        else if (w == "pichgoal")
+            picture_.heightGoal = n;
+        else if (w == "picscalex")
+            picture_.scaleX = n;
+        else if (w == "picscaley")
+            picture_.scaleY = n;
+    }
+
+    // ---- groups
+
+    void closeGroup()
+    {
+        pendingSkip_ = 0;
+        if (stack_.empty())
+            return;
+        if (state_.destination == Destination::FontTable && font_ >= 0 &&
+            !fontName_.trimmed().isEmpty())
+            fonts_[font_] = fontName_.trimmed();
+        const State inner = state_;
+        state_ = stack_.back();
+        stack_.pop_back();
+        if (inner.destination == Destination::Picture && stack_.size() < pictureGroup_)
+            endPicture();
+        if (inner.destination == Destination::OldList && state_.destination == Destination::Text)
+            state_.paragraph = inner.paragraph;  // the {\*\pn ...} group sets its paragraph
+    }
+
+    // ---- text
+
+    void textByte(char c)
+    {
+        if (pendingSkip_ > 0) {
+            --pendingSkip_;  // the stand-in for readers without Unicode
+            return;
+        }
+        switch (state_.destination) {
+            case Destination::Text:
+                if (pendingBytes_.isEmpty())
+                    pendingCodePage_ = currentCodePage();
+                pendingBytes_ += c;
+                return;
+            case Destination::FontTable:
+                if (c == ';') {
+                    if (font_ >= 0)
+                        fonts_[font_] = fontName_.trimmed();
+                    fontName_.clear();
+                } else {
+                    fontName_ += decoder_.decode(
+                        fontCodePage_.value(font_) ? fontCodePage_.value(font_) : codePage_,
+                        QByteArray(1, c));
+                }
+                return;
+            case Destination::ColorTable:
+                if (c == ';') {
+                    colors_ << (colorSet_ ? color_ : QColor());
+                    color_ = QColor(0, 0, 0);
+                    colorSet_ = false;
+                }
+                return;
+            case Destination::Picture:
+                if (std::isxdigit(static_cast<unsigned char>(c)))
+                    picture_.hex += c;
+                return;
+            default:
+                return;
+        }
+    }
+
+    int currentCodePage() const
+    {
+        const int fontPage = fontCodePage_.value(state_.font);
+        return fontPage ? fontPage : codePage_;
+    }
+
+    void flushBytes()
+    {
+        if (pendingBytes_.isEmpty())
+            return;
+        const QByteArray bytes = std::exchange(pendingBytes_, {});
+        append(decoder_.decode(pendingCodePage_, bytes));
+    }
+
+    void unicode(int code)
+    {
+        if (pendingSkip_ > 0) {
+            --pendingSkip_;
+            return;
+        }
+        if (state_.destination == Destination::Text)
+            append(QString(QChar(static_cast<char16_t>(code))));
+        pendingSkip_ = state_.unicodeSkip;
+    }
+
+    void text(const QString& t)
+    {
+        if (pendingSkip_ > 0) {
+            --pendingSkip_;
+            return;
+        }
+        if (state_.destination == Destination::Text)
+            append(t);
+    }
+
+    void append(const QString& t)
+    {
+        const QTextCharFormat f = charFormat();
+        if (!runs_.empty() && runs_.back().format == f && !f.isImageFormat())
+            runs_.back().text += t;
+        else
+            runs_.push_back({t, f});
+        paragraph_ = state_.paragraph;
+    }
+
+    QColor color(int index) const
+    {
+        return index > 0 && index < colors_.size() ? colors_[index] : QColor();
+    }
+
+    QTextCharFormat charFormat() const
+    {
+        const State& s = state_;
+        QTextCharFormat f;
+        f.setFontWeight(s.bold ? QFont::Bold : QFont::Normal);
+        f.setFontItalic(s.italic);
+        f.setUnderlineStyle(s.underline);
+        f.setFontStrikeOut(s.strikeOut);
+        f.setVerticalAlignment(s.vertical);
+        if (s.capitals != QFont::MixedCase)
+            f.setFontCapitalization(s.capitals);
+        f.setFontPointSize(s.halfPoints / 2.0);
+        if (const auto font = fonts_.constFind(s.font);
+            font != fonts_.constEnd() && !font->isEmpty())
+            f.setFontFamilies({*font});
+        if (const QColor c = color(s.color); c.isValid())
+            f.setForeground(c);
+        if (const QColor c = color(s.highlight); c.isValid())
+            f.setBackground(c);
+        if (!s.kept.isEmpty())
+            f.setProperty(kRtfKeptFormatting, s.kept);
+        return f;
+    }
+
+    // ---- pictures
+
+    struct Picture {
+        QByteArray format;
+        QByteArray hex, data;
+        int widthGoal = 0, heightGoal = 0, scaleX = 100, scaleY = 100;
+    };
+
+    void endPicture()
+    {
+        if (picture_.format != "png" && picture_.format != "jpeg")
+            return;  // metafiles and device bitmaps cannot be shown here
+        const QByteArray bytes = picture_.data + QByteArray::fromHex(picture_.hex);
+        QBuffer buffer;
+        buffer.setData(bytes);
+        QImageReader reader(&buffer);
+        const QSize size = reader.size();
+        if (!size.isValid())
+            return;  // not a picture after all
+        const QString name = QStringLiteral("rtfpict:%1").arg(++pictureCounter);
+        cursor_.document()->addResource(QTextDocument::ImageResource, QUrl(name), bytes);
+        QTextImageFormat image;
+        image.merge(charFormat());
+        image.setName(name);
+        const double width =
+            picture_.widthGoal > 0 ? picture_.widthGoal / kTwipsPerPixel : size.width();
+        const double height =
+            picture_.heightGoal > 0 ? picture_.heightGoal / kTwipsPerPixel : size.height();
+        image.setWidth(width * std::clamp(picture_.scaleX, 1, 1000) / 100.0);
+        image.setHeight(height * std::clamp(picture_.scaleY, 1, 1000) / 100.0);
+        runs_.push_back({QString(QChar::ObjectReplacementCharacter), image});
+        paragraph_ = state_.paragraph;
+    }
+
+    // ---- paragraphs, lists and tables
+
+    void paragraphMark()
+    {
+        pendingSkip_ = 0;
+        if (state_.destination != Destination::Text)
+            return;
+        paragraph_ = state_.paragraph;
+        endParagraph();
+    }
+
+    // Places a block for the next paragraph: the container's first, empty block, or a new one.
+    void placeBlock(bool inTable)
+    {
+        if (inTable) {
+            if (!table_) {
+                // At the end of the current block; Qt keeps a block before and after it.
+                table_ = cursor_.insertTable(1, std::max<int>(1, int(rowBoundaries_.size())),
+                                             tableFormat());
+                row_ = column_ = 0;
+                rowEnded_ = false;
+                cellFresh_ = true;
+            } else if (rowEnded_) {
+                table_->appendRows(1);
+                ++row_;
+                column_ = 0;
+                rowEnded_ = false;
+                cellFresh_ = true;
+            }
+            if (column_ >= table_->columns())
+                table_->appendColumns(column_ - table_->columns() + 1);
+            cursor_ = table_->cellAt(row_, column_).lastCursorPosition();
+            if (!std::exchange(cellFresh_, false))
+                cursor_.insertBlock();
+        } else {
+            if (table_) {
+                cursor_ = table_->lastCursorPosition();
+                cursor_.movePosition(QTextCursor::NextBlock);
+                table_ = nullptr;
+                fresh_ = true;
+            }
+            if (!std::exchange(fresh_, false))
+                cursor_.insertBlock();
+        }
+        if (QTextList* list = cursor_.block().textList())
+            list->remove(cursor_.block());  // a new block joins the list of the one before
+    }
+
+    QTextTableFormat tableFormat() const
+    {
+        QTextTableFormat f;
+        f.setBorder(1);
+        f.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+        f.setCellPadding(3);
+        f.setCellSpacing(0);
+        f.setBorderCollapse(true);
+        return f;
+    }
+
+    void endParagraph()
+    {
+        const Paragraph p = paragraph_;
+        placeBlock(p.inTable);
+        QTextBlockFormat block;
+        block.setAlignment(p.alignment);
+        if (p.list == 0) {  // a list's indent stands for \li and \fi
+            block.setLeftMargin(std::max(0, p.leftIndent) / kTwipsPerPixel);
+            block.setTextIndent(p.firstIndent / kTwipsPerPixel);
+        }
+        block.setRightMargin(std::max(0, p.rightIndent) / kTwipsPerPixel);
+        block.setTopMargin(std::max(0, p.spaceBefore) / kTwipsPerPixel);
+        block.setBottomMargin(std::max(0, p.spaceAfter) / kTwipsPerPixel);
+        if (p.pageBreakBefore || std::exchange(nextPageBreak_, false))
+            block.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        cursor_.setBlockFormat(block);
+        if (p.list != 0)
+            addToList(p);
+        for (const Run& run : runs_) {
+            if (run.format.isImageFormat())
+                cursor_.insertImage(run.format.toImageFormat());
+            else
+                cursor_.insertText(run.text, run.format);
+        }
+        if (runs_.empty())
+            cursor_.setBlockCharFormat(charFormat());
+        runs_.clear();
+        paragraph_ = state_.paragraph;
+    }
+
+    void addToList(const Paragraph& p)
+    {
+        const std::pair<int, int> key{p.list, p.level};
+        if (const auto found = lists_.find(key); found != lists_.end() && found->second) {
+            found->second->add(cursor_.block());
+            return;
+        }
+        int numberFormat = p.list < 0 ? p.oldListFormat : 23;
+        if (p.list > 0) {
+            const auto list = listLevels_.find(listOfOverride_.value(p.list, -1));
+            if (list != listLevels_.end() && p.level < int(list->second.size()))
+                numberFormat = list->second[p.level];
+        }
+        QTextListFormat format;
+        format.setStyle(listStyle(numberFormat, p.level));
+        format.setIndent(p.level + 1);
+        lists_[key] = cursor_.createList(format);
+    }
+
+    void endCell()
+    {
+        flushBytes();
+        if (state_.destination != Destination::Text)
+            return;
+        paragraph_ = state_.paragraph;
+        paragraph_.inTable = true;
+        endParagraph();
+        ++column_;
+        cellFresh_ = true;
+    }
+
+    void endRow()
+    {
+        if (state_.destination != Destination::Text)
+            return;
+        if (!runs_.empty()) {
+            paragraph_.inTable = true;
+            endParagraph();
+        }
+        if (!table_)
+            return;
+        if (!rowBoundaries_.empty()) {
+            QList<QTextLength> widths;
+            int left = rowLeft_;
+            for (int boundary : rowBoundaries_) {
+                widths << QTextLength(QTextLength::FixedLength,
+                                      std::max(1, boundary - left) / kTwipsPerPixel);
+                left = boundary;
+            }
+            QTextTableFormat f = table_->format();
+            if (f.columnWidthConstraints().size() < widths.size() ||
+                f.columnWidthConstraints().isEmpty()) {
+                while (widths.size() < table_->columns())
+                    widths << QTextLength();
+                f.setColumnWidthConstraints(widths);
+                table_->setFormat(f);
+            }
+        }
+        rowEnded_ = true;
+    }
+
+    const QByteArray& rtf_;
+    qsizetype pos_ = 0;
+    QTextCursor cursor_;
+    bool fresh_ = true;  // the cursor's block holds nothing yet
+    State state_;
+    std::vector<State> stack_;
+    bool optional_ = false;
+    int pendingSkip_ = 0;
+
+    int codePage_ = 1252;
+    CodePageDecoder decoder_;
+    QByteArray pendingBytes_;
+    int pendingCodePage_ = 1252;
+
+    QMap<int, QString> fonts_;
+    QMap<int, int> fontCodePage_;
+    int font_ = -1;
+    QString fontName_;
+    QList<QColor> colors_;
+    QColor color_;
+    bool colorSet_ = false;
+
+    std::vector<Run> runs_;
+    Paragraph paragraph_;
+    bool nextPageBreak_ = false;
+
+    std::map<int, std::vector<int>> listLevels_;  // \listid: the number format of each level
+    std::vector<int> levels_;
+    QMap<int, int> listOfOverride_;  // \ls: \listid
+    int overrideList_ = -1;
+    std::map<std::pair<int, int>, QTextList*> lists_;
+
+    Picture picture_;
+    size_t pictureGroup_ = 0;
+
+    QTextTable* table_ = nullptr;
+    int row_ = 0, column_ = 0;
+    bool rowEnded_ = false, cellFresh_ = false;
+    std::vector<int> rowBoundaries_;
+    int rowLeft_ = 0;
+};
+
+}  // namespace
+
+bool isRtf(const QByteArray& bytes)
+{
+    return bytes.trimmed().startsWith("{\\rtf");
+}
+
+bool readRtf(QTextDocument& document, const QByteArray& rtf)
+{
+    if (!isRtf(rtf))
+        return false;
+    RtfReader(document, rtf).read();
+    return true;
+}
+
+}  // namespace platform
