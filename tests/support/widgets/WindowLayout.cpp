@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QRubberBand>
 #include <QSizeGrip>
@@ -46,6 +47,15 @@ QString name(const QWidget& w)
 QString geometry(const QRect& r)
 {
     return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// A widget outside its parent's layout that covers the parent whole: a wait or lock panel
+// laid over everything on purpose.
+bool coversItsParent(const QWidget& w)
+{
+    const QWidget* parent = w.parentWidget();
+    return parent && w.geometry() == parent->rect() &&
+           (!parent->layout() || parent->layout()->indexOf(&w) < 0);
 }
 
 // Widgets that float over others by design; among them a table lying over part of its own
@@ -172,7 +182,8 @@ void checkChildren(const QString& window, const QWidget& parent, QStringList& fa
                                geometry(parent.rect()));
         for (qsizetype j = i + 1; j < children.size(); ++j) {
             const QWidget& other = *children[j];
-            if (child.geometry().intersects(other.geometry()))
+            if (child.geometry().intersects(other.geometry()) && !coversItsParent(child) &&
+                !coversItsParent(other))
                 faults << QStringLiteral("%1: %2 %3 and %4 %5 overlap in %6")
                               .arg(window, name(child), geometry(child.geometry()), name(other),
                                    geometry(other.geometry()), name(parent));

@@ -76,6 +76,10 @@ TEST_F(WindowLayoutCheck, NamesTheWindowAndTheTwoSiblingsThatOverlap)
     edit("EdNome", {5, 40, 150, 25}, panel);
     edit("EdLimite", {0, 19, 120, 25}, panel);
     edit("EdCidade", {160, 40, 100, 25}, panel);  // touches neither
+    // A panel laid over the whole of its parent (a wait panel) overlaps everything on purpose.
+    auto* aguarde = new QWidget(panel);
+    aguarde->setObjectName(QStringLiteral("aguarde"));
+    aguarde->setGeometry(panel->rect());
     show();
     EXPECT_THAT(faults(), ElementsAre(AllOf(HasSubstr("QWidget \"Janela\""),
                                             HasSubstr("\"EdNome\""), HasSubstr("\"EdLimite\""),
