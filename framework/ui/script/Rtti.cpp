@@ -24,6 +24,7 @@
 
 #include "framework/library/Exception.h"
 #include "framework/library/Numbers.h"
+#include "framework/ui/script/FrameworkLibraries.h"
 #include "platform/core/DateTimeFormat.h"
 
 namespace zol {
@@ -296,6 +297,8 @@ QMap<QString, FabricaComponente>& classes()
         mapa.insert(QStringLiteral("QPLAINTEXTEDIT"), FabricaDe<QPlainTextEdit>());
         mapa.insert(QStringLiteral("QTEXTEDIT"), FabricaDe<QTextEdit>());
         mapa.insert(QStringLiteral("QTIMER"), FabricaDe<QTimer>());
+        for (const auto& [nome, fabrica] : ClassesScriptFramework())
+            mapa.insert(nome.toUpper(), fabrica);
         return mapa;
     }();
     return registradas;

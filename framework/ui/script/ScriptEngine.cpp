@@ -20,6 +20,14 @@ public:
         return m_engine->call(method, arguments);
     }
     Q_INVOKABLE QJSValue read(int variable) { return m_engine->read(variable); }
+    Q_INVOKABLE QJSValue readProperty(int property, QObject* self)
+    {
+        return m_engine->readObjectProperty(property, self);
+    }
+    Q_INVOKABLE void writeProperty(int property, QObject* self, const QJSValue& value)
+    {
+        m_engine->writeObjectProperty(property, self, value);
+    }
     Q_INVOKABLE void write(int variable, const QJSValue& value)
     {
         m_engine->write(variable, value);
@@ -131,6 +139,7 @@ std::vector<ScriptParameter> parseScriptParameters(const QString& text)
 
 ScriptEngine::ScriptEngine(QObject* parent) : QObject(parent)
 {
+    m_js.setProperty("zolScriptEngine", QVariant::fromValue<QObject*>(this));
     m_bridge = new ScriptBridge(this);
     QJSEngine::setObjectOwnership(m_bridge, QJSEngine::CppOwnership);
     m_bridgeValue = m_js.newQObject(m_bridge);
@@ -145,17 +154,29 @@ ScriptEngine::ScriptEngine(QObject* parent) : QObject(parent)
                        "    return bridge.call(index, a);"
                        "  };"
                        "})"));
+    // Properties of the classes' libraries are read and written through the bridge; a
+    // value stored on the object gives its own object back when it is a proxy.
     m_proxyMaker = m_js.evaluate(
-        QStringLiteral("(function (target, methods) {"
+        QStringLiteral("(function (bridge, target, methods, properties) {"
+                       "  var own = function (table, key) {"
+                       "    return typeof key === 'string' && "
+                       "Object.prototype.hasOwnProperty.call(table, key.toUpperCase()); };"
                        "  return new Proxy(target, {"
                        "    get: function (t, key) {"
                        "      if (key === '__zolAlvo') return t;"
-                       "      if (typeof key === 'string' && "
-                       "Object.prototype.hasOwnProperty.call(methods, key.toUpperCase()))"
-                       "        return methods[key.toUpperCase()];"
+                       "      if (own(methods, key)) return methods[key.toUpperCase()];"
+                       "      if (own(properties, key))"
+                       "        return bridge.readProperty(properties[key.toUpperCase()], t);"
                        "      return t[key];"
                        "    },"
-                       "    set: function (t, key, value) { t[key] = value; return true; }"
+                       "    set: function (t, key, value) {"
+                       "      if (value !== null && typeof value === 'object' && "
+                       "value.__zolAlvo !== undefined) value = value.__zolAlvo;"
+                       "      if (own(properties, key))"
+                       "        bridge.writeProperty(properties[key.toUpperCase()], t, value);"
+                       "      else t[key] = value;"
+                       "      return true;"
+                       "    }"
                        "  });"
                        "})"));
     m_accessorMaker = m_js.evaluate(QStringLiteral(
@@ -171,6 +192,10 @@ ScriptEngine::ScriptEngine(QObject* parent) : QObject(parent)
 
 ScriptEngine::~ScriptEngine()
 {
+    // The objects the collector frees below must not reach the proxies, gone by then.
+    for (QObject* object : m_proxies.keys())
+        disconnect(object, &QObject::destroyed, this, nullptr);
+    m_proxies.clear();
     // Libraries may hold objects the engine still wraps: the engine goes first.
     m_js.collectGarbage();
 }
@@ -221,6 +246,27 @@ void ScriptEngine::DefineObjectMethod(const QMetaObject& type, const QString& na
     m_proxies.clear();  // made again with the new method
 }
 
+void ScriptEngine::DefineObjectProperty(const QMetaObject& type, const QString& name,
+                                        ObjectRead read, ObjectWrite write)
+{
+    m_objectProperties.push_back({&type, name, std::move(read), std::move(write)});
+    m_proxies.clear();  // made again with the new property
+}
+
+ScriptEngine* ScriptEngine::of(const QJSEngine* js)
+{
+    return js ? qobject_cast<ScriptEngine*>(js->property("zolScriptEngine").value<QObject*>())
+              : nullptr;
+}
+
+void ScriptEngine::RememberEdit(QObject* dataSet, std::function<void()> cancel)
+{
+    for (const EditEntry& entry : m_edits)
+        if (entry.dataSet == dataSet)
+            return;
+    m_edits.push_back({dataSet, std::move(cancel)});
+}
+
 void ScriptEngine::DefineConstant(const QString& name, const QVariant& value)
 {
     DefineVariable(name, [value] { return value; });
@@ -253,7 +299,10 @@ bool ScriptEngine::HasGlobal(const QString& name) const
 
 void ScriptEngine::Execute()
 {
-    raiseIfError(m_js.evaluate(m_source, QStringLiteral("script"), 1));
+    ++m_running;
+    const QJSValue result = m_js.evaluate(m_source, QStringLiteral("script"), 1);
+    --m_running;
+    raiseIfError(result);
 }
 
 bool ScriptEngine::HasFunction(const QString& name) const
@@ -269,7 +318,9 @@ QVariant ScriptEngine::CallFunction(const QString& name, const QVariantList& arg
     QJSValueList values;
     for (const QVariant& argument : arguments)
         values << toScriptValue(argument);
+    ++m_running;
     const QJSValue result = function.call(values);
+    --m_running;
     raiseIfError(result);
     return toVariant(result);
 }
@@ -308,6 +359,7 @@ QJSValue ScriptEngine::toScriptValue(const QVariant& value)
             QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
         QJSValue wrapper = m_js.newQObject(object);
         QJSValue methods = m_js.newObject();
+        QJSValue properties = m_js.newObject();
         bool extended = false;
         for (const ObjectMethodEntry& entry : m_objectMethods)
             if (object->metaObject()->inherits(entry.type)) {
@@ -317,11 +369,16 @@ QJSValue ScriptEngine::toScriptValue(const QVariant& value)
                                     bind.callWithInstance(routine, {QJSValue(), wrapper}));
                 extended = true;
             }
+        for (size_t i = 0; i < m_objectProperties.size(); ++i)
+            if (object->metaObject()->inherits(m_objectProperties[i].type)) {
+                properties.setProperty(m_objectProperties[i].name.toUpper(), int(i));
+                extended = true;
+            }
         if (!extended)
             return wrapper;
         if (const auto proxy = m_proxies.constFind(object); proxy != m_proxies.constEnd())
             return *proxy;
-        QJSValue proxy = m_proxyMaker.call({wrapper, methods});
+        QJSValue proxy = m_proxyMaker.call({m_bridgeValue, wrapper, methods, properties});
         // The same object is always the same proxy, as scripts compare objects by identity.
         m_proxies.insert(object, proxy);
         connect(object, &QObject::destroyed, this, [this, object] { m_proxies.remove(object); });
@@ -431,6 +488,32 @@ QJSValue ScriptEngine::call(int index, const QJSValue& arguments)
     return {};
 }
 
+QJSValue ScriptEngine::readObjectProperty(int index, QObject* self)
+{
+    const ObjectPropertyEntry& property = m_objectProperties[size_t(index)];
+    try {
+        return toScriptValue(property.read(self));
+    } catch (const std::exception& e) {
+        m_js.throwError(QStringLiteral("%1: %2").arg(property.name, QString::fromUtf8(e.what())));
+        return {};
+    }
+}
+
+void ScriptEngine::writeObjectProperty(int index, QObject* self, const QJSValue& value)
+{
+    const ObjectPropertyEntry& property = m_objectProperties[size_t(index)];
+    if (!property.write) {
+        m_js.throwError(QJSValue::TypeError,
+                        QStringLiteral("%1 não pode ser alterado").arg(property.name));
+        return;
+    }
+    try {
+        property.write(self, toVariant(value));
+    } catch (const std::exception& e) {
+        m_js.throwError(QStringLiteral("%1: %2").arg(property.name, QString::fromUtf8(e.what())));
+    }
+}
+
 QJSValue ScriptEngine::read(int index)
 {
     try {
@@ -455,14 +538,24 @@ void ScriptEngine::defineGlobal(const QString& name, const QJSValue& value)
     m_js.globalObject().setProperty(name, value);
 }
 
-void ScriptEngine::raiseIfError(const QJSValue& result) const
+void ScriptEngine::raiseIfError(const QJSValue& result)
 {
     QJSValue error = result;
-    auto& js = const_cast<QJSEngine&>(m_js);
-    if (js.hasError())
-        error = js.catchError();
-    if (!error.isError())
+    if (m_js.hasError())
+        error = m_js.catchError();
+    if (!error.isError()) {
+        m_edits.clear();
         return;
+    }
+    // What the failed script left in edit goes back as it was.
+    for (EditEntry& entry : std::exchange(m_edits, {}))
+        if (entry.dataSet) {
+            try {
+                entry.cancel();
+            } catch (const std::exception&) {
+                // the script's own error is the one to report
+            }
+        }
     throw ScriptError(error.property(QStringLiteral("message")).toString(),
                       error.property(QStringLiteral("lineNumber")).toInt());
 }

@@ -2,6 +2,7 @@
 
 #include <QMap>
 
+#include "framework/ui/script/FrameworkLibraries.h"
 #include "framework/ui/script/FuncoesLibrary.h"
 #include "framework/ui/script/GridLibrary.h"
 #include "framework/ui/script/RttiScript.h"
@@ -27,6 +28,12 @@ QMap<QString, FabricaBibliotecaScript>& registradas()
         {chave(QStringLiteral("TatzolRTTIScriptLibrary")),
          [] { return std::make_unique<TatzolRTTIScriptLibrary>(); }},
     };
+    static const bool framework = [] {
+        for (const QString& nome : BibliotecasScriptFramework())
+            mapa.insert(chave(nome), [nome] { return CriaBibliotecaScriptFramework(nome); });
+        return true;
+    }();
+    Q_UNUSED(framework);
     return mapa;
 }
 

@@ -10,6 +10,8 @@ namespace zol {
 // The picture of a blob field, scaled to the box without changing its proportions.
 class TTBImage : public QLabel {
     Q_OBJECT
+    Q_PROPERTY(QString DataField READ DataField WRITE setDataField)
+
 public:
     explicit TTBImage(QWidget* parent = nullptr);
 

@@ -15,24 +15,33 @@ TEST(ScriptLibraries, AddsTheRegisteredOnesInTheirOrderAndSaysWhichAreMissing)
     EXPECT_EQ(BibliotecasScript().front(), "TatQEPConnectionLibrary");
     EXPECT_EQ(BibliotecasScript().back(), "TatzolRTTIScriptLibrary");
 
-    RegistraBibliotecaScript("TatTBGridLibrary", [] {
+    // A library registered by a unit above stands in its place of the list.
+    RegistraBibliotecaScript("TatDateUtilsLibrary", [] {
         return std::make_unique<TatBibliotecaScript>(
-            "TBGrid", [](ScriptEngine& e) { e.DefineConstant("nbNavegacao", 0); });
+            "DateUtilsTeste", [](ScriptEngine& e) { e.DefineConstant("cDiasTeste", 7); });
     });
     ScriptEngine engine;
     const QStringList ausentes = RegistraBibliotecasScript(engine);
-    RemoveBibliotecaScript("TatTBGridLibrary");
+    RemoveBibliotecaScript("TatDateUtilsLibrary");
 
+    // The framework's own libraries are always there, under their names, in the list's order.
     EXPECT_EQ(engine.LibraryNames(),
-              (QStringList{"TBGrid", "Funcoes", "QEPcxGrid", "zol.RTTI.Script"}));
-    EXPECT_EQ(ausentes.size(), 55);
-    EXPECT_FALSE(ausentes.contains("TatTBGridLibrary"));
-    EXPECT_TRUE(ausentes.contains("TatTBEditLibrary"));
-    EXPECT_EQ(scripttest::executa(engine, "return nbNavegacao;").toInt(), 0);
+              (QStringList{"QEPConnection", "TB", "TBLookupCombo", "DS", "TBGrid", "Funcoes",
+                           "TBEdit", "TBComboBox", "DateUtilsTeste", "TBCustom", "TBNavigator",
+                           "TBSpinEdit", "ZOLRecordView", "ZOL_Ftp", "TBData", "TBCheckBox",
+                           "TBImage", "QEPcxGrid", "zol.RTTI.Script"}));
+    EXPECT_EQ(ausentes.size(), 59 - 19);
+    for (const QString& nome : ausentes)
+        EXPECT_FALSE(nome.startsWith("TatTB") || nome == "TatDSLibrary" ||
+                     nome == "TatFuncoesLibrary" || nome == "TatZOL_FtpLibrary")
+            << nome.toStdString();
+    EXPECT_TRUE(ausentes.contains("TatChartLibrary"));
+    EXPECT_TRUE(ausentes.contains("TatppReportLibrary"));
+    EXPECT_EQ(scripttest::executa(engine, "return cDiasTeste;").toInt(), 7);
 
     // Adding them again leaves each library once.
     RegistraBibliotecasScript(engine);
-    EXPECT_EQ(engine.LibraryNames().size(), 4);
+    EXPECT_EQ(engine.LibraryNames().size(), 19);
 }
 
 TEST(ScriptLibraries, TheCompanyModulesComponentsArePrefixed)
