@@ -153,6 +153,9 @@ private:
     void write(int variable, const QJSValue& value);
     void defineGlobal(const QString& name, const QJSValue& value);
     void raiseIfError(const QJSValue& result);
+    static bool hasMethod(const QMetaObject& type, const QString& name);
+    QJSValue invoke(QObject* self, const QString& name, const QJSValue& arguments);
+    void writeMeta(QObject* self, const QString& name, const QJSValue& value);
     QJSValue readObjectProperty(int property, QObject* self);
     void writeObjectProperty(int property, QObject* self, const QJSValue& value);
 
