@@ -17,7 +17,7 @@ class PictureValidator;
 class TTBEdit : public QLineEdit {
     Q_OBJECT
     Q_PROPERTY(QString DataField READ DataField WRITE setDataField)
-    Q_PROPERTY(QString Text READ text WRITE setText)
+    Q_PROPERTY(QString Text READ text WRITE Digita)
     Q_PROPERTY(QString Picture READ Picture WRITE setPicture)
     Q_PROPERTY(QString Arquivo MEMBER Arquivo)
     Q_PROPERTY(QString _displayMask MEMBER _displayMask)
@@ -49,7 +49,9 @@ public:
     // the data source's dataset is a TTB; the argument is not used.
     Q_INVOKABLE void Ajusta(const QString& PTabela = QString());
     void Loaded();
-    Q_INVOKABLE void Exit() { DoExit(); }  // the leave handling, as when the focus goes
+    Q_INVOKABLE void Exit() { DoExit(); }
+    // The text as if the user had typed it (a script's Text): the field gets it on leaving.
+    void Digita(const QString& texto);  // the leave handling, as when the focus goes
 
     // Drawn only while enabled; applyFrame() after changing it.
     TBFrame Frame;
