@@ -25,6 +25,7 @@
 #include "framework/library/Exception.h"
 #include "framework/library/Numbers.h"
 #include "framework/ui/script/FrameworkLibraries.h"
+#include "framework/ui/script/PlatformLibraries.h"
 #include "platform/core/DateTimeFormat.h"
 
 namespace zol {
@@ -297,7 +298,7 @@ QMap<QString, FabricaComponente>& classes()
         mapa.insert(QStringLiteral("QPLAINTEXTEDIT"), FabricaDe<QPlainTextEdit>());
         mapa.insert(QStringLiteral("QTEXTEDIT"), FabricaDe<QTextEdit>());
         mapa.insert(QStringLiteral("QTIMER"), FabricaDe<QTimer>());
-        for (const auto& [nome, fabrica] : ClassesScriptFramework())
+        for (const auto& [nome, fabrica] : ClassesScriptFramework() + ClassesScriptPlataforma())
             mapa.insert(nome.toUpper(), fabrica);
         return mapa;
     }();

@@ -5,6 +5,7 @@
 #include "framework/ui/script/FrameworkLibraries.h"
 #include "framework/ui/script/FuncoesLibrary.h"
 #include "framework/ui/script/GridLibrary.h"
+#include "framework/ui/script/PlatformLibraries.h"
 #include "framework/ui/script/RttiScript.h"
 
 namespace zol {
@@ -31,6 +32,8 @@ QMap<QString, FabricaBibliotecaScript>& registradas()
     static const bool framework = [] {
         for (const QString& nome : BibliotecasScriptFramework())
             mapa.insert(chave(nome), [nome] { return CriaBibliotecaScriptFramework(nome); });
+        for (const QString& nome : BibliotecasScriptPlataforma())
+            mapa.insert(chave(nome), [nome] { return CriaBibliotecaScriptPlataforma(nome); });
         return true;
     }();
     Q_UNUSED(framework);

@@ -24,24 +24,61 @@ TEST(ScriptLibraries, AddsTheRegisteredOnesInTheirOrderAndSaysWhichAreMissing)
     const QStringList ausentes = RegistraBibliotecasScript(engine);
     RemoveBibliotecaScript("TatDateUtilsLibrary");
 
-    // The framework's own libraries are always there, under their names, in the list's order.
-    EXPECT_EQ(engine.LibraryNames(),
-              (QStringList{"QEPConnection", "TB", "TBLookupCombo", "DS", "TBGrid", "Funcoes",
-                           "TBEdit", "TBComboBox", "DateUtilsTeste", "TBCustom", "TBNavigator",
-                           "TBSpinEdit", "ZOLRecordView", "ZOL_Ftp", "TBData", "TBCheckBox",
-                           "TBImage", "QEPcxGrid", "zol.RTTI.Script"}));
-    EXPECT_EQ(ausentes.size(), 59 - 19);
-    for (const QString& nome : ausentes)
-        EXPECT_FALSE(nome.startsWith("TatTB") || nome == "TatDSLibrary" ||
-                     nome == "TatFuncoesLibrary" || nome == "TatZOL_FtpLibrary")
-            << nome.toStdString();
-    EXPECT_TRUE(ausentes.contains("TatChartLibrary"));
-    EXPECT_TRUE(ausentes.contains("TatppReportLibrary"));
+    // The framework's own libraries and the platform's with a counterpart here are always
+    // there, under their names, in the list's order.
+    EXPECT_EQ(engine.LibraryNames(), (QStringList{"QEPConnection",
+                                                  "Menus",
+                                                  "Classes",
+                                                  "Buttons",
+                                                  "Controls",
+                                                  "ComCtrls",
+                                                  "Forms",
+                                                  "Dialogs",
+                                                  "DB",
+                                                  "Grids",
+                                                  "ExtCtrls",
+                                                  "StdCtrls",
+                                                  "DBCtrls",
+                                                  "Mask",
+                                                  "SysUtils",
+                                                  "TB",
+                                                  "TBLookupCombo",
+                                                  "DS",
+                                                  "TBGrid",
+                                                  "Funcoes",
+                                                  "TBEdit",
+                                                  "TBComboBox",
+                                                  "DateUtilsTeste",
+                                                  "TBCustom",
+                                                  "TBNavigator",
+                                                  "TBSpinEdit",
+                                                  "ZOLRecordView",
+                                                  "ZOL_Ftp",
+                                                  "TBData",
+                                                  "TBCheckBox",
+                                                  "TBImage",
+                                                  "QEPcxGrid",
+                                                  "zol.RTTI.Script"}));
+    // The rest have no counterpart (the import and export wrappers come with the interface's
+    // start-up).
+    EXPECT_EQ(ausentes, (QStringList{"TatDBCommonLibrary",      "TatDBClientLibrary",
+                                     "TatProviderLibrary",      "TatWindowsLibrary",
+                                     "TatShellAPILibrary",      "TatChartLibrary",
+                                     "TatSeriesLibrary",        "TatTeEngineLibrary",
+                                     "TatTeeProcsLibrary",      "TatDBChartLibrary",
+                                     "TatTDMULTIPLibrary",      "TatWwdbgridLibrary",
+                                     "TatWwdbigrdLibrary",      "TatZOLImportWizardLibrary",
+                                     "TatZOLImportXLSLibrary",  "TatZOLExport3DialogLibrary",
+                                     "TatZOLExport3XLSLibrary", "TatppReportLibrary",
+                                     "TatppEndUsrLibrary",      "TatppDBPipeLibrary",
+                                     "TatppTmplatLibrary",      "TatdaIDELibrary",
+                                     "TatppDBBDELibrary",       "TatppCommLibrary",
+                                     "TatppRelatvLibrary",      "TatppDBLibrary"}));
     EXPECT_EQ(scripttest::executa(engine, "return cDiasTeste;").toInt(), 7);
 
     // Adding them again leaves each library once.
     RegistraBibliotecasScript(engine);
-    EXPECT_EQ(engine.LibraryNames().size(), 19);
+    EXPECT_EQ(engine.LibraryNames().size(), 33);
 }
 
 TEST(ScriptLibraries, TheCompanyModulesComponentsArePrefixed)
