@@ -2,6 +2,7 @@
 
 #include <QMap>
 
+#include "framework/library/Messages.h"
 #include "framework/ui/script/FrameworkLibraries.h"
 #include "framework/ui/script/FuncoesLibrary.h"
 #include "framework/ui/script/GridLibrary.h"
@@ -139,6 +140,22 @@ QStringList RegistraBibliotecasScript(ScriptEngine& xscripter)
                 xscripter.AddObject(QStringLiteral("dmEmpresa_") + componente->objectName(),
                                     componente);
     return ausentes;
+}
+
+bool ExecutaFuncaoScript(ScriptEngine& xscripter, const QString& funcao,
+                         const QVariantList& argumentos, QVariant* resultado)
+{
+    try {
+        const QVariant valor = xscripter.CallFunction(funcao, argumentos);
+        if (resultado)
+            *resultado = valor;
+        return true;
+    } catch (const ScriptError& e) {
+        MsgErro(e.line() > 0 ? QStringLiteral("%1 (linha %2)").arg(e.message()).arg(e.line())
+                             : e.message(),
+                QStringLiteral("Erro no script"));
+        return false;
+    }
 }
 
 }  // namespace zol

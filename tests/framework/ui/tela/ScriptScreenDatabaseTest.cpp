@@ -8,6 +8,7 @@
 
 #include "framework/library/Globals.h"
 #include "framework/ui/script/ScriptEngine.h"
+#include "framework/ui/script/ScriptLibraries.h"
 #include "framework/ui/script/TableComponents.h"
 #include "framework/ui/tb/TBEdit.h"
 #include "framework/ui/tb/TBLookupCombo.h"
@@ -136,12 +137,11 @@ TEST_P(ScriptScreen, AScriptDrivesTheScreenThroughTheLibraries)
 
 TEST_P(ScriptScreen, AFailingScriptGetsAnErrorNamingWhatFailedAndLeavesNoHalfEdit)
 {
-    try {
-        tela.Scripter().CallFunction("Falha");
-        ADD_FAILURE() << "the script did not fail";
-    } catch (const ScriptError& e) {
-        EXPECT_TRUE(e.message().contains("NAO_EXISTE")) << e.message().toStdString();
-    }
+    EXPECT_FALSE(ExecutaFuncaoScript(tela.Scripter(), "Falha"));
+    ASSERT_EQ(presenter.shown.size(), 1);
+    EXPECT_EQ(presenter.shown[0].dialogo.pTituloJanela, "Erro no script");
+    EXPECT_TRUE(presenter.shown[0].dialogo.pTexto.contains("NAO_EXISTE"))
+        << presenter.shown[0].dialogo.pTexto.toStdString();
     auto* cliente = tela.findChild<TTBComponente*>("TBCliente");
     ASSERT_NE(cliente, nullptr);
     EXPECT_EQ(cliente->state(), platform::DataSetState::Browse);
