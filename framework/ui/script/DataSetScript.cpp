@@ -100,25 +100,28 @@ void TDataSetScript::SetActive(bool active)
 
 QString TDataSetScript::State() const
 {
-    return protege<QString>([](platform::DataSet& d) {
-        switch (d.state()) {
-            case platform::DataSetState::Inactive:
-                return QStringLiteral("dsInactive");
-            case platform::DataSetState::Browse:
-                return QStringLiteral("dsBrowse");
-            case platform::DataSetState::Edit:
-                return QStringLiteral("dsEdit");
-            case platform::DataSetState::Insert:
-                return QStringLiteral("dsInsert");
-            case platform::DataSetState::SetKey:
-                return QStringLiteral("dsSetKey");
-            case platform::DataSetState::CalcFields:
-                return QStringLiteral("dsCalcFields");
-            case platform::DataSetState::Filter:
-                return QStringLiteral("dsFilter");
-        }
-        return QString();
-    });
+    return protege<QString>([](platform::DataSet& d) { return NomeDoEstado(d.state()); });
+}
+
+QString NomeDoEstado(platform::DataSetState estado)
+{
+    switch (estado) {
+        case platform::DataSetState::Inactive:
+            return QStringLiteral("dsInactive");
+        case platform::DataSetState::Browse:
+            return QStringLiteral("dsBrowse");
+        case platform::DataSetState::Edit:
+            return QStringLiteral("dsEdit");
+        case platform::DataSetState::Insert:
+            return QStringLiteral("dsInsert");
+        case platform::DataSetState::SetKey:
+            return QStringLiteral("dsSetKey");
+        case platform::DataSetState::CalcFields:
+            return QStringLiteral("dsCalcFields");
+        case platform::DataSetState::Filter:
+            return QStringLiteral("dsFilter");
+    }
+    return QString();
 }
 
 bool TDataSetScript::Eof() const

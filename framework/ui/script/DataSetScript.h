@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/dataset/DataSetTypes.h"
+
 namespace platform {
 class DataSet;
 class DataSource;
@@ -16,6 +18,9 @@ class Field;
 namespace zol {
 
 class ScriptEngine;
+
+// A dataset's state as scripts read it: "dsBrowse", "dsEdit" ...
+QString NomeDoEstado(platform::DataSetState estado);
 
 // An error of a call a script made on `objeto`: thrown into the script that runs it, or
 // raised when no script does.

@@ -30,25 +30,6 @@ bool TZOLRecordViewComponente::Execute()
 
 namespace {
 
-// "<class>_Create" (owner): a component of the class, the owner's to free, or the
-// script's when it has none.
-template <class T>
-void defineCriacao(ScriptEngine& engine, const QString& classe)
-{
-    engine.DefineMethod(classe + QStringLiteral("_Create"), QStringLiteral("AOwner: TComponent"),
-                        true, [](const QVariantList& a) {
-                            QObject* dono = a[0].value<QObject*>();
-                            QObject* componente = nullptr;
-                            if constexpr (std::is_base_of_v<QWidget, T>)
-                                componente = new T(qobject_cast<QWidget*>(dono));
-                            else
-                                componente = new T(dono);
-                            if (!dono)
-                                componente->setProperty("zolScriptOwned", true);
-                            return QVariant::fromValue<QObject*>(componente);
-                        });
-}
-
 // The control's data source, as the component that is the data source.
 template <class T>
 void defineFonte(ScriptEngine& engine)
@@ -67,19 +48,19 @@ void defineFonte(ScriptEngine& engine)
 template <class T>
 void defineControle(ScriptEngine& engine, const QString& classe)
 {
-    defineCriacao<T>(engine, classe);
+    DefineCriacaoScript<T>(engine, classe);
     defineFonte<T>(engine);
 }
 
 void defineConexao(ScriptEngine& e)
 {
-    defineCriacao<TQEPConnection>(e, QStringLiteral("TQEPConnection"));
-    defineCriacao<TConnection>(e, QStringLiteral("TConnection"));
+    DefineCriacaoScript<TQEPConnection>(e, QStringLiteral("TQEPConnection"));
+    DefineCriacaoScript<TConnection>(e, QStringLiteral("TConnection"));
 }
 
 void defineTabela(ScriptEngine& e)
 {
-    defineCriacao<TTBComponente>(e, QStringLiteral("TTB"));
+    DefineCriacaoScript<TTBComponente>(e, QStringLiteral("TTB"));
     e.DefineConstant(QStringLiteral("tmsgInfo"), int(tmsgInfo));
     e.DefineConstant(QStringLiteral("tmsgConfirmacao"), int(tmsgConfirmacao));
     e.DefineConstant(QStringLiteral("tmsgConfirmacao2"), int(tmsgConfirmacao2));
@@ -96,7 +77,7 @@ void defineTabela(ScriptEngine& e)
 
 void defineFonteDeDados(ScriptEngine& e)
 {
-    defineCriacao<TDSComponente>(e, QStringLiteral("TDS"));
+    DefineCriacaoScript<TDSComponente>(e, QStringLiteral("TDS"));
 }
 
 void defineLookupCombo(ScriptEngine& e)
@@ -128,7 +109,7 @@ void defineNavegador(ScriptEngine& e)
 
 void defineRecordView(ScriptEngine& e)
 {
-    defineCriacao<TZOLRecordViewComponente>(e, QStringLiteral("TZOLRecordView"));
+    DefineCriacaoScript<TZOLRecordViewComponente>(e, QStringLiteral("TZOLRecordView"));
     e.DefineObjectProperty(
         TZOLRecordViewComponente::staticMetaObject, QStringLiteral("DataSource"),
         [](QObject* self) {
@@ -145,7 +126,7 @@ void defineRecordView(ScriptEngine& e)
 
 void defineFtp(ScriptEngine& e)
 {
-    defineCriacao<TZOL_Ftp>(e, QStringLiteral("TZOL_Ftp"));
+    DefineCriacaoScript<TZOL_Ftp>(e, QStringLiteral("TZOL_Ftp"));
     e.DefineObjectProperty(
         TZOL_Ftp::staticMetaObject, QStringLiteral("_TabelaEmpresa"),
         [](QObject* self) {
@@ -162,13 +143,7 @@ void defineFtp(ScriptEngine& e)
         });
 }
 
-struct Biblioteca {
-    const char* nome;        // as RegistraBibliotecasScript lists it
-    const char* nomeScript;  // as the engine knows it
-    void (*iniciar)(ScriptEngine&);
-};
-
-const Biblioteca bibliotecas[] = {
+const DefinicaoBibliotecaScript bibliotecas[] = {
     {"TatQEPConnectionLibrary", "QEPConnection", &defineConexao},
     {"TatTBLibrary", "TB", &defineTabela},
     {"TatTBLookupComboLibrary", "TBLookupCombo", &defineLookupCombo},
@@ -196,24 +171,9 @@ const Biblioteca bibliotecas[] = {
 
 }  // namespace
 
-std::unique_ptr<ScriptLibrary> CriaBibliotecaScriptFramework(const QString& nome)
+std::span<const DefinicaoBibliotecaScript> BibliotecasScriptFramework()
 {
-    for (const Biblioteca& b : bibliotecas)
-        if (nome.compare(QLatin1String(b.nome), Qt::CaseInsensitive) == 0)
-            return std::make_unique<TatBibliotecaScript>(QString::fromLatin1(b.nomeScript),
-                                                         b.iniciar);
-    return nullptr;
-}
-
-const QStringList& BibliotecasScriptFramework()
-{
-    static const QStringList nomes = [] {
-        QStringList lista;
-        for (const Biblioteca& b : bibliotecas)
-            lista << QString::fromLatin1(b.nome);
-        return lista;
-    }();
-    return nomes;
+    return bibliotecas;
 }
 
 const QList<QPair<QString, FabricaComponente>>& ClassesScriptFramework()

@@ -4,8 +4,9 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
-#include <memory>
+#include <span>
 
+#include "framework/ui/script/LibraryDefinition.h"
 #include "framework/ui/script/Rtti.h"
 #include "framework/ui/script/ScriptEngine.h"
 
@@ -29,9 +30,7 @@ public:
 // and operations known (the class's meta-object gives the plain ones; what the
 // meta-object cannot carry, such as a control's data source, the library adds), offers
 // "<class>_Create" (owner) and the constants scripts use with the class.
-std::unique_ptr<ScriptLibrary> CriaBibliotecaScriptFramework(const QString& nome);
-// The names above, in their order among the script libraries.
-const QStringList& BibliotecasScriptFramework();
+std::span<const DefinicaoBibliotecaScript> BibliotecasScriptFramework();
 // The framework's classes that CriarComponente creates by name ("TTB", "TTBEdit" ...).
 const QList<QPair<QString, FabricaComponente>>& ClassesScriptFramework();
 

@@ -481,72 +481,43 @@ void defineDB(ScriptEngine& e)
 
 // ---------------------------------------------------------------- the list
 
-template <class T>
-void defineCriacao(ScriptEngine& e, const char* classe)
-{
-    e.DefineMethod(QString::fromLatin1(classe) + QStringLiteral("_Create"),
-                   QStringLiteral("AOwner: TComponent = nil"), true, [](const Args& a) {
-                       QObject* dono = a[0].value<QObject*>();
-                       QObject* novo = FabricaDe<T>()(dono);
-                       if (!dono)
-                           novo->setProperty("zolScriptOwned", true);
-                       return QVariant::fromValue(novo);
-                   });
-}
-
-struct Biblioteca {
-    const char* nome;
-    const char* nomeScript;
-    void (*iniciar)(ScriptEngine&);
-};
-
-const Biblioteca bibliotecas[] = {
-    {"TatMenusLibrary", "Menus", [](ScriptEngine& e) { defineCriacao<QMenu>(e, "TPopupMenu"); }},
+const DefinicaoBibliotecaScript bibliotecas[] = {
+    {"TatMenusLibrary", "Menus",
+     [](ScriptEngine& e) { DefineCriacaoScript<QMenu>(e, QStringLiteral("TPopupMenu")); }},
     {"TatClassesLibrary", "Classes",
-     [](ScriptEngine& e) { defineCriacao<TStringList>(e, "TStringList"); }},
+     [](ScriptEngine& e) { DefineCriacaoScript<TStringList>(e, QStringLiteral("TStringList")); }},
     {"TatButtonsLibrary", "Buttons",
-     [](ScriptEngine& e) { defineCriacao<QPushButton>(e, "TBitBtn"); }},
+     [](ScriptEngine& e) { DefineCriacaoScript<QPushButton>(e, QStringLiteral("TBitBtn")); }},
     {"TatControlsLibrary", "Controls", &defineControles},
     {"TatComCtrlsLibrary", "ComCtrls",
-     [](ScriptEngine& e) { defineCriacao<QTabWidget>(e, "TPageControl"); }},
-    {"TatFormsLibrary", "Forms", [](ScriptEngine& e) { defineCriacao<QDialog>(e, "TForm"); }},
+     [](ScriptEngine& e) { DefineCriacaoScript<QTabWidget>(e, QStringLiteral("TPageControl")); }},
+    {"TatFormsLibrary", "Forms",
+     [](ScriptEngine& e) { DefineCriacaoScript<QDialog>(e, QStringLiteral("TForm")); }},
     {"TatDialogsLibrary", "Dialogs", &defineDialogos},
     {"TatDBLibrary", "DB", &defineDB},
     {"TatGridsLibrary", "Grids",
-     [](ScriptEngine& e) { defineCriacao<QTableWidget>(e, "TStringGrid"); }},
-    {"TatExtCtrlsLibrary", "ExtCtrls", [](ScriptEngine& e) { defineCriacao<QFrame>(e, "TPanel"); }},
+     [](ScriptEngine& e) { DefineCriacaoScript<QTableWidget>(e, QStringLiteral("TStringGrid")); }},
+    {"TatExtCtrlsLibrary", "ExtCtrls",
+     [](ScriptEngine& e) { DefineCriacaoScript<QFrame>(e, QStringLiteral("TPanel")); }},
     {"TatStdCtrlsLibrary", "StdCtrls",
      [](ScriptEngine& e) {
-         defineCriacao<QLineEdit>(e, "TEdit");
-         defineCriacao<QLabel>(e, "TLabel");
-         defineCriacao<QPushButton>(e, "TButton");
+         DefineCriacaoScript<QLineEdit>(e, QStringLiteral("TEdit"));
+         DefineCriacaoScript<QLabel>(e, QStringLiteral("TLabel"));
+         DefineCriacaoScript<QPushButton>(e, QStringLiteral("TButton"));
      }},
-    {"TatDBCtrlsLibrary", "DBCtrls", [](ScriptEngine& e) { defineCriacao<TTBEdit>(e, "TDBEdit"); }},
-    {"TatMaskLibrary", "Mask", [](ScriptEngine& e) { defineCriacao<QLineEdit>(e, "TMaskEdit"); }},
+    {"TatDBCtrlsLibrary", "DBCtrls",
+     [](ScriptEngine& e) { DefineCriacaoScript<TTBEdit>(e, QStringLiteral("TDBEdit")); }},
+    {"TatMaskLibrary", "Mask",
+     [](ScriptEngine& e) { DefineCriacaoScript<QLineEdit>(e, QStringLiteral("TMaskEdit")); }},
     {"TatSysUtilsLibrary", "SysUtils", &defineSysUtils},
     {"TatDateUtilsLibrary", "DateUtils", &defineDateUtils},
 };
 
 }  // namespace
 
-std::unique_ptr<ScriptLibrary> CriaBibliotecaScriptPlataforma(const QString& nome)
+std::span<const DefinicaoBibliotecaScript> BibliotecasScriptPlataforma()
 {
-    for (const Biblioteca& b : bibliotecas)
-        if (nome.compare(QLatin1String(b.nome), Qt::CaseInsensitive) == 0)
-            return std::make_unique<TatBibliotecaScript>(QString::fromLatin1(b.nomeScript),
-                                                         b.iniciar);
-    return nullptr;
-}
-
-const QStringList& BibliotecasScriptPlataforma()
-{
-    static const QStringList nomes = [] {
-        QStringList lista;
-        for (const Biblioteca& b : bibliotecas)
-            lista << QString::fromLatin1(b.nome);
-        return lista;
-    }();
-    return nomes;
+    return bibliotecas;
 }
 
 const QList<QPair<QString, FabricaComponente>>& ClassesScriptPlataforma()

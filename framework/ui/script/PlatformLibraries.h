@@ -3,8 +3,9 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
-#include <memory>
+#include <span>
 
+#include "framework/ui/script/LibraryDefinition.h"
 #include "framework/ui/script/Rtti.h"
 #include "framework/ui/script/ScriptEngine.h"
 
@@ -16,9 +17,8 @@ namespace zol {
 // and extended controls, buttons, menus, common controls, grids, masks, data-aware
 // controls), whose classes map to the toolkit's widgets or the TB controls and whose
 // common settings (Left, Top, Width, Height, Caption, Text, Visible, Enabled, Hint) every
-// widget gets. Null for a name without a counterpart.
-std::unique_ptr<ScriptLibrary> CriaBibliotecaScriptPlataforma(const QString& nome);
-const QStringList& BibliotecasScriptPlataforma();
+// widget gets.
+std::span<const DefinicaoBibliotecaScript> BibliotecasScriptPlataforma();
 // The platform's classes CriarComponente makes by their usual names ("TEdit", "TStringList" ...).
 const QList<QPair<QString, FabricaComponente>>& ClassesScriptPlataforma();
 

@@ -31,10 +31,12 @@ QMap<QString, FabricaBibliotecaScript>& registradas()
          [] { return std::make_unique<TatzolRTTIScriptLibrary>(); }},
     };
     static const bool framework = [] {
-        for (const QString& nome : BibliotecasScriptFramework())
-            mapa.insert(chave(nome), [nome] { return CriaBibliotecaScriptFramework(nome); });
-        for (const QString& nome : BibliotecasScriptPlataforma())
-            mapa.insert(chave(nome), [nome] { return CriaBibliotecaScriptPlataforma(nome); });
+        for (auto lista : {BibliotecasScriptFramework(), BibliotecasScriptPlataforma()})
+            for (const DefinicaoBibliotecaScript& b : lista)
+                mapa.insert(chave(QString::fromLatin1(b.nome)), [b] {
+                    return std::make_unique<TatBibliotecaScript>(QString::fromLatin1(b.nomeScript),
+                                                                 b.iniciar);
+                });
         return true;
     }();
     Q_UNUSED(framework);

@@ -19,27 +19,6 @@ QHash<const platform::DataSource*, TDSComponente*>& fontes()
     return mapa;
 }
 
-QString nomeDoEstado(platform::DataSetState estado)
-{
-    switch (estado) {
-        case platform::DataSetState::Inactive:
-            return QStringLiteral("dsInactive");
-        case platform::DataSetState::Browse:
-            return QStringLiteral("dsBrowse");
-        case platform::DataSetState::Edit:
-            return QStringLiteral("dsEdit");
-        case platform::DataSetState::Insert:
-            return QStringLiteral("dsInsert");
-        case platform::DataSetState::SetKey:
-            return QStringLiteral("dsSetKey");
-        case platform::DataSetState::CalcFields:
-            return QStringLiteral("dsCalcFields");
-        case platform::DataSetState::Filter:
-            return QStringLiteral("dsFilter");
-    }
-    return QString();
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- the table
@@ -341,7 +320,7 @@ void TDSComponente::setDataSetScript(QObject* dataSet)
 
 QString TDSComponente::estado() const
 {
-    return nomeDoEstado(state());
+    return NomeDoEstado(state());
 }
 
 void TDSComponente::Edit()

@@ -131,7 +131,7 @@ TEST_F(FrameworkLibraries, WrongCallsGiveScriptErrorsNamingWhatWasCalled)
         {"edNome.NaoExiste();", "NaoExiste"},
         {"edNome.DataSource = edNome;", "DataSource"},
         {"CriarComponente(FMTeste, 'TNaoExiste', 'x', '');", "TNaoExiste"},
-        {"TTB_Create();", "TTB_Create"},
+        {"TTB_Create(FMTeste, 2);", "TTB_Create"},
         {"var t = TTB_Create(FMTeste); t.objectName = 'TBSemTabela'; t.Open();", "TBSemTabela"},
     };
     for (const Caso& c : casos) {
