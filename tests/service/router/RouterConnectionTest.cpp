@@ -2,6 +2,7 @@
 // the reaction to a lost connection, against real brokers.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTest>
 
 #include "platform/core/Clock.h"
@@ -254,6 +255,8 @@ TEST(RouterConnections, LostConnectionGivesTheRouterANewGreaterIdentifier)
 
     upper.kill();
     ASSERT_TRUE(QTest::qWaitFor([&] { return r.engine.RouterID() != old; }, 5000));
+    // What the router sent for the change leaves when that turn of its event loop is over.
+    QCoreApplication::processEvents();
     const QString fresh = r.engine.RouterID();
     EXPECT_GT(fresh, old);
     EXPECT_EQ(r.engine.ProClienteDescricao().ID, fresh);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -593,9 +594,8 @@ TEST_F(RegisterLogTest, LinesOfABatchKeepTheirOrderAndTheirDay)
               "08/03 00:00:01  amanh\xC3\xA3\r\n08/03 00:00:01  quatro\r\n");
 }
 
-// Batches in quick succession (a router under load) may hold their lines back a moment: they
-// all reach the file, in order, without another call; a line from outside a batch, or the
-// log being freed, writes them at once.
+// Batches in quick succession (a router under load): their lines all reach the file, in order,
+// without another call; a line from outside a batch, or the log being freed, comes after them.
 TEST_F(RegisterLogTest, LinesOfBatchesInABurstAllArriveInOrder)
 {
     useFolder(logFolder());
@@ -621,6 +621,34 @@ TEST_F(RegisterLogTest, LinesOfBatchesInABurstAllArriveInOrder)
     burst(10);
     TRegisterLog::myFree();
     EXPECT_EQ(testsupport::readFile(dayFile("20260307")), expected);
+}
+
+// The router's batches hand on what a turn of its event loop brought: their lines wait for the
+// end of the turn, all the batches of the turn writing together, unless a line from outside a
+// batch or the log being freed comes first.
+TEST_F(RegisterLogTest, LinesOfTheBatchesOfATurnArriveWhenTheTurnIsOver)
+{
+    useFolder(logFolder());
+    QCoreApplication::processEvents();  // a fresh turn
+    const auto turnBatch = [](const QString& line) {
+        const platform::WorkBatch batch(platform::WorkBatch::Ends::WithTurn);
+        TRegisterLog::i()->Log(line);
+    };
+    turnBatch("um");
+    turnBatch("dois");
+    EXPECT_FALSE(QFile::exists(dayFile("20260307")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(testsupport::readFile(dayFile("20260307")),
+              "07/03 18:53:07  um\r\n07/03 18:53:07  dois\r\n");
+
+    turnBatch("três");
+    TRegisterLog::i()->Log("fora");
+    turnBatch("quatro");
+    TRegisterLog::myFree();
+    EXPECT_EQ(testsupport::readFile(dayFile("20260307")),
+              "07/03 18:53:07  um\r\n07/03 18:53:07  dois\r\n07/03 18:53:07  tr\xC3\xAAs\r\n"
+              "07/03 18:53:07  fora\r\n07/03 18:53:07  quatro\r\n");
+    QCoreApplication::processEvents();  // the freed log's flush finds nothing left
 }
 
 TEST_F(RegisterLogTest, LinesOfABatchAreWrittenWhenTheLogIsFreedFirst)
