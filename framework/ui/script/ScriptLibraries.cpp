@@ -1,6 +1,6 @@
 #include "framework/ui/script/ScriptLibraries.h"
 
-#include <QMap>
+#include <vector>
 
 #include "framework/library/Messages.h"
 #include "framework/ui/script/FrameworkLibraries.h"
@@ -13,37 +13,30 @@ namespace zol {
 
 QObject* dmEmpresa = nullptr;
 
-namespace {
-
-QString chave(const QString& nome)
+platform::Registry<FabricaBibliotecaScript>& registroBibliotecasScript()
 {
-    return nome.trimmed().toUpper();
-}
-
-QMap<QString, FabricaBibliotecaScript>& registradas()
-{
-    static QMap<QString, FabricaBibliotecaScript> mapa{
-        {chave(QStringLiteral("TatFuncoesLibrary")),
-         [] { return std::make_unique<TatFuncoesLibrary>(); }},
-        {chave(QStringLiteral("TatQEPcxGridLibrary")),
+    static platform::Registry<FabricaBibliotecaScript> registro{
+        {QStringLiteral("TatFuncoesLibrary"), [] { return std::make_unique<TatFuncoesLibrary>(); }},
+        {QStringLiteral("TatQEPcxGridLibrary"),
          [] { return std::make_unique<TatQEPcxGridLibrary>(); }},
-        {chave(QStringLiteral("TatzolRTTIScriptLibrary")),
+        {QStringLiteral("TatzolRTTIScriptLibrary"),
          [] { return std::make_unique<TatzolRTTIScriptLibrary>(); }},
     };
-    static const bool framework = [] {
-        for (auto lista : {BibliotecasScriptFramework(), BibliotecasScriptPlataforma()})
-            for (const DefinicaoBibliotecaScript& b : lista)
-                mapa.insert(chave(QString::fromLatin1(b.nome)), [b] {
-                    return std::make_unique<TatBibliotecaScript>(QString::fromLatin1(b.nomeScript),
-                                                                 b.iniciar);
-                });
-        return true;
-    }();
-    Q_UNUSED(framework);
-    return mapa;
+    // The framework's own libraries and the platform's with a counterpart here, for the
+    // life of the process.
+    static const std::vector<platform::Registry<FabricaBibliotecaScript>::Registration>
+        permanentes = [] {
+            std::vector<platform::Registry<FabricaBibliotecaScript>::Registration> r;
+            for (auto lista : {BibliotecasScriptFramework(), BibliotecasScriptPlataforma()})
+                for (const DefinicaoBibliotecaScript& b : lista)
+                    r.push_back(registro.add(QString::fromLatin1(b.nome), [b] {
+                        return std::make_unique<TatBibliotecaScript>(
+                            QString::fromLatin1(b.nomeScript), b.iniciar);
+                    }));
+            return r;
+        }();
+    return registro;
 }
-
-}  // namespace
 
 const QStringList& BibliotecasScript()
 {
@@ -111,30 +104,14 @@ const QStringList& BibliotecasScript()
     return nomes;
 }
 
-void RegistraBibliotecaScript(const QString& nome, FabricaBibliotecaScript fabrica)
-{
-    registradas().insert(chave(nome), std::move(fabrica));
-}
-
-void RemoveBibliotecaScript(const QString& nome)
-{
-    registradas().remove(chave(nome));
-}
-
-bool BibliotecaScriptRegistrada(const QString& nome)
-{
-    return registradas().contains(chave(nome));
-}
-
 QStringList RegistraBibliotecasScript(ScriptEngine& xscripter)
 {
     QStringList ausentes;
     for (const QString& nome : BibliotecasScript()) {
-        const auto fabrica = registradas().constFind(chave(nome));
-        if (fabrica == registradas().constEnd())
-            ausentes << nome;
-        else
+        if (const FabricaBibliotecaScript* fabrica = registroBibliotecasScript().find(nome))
             xscripter.AddLibrary((*fabrica)());
+        else
+            ausentes << nome;
     }
     if (dmEmpresa)
         for (QObject* componente : dmEmpresa->children())

@@ -51,9 +51,10 @@ TEST(RouterConnections, LogLinesCarryTheTimeStamp)
     QString line;
     r.engine.OnLog = [&](TLogType, const QString& text) { line = text; };
     const QDateTime fixed(QDate(2026, 12, 14), QTime(18, 53, 7, 250));
-    platform::setClockForTesting([fixed] { return fixed; });
-    r.engine.RegistrarLog(ltInfo, "texto");
-    platform::setClockForTesting({});
+    {
+        const auto clock = platform::clockHook().install([fixed] { return fixed; });
+        r.engine.RegistrarLog(ltInfo, "texto");
+    }
     EXPECT_EQ(line, "14/12/2026 18:53:07.250 texto");
 }
 

@@ -61,7 +61,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         setDay(2026, 3, 7);
-        platform::setClockForTesting([clock = clock] { return *clock; });
+        clock_ = platform::clockHook().install([clock = clock] { return *clock; });
         setLimits(0, 0);  // whatever the free space of this machine, unless a test says
     }
     void TearDown() override
@@ -69,8 +69,8 @@ protected:
         TRegisterLog::i()->SetProperties(nullptr, QString(), QString(), 0);
         TRegisterLog::i()->SetSpaceLimits({});
         TRegisterLog::myFree();
-        setFreeSpaceQueryForTesting({});
-        platform::setClockForTesting({});
+        freeSpace_.restore();
+        clock_.restore();
     }
 
     // The clock stands still unless a test moves it; threads only read it.
@@ -84,7 +84,7 @@ protected:
     void pretendFreeSpace(qint64 available, qint64 total)
     {
         *space = {available, total};
-        setFreeSpaceQueryForTesting([space = space, looks = looks](const QString&) {
+        freeSpace_ = freeSpaceQueryHook().install([space = space, looks = looks](const QString&) {
             ++*looks;
             return std::optional<FreeSpace>(*space);
         });
@@ -110,6 +110,8 @@ protected:
     std::shared_ptr<QDateTime> clock = std::make_shared<QDateTime>();
     std::shared_ptr<FreeSpace> space = std::make_shared<FreeSpace>();
     std::shared_ptr<int> looks = std::make_shared<int>(0);
+    platform::Hook<std::function<QDateTime()>>::Installation clock_;
+    platform::Hook<FreeSpaceQuery>::Installation freeSpace_;
 };
 
 TEST_F(RegisterLogTest, FirstLineOfADayCreatesItsFileAndLaterLinesAppend)
@@ -469,7 +471,8 @@ TEST_F(RegisterLogTest, FreeSpaceLimitIsTheLargerOfItsSizeAndItsShare)
     // Free space that cannot be read leaves nothing out.
     TRegisterLog::myFree();
     QFile::remove(dayFile("20260307"));
-    setFreeSpaceQueryForTesting([](const QString&) { return std::optional<FreeSpace>(); });
+    freeSpace_ =
+        freeSpaceQueryHook().install([](const QString&) { return std::optional<FreeSpace>(); });
     TRegisterLog::i()->LogReceivedMessage("Mensagem recebida: y");
     EXPECT_EQ(testsupport::readText(dayFile("20260307")),
               "07/03 18:53:07  Mensagem recebida: y\r\n");

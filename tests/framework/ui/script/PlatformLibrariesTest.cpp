@@ -71,8 +71,8 @@ TEST_F(PlatformLibraries, StringListsByNameAndThroughTheClassesLibrary)
 TEST_F(PlatformLibraries, DialogsAskThroughThePlatformsMessageBoxes)
 {
     QList<platform::MessageRequest> pedidos;
-    const auto anterior =
-        platform::setMessageHandlerForTesting([&](const platform::MessageRequest& pedido) {
+    auto respondidas =
+        platform::messageHandlerHook().install([&](const platform::MessageRequest& pedido) {
             pedidos << pedido;
             return QMessageBox::No;
         });
@@ -82,7 +82,7 @@ TEST_F(PlatformLibraries, DialogsAskThroughThePlatformsMessageBoxes)
                       " === mrNo;")
                   .toBool(),
               true);
-    platform::setMessageHandlerForTesting(anterior);
+    respondidas = {};
     ASSERT_EQ(pedidos.size(), 2);
     EXPECT_EQ(pedidos[0].Text, "Olá");
     EXPECT_EQ(pedidos[1].Kind, platform::MessageKind::Confirmation);

@@ -15,14 +15,21 @@ TEST(ScriptLibraries, AddsTheRegisteredOnesInTheirOrderAndSaysWhichAreMissing)
     EXPECT_EQ(BibliotecasScript().front(), "TatQEPConnectionLibrary");
     EXPECT_EQ(BibliotecasScript().back(), "TatzolRTTIScriptLibrary");
 
-    // A library registered by a unit above stands in its place of the list.
-    RegistraBibliotecaScript("TatDateUtilsLibrary", [] {
-        return std::make_unique<TatBibliotecaScript>(
-            "DateUtilsTeste", [](ScriptEngine& e) { e.DefineConstant("cDiasTeste", 7); });
-    });
+    // A library registered by a unit above stands in its place of the list while its
+    // registration lives; then the one it stood in front of comes back.
     ScriptEngine engine;
-    const QStringList ausentes = RegistraBibliotecasScript(engine);
-    RemoveBibliotecaScript("TatDateUtilsLibrary");
+    QStringList ausentes;
+    {
+        const auto datas = registroBibliotecasScript().add("TatDateUtilsLibrary", [] {
+            return std::make_unique<TatBibliotecaScript>(
+                "DateUtilsTeste", [](ScriptEngine& e) { e.DefineConstant("cDiasTeste", 7); });
+        });
+        ausentes = RegistraBibliotecasScript(engine);
+    }
+    ScriptEngine depois;
+    RegistraBibliotecasScript(depois);
+    EXPECT_TRUE(depois.HasLibrary("DateUtils"));
+    EXPECT_FALSE(depois.HasLibrary("DateUtilsTeste"));
 
     // The framework's own libraries and the platform's with a counterpart here are always
     // there, under their names, in the list's order.
@@ -77,8 +84,8 @@ TEST(ScriptLibraries, AddsTheRegisteredOnesInTheirOrderAndSaysWhichAreMissing)
     EXPECT_EQ(scripttest::executa(engine, "return cDiasTeste;").toInt(), 7);
 
     // Adding them again leaves each library once.
-    RegistraBibliotecasScript(engine);
-    EXPECT_EQ(engine.LibraryNames().size(), 33);
+    RegistraBibliotecasScript(depois);
+    EXPECT_EQ(depois.LibraryNames().size(), 33);
 }
 
 TEST(ScriptLibraries, TheCompanyModulesComponentsArePrefixed)

@@ -98,7 +98,7 @@ protected:
     {
         TableTest::SetUp();
         XConexao = &conexao();
-        setJanelasPesquisa(&janelas);
+        janelasInstaladas = janelasPesquisaHook().install(&janelas);
         execute("INSERT INTO TCIDADE (CODIGO, NOME, UF) VALUES (10, 'Recife', 'PE')");
         execute("INSERT INTO TCIDADE (CODIGO, NOME, UF) VALUES (20, 'Natal', 'RN')");
         for (const char* linha : {"1, 'Ana', 10", "2, 'Bruno', 10", "3, 'Carla', 20"})
@@ -114,6 +114,7 @@ protected:
     }
 
     testsupport::RecordingSearchWindows janelas;
+    platform::Hook<TJanelasPesquisa*>::Installation janelasInstaladas;
     TFMClientesScript tela;
 };
 
