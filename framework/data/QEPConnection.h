@@ -31,6 +31,17 @@ using TCamposLookupGeral = std::vector<std::pair<QString, QString>>;
 // and loads the data dictionary into the library's XTabelasSistema. Main thread only.
 class TQEPConnection : public QObject {
     Q_OBJECT
+    Q_PROPERTY(QString Name READ Name WRITE setName)
+    Q_PROPERTY(QString _Alias READ _Alias WRITE set_Alias)
+    Q_PROPERTY(bool _AliasPeloEXE READ _AliasPeloEXE WRITE set_AliasPeloEXE)
+    Q_PROPERTY(bool _ExibeMsgErroExecuteDirect READ _ExibeMsgErroExecuteDirect WRITE
+                   set_ExibeMsgErroExecuteDirect)
+    Q_PROPERTY(
+        bool _CarregarTabelasSistema READ _CarregarTabelasSistema WRITE set_CarregarTabelasSistema)
+    Q_PROPERTY(bool Connected READ Connected WRITE setConnected)
+    Q_PROPERTY(bool AutoCommit READ AutoCommit WRITE setAutoCommit)
+    Q_PROPERTY(QString DriverName READ DriverName)
+    Q_PROPERTY(QString TipoBancoString READ TipoBancoString)
 
 public:
     explicit TQEPConnection(QObject* owner = nullptr);
@@ -57,8 +68,8 @@ public:
     // Runs the connect step: a failure (of the driver, of the preparation or of the
     // dictionary load) is shown in the library's information box and not raised; callers
     // test Connected().
-    void Open();
-    void Close();
+    Q_INVOKABLE void Open();
+    Q_INVOKABLE void Close();
     bool Connected() const;
     void setConnected(bool on) { on ? Open() : Close(); }
     const QString& connectionName() const { return FConnectionName; }
@@ -70,7 +81,7 @@ public:
     // After the connection was lost: opens it again and runs the restored step
     // (OnRestored, then the kind's date format statement). A statement outside a transaction
     // that finds the connection lost does the same on its own, then runs again.
-    void Restore();
+    Q_INVOKABLE void Restore();
     std::function<void(TQEPConnection&)> OnRestored;
 
     // ---- Alias file (an empty file argument means the alias file the search finds)
@@ -106,7 +117,7 @@ public:
     // (and the cache is written). A failed load leaves the previous dictionary as it was.
     void CarregarTabelasSistema();
     // Loads again (from the cache when the version did not change).
-    void AtualizaSAtrib();
+    Q_INVOKABLE void AtualizaSAtrib();
     static int PosTabela(const QString& PNome);
     static int PosCampo(const QString& pNomeTabela, const QString& pNomeCampo, int& IndexTabela);
     static int PosCampo(const QString& pNomeTabela, const QString& pNomeCampo);
@@ -118,16 +129,16 @@ public:
     // Runs one statement inside the connection's transaction (started when none is open,
     // committed afterwards when AutoCommit is on). A failure rolls the transaction back and
     // is raised only when _ExibeMsgErroExecuteDirect is set.
-    void ExecuteDirect(const QString& SQL);
+    Q_INVOKABLE void ExecuteDirect(const QString& SQL);
     void ExecuteDirect(platform::Query& pQuery);
-    void StartTransaction();     // only when none is open
-    void StartTransactionZOL();  // not on Firebird
-    void Commit();
-    void Rollback();
-    bool InTransaction() const;
+    Q_INVOKABLE void StartTransaction();  // only when none is open
+    void StartTransactionZOL();           // not on Firebird
+    Q_INVOKABLE void Commit();
+    Q_INVOKABLE void Rollback();
+    Q_INVOKABLE bool InTransaction() const;
     void CriaFuncaoBuscaFonetica();
-    bool ExisteTabela(const QString& pNomeTabela);
-    bool ExisteCampo(const QString& pNomeTabela, const QString& pNomeCampo);
+    Q_INVOKABLE bool ExisteTabela(const QString& pNomeTabela);
+    Q_INVOKABLE bool ExisteCampo(const QString& pNomeTabela, const QString& pNomeCampo);
     void GetTableNames(QStringList& List, bool pForceRefresh);
     void GetFieldNames(const QString& pCatalog, const QString& pSchema, const QString& pTabela,
                        const QString& pPattern, QStringList& pListCampos);

@@ -21,6 +21,21 @@ class TTB;
 // in the library's wait window. Runs on the caller's thread; every call blocks until done.
 class TZOL_Ftp : public QObject {
     Q_OBJECT
+    Q_PROPERTY(QString Host MEMBER Host)
+    Q_PROPERTY(int Port MEMBER Port)
+    Q_PROPERTY(QString Username MEMBER Username)
+    // Written, never read back in clear.
+    Q_PROPERTY(QString Password READ senhaOculta WRITE setSenha)
+    Q_PROPERTY(bool Passive MEMBER Passive)
+    Q_PROPERTY(QString ProxyHost MEMBER ProxyHost)
+    Q_PROPERTY(QString ProxyUserName MEMBER ProxyUserName)
+    Q_PROPERTY(int ProxyPort MEMBER ProxyPort)
+    Q_PROPERTY(QString AutoridadesCertificado MEMBER AutoridadesCertificado)
+    Q_PROPERTY(bool AbortTransfer MEMBER AbortTransfer)
+    Q_PROPERTY(bool TransferrignData MEMBER TransferrignData)
+    Q_PROPERTY(QString xMsgErro MEMBER xMsgErro)
+    Q_PROPERTY(bool Connected READ Connected)
+    Q_PROPERTY(QString DiretorioAtual READ DiretorioAtual)
 
 public:
     static constexpr int kTentativas = 5;
@@ -46,6 +61,8 @@ public:
     // may require it or use implicit FTPS, and trust a further authority (a PEM file).
     platform::FtpSecurity Seguranca = platform::FtpSecurity::TlsWhenOffered;
     QString AutoridadesCertificado;
+    QString senhaOculta() const { return Password.isEmpty() ? QString() : QStringLiteral("****"); }
+    void setSenha(const QString& senha) { Password = senha; }
 
     // ---- Transfer state
     bool AbortTransfer = false;     // set to abort the running transfer
@@ -58,24 +75,26 @@ public:
     QString xMsgErro;                         // message of the last failed attempt
     static double VelocidadeTransferencia();  // KB/s of the running transfer, shared by all
 
-    void CarregaConfiguracoes();
+    Q_INVOKABLE void CarregaConfiguracoes();
     bool Connected() const;
-    bool Conectar();
-    bool Desconectar();
-    bool ExistsDir(const QString& pNomeDiretorio);
-    bool CriarDiretorio(const QString& pNomeTabela);
-    bool AlterarDiretorio(const QString& pNomeDaPasta);
-    bool SubirArquivo(const QString& pLocalDoArquivo, const QString& pNomeTabela,
-                      const QString& pIndicePrimario, bool pCompactar);
-    bool BaixarArquivo(const QString& pLocalParaSalvarArquivo, const QString& pNomeTabela,
-                       const QString& pIndicePrimario, const QString& pArquivoOrigem,
-                       bool pDescompactar, const QString& pArquivoDestino);
-    bool ApagarArquivo(const QString& pNomeTabela, const QString& pIndicePrimario,
-                       const QString& pArquivo);
-    bool Procurar(const QString& pArquivo, const QString& pNomeTabela);
-    bool CopiarArquivo(const QString& pArquivo, const QString& nomeTabelaOrigem,
-                       const QString& pIndicePrimarioOrigem, const QString& nomeTabelaDestino,
-                       const QString& pIndicePrimarioDestino);
+    Q_INVOKABLE bool Conectar();
+    Q_INVOKABLE bool Desconectar();
+    Q_INVOKABLE bool ExistsDir(const QString& pNomeDiretorio);
+    Q_INVOKABLE bool CriarDiretorio(const QString& pNomeTabela);
+    Q_INVOKABLE bool AlterarDiretorio(const QString& pNomeDaPasta);
+    Q_INVOKABLE bool SubirArquivo(const QString& pLocalDoArquivo, const QString& pNomeTabela,
+                                  const QString& pIndicePrimario, bool pCompactar);
+    Q_INVOKABLE bool BaixarArquivo(const QString& pLocalParaSalvarArquivo,
+                                   const QString& pNomeTabela, const QString& pIndicePrimario,
+                                   const QString& pArquivoOrigem, bool pDescompactar,
+                                   const QString& pArquivoDestino);
+    Q_INVOKABLE bool ApagarArquivo(const QString& pNomeTabela, const QString& pIndicePrimario,
+                                   const QString& pArquivo);
+    Q_INVOKABLE bool Procurar(const QString& pArquivo, const QString& pNomeTabela);
+    Q_INVOKABLE bool CopiarArquivo(const QString& pArquivo, const QString& nomeTabelaOrigem,
+                                   const QString& pIndicePrimarioOrigem,
+                                   const QString& nomeTabelaDestino,
+                                   const QString& pIndicePrimarioDestino);
 
     // The start of a remote name for a key: separators become "_", then "-".
     static QString PrefixoChave(const QString& pIndicePrimario);

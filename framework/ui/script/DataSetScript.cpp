@@ -10,31 +10,30 @@
 #include "platform/dataset/Field.h"
 
 namespace zol {
-namespace {
 
-void erroNoScript(const QObject* objeto, const QString& mensagem)
+void ErroNoScript(const QObject* objeto, const QString& mensagem)
 {
-    if (QJSEngine* engine = qjsEngine(objeto))
-        engine->throwError(mensagem);
+    QJSEngine* js = qjsEngine(objeto);
+    ScriptEngine* engine = ScriptEngine::of(js);
+    if (js && (!engine || engine->Running()))
+        js->throwError(mensagem);
     else
         throw Exception(mensagem);
 }
-
-}  // namespace
 
 template <class R>
 R TDataSetScript::protege(const std::function<R(platform::DataSet&)>& acao, R padrao) const
 {
     platform::DataSet* dados = DataSet();
     if (!dados) {
-        erroNoScript(this,
+        ErroNoScript(this,
                      QStringLiteral("O conjunto de dados %1 não existe mais").arg(objectName()));
         return padrao;
     }
     try {
         return acao(*dados);
     } catch (const std::exception& e) {
-        erroNoScript(this, platform::errorMessage(e));
+        ErroNoScript(this, platform::errorMessage(e));
     }
     return padrao;
 }
@@ -56,7 +55,33 @@ TDataSetScript::TDataSetScript(platform::DataSet* dataSet, QObject* parent)
 {
 }
 
+TDataSetScript::TDataSetScript(QObject* parent)
+    : QObject(parent), m_ligacao(std::make_unique<platform::DataSource>())
+{
+}
+
+void TDataSetScript::ligaDataSet(platform::DataSet* dataSet)
+{
+    m_ligacao->setDataSet(dataSet);
+}
+
 TDataSetScript::~TDataSetScript() = default;
+
+void TDataSetScript::lembraEdicao()
+{
+    ScriptEngine* engine = ScriptEngine::of(qjsEngine(this));
+    platform::DataSet* antes = DataSet();
+    // An edit the script found open is not its own to cancel.
+    if (!engine || !antes || antes->state() == platform::DataSetState::Edit ||
+        antes->state() == platform::DataSetState::Insert)
+        return;
+    engine->RememberEdit(this, [this] {
+        platform::DataSet* dados = DataSet();
+        if (dados && (dados->state() == platform::DataSetState::Edit ||
+                      dados->state() == platform::DataSetState::Insert))
+            dados->cancel();
+    });
+}
 
 platform::DataSet* TDataSetScript::DataSet() const
 {
@@ -75,25 +100,28 @@ void TDataSetScript::SetActive(bool active)
 
 QString TDataSetScript::State() const
 {
-    return protege<QString>([](platform::DataSet& d) {
-        switch (d.state()) {
-            case platform::DataSetState::Inactive:
-                return QStringLiteral("dsInactive");
-            case platform::DataSetState::Browse:
-                return QStringLiteral("dsBrowse");
-            case platform::DataSetState::Edit:
-                return QStringLiteral("dsEdit");
-            case platform::DataSetState::Insert:
-                return QStringLiteral("dsInsert");
-            case platform::DataSetState::SetKey:
-                return QStringLiteral("dsSetKey");
-            case platform::DataSetState::CalcFields:
-                return QStringLiteral("dsCalcFields");
-            case platform::DataSetState::Filter:
-                return QStringLiteral("dsFilter");
-        }
-        return QString();
-    });
+    return protege<QString>([](platform::DataSet& d) { return NomeDoEstado(d.state()); });
+}
+
+QString NomeDoEstado(platform::DataSetState estado)
+{
+    switch (estado) {
+        case platform::DataSetState::Inactive:
+            return QStringLiteral("dsInactive");
+        case platform::DataSetState::Browse:
+            return QStringLiteral("dsBrowse");
+        case platform::DataSetState::Edit:
+            return QStringLiteral("dsEdit");
+        case platform::DataSetState::Insert:
+            return QStringLiteral("dsInsert");
+        case platform::DataSetState::SetKey:
+            return QStringLiteral("dsSetKey");
+        case platform::DataSetState::CalcFields:
+            return QStringLiteral("dsCalcFields");
+        case platform::DataSetState::Filter:
+            return QStringLiteral("dsFilter");
+    }
+    return QString();
 }
 
 bool TDataSetScript::Eof() const
@@ -162,14 +190,17 @@ void TDataSetScript::Prior()
 }
 void TDataSetScript::Edit()
 {
+    lembraEdicao();
     executa([&](platform::DataSet& d) { d.edit(); });
 }
 void TDataSetScript::Insert()
 {
+    lembraEdicao();
     executa([&](platform::DataSet& d) { d.insert(); });
 }
 void TDataSetScript::Append()
 {
+    lembraEdicao();
     executa([&](platform::DataSet& d) { d.append(); });
 }
 void TDataSetScript::Post()
@@ -234,7 +265,7 @@ template <class R>
 R TFieldScript::noCampo(const std::function<R(platform::Field&)>& acao) const
 {
     if (!m_dataSet) {
-        erroNoScript(this,
+        ErroNoScript(this,
                      QStringLiteral("O conjunto de dados do campo %1 não existe mais").arg(m_nome));
         return R();
     }

@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/dataset/DataSetTypes.h"
+
 namespace platform {
 class DataSet;
 class DataSource;
@@ -16,6 +18,13 @@ class Field;
 namespace zol {
 
 class ScriptEngine;
+
+// A dataset's state as scripts read it: "dsBrowse", "dsEdit" ...
+QString NomeDoEstado(platform::DataSetState estado);
+
+// An error of a call a script made on `objeto`: thrown into the script that runs it, or
+// raised when no script does.
+void ErroNoScript(const QObject* objeto, const QString& mensagem);
 
 // A dataset as scripts see it (tables TTB and queries alike): opening, moving, editing and
 // its fields by name. The dataset stays its owner's; when it is destroyed first, every
@@ -71,8 +80,15 @@ public:
     template <class R>
     R protege(const std::function<R(platform::DataSet&)>& acao, R padrao = R()) const;
 
-private:
+protected:
+    // For a dataset that is this object itself: bound once its dataset part is built.
+    explicit TDataSetScript(QObject* parent);
+    void ligaDataSet(platform::DataSet* dataSet);
     void executa(const std::function<void(platform::DataSet&)>& acao);
+    // The script that puts the dataset into edit or insert has it cancelled if it fails.
+    void lembraEdicao();
+
+private:
     QObject* campo(platform::Field* field);
     std::unique_ptr<platform::DataSource> m_ligacao;  // tells when the dataset goes
 };

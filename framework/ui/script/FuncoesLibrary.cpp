@@ -216,6 +216,7 @@ void TatFuncoesLibrary::Init(ScriptEngine& engine)
     defineDatasEValidacoes(engine);
     defineMensagens(engine);
     defineGlobais(engine);
+    DefineFuncoesSistema(engine);
 }
 
 }  // namespace zol

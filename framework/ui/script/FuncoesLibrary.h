@@ -4,13 +4,16 @@
 
 namespace zol {
 
-// The function library as scripts see it: its text, number, date, validation and message
-// routines and its globals. Routines that run programs or write files are not offered:
-// a script reaches the machine only through what a screen gives it.
+// The function library as scripts see it: every public routine and global of the library,
+// its database routines and those that take widgets.
 class TatFuncoesLibrary : public ScriptLibrary {
 public:
     QString LibraryName() const override { return QStringLiteral("Funcoes"); }
     void Init(ScriptEngine& engine) override;
 };
+
+// The library's routines that reach settings, datasets, files, processes, e-mail, zip
+// files and screens, and the library's system globals.
+void DefineFuncoesSistema(ScriptEngine& engine);
 
 }  // namespace zol

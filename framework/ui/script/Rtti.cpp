@@ -20,9 +20,12 @@
 #include <QTimer>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "framework/library/Exception.h"
 #include "framework/library/Numbers.h"
+#include "framework/ui/script/FrameworkLibraries.h"
+#include "framework/ui/script/PlatformLibraries.h"
 #include "platform/core/DateTimeFormat.h"
 
 namespace zol {
@@ -533,6 +536,13 @@ platform::Registry<FabricaComponente>& registroClassesComponente()
         {QStringLiteral("QTextEdit"), FabricaDe<QTextEdit>()},
         {QStringLiteral("QTimer"), FabricaDe<QTimer>()},
     };
+    // The framework's classes and the platform's with a counterpart here, likewise.
+    static const std::vector<platform::Registry<FabricaComponente>::Registration> permanentes = [] {
+        std::vector<platform::Registry<FabricaComponente>::Registration> r;
+        for (const auto& [nome, fabrica] : ClassesScriptFramework() + ClassesScriptPlataforma())
+            r.push_back(registro.add(nome, fabrica));
+        return r;
+    }();
     return registro;
 }
 

@@ -1,6 +1,8 @@
 #include "framework/ui/script/ScriptEngine.h"
 
 #include <QDateTime>
+#include <QMetaMethod>
+#include <QMetaProperty>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -20,6 +22,35 @@ public:
         return m_engine->call(method, arguments);
     }
     Q_INVOKABLE QJSValue read(int variable) { return m_engine->read(variable); }
+    Q_INVOKABLE bool isMethod(QObject* self, const QString& name)
+    {
+        return self && ScriptEngine::hasMethod(*self->metaObject(), name);
+    }
+    Q_INVOKABLE bool isProperty(QObject* self, const QString& name)
+    {
+        return self && self->metaObject()->indexOfProperty(name.toUtf8().constData()) >= 0;
+    }
+    Q_INVOKABLE QJSValue invoke(QObject* self, const QString& name, const QJSValue& arguments)
+    {
+        return m_engine->invoke(self, name, arguments);
+    }
+    Q_INVOKABLE void writeMeta(QObject* self, const QString& name, const QJSValue& value)
+    {
+        m_engine->writeMeta(self, name, value);
+    }
+    Q_INVOKABLE QJSValue wrap(const QJSValue& value)
+    {
+        return value.isQObject() ? m_engine->toScriptValue(QVariant::fromValue(value.toQObject()))
+                                 : value;
+    }
+    Q_INVOKABLE QJSValue readProperty(int property, QObject* self)
+    {
+        return m_engine->readObjectProperty(property, self);
+    }
+    Q_INVOKABLE void writeProperty(int property, QObject* self, const QJSValue& value)
+    {
+        m_engine->writeObjectProperty(property, self, value);
+    }
     Q_INVOKABLE void write(int variable, const QJSValue& value)
     {
         m_engine->write(variable, value);
@@ -131,6 +162,7 @@ std::vector<ScriptParameter> parseScriptParameters(const QString& text)
 
 ScriptEngine::ScriptEngine(QObject* parent) : QObject(parent)
 {
+    m_js.setProperty("zolScriptEngine", QVariant::fromValue<QObject*>(this));
     m_bridge = new ScriptBridge(this);
     QJSEngine::setObjectOwnership(m_bridge, QJSEngine::CppOwnership);
     m_bridgeValue = m_js.newQObject(m_bridge);
@@ -145,19 +177,47 @@ ScriptEngine::ScriptEngine(QObject* parent) : QObject(parent)
                        "    return bridge.call(index, a);"
                        "  };"
                        "})"));
-    m_proxyMaker = m_js.evaluate(
-        QStringLiteral("(function (target, methods) {"
-                       "  return new Proxy(target, {"
-                       "    get: function (t, key) {"
-                       "      if (key === '__zolAlvo') return t;"
-                       "      if (typeof key === 'string' && "
-                       "Object.prototype.hasOwnProperty.call(methods, key.toUpperCase()))"
-                       "        return methods[key.toUpperCase()];"
-                       "      return t[key];"
-                       "    },"
-                       "    set: function (t, key, value) { t[key] = value; return true; }"
-                       "  });"
-                       "})"));
+    // Every object travels as a proxy: methods of the classes' libraries first, then their
+    // properties, then the object's own meta-object, whose methods and properties are
+    // called and written through the bridge, so that an error of the application's code
+    // reaches the script as a script error naming what was called. "__zolAlvo" gives the
+    // object itself back to the application.
+    m_proxyMaker = m_js.evaluate(QStringLiteral(
+        "(function (bridge, target, methods, properties) {"
+        "  var own = function (table, key) {"
+        "    return Object.prototype.hasOwnProperty.call(table, key.toUpperCase()); };"
+        "  var unwrap = function (v) {"
+        "    return v !== null && typeof v === 'object' && v.__zolAlvo !== undefined ? "
+        "v.__zolAlvo : v; };"
+        "  var calls = {};"
+        "  return new Proxy(target, {"
+        "    get: function (t, key) {"
+        "      if (key === '__zolAlvo') return t;"
+        "      if (typeof key !== 'string') return t[key];"
+        "      if (own(methods, key)) return methods[key.toUpperCase()];"
+        "      if (own(properties, key))"
+        "        return bridge.readProperty(properties[key.toUpperCase()], t);"
+        "      if (Object.prototype.hasOwnProperty.call(calls, key)) return calls[key];"
+        "      if (bridge.isMethod(t, key)) {"
+        "        calls[key] = function () {"
+        "          return bridge.invoke(t, key, Array.prototype.slice.call(arguments).map(unwrap));"
+        "        };"
+        "        return calls[key];"
+        "      }"
+        "      var v = t[key];"
+        "      return v !== null && typeof v === 'object' ? bridge.wrap(v) : v;"
+        "    },"
+        "    set: function (t, key, value) {"
+        "      value = unwrap(value);"
+        "      if (typeof key === 'string' && own(properties, key))"
+        "        bridge.writeProperty(properties[key.toUpperCase()], t, value);"
+        "      else if (typeof key === 'string' && bridge.isProperty(t, key))"
+        "        bridge.writeMeta(t, key, value);"
+        "      else t[key] = value;"
+        "      return true;"
+        "    }"
+        "  });"
+        "})"));
     m_accessorMaker = m_js.evaluate(QStringLiteral(
         "(function (bridge, index, writable, name, target) {"
         "  Object.defineProperty(target, name, {"
@@ -171,6 +231,10 @@ ScriptEngine::ScriptEngine(QObject* parent) : QObject(parent)
 
 ScriptEngine::~ScriptEngine()
 {
+    // The objects the collector frees below must not reach the proxies, gone by then.
+    for (QObject* object : m_proxies.keys())
+        disconnect(object, &QObject::destroyed, this, nullptr);
+    m_proxies.clear();
     // Libraries may hold objects the engine still wraps: the engine goes first.
     m_js.collectGarbage();
 }
@@ -221,6 +285,27 @@ void ScriptEngine::DefineObjectMethod(const QMetaObject& type, const QString& na
     m_proxies.clear();  // made again with the new method
 }
 
+void ScriptEngine::DefineObjectProperty(const QMetaObject& type, const QString& name,
+                                        ObjectRead read, ObjectWrite write)
+{
+    m_objectProperties.push_back({&type, name, std::move(read), std::move(write)});
+    m_proxies.clear();  // made again with the new property
+}
+
+ScriptEngine* ScriptEngine::of(const QJSEngine* js)
+{
+    return js ? qobject_cast<ScriptEngine*>(js->property("zolScriptEngine").value<QObject*>())
+              : nullptr;
+}
+
+void ScriptEngine::RememberEdit(QObject* dataSet, std::function<void()> cancel)
+{
+    for (const EditEntry& entry : m_edits)
+        if (entry.dataSet == dataSet)
+            return;
+    m_edits.push_back({dataSet, std::move(cancel)});
+}
+
 void ScriptEngine::DefineConstant(const QString& name, const QVariant& value)
 {
     DefineVariable(name, [value] { return value; });
@@ -253,7 +338,10 @@ bool ScriptEngine::HasGlobal(const QString& name) const
 
 void ScriptEngine::Execute()
 {
-    raiseIfError(m_js.evaluate(m_source, QStringLiteral("script"), 1));
+    ++m_running;
+    const QJSValue result = m_js.evaluate(m_source, QStringLiteral("script"), 1);
+    --m_running;
+    raiseIfError(result);
 }
 
 bool ScriptEngine::HasFunction(const QString& name) const
@@ -269,7 +357,9 @@ QVariant ScriptEngine::CallFunction(const QString& name, const QVariantList& arg
     QJSValueList values;
     for (const QVariant& argument : arguments)
         values << toScriptValue(argument);
+    ++m_running;
     const QJSValue result = function.call(values);
+    --m_running;
     raiseIfError(result);
     return toVariant(result);
 }
@@ -306,25 +396,29 @@ QJSValue ScriptEngine::toScriptValue(const QVariant& value)
         // delete them, parent or not (top-level windows have none).
         if (!object->property("zolScriptOwned").toBool())
             QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
+        if (const auto proxy = m_proxies.constFind(object); proxy != m_proxies.constEnd())
+            return *proxy;
         QJSValue wrapper = m_js.newQObject(object);
         QJSValue methods = m_js.newObject();
-        bool extended = false;
+        QJSValue properties = m_js.newObject();
         for (const ObjectMethodEntry& entry : m_objectMethods)
             if (object->metaObject()->inherits(entry.type)) {
                 QJSValue routine = m_routineMaker.call({m_bridgeValue, entry.method});
                 QJSValue bind = routine.property(QStringLiteral("bind"));
                 methods.setProperty(entry.name.toUpper(),
                                     bind.callWithInstance(routine, {QJSValue(), wrapper}));
-                extended = true;
             }
-        if (!extended)
-            return wrapper;
-        if (const auto proxy = m_proxies.constFind(object); proxy != m_proxies.constEnd())
-            return *proxy;
-        QJSValue proxy = m_proxyMaker.call({wrapper, methods});
-        // The same object is always the same proxy, as scripts compare objects by identity.
-        m_proxies.insert(object, proxy);
-        connect(object, &QObject::destroyed, this, [this, object] { m_proxies.remove(object); });
+        for (size_t i = 0; i < m_objectProperties.size(); ++i)
+            if (object->metaObject()->inherits(m_objectProperties[i].type))
+                properties.setProperty(m_objectProperties[i].name.toUpper(), int(i));
+        QJSValue proxy = m_proxyMaker.call({m_bridgeValue, wrapper, methods, properties});
+        // The same object is always the same proxy, as scripts compare objects by identity;
+        // what the script made itself is left to the collector.
+        if (!object->property("zolScriptOwned").toBool()) {
+            m_proxies.insert(object, proxy);
+            connect(object, &QObject::destroyed, this,
+                    [this, object] { m_proxies.remove(object); });
+        }
         return proxy;
     }
     if (value.typeId() == QMetaType::QVariantList) {
@@ -431,6 +525,179 @@ QJSValue ScriptEngine::call(int index, const QJSValue& arguments)
     return {};
 }
 
+namespace {
+
+// The methods scripts may call on an object: public invokable methods and slots.
+bool callable(const QMetaMethod& method)
+{
+    return method.access() == QMetaMethod::Public &&
+           (method.methodType() == QMetaMethod::Method || method.methodType() == QMetaMethod::Slot);
+}
+
+// The value converted to a parameter's type; false when it cannot be.
+bool convertTo(QVariant& value, QMetaType type)
+{
+    if (type.id() == QMetaType::QVariant)
+        return true;
+    if (type.flags().testFlag(QMetaType::PointerToQObject)) {
+        if (!value.isValid()) {
+            value = QVariant(type, nullptr);
+            return true;
+        }
+        QObject* object = value.value<QObject*>();
+        if (!value.metaType().flags().testFlag(QMetaType::PointerToQObject))
+            return false;
+        if (object && !object->metaObject()->inherits(type.metaObject()))
+            return false;
+        value = QVariant(type, &object);
+        return true;
+    }
+    if (!value.isValid()) {
+        value = QVariant(type);
+        return true;
+    }
+    if (value.metaType() == type)
+        return true;
+    return value.convert(type);
+}
+
+}  // namespace
+
+bool ScriptEngine::hasMethod(const QMetaObject& type, const QString& name)
+{
+    const QByteArray wanted = name.toUtf8();
+    for (int i = 0; i < type.methodCount(); ++i) {
+        const QMetaMethod method = type.method(i);
+        if (callable(method) && method.name() == wanted)
+            return true;
+    }
+    return false;
+}
+
+QJSValue ScriptEngine::invoke(QObject* self, const QString& name, const QJSValue& arguments)
+{
+    const QString routine =
+        (self && !self->objectName().isEmpty() ? self->objectName() + u'.' : QString()) + name;
+    if (!self) {
+        m_js.throwError(QJSValue::TypeError, QStringLiteral("%1: objeto inexistente").arg(name));
+        return {};
+    }
+    const int given = arguments.property(QStringLiteral("length")).toInt();
+    QVariantList values;
+    for (int i = 0; i < given; ++i)
+        values << toVariant(arguments.property(quint32(i)));
+    const QByteArray wanted = name.toUtf8();
+    const QMetaObject* type = self->metaObject();
+    bool sameName = false;
+    for (int m = type->methodCount() - 1; m >= 0; --m) {  // the most derived first
+        const QMetaMethod method = type->method(m);
+        if (!callable(method) || method.name() != wanted)
+            continue;
+        sameName = true;
+        if (method.parameterCount() != given || given > 10)
+            continue;
+        QVariantList converted = values;
+        bool fits = true;
+        for (int i = 0; i < given && fits; ++i)
+            fits = convertTo(converted[i], method.parameterMetaType(i));
+        if (!fits)
+            continue;
+        QGenericArgument parameters[10];
+        for (int i = 0; i < given; ++i)
+            parameters[i] = method.parameterMetaType(i).id() == QMetaType::QVariant
+                                ? QGenericArgument("QVariant", &converted[i])
+                                : QGenericArgument(method.parameterMetaType(i).name(),
+                                                   converted[i].constData());
+        const QMetaType returnType = method.returnMetaType();
+        const bool hasResult = returnType.isValid() && returnType.id() != QMetaType::Void;
+        QVariant result =
+            hasResult && returnType.id() != QMetaType::QVariant ? QVariant(returnType) : QVariant();
+        QGenericReturnArgument resultArgument =
+            !hasResult ? QGenericReturnArgument()
+            : returnType.id() == QMetaType::QVariant
+                ? QGenericReturnArgument("QVariant", &result)
+                : QGenericReturnArgument(returnType.name(), result.data());
+        try {
+            if (!method.invoke(self, Qt::DirectConnection, resultArgument, parameters[0],
+                               parameters[1], parameters[2], parameters[3], parameters[4],
+                               parameters[5], parameters[6], parameters[7], parameters[8],
+                               parameters[9]))
+                m_js.throwError(QStringLiteral("%1: a chamada falhou").arg(routine));
+        } catch (const Exception& e) {
+            m_js.throwError(QStringLiteral("%1: %2").arg(routine, e.message()));
+        } catch (const std::exception& e) {
+            m_js.throwError(QStringLiteral("%1: %2").arg(routine, QString::fromUtf8(e.what())));
+        }
+        return hasResult ? toScriptValue(result) : QJSValue();
+    }
+    m_js.throwError(
+        QJSValue::TypeError,
+        sameName ? QStringLiteral("%1: parâmetros inválidos (%2 recebidos)").arg(routine).arg(given)
+                 : QStringLiteral("%1 não existe").arg(routine));
+    return {};
+}
+
+void ScriptEngine::writeMeta(QObject* self, const QString& name, const QJSValue& value)
+{
+    const QMetaObject* type = self->metaObject();
+    const QMetaProperty property = type->property(type->indexOfProperty(name.toUtf8().constData()));
+    const QString where =
+        (self->objectName().isEmpty() ? QString() : self->objectName() + u'.') + name;
+    if (!property.isWritable()) {
+        m_js.throwError(QJSValue::TypeError, QStringLiteral("%1 não pode ser alterado").arg(where));
+        return;
+    }
+    QVariant converted = toVariant(value);
+    if (property.isEnumType() && converted.typeId() == QMetaType::QString) {
+        bool ok = false;
+        const int number = property.enumerator().keysToValue(converted.toString().toUtf8(), &ok);
+        if (ok)
+            converted = number;
+    }
+    if (!convertTo(converted, property.metaType())) {
+        m_js.throwError(QJSValue::TypeError,
+                        QStringLiteral("%1: o valor não serve para %2")
+                            .arg(where, QString::fromUtf8(property.typeName())));
+        return;
+    }
+    try {
+        if (!property.write(self, converted))
+            m_js.throwError(QJSValue::TypeError,
+                            QStringLiteral("%1: o valor não serve para %2")
+                                .arg(where, QString::fromUtf8(property.typeName())));
+    } catch (const Exception& e) {
+        m_js.throwError(QStringLiteral("%1: %2").arg(where, e.message()));
+    } catch (const std::exception& e) {
+        m_js.throwError(QStringLiteral("%1: %2").arg(where, QString::fromUtf8(e.what())));
+    }
+}
+
+QJSValue ScriptEngine::readObjectProperty(int index, QObject* self)
+{
+    const ObjectPropertyEntry& property = m_objectProperties[size_t(index)];
+    try {
+        return toScriptValue(property.read(self));
+    } catch (const std::exception& e) {
+        m_js.throwError(QStringLiteral("%1: %2").arg(property.name, QString::fromUtf8(e.what())));
+        return {};
+    }
+}
+
+void ScriptEngine::writeObjectProperty(int index, QObject* self, const QJSValue& value)
+{
+    const ObjectPropertyEntry& property = m_objectProperties[size_t(index)];
+    if (!property.write) {
+        m_js.throwError(QJSValue::TypeError,
+                        QStringLiteral("%1 não pode ser alterado").arg(property.name));
+        return;
+    }
+    try {
+        property.write(self, toVariant(value));
+    } catch (const std::exception& e) {
+        m_js.throwError(QStringLiteral("%1: %2").arg(property.name, QString::fromUtf8(e.what())));
+    }
+}
+
 QJSValue ScriptEngine::read(int index)
 {
     try {
@@ -455,14 +722,24 @@ void ScriptEngine::defineGlobal(const QString& name, const QJSValue& value)
     m_js.globalObject().setProperty(name, value);
 }
 
-void ScriptEngine::raiseIfError(const QJSValue& result) const
+void ScriptEngine::raiseIfError(const QJSValue& result)
 {
     QJSValue error = result;
-    auto& js = const_cast<QJSEngine&>(m_js);
-    if (js.hasError())
-        error = js.catchError();
-    if (!error.isError())
+    if (m_js.hasError())
+        error = m_js.catchError();
+    if (!error.isError()) {
+        m_edits.clear();
         return;
+    }
+    // What the failed script left in edit goes back as it was.
+    for (EditEntry& entry : std::exchange(m_edits, {}))
+        if (entry.dataSet) {
+            try {
+                entry.cancel();
+            } catch (const std::exception&) {
+                // the script's own error is the one to report
+            }
+        }
     throw ScriptError(error.property(QStringLiteral("message")).toString(),
                       error.property(QStringLiteral("lineNumber")).toInt());
 }

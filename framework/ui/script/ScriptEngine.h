@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QJSEngine>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -81,6 +82,13 @@ public:
     using ObjectRoutine = std::function<QVariant(QObject* self, const QVariantList& arguments)>;
     void DefineObjectMethod(const QMetaObject& type, const QString& name, const QString& parameters,
                             bool hasResult, ObjectRoutine routine);
+    // A property scripts read and write on every object of a class besides its meta-object
+    // properties, for values the meta-object cannot carry (the data source of a control).
+    // No write: read-only.
+    using ObjectRead = std::function<QVariant(QObject* self)>;
+    using ObjectWrite = std::function<void(QObject* self, const QVariant& value)>;
+    void DefineObjectProperty(const QMetaObject& type, const QString& name, ObjectRead read,
+                              ObjectWrite write = {});
     void DefineConstant(const QString& name, const QVariant& value);  // read-only global
     void DefineVariable(const QString& name, std::function<QVariant()> read,
                         std::function<void(const QVariant&)> write = {});  // no write: read-only
@@ -102,6 +110,14 @@ public:
     QJSValue toScriptValue(const QVariant& value);
 
     QJSEngine& jsEngine() { return m_js; }
+    // The engine that runs `js`, when it is one of ours.
+    static ScriptEngine* of(const QJSEngine* js);
+    // A script is running (Execute or CallFunction has not returned yet).
+    bool Running() const { return m_running > 0; }
+
+    // A dataset the running script put into edit or insert: when the script fails, the
+    // edit is cancelled, so a failed script never leaves a record half-edited.
+    void RememberEdit(QObject* dataSet, std::function<void()> cancel);
 
 private:
     friend class ScriptBridge;
@@ -116,6 +132,16 @@ private:
         QString name;
         int method = -1;  // in m_methods, the object being its first argument
     };
+    struct ObjectPropertyEntry {
+        const QMetaObject* type = nullptr;
+        QString name;
+        ObjectRead read;
+        ObjectWrite write;
+    };
+    struct EditEntry {
+        QPointer<QObject> dataSet;
+        std::function<void()> cancel;
+    };
     struct VariableEntry {
         QString name;
         std::function<QVariant()> read;
@@ -126,7 +152,12 @@ private:
     QJSValue read(int variable);
     void write(int variable, const QJSValue& value);
     void defineGlobal(const QString& name, const QJSValue& value);
-    void raiseIfError(const QJSValue& result) const;
+    void raiseIfError(const QJSValue& result);
+    static bool hasMethod(const QMetaObject& type, const QString& name);
+    QJSValue invoke(QObject* self, const QString& name, const QJSValue& arguments);
+    void writeMeta(QObject* self, const QString& name, const QJSValue& value);
+    QJSValue readObjectProperty(int property, QObject* self);
+    void writeObjectProperty(int property, QObject* self, const QJSValue& value);
 
     QJSEngine m_js;
     QObject* m_bridge = nullptr;
@@ -135,11 +166,14 @@ private:
     QJSValue m_accessorMaker;
     QJSValue m_proxyMaker;
     std::vector<ObjectMethodEntry> m_objectMethods;
+    std::vector<ObjectPropertyEntry> m_objectProperties;
+    std::vector<EditEntry> m_edits;
     QHash<QObject*, QJSValue> m_proxies;
     std::vector<std::unique_ptr<ScriptLibrary>> m_libraries;
     std::vector<MethodEntry> m_methods;
     std::vector<VariableEntry> m_variables;
     QString m_source;
+    int m_running = 0;
 };
 
 }  // namespace zol

@@ -1,7 +1,12 @@
 #include "framework/ui/script/ScriptLibraries.h"
 
+#include <vector>
+
+#include "framework/library/Messages.h"
+#include "framework/ui/script/FrameworkLibraries.h"
 #include "framework/ui/script/FuncoesLibrary.h"
 #include "framework/ui/script/GridLibrary.h"
+#include "framework/ui/script/PlatformLibraries.h"
 #include "framework/ui/script/RttiScript.h"
 
 namespace zol {
@@ -17,6 +22,19 @@ platform::Registry<FabricaBibliotecaScript>& registroBibliotecasScript()
         {QStringLiteral("TatzolRTTIScriptLibrary"),
          [] { return std::make_unique<TatzolRTTIScriptLibrary>(); }},
     };
+    // The framework's own libraries and the platform's with a counterpart here, for the
+    // life of the process.
+    static const std::vector<platform::Registry<FabricaBibliotecaScript>::Registration>
+        permanentes = [] {
+            std::vector<platform::Registry<FabricaBibliotecaScript>::Registration> r;
+            for (auto lista : {BibliotecasScriptFramework(), BibliotecasScriptPlataforma()})
+                for (const DefinicaoBibliotecaScript& b : lista)
+                    r.push_back(registro.add(QString::fromLatin1(b.nome), [b] {
+                        return std::make_unique<TatBibliotecaScript>(
+                            QString::fromLatin1(b.nomeScript), b.iniciar);
+                    }));
+            return r;
+        }();
     return registro;
 }
 
@@ -101,6 +119,22 @@ QStringList RegistraBibliotecasScript(ScriptEngine& xscripter)
                 xscripter.AddObject(QStringLiteral("dmEmpresa_") + componente->objectName(),
                                     componente);
     return ausentes;
+}
+
+bool ExecutaFuncaoScript(ScriptEngine& xscripter, const QString& funcao,
+                         const QVariantList& argumentos, QVariant* resultado)
+{
+    try {
+        const QVariant valor = xscripter.CallFunction(funcao, argumentos);
+        if (resultado)
+            *resultado = valor;
+        return true;
+    } catch (const ScriptError& e) {
+        MsgErro(e.line() > 0 ? QStringLiteral("%1 (linha %2)").arg(e.message()).arg(e.line())
+                             : e.message(),
+                QStringLiteral("Erro no script"));
+        return false;
+    }
 }
 
 }  // namespace zol

@@ -10,6 +10,12 @@ namespace zol {
 // ValueUnchecked ("0"); ticking it writes the matching value.
 class TTBCheckBox : public QCheckBox {
     Q_OBJECT
+    Q_PROPERTY(QString DataField READ DataField WRITE setDataField)
+    Q_PROPERTY(QString ValueChecked MEMBER ValueChecked)
+    Q_PROPERTY(QString ValueUnchecked MEMBER ValueUnchecked)
+    Q_PROPERTY(bool Checked READ isChecked WRITE setChecked)
+    Q_PROPERTY(QString Caption READ text WRITE setText)
+
 public:
     explicit TTBCheckBox(QWidget* parent = nullptr);
 

@@ -11,6 +11,13 @@ namespace zol {
 // list shows descriptions and the bound field holds values.
 class TTBComboBox : public QComboBox {
     Q_OBJECT
+    Q_PROPERTY(QString DataField READ DataField WRITE setDataField)
+    Q_PROPERTY(QStringList Items READ Items WRITE setItems)
+    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE setReadOnly)
+    Q_PROPERTY(QString Text READ _Text)
+    Q_PROPERTY(QString Value READ Value WRITE setValue)
+    Q_PROPERTY(int ItemIndex READ currentIndex WRITE setCurrentIndex)
+
 public:
     explicit TTBComboBox(QWidget* parent = nullptr);
 

@@ -65,6 +65,17 @@ TConnection* TTBCustom::Connection() const
     return FConnection;
 }
 
+QObject* TTBCustom::conexaoScript() const
+{
+    return Connection();
+}
+
+void TTBCustom::setConexaoScript(QObject* connection)
+{
+    if (auto* conexao = qobject_cast<TConnection*>(connection); conexao || !connection)
+        setConnection(conexao);
+}
+
 void TTBCustom::setConnection(TConnection* connection)
 {
     FConnection = XConexao ? XConexao : connection;

@@ -23,12 +23,34 @@ class TTB;
 // (DropDown) runs a search and copies the chosen record's return field.
 class TTBCustom : public TTBEdit {
     Q_OBJECT
+    Q_PROPERTY(QObject* Connection READ conexaoScript WRITE setConexaoScript)
+    Q_PROPERTY(QString _NomeTabela READ _NomeTabela WRITE set_NomeTabela)
+    Q_PROPERTY(QString _NomePesquisa MEMBER _NomePesquisa)
+    Q_PROPERTY(int _CodigoEmpresa READ _CodigoEmpresa WRITE set_CodigoEmpresa)
+    Q_PROPERTY(QString _CampoRetorno READ _CampoRetorno WRITE set_CampoRetorno)
+    Q_PROPERTY(QString _CampoRetorno2 READ _CampoRetorno2 WRITE set_CampoRetorno2)
+    Q_PROPERTY(QString _Retorno READ _Retorno)
+    Q_PROPERTY(QString _Retorno2 READ _Retorno2)
+    Q_PROPERTY(
+        QString _IndiceTabelaPesquisa READ _IndiceTabelaPesquisa WRITE set_IndiceTabelaPesquisa)
+    Q_PROPERTY(QString _CamposAdicionaisXTbPesquisa MEMBER _CamposAdicionaisXTbPesquisa)
+    Q_PROPERTY(bool _Obrigatorio MEMBER _Obrigatorio)
+    Q_PROPERTY(bool _TrazerPesquisaFiltrada MEMBER _TrazerPesquisaFiltrada)
+    Q_PROPERTY(QString _Mensagem READ _Mensagem WRITE set_Mensagem)
+    Q_PROPERTY(QString _UserCaption1 READ _UserCaption1 WRITE set_UserCaption1)
+    Q_PROPERTY(QString _UserCaption2 READ _UserCaption2 WRITE set_UserCaption2)
+    Q_PROPERTY(QWidget* _ObjetoRetorno READ _ObjetoRetorno WRITE set_ObjetoRetorno)
+    Q_PROPERTY(QWidget* _ObjetoRetorno2 READ _ObjetoRetorno2 WRITE set_ObjetoRetorno2)
+    Q_PROPERTY(bool PesquisaOK MEMBER PesquisaOK)
+
 public:
     explicit TTBCustom(QWidget* parent = nullptr);
     ~TTBCustom() override;
 
     TConnection* Connection() const;
     void setConnection(TConnection* connection);  // the library's connection wins when it is set
+    QObject* conexaoScript() const;               // the connection as scripts see it
+    void setConexaoScript(QObject* connection);   // anything but a connection is refused
     const QString& _NomeTabela() const { return F_NomeTabela; }
     void set_NomeTabela(const QString& nome);  // builds the tables once a connection is there
     QString _NomePesquisa;                     // stored
@@ -70,8 +92,8 @@ public:
 
     static QString mensagemPadrao() { return QStringLiteral("Código não encontrado!"); }
 
-    void CriaTabela();  // the search and company tables, when neither exists
-    void DropDown();    // the search
+    Q_INVOKABLE void CriaTabela();  // the search and company tables, when neither exists
+    Q_INVOKABLE void DropDown();    // the search
 
 protected:
     void DoEnter() override;

@@ -9,6 +9,12 @@ namespace zol {
 // The date (or date and time) box with a calendar; an empty field shows a blank box.
 class TTBData : public QDateTimeEdit {
     Q_OBJECT
+    Q_PROPERTY(QString DataField READ DataField WRITE setDataField)
+    Q_PROPERTY(bool _DataEHora READ _DataEHora WRITE set_DataEHora)
+    Q_PROPERTY(QString DisplayFormat READ DisplayFormat)
+    Q_PROPERTY(QDateTime Date READ dateTime WRITE setDateTime)
+    Q_PROPERTY(bool Blank READ isBlank)
+
 public:
     explicit TTBData(QWidget* parent = nullptr);
 

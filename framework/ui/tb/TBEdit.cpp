@@ -180,6 +180,12 @@ void TTBEdit::aoEditar(const QString&)
     FModificado = true;
 }
 
+void TTBEdit::Digita(const QString& texto)
+{
+    setText(texto);
+    aoEditar(texto);
+}
+
 void TTBEdit::gravaCampo()
 {
     if (!FModificado)

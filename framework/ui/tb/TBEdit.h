@@ -16,6 +16,15 @@ class PictureValidator;
 // read-only and picture mask from the dictionary (Ajusta), focus colours from the library.
 class TTBEdit : public QLineEdit {
     Q_OBJECT
+    Q_PROPERTY(QString DataField READ DataField WRITE setDataField)
+    Q_PROPERTY(QString Text READ text WRITE Digita)
+    Q_PROPERTY(QString Picture READ Picture WRITE setPicture)
+    Q_PROPERTY(QString Arquivo MEMBER Arquivo)
+    Q_PROPERTY(QString _displayMask MEMBER _displayMask)
+    Q_PROPERTY(bool _FixaCor MEMBER _FixaCor)
+    Q_PROPERTY(QString _Descricao MEMBER _Descricao)
+    Q_PROPERTY(bool ReadOnly READ isReadOnly WRITE setReadOnly)
+
 public:
     explicit TTBEdit(QWidget* parent = nullptr);
     ~TTBEdit() override;
@@ -38,9 +47,11 @@ public:
 
     // Read-only, picture mask and description of the bound field from the dictionary when
     // the data source's dataset is a TTB; the argument is not used.
-    void Ajusta(const QString& PTabela = QString());
+    Q_INVOKABLE void Ajusta(const QString& PTabela = QString());
     void Loaded();
-    void Exit() { DoExit(); }  // the leave handling, as when the focus goes
+    Q_INVOKABLE void Exit() { DoExit(); }
+    // The text as if the user had typed it (a script's Text): the field gets it on leaving.
+    void Digita(const QString& texto);  // the leave handling, as when the focus goes
 
     // Drawn only while enabled; applyFrame() after changing it.
     TBFrame Frame;

@@ -26,6 +26,13 @@ enum TAparencia { TAClassico, TAAzul };
 // (Ctrl+F) over the same rows.
 class TTBGrid : public QTableView {
     Q_OBJECT
+    Q_PROPERTY(QStringList Selected READ Selected WRITE setSelected)
+    Q_PROPERTY(QStringList ControlType MEMBER ControlType)
+    Q_PROPERTY(bool _AutoEdit MEMBER _AutoEdit)
+    Q_PROPERTY(bool PermiteExportar MEMBER PermiteExportar)
+    Q_PROPERTY(QString Hint READ Hint WRITE setHint)
+    Q_PROPERTY(int TotalLinhas READ TotalLinhas)
+
 public:
     enum Option {
         dgEditing = 0x1,
@@ -86,12 +93,12 @@ public:
     std::function<void(TTBGrid&)> OnDblClick;
 
     void Loaded();
-    void ExportGridData();
-    void FocoCelula(const QString& pColuna, int pLinha);
-    int TotalLinhas() const;
-    void PesquisaGrid();
-    void SetColumnAttributes();
-    void SetReadOnly();
+    Q_INVOKABLE void ExportGridData();
+    Q_INVOKABLE void FocoCelula(const QString& pColuna, int pLinha);
+    Q_INVOKABLE int TotalLinhas() const;
+    Q_INVOKABLE void PesquisaGrid();
+    Q_INVOKABLE void SetColumnAttributes();
+    Q_INVOKABLE void SetReadOnly();
     // The column showing a field, by name without regard to case; -1 when none.
     int colunaDoCampo(const QString& campo) const;
     // The value that ticks a column's check box (ControlType "FIELD;CheckBox;ticked;..."); none

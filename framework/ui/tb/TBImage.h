@@ -10,6 +10,8 @@ namespace zol {
 // puts the dataset in edit state and goes to the field when the record is written.
 class TTBImage : public TPictureBox {
     Q_OBJECT
+    Q_PROPERTY(QString DataField READ DataField WRITE setDataField)
+
 public:
     explicit TTBImage(QWidget* parent = nullptr);
 

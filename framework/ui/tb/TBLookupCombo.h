@@ -14,6 +14,15 @@ namespace zol {
 // when the record shown changes.
 class TTBLookupCombo : public QComboBox {
     Q_OBJECT
+    Q_PROPERTY(QString DataField READ DataField WRITE setDataField)
+    Q_PROPERTY(QString LookupField READ LookupField WRITE setLookupField)
+    Q_PROPERTY(QString DisplayField READ DisplayField WRITE setDisplayField)
+    Q_PROPERTY(bool AutoDropDown MEMBER AutoDropDown)
+    Q_PROPERTY(bool CharCaseUpper MEMBER CharCaseUpper)
+    Q_PROPERTY(bool ReadOnly MEMBER ReadOnly)
+    Q_PROPERTY(QString Text READ Text WRITE setText)
+    Q_PROPERTY(QString LookupValue READ LookupValue)
+
 public:
     explicit TTBLookupCombo(QWidget* parent = nullptr);
     ~TTBLookupCombo() override;
@@ -37,12 +46,12 @@ public:
     QString Text() const { return currentText(); }
     void setText(const QString& texto);  // unbound boxes only keep what is given
     QString LookupValue() const { return FValor; }
-    void Clear();  // empties the list and the box
+    Q_INVOKABLE void Clear();  // empties the list and the box
 
     // The user picks the record whose key is `valor` and closes the list.
-    void Escolhe(const QString& valor);
+    Q_INVOKABLE void Escolhe(const QString& valor);
     // The user closes the list without picking.
-    void FechaSemEscolher();
+    Q_INVOKABLE void FechaSemEscolher();
 
     std::function<void(TTBLookupCombo& Sender)> OnEnter;
     std::function<void(TTBLookupCombo& Sender, platform::DataSet* LookupTable,

@@ -134,6 +134,12 @@ void TTBNavigator::EsconderBotoesDesnecessarios()
         }
 }
 
+void TTBNavigator::BtnClick(int estilo)
+{
+    if (Button* b = botao(TNavButtonStyle(estilo)))
+        clique(*b);
+}
+
 void TTBNavigator::clique(Button& botao)
 {
     if (botao.OnClick) {

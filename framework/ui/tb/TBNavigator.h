@@ -16,6 +16,9 @@ namespace zol {
 // dataset of its data source. Screens add their own buttons (nbCustom) beside them.
 class TTBNavigator : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(int PageSize MEMBER PageSize)
+    Q_PROPERTY(bool ConfirmDelete MEMBER ConfirmDelete)
+
 public:
     enum TNavButtonStyle {
         nbFirst,
@@ -59,7 +62,7 @@ public:
     // Custom buttons whose Tag is not -1 become insert buttons, and every insert button a
     // custom one that appends a record while the dataset browses.
     void Loaded();
-    void EsconderBotoesDesnecessarios();
+    Q_INVOKABLE void EsconderBotoesDesnecessarios();
 
     int PageSize = 10;           // records a page button moves
     bool ConfirmDelete = false;  // the delete button asks the user first
@@ -67,7 +70,9 @@ public:
     // The locate button's search: asks for a text and moves to the next record (after the
     // current one, wrapping round) where a visible field shows it, without regard to case.
     // False, with a message, when no record shows it; false when the user gave up.
-    bool Localiza();
+    Q_INVOKABLE bool Localiza();
+    // What a click on the first button of that style does, as the user clicking it.
+    Q_INVOKABLE void BtnClick(int estilo);
 
 private:
     void clique(Button& botao);

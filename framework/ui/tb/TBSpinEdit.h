@@ -9,6 +9,9 @@ namespace zol {
 // The data-entry number box with up and down buttons.
 class TTBSpinEdit : public QDoubleSpinBox {
     Q_OBJECT
+    Q_PROPERTY(QString DataField READ DataField WRITE setDataField)
+    Q_PROPERTY(double Value READ value WRITE setValue)
+
 public:
     explicit TTBSpinEdit(QWidget* parent = nullptr);
 

@@ -3,6 +3,7 @@
 #include <QJSEngine>
 #include <QLineEdit>
 #include <QPointer>
+#include <stdexcept>
 
 #include "framework/library/Exception.h"
 #include "framework/ui/script/ScriptEngine.h"
@@ -130,6 +131,79 @@ TEST(ScriptEngineObjects, ComponentsAreReachableAndStayTheApplications)
     delete edit;
 }
 
+namespace {
+
+// An application class as scripts see it through its meta-object.
+class Contador : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int Passo MEMBER Passo)
+    Q_PROPERTY(QString Nome READ Nome WRITE SetNome)
+    Q_PROPERTY(int Total READ Total)
+public:
+    int Passo = 1;
+    QString Nome() const { return m_nome; }
+    void SetNome(const QString& nome)
+    {
+        if (nome.isEmpty())
+            throw std::runtime_error("nome vazio");
+        m_nome = nome;
+    }
+    int Total() const { return m_total; }
+    Q_INVOKABLE int Soma(int vezes = 1) { return m_total += Passo * vezes; }
+    Q_INVOKABLE QObject* Eu() { return this; }
+    Q_INVOKABLE void Falha(const QString& motivo)
+    {
+        throw std::runtime_error(motivo.toStdString());
+    }
+
+private:
+    QString m_nome;
+    int m_total = 0;
+};
+
+}  // namespace
+
+TEST(ScriptEngineObjects, MethodsAndPropertiesGoThroughTheMetaObjectAndTheirErrorsReachTheScript)
+{
+    ScriptEngine engine;
+    Contador contador;
+    contador.setObjectName(QStringLiteral("Contador1"));
+    engine.AddComponent(&contador);
+
+    EXPECT_EQ(run(engine,
+                  "Contador1.Passo = '3'; Contador1.Soma(); Contador1.Soma(2);"
+                  "Contador1.Nome = 'ok';"
+                  "return Contador1.Total + '|' + (Contador1.Eu() === Contador1);")
+                  .toString(),
+              "9|true");
+    EXPECT_EQ(contador.Nome(), "ok");
+
+    struct Caso {
+        const char* script;
+        const char* mensagem;
+    };
+    const Caso casos[] = {
+        {"Contador1.Falha('disco cheio');", "Contador1.Falha: disco cheio"},
+        {"Contador1.Soma(1, 2, 3);", "Contador1.Soma: parâmetros inválidos (3 recebidos)"},
+        {"Contador1.Soma('muitas');", "Contador1.Soma: parâmetros inválidos (1 recebidos)"},
+        {"Contador1.Nome = '';", "Contador1.Nome: nome vazio"},
+        {"Contador1.Total = 5;", "Contador1.Total não pode ser alterado"},
+        {"Contador1.Passo = 'x';", "Contador1.Passo: o valor não serve para int"},
+        {"Contador1.NaoExiste();", "NaoExiste"},
+    };
+    for (const Caso& c : casos) {
+        try {
+            run(engine, QString::fromUtf8(c.script));
+            ADD_FAILURE() << c.script;
+        } catch (const ScriptError& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.mensagem)))
+                << c.script << " -> " << e.message().toStdString();
+        }
+    }
+    EXPECT_EQ(contador.Total(), 9);
+    EXPECT_EQ(contador.Nome(), "ok");
+}
+
 TEST(ScriptEngineSource, ErrorsCarryTheLineAndFunctionsCanBeCalled)
 {
     ScriptEngine engine;
@@ -164,3 +238,5 @@ TEST(ScriptEngineSource, ScriptsHaveNoWayOutOfWhatTheApplicationGives)
                                     .toString();
     EXPECT_EQ(disponiveis, "undefined,undefined,undefined,undefined,undefined,undefined,undefined");
 }
+
+#include "ScriptEngineTest.moc"

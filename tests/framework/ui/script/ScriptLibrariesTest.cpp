@@ -15,27 +15,77 @@ TEST(ScriptLibraries, AddsTheRegisteredOnesInTheirOrderAndSaysWhichAreMissing)
     EXPECT_EQ(BibliotecasScript().front(), "TatQEPConnectionLibrary");
     EXPECT_EQ(BibliotecasScript().back(), "TatzolRTTIScriptLibrary");
 
+    // A library registered by a unit above stands in its place of the list while its
+    // registration lives; then the one it stood in front of comes back.
     ScriptEngine engine;
     QStringList ausentes;
     {
-        const auto grade = registroBibliotecasScript().add("TatTBGridLibrary", [] {
+        const auto datas = registroBibliotecasScript().add("TatDateUtilsLibrary", [] {
             return std::make_unique<TatBibliotecaScript>(
-                "TBGrid", [](ScriptEngine& e) { e.DefineConstant("nbNavegacao", 0); });
+                "DateUtilsTeste", [](ScriptEngine& e) { e.DefineConstant("cDiasTeste", 7); });
         });
         ausentes = RegistraBibliotecasScript(engine);
     }
-    EXPECT_EQ(registroBibliotecasScript().find("TatTBGridLibrary"), nullptr);
+    ScriptEngine depois;
+    RegistraBibliotecasScript(depois);
+    EXPECT_TRUE(depois.HasLibrary("DateUtils"));
+    EXPECT_FALSE(depois.HasLibrary("DateUtilsTeste"));
 
-    EXPECT_EQ(engine.LibraryNames(),
-              (QStringList{"TBGrid", "Funcoes", "QEPcxGrid", "zol.RTTI.Script"}));
-    EXPECT_EQ(ausentes.size(), 55);
-    EXPECT_FALSE(ausentes.contains("TatTBGridLibrary"));
-    EXPECT_TRUE(ausentes.contains("TatTBEditLibrary"));
-    EXPECT_EQ(scripttest::executa(engine, "return nbNavegacao;").toInt(), 0);
+    // The framework's own libraries and the platform's with a counterpart here are always
+    // there, under their names, in the list's order.
+    EXPECT_EQ(engine.LibraryNames(), (QStringList{"QEPConnection",
+                                                  "Menus",
+                                                  "Classes",
+                                                  "Buttons",
+                                                  "Controls",
+                                                  "ComCtrls",
+                                                  "Forms",
+                                                  "Dialogs",
+                                                  "DB",
+                                                  "Grids",
+                                                  "ExtCtrls",
+                                                  "StdCtrls",
+                                                  "DBCtrls",
+                                                  "Mask",
+                                                  "SysUtils",
+                                                  "TB",
+                                                  "TBLookupCombo",
+                                                  "DS",
+                                                  "TBGrid",
+                                                  "Funcoes",
+                                                  "TBEdit",
+                                                  "TBComboBox",
+                                                  "DateUtilsTeste",
+                                                  "TBCustom",
+                                                  "TBNavigator",
+                                                  "TBSpinEdit",
+                                                  "ZOLRecordView",
+                                                  "ZOL_Ftp",
+                                                  "TBData",
+                                                  "TBCheckBox",
+                                                  "TBImage",
+                                                  "QEPcxGrid",
+                                                  "zol.RTTI.Script"}));
+    // The rest have no counterpart (the import and export wrappers come with the interface's
+    // start-up).
+    EXPECT_EQ(ausentes, (QStringList{"TatDBCommonLibrary",      "TatDBClientLibrary",
+                                     "TatProviderLibrary",      "TatWindowsLibrary",
+                                     "TatShellAPILibrary",      "TatChartLibrary",
+                                     "TatSeriesLibrary",        "TatTeEngineLibrary",
+                                     "TatTeeProcsLibrary",      "TatDBChartLibrary",
+                                     "TatTDMULTIPLibrary",      "TatWwdbgridLibrary",
+                                     "TatWwdbigrdLibrary",      "TatZOLImportWizardLibrary",
+                                     "TatZOLImportXLSLibrary",  "TatZOLExport3DialogLibrary",
+                                     "TatZOLExport3XLSLibrary", "TatppReportLibrary",
+                                     "TatppEndUsrLibrary",      "TatppDBPipeLibrary",
+                                     "TatppTmplatLibrary",      "TatdaIDELibrary",
+                                     "TatppDBBDELibrary",       "TatppCommLibrary",
+                                     "TatppRelatvLibrary",      "TatppDBLibrary"}));
+    EXPECT_EQ(scripttest::executa(engine, "return cDiasTeste;").toInt(), 7);
 
     // Adding them again leaves each library once.
-    RegistraBibliotecasScript(engine);
-    EXPECT_EQ(engine.LibraryNames().size(), 4);
+    RegistraBibliotecasScript(depois);
+    EXPECT_EQ(depois.LibraryNames().size(), 33);
 }
 
 TEST(ScriptLibraries, TheCompanyModulesComponentsArePrefixed)

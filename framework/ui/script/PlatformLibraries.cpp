@@ -1,0 +1,559 @@
+#include "framework/ui/script/PlatformLibraries.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QDateTimeEdit>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGroupBox>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <cmath>
+
+#include "framework/library/Exception.h"
+#include "framework/library/Numbers.h"
+#include "framework/library/TextRoutines.h"
+#include "framework/ui/script/ScriptLibraries.h"
+#include "framework/ui/script/ScriptRoutines.h"
+#include "framework/ui/script/StringListScript.h"
+#include "framework/ui/tb/TBCheckBox.h"
+#include "framework/ui/tb/TBComboBox.h"
+#include "framework/ui/tb/TBEdit.h"
+#include "framework/ui/tb/TBGrid.h"
+#include "framework/ui/tb/TBImage.h"
+#include "framework/ui/tb/TBLookupCombo.h"
+#include "framework/ui/tb/TBNavigator.h"
+#include "platform/core/Clock.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/DateTimeFormat.h"
+#include "platform/dataset/FloatFormat.h"
+#include "platform/dialogs/MessageDialog.h"
+
+namespace zol {
+namespace {
+
+using Args = QVariantList;
+using platform::TDateTime;
+
+void rotina(ScriptEngine& e, const QString& nome, const QString& parametros,
+            std::function<QVariant(const Args&)> corpo)
+{
+    e.DefineMethod(nome, parametros, true, std::move(corpo));
+}
+
+// ---------------------------------------------------------------- widgets' common settings
+
+// A setting every widget has under its usual name; a class with a property of that name
+// of its own keeps it.
+void defineAjuste(ScriptEngine& e, const char* nome, std::function<QVariant(QWidget*)> ler,
+                  std::function<void(QWidget*, const QVariant&)> gravar)
+{
+    const QByteArray proprio(nome);
+    e.DefineObjectProperty(
+        QWidget::staticMetaObject, QString::fromLatin1(nome),
+        [proprio, ler](QObject* self) {
+            if (self->metaObject()->indexOfProperty(proprio) >= 0)
+                return self->property(proprio);
+            return ler(static_cast<QWidget*>(self));
+        },
+        [proprio, gravar](QObject* self, const QVariant& valor) {
+            if (self->metaObject()->indexOfProperty(proprio) >= 0) {
+                if (!self->setProperty(proprio, valor))
+                    throw Exception(QStringLiteral("valor inválido"));
+                return;
+            }
+            gravar(static_cast<QWidget*>(self), valor);
+        });
+}
+
+QString legenda(QWidget* w)
+{
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        return b->text();
+    if (auto* l = qobject_cast<QLabel*>(w))
+        return l->text();
+    if (auto* g = qobject_cast<QGroupBox*>(w))
+        return g->title();
+    return w->windowTitle();
+}
+
+void mudaLegenda(QWidget* w, const QString& texto)
+{
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        b->setText(texto);
+    else if (auto* l = qobject_cast<QLabel*>(w))
+        l->setText(texto);
+    else if (auto* g = qobject_cast<QGroupBox*>(w))
+        g->setTitle(texto);
+    else
+        w->setWindowTitle(texto);
+}
+
+QString texto(QWidget* w)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return e->text();
+    if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+        return p->toPlainText();
+    if (auto* c = qobject_cast<QComboBox*>(w))
+        return c->currentText();
+    return legenda(w);
+}
+
+void mudaTexto(QWidget* w, const QString& novo)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        e->setText(novo);
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+        p->setPlainText(novo);
+    else if (auto* c = qobject_cast<QComboBox*>(w))
+        c->setCurrentText(novo);
+    else
+        mudaLegenda(w, novo);
+}
+
+void defineControles(ScriptEngine& e)
+{
+    defineAjuste(
+        e, "Left", [](QWidget* w) { return QVariant(w->x()); },
+        [](QWidget* w, const QVariant& v) { w->move(v.toInt(), w->y()); });
+    defineAjuste(
+        e, "Top", [](QWidget* w) { return QVariant(w->y()); },
+        [](QWidget* w, const QVariant& v) { w->move(w->x(), v.toInt()); });
+    defineAjuste(
+        e, "Width", [](QWidget* w) { return QVariant(w->width()); },
+        [](QWidget* w, const QVariant& v) { w->resize(v.toInt(), w->height()); });
+    defineAjuste(
+        e, "Height", [](QWidget* w) { return QVariant(w->height()); },
+        [](QWidget* w, const QVariant& v) { w->resize(w->width(), v.toInt()); });
+    defineAjuste(
+        e, "Visible", [](QWidget* w) { return QVariant(!w->isHidden()); },
+        [](QWidget* w, const QVariant& v) { w->setVisible(v.toBool()); });
+    defineAjuste(
+        e, "Enabled", [](QWidget* w) { return QVariant(w->isEnabled()); },
+        [](QWidget* w, const QVariant& v) { w->setEnabled(v.toBool()); });
+    defineAjuste(
+        e, "Hint", [](QWidget* w) { return QVariant(w->toolTip()); },
+        [](QWidget* w, const QVariant& v) { w->setToolTip(v.toString()); });
+    defineAjuste(
+        e, "Caption", [](QWidget* w) { return QVariant(legenda(w)); },
+        [](QWidget* w, const QVariant& v) { mudaLegenda(w, v.toString()); });
+    defineAjuste(
+        e, "Text", [](QWidget* w) { return QVariant(texto(w)); },
+        [](QWidget* w, const QVariant& v) { mudaTexto(w, v.toString()); });
+    defineAjuste(
+        e, "Name", [](QWidget* w) { return QVariant(w->objectName()); },
+        [](QWidget* w, const QVariant& v) { w->setObjectName(v.toString()); });
+    e.DefineObjectMethod(QWidget::staticMetaObject, "SetFocus", "", false,
+                         [](QObject* self, const Args&) {
+                             static_cast<QWidget*>(self)->setFocus(Qt::OtherFocusReason);
+                             return QVariant();
+                         });
+}
+
+// ---------------------------------------------------------------- dialogs
+
+enum { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+enum { mbYes = 1, mbNo = 2, mbOK = 4, mbCancel = 8, mbAbort = 16, mbRetry = 32, mbIgnore = 64 };
+enum { mrNone, mrOk, mrCancel, mrAbort, mrRetry, mrIgnore, mrYes, mrNo };
+
+// The buttons as a number of mb flags or an array of them.
+int botoes(const QVariant& valor)
+{
+    if (valor.typeId() == QMetaType::QVariantList) {
+        int flags = 0;
+        for (const QVariant& v : valor.toList())
+            flags |= v.toInt();
+        return flags;
+    }
+    return valor.toInt();
+}
+
+void defineDialogos(ScriptEngine& e)
+{
+    e.DefineMethod("ShowMessage", "Msg: string", false, [](const Args& a) {
+        platform::showMessage(platform::MessageKind::Plain, a[0].toString());
+        return QVariant();
+    });
+    rotina(e, "MessageDlg", "Msg: string; DlgType: integer; Buttons: variant; HelpCtx: integer = 0",
+           [](const Args& a) {
+               static const std::pair<int, QMessageBox::StandardButton> mapa[] = {
+                   {mbYes, QMessageBox::Yes},      {mbNo, QMessageBox::No},
+                   {mbOK, QMessageBox::Ok},        {mbCancel, QMessageBox::Cancel},
+                   {mbAbort, QMessageBox::Abort},  {mbRetry, QMessageBox::Retry},
+                   {mbIgnore, QMessageBox::Ignore}};
+               platform::MessageRequest pedido;
+               const int tipo = a[1].toInt();
+               pedido.Kind = tipo == mtWarning        ? platform::MessageKind::Warning
+                             : tipo == mtError        ? platform::MessageKind::Error
+                             : tipo == mtInformation  ? platform::MessageKind::Information
+                             : tipo == mtConfirmation ? platform::MessageKind::Confirmation
+                                                      : platform::MessageKind::Plain;
+               pedido.Text = a[0].toString();
+               const int flags = botoes(a[2]);
+               pedido.Buttons = {};
+               for (const auto& [flag, botao] : mapa)
+                   if (flags & flag)
+                       pedido.Buttons |= botao;
+               if (!pedido.Buttons)
+                   pedido.Buttons = QMessageBox::Ok;
+               switch (platform::showMessage(pedido)) {
+                   case QMessageBox::Ok:
+                       return QVariant(int(mrOk));
+                   case QMessageBox::Cancel:
+                       return QVariant(int(mrCancel));
+                   case QMessageBox::Abort:
+                       return QVariant(int(mrAbort));
+                   case QMessageBox::Retry:
+                       return QVariant(int(mrRetry));
+                   case QMessageBox::Ignore:
+                       return QVariant(int(mrIgnore));
+                   case QMessageBox::Yes:
+                       return QVariant(int(mrYes));
+                   case QMessageBox::No:
+                       return QVariant(int(mrNo));
+                   default:
+                       return QVariant(int(mrNone));
+               }
+           });
+    rotina(e, "InputBox", "ACaption: string; APrompt: string; ADefault: string", [](const Args& a) {
+        bool ok = false;
+        const QString valor = QInputDialog::getText(nullptr, a[0].toString(), a[1].toString(),
+                                                    QLineEdit::Normal, a[2].toString(), &ok);
+        return QVariant(ok ? valor : a[2].toString());
+    });
+    int n = 0;
+    for (const char* nome : {"mtWarning", "mtError", "mtInformation", "mtConfirmation", "mtCustom"})
+        e.DefineConstant(QString::fromLatin1(nome), n++);
+    for (auto [nome, valor] : {std::pair{"mbYes", int(mbYes)},
+                               {"mbNo", int(mbNo)},
+                               {"mbOK", int(mbOK)},
+                               {"mbCancel", int(mbCancel)},
+                               {"mbAbort", int(mbAbort)},
+                               {"mbRetry", int(mbRetry)},
+                               {"mbIgnore", int(mbIgnore)},
+                               {"mbYesNo", mbYes | mbNo},
+                               {"mbYesNoCancel", mbYes | mbNo | mbCancel},
+                               {"mbOKCancel", mbOK | mbCancel}})
+        e.DefineConstant(QString::fromLatin1(nome), valor);
+    n = 0;
+    for (const char* nome :
+         {"mrNone", "mrOk", "mrCancel", "mrAbort", "mrRetry", "mrIgnore", "mrYes", "mrNo"})
+        e.DefineConstant(QString::fromLatin1(nome), n++);
+}
+
+// ---------------------------------------------------------------- SysUtils
+
+QString dataParaTexto(TDateTime valor, const char* padrao)
+{
+    return platform::formatDateTime(QString::fromLatin1(padrao), valor);
+}
+
+TDateTime textoParaData(const QString& texto, std::optional<TDateTime> lido)
+{
+    if (!lido)
+        throw Exception(QStringLiteral("'%1' não é uma data válida").arg(texto));
+    return *lido;
+}
+
+void defineSysUtils(ScriptEngine& e)
+{
+    rotina(e, "IntToStr", "Value: int64", [](const Args& a) { return QVariant(a[0].toString()); });
+    rotina(e, "StrToInt", "S: string", [](const Args& a) {
+        bool ok = false;
+        const qint64 v = a[0].toString().trimmed().toLongLong(&ok);
+        if (!ok)
+            throw Exception(
+                QStringLiteral("'%1' não é um valor inteiro válido").arg(a[0].toString()));
+        return QVariant(v);
+    });
+    rotina(e, "StrToIntDef", "S: string; Default: int64", [](const Args& a) {
+        bool ok = false;
+        const qint64 v = a[0].toString().trimmed().toLongLong(&ok);
+        return QVariant(ok ? v : a[1].toLongLong());
+    });
+    rotina(e, "FloatToStr", "Value: double", [](const Args& a) {
+        return QVariant(platform::formatFloat(QString(), a[0].toDouble()));
+    });
+    rotina(e, "FormatFloat", "Format: string; Value: double", [](const Args& a) {
+        return QVariant(platform::formatFloat(a[0].toString(), a[1].toDouble()));
+    });
+    rotina(e, "StrToFloatDef", "S: string; Default: double", [](const Args& a) {
+        const std::optional<double> v = TryStrToFloat(a[0].toString());
+        return QVariant(v ? *v : a[1].toDouble());
+    });
+    rotina(e, "Now", "", [](const Args&) { return QVariant(platform::now()); });
+    rotina(e, "Date", "", [](const Args&) { return QVariant(platform::today()); });
+    rotina(e, "Time", "", [](const Args&) {
+        const TDateTime agora = platform::now();
+        return QVariant(agora - std::floor(agora));
+    });
+    rotina(e, "DateToStr", "Date: TDateTime",
+           [](const Args& a) { return QVariant(dataParaTexto(a[0].toDouble(), "ddddd")); });
+    rotina(e, "TimeToStr", "Time: TDateTime",
+           [](const Args& a) { return QVariant(dataParaTexto(a[0].toDouble(), "tt")); });
+    rotina(e, "DateTimeToStr", "DateTime: TDateTime",
+           [](const Args& a) { return QVariant(dataParaTexto(a[0].toDouble(), "c")); });
+    rotina(e, "FormatDateTime", "Format: string; DateTime: TDateTime", [](const Args& a) {
+        return QVariant(platform::formatDateTime(a[0].toString(), a[1].toDouble()));
+    });
+    rotina(e, "StrToDate", "S: string", [](const Args& a) {
+        return QVariant(textoParaData(a[0].toString(), platform::parseDate(a[0].toString())));
+    });
+    rotina(e, "StrToDateTime", "S: string", [](const Args& a) {
+        return QVariant(textoParaData(a[0].toString(), platform::parseDateTime(a[0].toString())));
+    });
+    rotina(e, "EncodeDate", "Year, Month, Day: integer", [](const Args& a) {
+        if (!platform::isValidDate(a[0].toInt(), a[1].toInt(), a[2].toInt()))
+            throw Exception(QStringLiteral("Data inválida"));
+        return QVariant(platform::encodeDate(a[0].toInt(), a[1].toInt(), a[2].toInt()));
+    });
+    rotina(e, "EncodeTime", "Hour, Min, Sec, MSec: integer", [](const Args& a) {
+        if (!platform::isValidTime(a[0].toInt(), a[1].toInt(), a[2].toInt(), a[3].toInt()))
+            throw Exception(QStringLiteral("Hora inválida"));
+        return QVariant(
+            platform::encodeTime(a[0].toInt(), a[1].toInt(), a[2].toInt(), a[3].toInt()));
+    });
+    rotina(e, "DayOfWeek", "Date: TDateTime",
+           [](const Args& a) { return QVariant(platform::dayOfWeek(a[0].toDouble())); });
+    rotina(e, "IsLeapYear", "Year: integer",
+           [](const Args& a) { return QVariant(QDate::isLeapYear(a[0].toInt())); });
+    rotina(e, "IncMonth", "Date: TDateTime; NumberOfMonths: integer = 1", [](const Args& a) {
+        return QVariant(platform::fromQDateTime(
+            platform::toQDateTime(a[0].toDouble()).addMonths(a[1].toInt())));
+    });
+    rotina(e, "Trim", "S: string",
+           [](const Args& a) { return QVariant(a[0].toString().trimmed()); });
+    rotina(e, "TrimLeft", "S: string",
+           [](const Args& a) { return QVariant(Ltrim(a[0].toString())); });
+    rotina(e, "TrimRight", "S: string",
+           [](const Args& a) { return QVariant(Rtrim(a[0].toString())); });
+    for (const char* nome : {"UpperCase", "AnsiUpperCase"})
+        rotina(e, QString::fromLatin1(nome), "S: string",
+               [](const Args& a) { return QVariant(a[0].toString().toUpper()); });
+    for (const char* nome : {"LowerCase", "AnsiLowerCase"})
+        rotina(e, QString::fromLatin1(nome), "S: string",
+               [](const Args& a) { return QVariant(a[0].toString().toLower()); });
+    rotina(e, "Copy", "S: string; Index: integer; Count: integer", [](const Args& a) {
+        return QVariant(SubStr(a[0].toString(), a[1].toInt(), a[2].toInt()));
+    });
+    rotina(e, "Pos", "SubStr: string; S: string", [](const Args& a) {
+        return QVariant(int(a[1].toString().indexOf(a[0].toString()) + 1));
+    });
+    rotina(e, "Length", "S: string",
+           [](const Args& a) { return QVariant(int(a[0].toString().size())); });
+    rotina(e, "QuotedStr", "S: string", [](const Args& a) {
+        return QVariant(u'\'' + a[0].toString().replace(QStringLiteral("'"), QStringLiteral("''")) +
+                        u'\'');
+    });
+    rotina(e, "IntToHex", "Value: int64; Digits: integer", [](const Args& a) {
+        return QVariant(
+            QString::number(a[0].toLongLong(), 16).toUpper().rightJustified(a[1].toInt(), u'0'));
+    });
+    rotina(e, "StringReplace", "S, OldPattern, NewPattern: string; Flags: variant = 0",
+           [](const Args& a) {
+               const int flags = botoes(a[3]);
+               const Qt::CaseSensitivity caixa =
+                   flags & 2 ? Qt::CaseInsensitive : Qt::CaseSensitive;
+               QString s = a[0].toString();
+               const QString velho = a[1].toString();
+               if (velho.isEmpty())
+                   return QVariant(s);
+               if (flags & 1)
+                   return QVariant(s.replace(velho, a[2].toString(), caixa));
+               const qsizetype onde = s.indexOf(velho, 0, caixa);
+               return QVariant(onde < 0 ? s : s.replace(onde, velho.size(), a[2].toString()));
+           });
+    e.DefineConstant("rfReplaceAll", 1);
+    e.DefineConstant("rfIgnoreCase", 2);
+    rotina(e, "FileExists", "FileName: string",
+           [](const Args& a) { return QVariant(QFileInfo(a[0].toString()).isFile()); });
+    rotina(e, "DirectoryExists", "Directory: string",
+           [](const Args& a) { return QVariant(QFileInfo(a[0].toString()).isDir()); });
+    rotina(e, "ExtractFileName", "FileName: string",
+           [](const Args& a) { return QVariant(QFileInfo(a[0].toString()).fileName()); });
+    rotina(e, "ExtractFilePath", "FileName: string", [](const Args& a) {
+        const QString nome = a[0].toString();
+        return QVariant(nome.left(nome.lastIndexOf(u'/') + 1));
+    });
+    rotina(e, "ExtractFileExt", "FileName: string", [](const Args& a) {
+        const QString nome = QFileInfo(a[0].toString()).fileName();
+        const qsizetype ponto = nome.lastIndexOf(u'.');
+        return QVariant(ponto < 0 ? QString() : nome.mid(ponto));
+    });
+    rotina(e, "ChangeFileExt", "FileName: string; Extension: string", [](const Args& a) {
+        const QString nome = a[0].toString();
+        const qsizetype barra = nome.lastIndexOf(u'/');
+        const qsizetype ponto = nome.lastIndexOf(u'.');
+        return QVariant((ponto > barra ? nome.left(ponto) : nome) + a[1].toString());
+    });
+    rotina(e, "IncludeTrailingPathDelimiter", "S: string", [](const Args& a) {
+        const QString s = a[0].toString();
+        return QVariant(s.endsWith(u'/') ? s : s + u'/');
+    });
+}
+
+// ---------------------------------------------------------------- DateUtils
+
+QDateTime qdt(const QVariant& v)
+{
+    return platform::toQDateTime(v.toDouble());
+}
+
+void defineDateUtils(ScriptEngine& e)
+{
+    using F = QDateTime (*)(const QDateTime&, qint64);
+    for (auto [nome, f] :
+         {std::pair<const char*, F>{"IncDay",
+                                    [](const QDateTime&d, qint64 n) { return d.addDays(n); }},
+          {"IncWeek", [](const QDateTime&d, qint64 n) { return d.addDays(7 * n); }},
+          {"IncYear", [](const QDateTime&d, qint64 n) { return d.addYears(int(n)); }},
+          {"IncHour", [](const QDateTime&d, qint64 n) { return d.addSecs(3600 * n); }},
+          {"IncMinute", [](const QDateTime&d, qint64 n) { return d.addSecs(60 * n); }},
+          {"IncSecond", [](const QDateTime&d, qint64 n) { return d.addSecs(n); }}})
+        rotina(e, QString::fromLatin1(nome), "AValue: TDateTime; ANumberOf: int64 = 1",
+               [f](const Args& a) {
+                   return QVariant(platform::fromQDateTime(f(qdt(a[0]), a[1].toLongLong())));
+               });
+    rotina(e, "DaysBetween", "ANow: TDateTime; AThen: TDateTime", [](const Args& a) {
+        return QVariant(qint64(std::floor(std::abs(a[0].toDouble() - a[1].toDouble()) + 1e-9)));
+    });
+    using Parte = int (*)(TDateTime);
+    for (auto [nome, f] :
+         {std::pair<const char*, Parte>{"YearOf",
+                                        [](TDateTime d) { return platform::decodeDate(d).year; }},
+          {"MonthOf", [](TDateTime d) { return platform::decodeDate(d).month; }},
+          {"DayOf", [](TDateTime d) { return platform::decodeDate(d).day; }},
+          {"HourOf", [](TDateTime d) { return platform::decodeTime(d).hour; }},
+          {"MinuteOf", [](TDateTime d) { return platform::decodeTime(d).minute; }},
+          {"SecondOf", [](TDateTime d) { return platform::decodeTime(d).second; }},
+          {"DaysInMonth", [](TDateTime d) { return platform::toQDate(d).daysInMonth(); }},
+          {"DayOfTheWeek", [](TDateTime d) { return platform::toQDate(d).dayOfWeek(); }}})
+        rotina(e, QString::fromLatin1(nome), "AValue: TDateTime",
+               [f](const Args& a) { return QVariant(f(a[0].toDouble())); });
+    using Dia = TDateTime (*)(TDateTime);
+    for (auto [nome, f] :
+         {std::pair<const char*, Dia>{"DateOf", [](TDateTime d) { return std::floor(d); }},
+          {"TimeOf", [](TDateTime d) { return d - std::floor(d); }},
+          {"StartOfTheDay", [](TDateTime d) { return std::floor(d); }},
+          {"EndOfTheDay", [](TDateTime d) { return std::floor(d) + 86399999.0 / 86400000.0; }},
+          {"StartOfTheMonth",
+           [](TDateTime d) {
+               const platform::DateParts p = platform::decodeDate(d);
+               return platform::encodeDate(p.year, p.month, 1);
+           }},
+          {"EndOfTheMonth", [](TDateTime d) {
+               const QDate q = platform::toQDate(d);
+               return platform::encodeDate(q.year(), q.month(), q.daysInMonth()) +
+                      86399999.0 / 86400000.0;
+           }}})
+        rotina(e, QString::fromLatin1(nome), "AValue: TDateTime",
+               [f](const Args& a) { return QVariant(f(a[0].toDouble())); });
+    rotina(e, "Today", "", [](const Args&) { return QVariant(platform::today()); });
+    rotina(e, "Yesterday", "", [](const Args&) { return QVariant(platform::today() - 1); });
+    rotina(e, "Tomorrow", "", [](const Args&) { return QVariant(platform::today() + 1); });
+}
+
+// ---------------------------------------------------------------- data access
+
+void defineDB(ScriptEngine& e)
+{
+    // A dataset's State reads as these names.
+    for (const char* nome :
+         {"dsInactive", "dsBrowse", "dsEdit", "dsInsert", "dsSetKey", "dsCalcFields", "dsFilter"})
+        e.DefineConstant(QString::fromLatin1(nome), QString::fromLatin1(nome));
+}
+
+// ---------------------------------------------------------------- the list
+
+const DefinicaoBibliotecaScript bibliotecas[] = {
+    {"TatMenusLibrary", "Menus",
+     [](ScriptEngine& e) { DefineCriacaoScript<QMenu>(e, QStringLiteral("TPopupMenu")); }},
+    {"TatClassesLibrary", "Classes",
+     [](ScriptEngine& e) { DefineCriacaoScript<TStringList>(e, QStringLiteral("TStringList")); }},
+    {"TatButtonsLibrary", "Buttons",
+     [](ScriptEngine& e) { DefineCriacaoScript<QPushButton>(e, QStringLiteral("TBitBtn")); }},
+    {"TatControlsLibrary", "Controls", &defineControles},
+    {"TatComCtrlsLibrary", "ComCtrls",
+     [](ScriptEngine& e) { DefineCriacaoScript<QTabWidget>(e, QStringLiteral("TPageControl")); }},
+    {"TatFormsLibrary", "Forms",
+     [](ScriptEngine& e) { DefineCriacaoScript<QDialog>(e, QStringLiteral("TForm")); }},
+    {"TatDialogsLibrary", "Dialogs", &defineDialogos},
+    {"TatDBLibrary", "DB", &defineDB},
+    {"TatGridsLibrary", "Grids",
+     [](ScriptEngine& e) { DefineCriacaoScript<QTableWidget>(e, QStringLiteral("TStringGrid")); }},
+    {"TatExtCtrlsLibrary", "ExtCtrls",
+     [](ScriptEngine& e) { DefineCriacaoScript<QFrame>(e, QStringLiteral("TPanel")); }},
+    {"TatStdCtrlsLibrary", "StdCtrls",
+     [](ScriptEngine& e) {
+         DefineCriacaoScript<QLineEdit>(e, QStringLiteral("TEdit"));
+         DefineCriacaoScript<QLabel>(e, QStringLiteral("TLabel"));
+         DefineCriacaoScript<QPushButton>(e, QStringLiteral("TButton"));
+     }},
+    {"TatDBCtrlsLibrary", "DBCtrls",
+     [](ScriptEngine& e) { DefineCriacaoScript<TTBEdit>(e, QStringLiteral("TDBEdit")); }},
+    {"TatMaskLibrary", "Mask",
+     [](ScriptEngine& e) { DefineCriacaoScript<QLineEdit>(e, QStringLiteral("TMaskEdit")); }},
+    {"TatSysUtilsLibrary", "SysUtils", &defineSysUtils},
+    {"TatDateUtilsLibrary", "DateUtils", &defineDateUtils},
+};
+
+}  // namespace
+
+std::span<const DefinicaoBibliotecaScript> BibliotecasScriptPlataforma()
+{
+    return bibliotecas;
+}
+
+const QList<QPair<QString, FabricaComponente>>& ClassesScriptPlataforma()
+{
+    static const QList<QPair<QString, FabricaComponente>> classes{
+        {QStringLiteral("TStringList"), FabricaDe<TStringList>()},
+        {QStringLiteral("TEdit"), FabricaDe<QLineEdit>()},
+        {QStringLiteral("TMaskEdit"), FabricaDe<QLineEdit>()},
+        {QStringLiteral("TLabel"), FabricaDe<QLabel>()},
+        {QStringLiteral("TButton"), FabricaDe<QPushButton>()},
+        {QStringLiteral("TBitBtn"), FabricaDe<QPushButton>()},
+        {QStringLiteral("TSpeedButton"), FabricaDe<QToolButton>()},
+        {QStringLiteral("TCheckBox"), FabricaDe<QCheckBox>()},
+        {QStringLiteral("TRadioButton"), FabricaDe<QRadioButton>()},
+        {QStringLiteral("TComboBox"), FabricaDe<QComboBox>()},
+        {QStringLiteral("TMemo"), FabricaDe<QPlainTextEdit>()},
+        {QStringLiteral("TListBox"), FabricaDe<QListWidget>()},
+        {QStringLiteral("TGroupBox"), FabricaDe<QGroupBox>()},
+        {QStringLiteral("TPanel"), FabricaDe<QFrame>()},
+        {QStringLiteral("TBevel"), FabricaDe<QFrame>()},
+        {QStringLiteral("TTimer"), FabricaDe<QTimer>()},
+        {QStringLiteral("TPageControl"), FabricaDe<QTabWidget>()},
+        {QStringLiteral("TProgressBar"), FabricaDe<QProgressBar>()},
+        {QStringLiteral("TDateTimePicker"), FabricaDe<QDateTimeEdit>()},
+        {QStringLiteral("TStringGrid"), FabricaDe<QTableWidget>()},
+        {QStringLiteral("TPopupMenu"), FabricaDe<QMenu>()},
+        {QStringLiteral("TForm"), FabricaDe<QDialog>()},
+        {QStringLiteral("TDBEdit"), FabricaDe<TTBEdit>()},
+        {QStringLiteral("TDBCheckBox"), FabricaDe<TTBCheckBox>()},
+        {QStringLiteral("TDBComboBox"), FabricaDe<TTBComboBox>()},
+        {QStringLiteral("TDBLookupComboBox"), FabricaDe<TTBLookupCombo>()},
+        {QStringLiteral("TDBNavigator"), FabricaDe<TTBNavigator>()},
+        {QStringLiteral("TDBGrid"), FabricaDe<TTBGrid>()},
+        {QStringLiteral("TDBImage"), FabricaDe<TTBImage>()},
+    };
+    return classes;
+}
+
+}  // namespace zol

@@ -1,0 +1,155 @@
+// A screen's script driving the screen through the script libraries only, on each engine:
+// it sets up and opens tables, searches, positions, edits and posts, reads fields through
+// the data source, fills TB controls and reads them back, and calls the function library.
+
+#include <gtest/gtest.h>
+
+#include <QFormLayout>
+
+#include "framework/library/Globals.h"
+#include "framework/ui/script/ScriptEngine.h"
+#include "framework/ui/script/ScriptLibraries.h"
+#include "framework/ui/script/TableComponents.h"
+#include "framework/ui/tb/TBEdit.h"
+#include "framework/ui/tb/TBLookupCombo.h"
+#include "framework/ui/tb/TBNavigator.h"
+#include "framework/ui/tela/DataSourceComponent.h"
+#include "framework/ui/tela/Tela.h"
+#include "tests/support/framework/RecordingSearchWindows.h"
+#include "tests/support/framework/TableFixture.h"
+#include "tests/support/framework/ui/TBFixture.h"
+
+using namespace zol;
+using tabletest::TableTest;
+
+namespace {
+
+// A customer screen as a designer would leave it: components with names, nothing bound;
+// the screen's script does the rest.
+class TFMClientesScript : public TTTela {
+public:
+    TFMClientesScript()
+    {
+        setObjectName("FMClientes");
+        new TTBComponente(this, "TBCliente");
+        new TTBComponente(this, "TBCidade");
+        new DataSourceComponent("DSCliente", this);
+        new DataSourceComponent("DSCidade", this);
+        auto* nome = new TTBEdit(this);
+        nome->setObjectName("edNome");
+        auto* cidade = new TTBLookupCombo(this);
+        cidade->setObjectName("cbCidade");
+        auto* navegador = new TTBNavigator(this);
+        navegador->setObjectName("navCliente");
+        navegador->criaBotoesPadrao();
+        auto* layout = new QFormLayout(this);
+        layout->addRow(navegador);
+        layout->addRow("Nome", nome);
+        layout->addRow("Cidade", cidade);
+        resize(420, 130);
+    }
+};
+
+const char* const scriptDaTela = R"(
+function Prepara(conexao) {
+  var tabelas = [[TBCidade, 'TCIDADE', 'CODIGO'], [TBCliente, 'TCLIENTE', 'COD_EMPRESA;CODIGO']];
+  for (var i = 0; i < tabelas.length; i++) {
+    var t = tabelas[i][0];
+    t.Connection = conexao; t.TableName = tabelas[i][1]; t.IndexFieldNames = tabelas[i][2];
+    t._TabelaVaziaPrimeiraExecucao = false;
+    t.Open();
+  }
+  DSCliente.DataSet = TBCliente; DSCidade.DataSet = TBCidade;
+  edNome.DataSource = DSCliente; edNome.DataField = 'NOME';
+  cbCidade.LookupTable = TBCidade; cbCidade.LookupField = 'CODIGO'; cbCidade.DisplayField = 'NOME';
+  cbCidade.DataSource = DSCliente; cbCidade.DataField = 'COD_CIDADE';
+  navCliente.DataSource = DSCliente;
+}
+
+function Trabalha() {
+  var r = [];
+  navCliente.BtnClick(nbLast);
+  r.push(edNome.Text, TBCliente.FieldByName('CODIGO').AsInteger);
+  if (!TBCliente.Pesquisa()) throw new Error('a pesquisa não escolheu');
+  r.push(DSCliente.DataSet.FieldByName('NOME').AsString, edNome.Text, cbCidade.Text);
+  if (!TBCliente.PosicionaTB('CODIGO = 1')) throw new Error('não posicionou');
+  TBCliente.Editar();
+  edNome.Text = 'Ana Maria'; edNome.Exit();
+  TBCliente.FieldByName('COD_CIDADE').AsInteger = 20;
+  TBCliente.FieldByName('LIMITE').AsFloat = 1500.5;
+  TBCliente.Grava();
+  r.push(TBCliente.State, cbCidade.Text, LinhaAtual(TBCliente).NOME, TBCliente.Contar());
+  INIGravaStringBanco('SCRIPT', 'ULTIMO', TBCliente.FieldByName('NOME').AsString, XConexao);
+  r.push(INILeStringBanco('SCRIPT', 'ULTIMO', '-', XConexao), Alltrim('  x  '),
+         FusoHorarioEstado('SP', 0), TipoBancoString(XConexao) !== '');
+  return r.join('|');
+}
+
+function Falha() {
+  TBCliente.Editar();
+  TBCliente.FieldByName('NOME').AsString = 'Nunca gravado';
+  TBCliente.FieldByName('NAO_EXISTE').AsString = 'x';
+}
+)";
+
+class ScriptScreen : public TableTest {
+protected:
+    void SetUp() override
+    {
+        TableTest::SetUp();
+        XConexao = &conexao();
+        janelasInstaladas = janelasPesquisaHook().install(&janelas);
+        execute("INSERT INTO TCIDADE (CODIGO, NOME, UF) VALUES (10, 'Recife', 'PE')");
+        execute("INSERT INTO TCIDADE (CODIGO, NOME, UF) VALUES (20, 'Natal', 'RN')");
+        for (const char* linha : {"1, 'Ana', 10", "2, 'Bruno', 10", "3, 'Carla', 20"})
+            execute(QStringLiteral("INSERT INTO TCLIENTE (COD_EMPRESA, CODIGO, NOME, COD_CIDADE) "
+                                   "VALUES (1, %1)")
+                        .arg(QLatin1String(linha)));
+        tela.RegistraLibaryScript(tela.Scripter());
+        tela.RegistraComponenteScript(tela.Scripter());
+        tela.Scripter().AddObject("Conexao", &conexao());
+        tela.Scripter().SetSourceCode(QString::fromUtf8(scriptDaTela));
+        tela.Scripter().Execute();
+        tela.Scripter().CallFunction("Prepara", {QVariant::fromValue<QObject*>(&conexao())});
+    }
+
+    testsupport::RecordingSearchWindows janelas;
+    platform::Hook<TJanelasPesquisa*>::Installation janelasInstaladas;
+    TFMClientesScript tela;
+};
+
+TEST_P(ScriptScreen, AScriptDrivesTheScreenThroughTheLibraries)
+{
+    // The user picks customer 2 in the search window.
+    janelas.usuario = [](TTB& t) { return t.locate("CODIGO", 2); };
+    const QString resultado = tela.Scripter().CallFunction("Trabalha").toString();
+    EXPECT_EQ(resultado,
+              "Carla|3|Bruno|Bruno|Recife|dsBrowse|Natal|Ana Maria|3|Ana Maria|x|-03:00|true")
+        << resultado.toStdString();
+    ASSERT_EQ(janelas.vistos.size(), 1);
+    EXPECT_EQ(scalar("SELECT NOME FROM TCLIENTE WHERE CODIGO = 1").toString(), "Ana Maria");
+    EXPECT_EQ(scalar("SELECT COD_CIDADE FROM TCLIENTE WHERE CODIGO = 1").toInt(), 20);
+    EXPECT_DOUBLE_EQ(scalar("SELECT LIMITE FROM TCLIENTE WHERE CODIGO = 1").toDouble(), 1500.5);
+    EXPECT_EQ(tela.findChild<TTBEdit*>("edNome")->text(), "Ana Maria");
+    tela.show();
+    tbtest::salvaImagem(tela, QStringLiteral("script_tela_clientes_") +
+                                  QString::fromStdString(tabletest::engineName({GetParam(), 0})));
+}
+
+TEST_P(ScriptScreen, AFailingScriptGetsAnErrorNamingWhatFailedAndLeavesNoHalfEdit)
+{
+    EXPECT_FALSE(ExecutaFuncaoScript(tela.Scripter(), "Falha"));
+    ASSERT_EQ(presenter.shown.size(), 1);
+    EXPECT_EQ(presenter.shown[0].dialogo.pTituloJanela, "Erro no script");
+    EXPECT_TRUE(presenter.shown[0].dialogo.pTexto.contains("NAO_EXISTE"))
+        << presenter.shown[0].dialogo.pTexto.toStdString();
+    auto* cliente = tela.findChild<TTBComponente*>("TBCliente");
+    ASSERT_NE(cliente, nullptr);
+    EXPECT_EQ(cliente->state(), platform::DataSetState::Browse);
+    EXPECT_EQ(cliente->fieldByName("NOME").asString(), "Ana");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM TCLIENTE WHERE NOME = 'Nunca gravado'").toInt(), 0);
+}
+
+INSTANTIATE_ON_TABLE_ENGINES(ScriptScreen);
+
+}  // namespace
