@@ -55,6 +55,7 @@ public:
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     class LinkTabela;
@@ -71,6 +72,7 @@ private:
     QString FValor;
     bool FMostrando = false;
     bool FEscolheu = false;
+    bool FListaAberta = false;  // opened by showPopup and not closed since
 };
 
 }  // namespace zol
