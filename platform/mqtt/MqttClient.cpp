@@ -862,10 +862,10 @@ MqttClient::~MqttClient()
                         d->reconnectTimer, d->heldFlushTimer, d->heldReadTimer};
     if (d->inOwnerThread()) {
         d->closeLink(false);
-        for (QTimer* timer : timers) {
-            timer->stop();
-            timer->deleteLater();
-        }
+        // At once, as no event loop may be left to run a deferred deletion; even inside its
+        // own timeout a timer is safe to delete, as nothing of it is used after the signal.
+        for (QTimer* timer : timers)
+            delete timer;
         // Destroyed inside one of its own signals: a socket may still be emitting, so the
         // sockets go with the event loop instead of with the client.
         if (d->socketsHandling > 0)
