@@ -16,8 +16,20 @@ QString htmlTable(const TableSnapshot& t, const HtmlOptions& o)
 {
     QString s = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"%1\">\n")
                     .arg(o.cellPadding);
-    QString header = QStringLiteral("<tr>");
     const QString th = openingTag("th", o.headerColor);
+    QString header;
+    if (o.formatted)
+        for (const auto& spans : t.spanRows) {
+            header += QStringLiteral("<tr>");
+            for (const TableSnapshot::Span& span : spans)
+                header += (span.columnCount > 1
+                               ? th.left(th.size() - 1) +
+                                     QStringLiteral(" colspan=\"%1\">").arg(span.columnCount)
+                               : th) +
+                          span.caption.toHtmlEscaped() + QStringLiteral("</th>");
+            header += QStringLiteral("</tr>");
+        }
+    header += QStringLiteral("<tr>");
     for (const QString& name : t.header(o.formatted))
         header += th + name.toHtmlEscaped() + QStringLiteral("</th>");
     header += QStringLiteral("</tr>");

@@ -51,4 +51,15 @@ QString rawText(const QVariant& value)
     return value.toString();
 }
 
+QStringList TableSnapshot::spanCells(std::size_t spanRow) const
+{
+    QStringList cells;
+    for (int c = 0; c < columnCount(); ++c)
+        cells << QString();
+    for (const Span& span : spanRows.at(spanRow))
+        if (span.firstColumn >= 0 && span.firstColumn < columnCount())
+            cells[span.firstColumn] = span.caption;
+    return cells;
+}
+
 }  // namespace zol

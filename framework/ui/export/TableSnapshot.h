@@ -23,15 +23,27 @@ struct TableSnapshot {
         QVariantList values;  // numbers, QDate / QDateTime or texts; invalid for a null
     };
 
+    // A caption over several columns (a band of a banded view).
+    struct Span {
+        QString caption;
+        int firstColumn = 0;
+        int columnCount = 1;
+    };
+
     QString name;
     std::vector<Column> columns;
     std::vector<Row> rows;
+    // Rows of captions above the column captions, top row first; formatted exports write them.
+    std::vector<std::vector<Span>> spanRows;
 
     int columnCount() const { return int(columns.size()); }
     // The header: the captions when formatted, the field names otherwise.
     QStringList header(bool formatted) const;
     // A cell: the text shown when formatted, the raw value otherwise.
     QString cell(std::size_t row, int column, bool formatted) const;
+    // A row of spanning captions as cells: each caption in its first column, the columns it
+    // spans after that empty.
+    QStringList spanCells(std::size_t spanRow) const;
 };
 
 // Numbers go to the right in tables and stay numbers in spreadsheets.

@@ -23,6 +23,9 @@ QByteArray toText(const std::vector<TableSnapshot>& tables, const TextOptions& o
         s += cells.join(QLatin1Char('\t')) + o.lineEnd;
     };
     for (const TableSnapshot& t : tables) {
+        if (o.formatted)
+            for (std::size_t band = 0; band < t.spanRows.size(); ++band)
+                line(t.spanCells(band));
         line(t.header(o.formatted));
         for (std::size_t r = 0; r < t.rows.size(); ++r) {
             QStringList cells;

@@ -11,9 +11,6 @@ namespace {
 
 using platform::XlsSheet;
 
-// A sheet holds 65,536 rows: the header and this many records.
-constexpr std::size_t kRecordsPerSheet = XlsSheet::kMaxRows - 1;
-
 struct Styles {
     int header, date, dateTime, time, amount;
 };
@@ -94,19 +91,27 @@ void writeXls(const QString& file, const std::vector<TableSnapshot>& tables, boo
                                     .arg(XlsSheet::kMaxColumns)
                                     .arg(t.name)
                                     .arg(t.columnCount()));
+            // The header: the spanning captions (formatted) over the column captions.
+            const int headerRows = 1 + (formatted ? int(t.spanRows.size()) : 0);
+            const std::size_t recordsPerSheet = std::size_t(XlsSheet::kMaxRows - headerRows);
             // Records beyond a sheet's rows go on in further sheets, each with the header.
-            for (std::size_t from = 0; from == 0 || from < t.rows.size();
-                 from += kRecordsPerSheet) {
-                const std::size_t to = std::min(t.rows.size(), from + kRecordsPerSheet);
+            for (std::size_t from = 0; from == 0 || from < t.rows.size(); from += recordsPerSheet) {
+                const std::size_t to = std::min(t.rows.size(), from + recordsPerSheet);
                 XlsSheet& sheet = book.addSheet(uniqueSheetName(t.name, names));
+                for (int band = 0; band + 1 < headerRows; ++band) {
+                    const QStringList captions = t.spanCells(std::size_t(band));
+                    for (int c = 0; c < t.columnCount(); ++c)
+                        if (!captions[c].isEmpty())
+                            sheet.writeText(band, c, captions[c], styles.header);
+                }
                 const QStringList header = t.header(formatted);
                 for (int c = 0; c < t.columnCount(); ++c) {
-                    sheet.writeText(0, c, header.value(c), styles.header);
+                    sheet.writeText(headerRows - 1, c, header.value(c), styles.header);
                     sheet.setColumnWidth(c, widthOf(t, c, formatted, from, to));
                 }
                 for (std::size_t r = from; r < to; ++r)
                     for (int c = 0; c < t.columnCount(); ++c)
-                        writeCell(sheet, int(r - from) + 1, c, t, r, formatted, styles);
+                        writeCell(sheet, int(r - from) + headerRows, c, t, r, formatted, styles);
             }
         }
         if (tables.empty())

@@ -42,11 +42,24 @@ void writeXlsx(const QString& file, const std::vector<TableSnapshot>& tables, bo
             throw Exception(QStringLiteral("Não foi possível criar a planilha ") +
                             QString::fromUtf8(name));
         }
+        // Captions over several columns, merged, above the column captions.
+        const lxw_row_t top = formatted ? lxw_row_t(t.spanRows.size()) : 0;
+        for (lxw_row_t line = 0; line < top; ++line)
+            for (const TableSnapshot::Span& span : t.spanRows[line]) {
+                const QByteArray caption = span.caption.toUtf8();
+                const auto first = lxw_col_t(span.firstColumn);
+                if (span.columnCount > 1)
+                    worksheet_merge_range(sheet, line, first, line,
+                                          lxw_col_t(span.firstColumn + span.columnCount - 1),
+                                          caption.constData(), bold);
+                else
+                    worksheet_write_string(sheet, line, first, caption.constData(), bold);
+            }
         const QStringList header = t.header(formatted);
         for (int c = 0; c < header.size(); ++c)
-            worksheet_write_string(sheet, 0, lxw_col_t(c), header[c].toUtf8().constData(), bold);
+            worksheet_write_string(sheet, top, lxw_col_t(c), header[c].toUtf8().constData(), bold);
         for (std::size_t r = 0; r < t.rows.size(); ++r) {
-            const lxw_row_t row = lxw_row_t(r + 1);
+            const lxw_row_t row = lxw_row_t(top + r + 1);
             for (int c = 0; c < t.columnCount(); ++c) {
                 const QVariant v = t.rows[r].values.value(c);
                 const platform::FieldType type = t.columns[std::size_t(c)].type;

@@ -156,6 +156,7 @@ void GridTableView::applyColumns()
     }
     syncing_ = false;
     proxy_->refilter();
+    columnsApplied();
 }
 
 void GridTableView::applySort()

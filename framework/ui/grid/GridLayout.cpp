@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "framework/ui/grid/GridBandedTableView.h"
 #include "framework/ui/grid/GridLayout_p.h"
 #include "framework/ui/grid/GridTableView.h"
 
@@ -11,6 +12,7 @@ namespace {
 
 const QString kVisao = QStringLiteral("View");
 const QString kColuna = QStringLiteral("Column:");
+const QString kBanda = QStringLiteral("Band:");
 
 using Secoes = std::vector<std::pair<QString, std::map<QString, QString>>>;
 
@@ -69,6 +71,51 @@ QString texto(const std::map<QString, QString>& s, const QString& chave)
     return it == s.end() ? QString() : it->second;
 }
 
+// A banded view's bands: caption, visibility, fixed side, parent, order and width.
+QString bandasGravadas(const GridBandedTableView& view)
+{
+    QString t;
+    for (int b = 0; b < view.bandCount(); ++b) {
+        const GridBand& banda = view.band(b);
+        t += QLatin1Char('[') + kBanda + banda.Name + QStringLiteral("]\n");
+        t += linha(QStringLiteral("Caption"), banda.Caption);
+        t += linha(QStringLiteral("Visible"), QString::number(banda.Visible ? 1 : 0));
+        t += linha(QStringLiteral("Fixed"), QString::number(int(banda.Fixed)));
+        t += linha(QStringLiteral("Parent"),
+                   banda.ParentIndex >= 0 ? view.band(banda.ParentIndex).Name : QString());
+        t += linha(QStringLiteral("Position"), QString::number(banda.Position));
+        t += linha(QStringLiteral("Width"), QString::number(banda.Width));
+    }
+    return t;
+}
+
+// The stored bands onto the view: a band it lacks is created; parents once all are known.
+void leBandas(GridBandedTableView& view, const Secoes& lidas)
+{
+    std::vector<std::pair<int, QString>> pais;
+    for (const auto& [nomeSecao, s] : lidas) {
+        if (!nomeSecao.startsWith(kBanda))
+            continue;
+        const QString nome = nomeSecao.mid(kBanda.size());
+        int b = view.bandByName(nome);
+        if (b < 0)
+            b = view.addBand(texto(s, QStringLiteral("Caption")), -1, nome);
+        GridBand& banda = view.band(b);
+        banda.Caption = texto(s, QStringLiteral("Caption"));
+        banda.Visible = inteiro(s, QStringLiteral("Visible"), 1) != 0;
+        banda.Fixed = GridBandFixedKind(std::clamp(inteiro(s, QStringLiteral("Fixed"), 0), 0, 2));
+        banda.Position = inteiro(s, QStringLiteral("Position"), banda.Position);
+        banda.Width = std::max(0, inteiro(s, QStringLiteral("Width"), banda.Width));
+        pais.emplace_back(b, texto(s, QStringLiteral("Parent")));
+    }
+    for (const auto& [b, pai] : pais) {
+        const int p = pai.isEmpty() ? -1 : view.bandByName(pai);
+        // A band never sits under itself or under one of its own bands.
+        const std::vector<int> acima = p >= 0 ? view.bandChain(p) : std::vector<int>();
+        view.band(b).ParentIndex = std::find(acima.begin(), acima.end(), b) == acima.end() ? p : -1;
+    }
+}
+
 }  // namespace
 
 QString gravaLayout(const GridTableView& view)
@@ -94,6 +141,7 @@ QString gravaLayout(const GridTableView& view)
         t += linha(QStringLiteral("Summary%1Field").arg(i), view.footerSummaries[i].FieldName);
         t += linha(QStringLiteral("Summary%1Kind").arg(i), view.footerSummaries[i].Kind);
     }
+    const auto* bandada = qobject_cast<const GridBandedTableView*>(&view);
     const std::vector<GridColumn*> ordem = v.columnsInDisplayOrder();
     for (std::size_t posicao = 0; posicao < ordem.size(); ++posicao) {
         const GridColumn& c = *ordem[posicao];
@@ -107,7 +155,11 @@ QString gravaLayout(const GridTableView& view)
         t += linha(QStringLiteral("SortIndex"), QString::number(c.SortIndex));
         t += linha(QStringLiteral("SortOrder"),
                    c.SortDescending ? QStringLiteral("desc") : QStringLiteral("asc"));
+        if (bandada && c.BandIndex >= 0 && c.BandIndex < bandada->bandCount())
+            t += linha(QStringLiteral("Band"), bandada->band(c.BandIndex).Name);
     }
+    if (bandada)
+        t += bandasGravadas(*bandada);
     return t;
 }
 
@@ -119,7 +171,10 @@ bool leLayout(GridTableView& view, const QString& conteudo, int* findPanel)
     if (lidas.empty() || lidas.front().first != kVisao)
         return false;
     const auto& visao = lidas.front().second;
+    auto* bandada = qobject_cast<GridBandedTableView*>(&view);
     view.beginUpdate();
+    if (bandada)
+        leBandas(*bandada, lidas);
     std::vector<std::pair<int, GridColumn*>> posicoes;
     for (std::size_t i = 1; i < lidas.size(); ++i) {
         const auto& [nomeSecao, s] = lidas[i];
@@ -136,6 +191,8 @@ bool leLayout(GridTableView& view, const QString& conteudo, int* findPanel)
         c->GroupIndex = inteiro(s, QStringLiteral("GroupIndex"), -1);
         c->SortIndex = inteiro(s, QStringLiteral("SortIndex"), -1);
         c->SortDescending = texto(s, QStringLiteral("SortOrder")) == QLatin1String("desc");
+        if (bandada && s.count(QStringLiteral("Band")))
+            c->BandIndex = bandada->bandByName(texto(s, QStringLiteral("Band")));
         posicoes.emplace_back(inteiro(s, QStringLiteral("Position"), int(posicoes.size())), c);
     }
     // A count is only a claim of the file: the entries it really holds are read, no more.
@@ -157,6 +214,8 @@ bool leLayout(GridTableView& view, const QString& conteudo, int* findPanel)
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [posicao, c] : posicoes)
         view.moveColumn(c, posicao);
+    if (bandada)
+        bandada->applyBands();
     view.setFilters(filtros);
     view.applySort();
     view.updateFooter();

@@ -11,8 +11,9 @@ class GridTableView;
 
 // Columns (field, caption, visibility, width, position, grouping, sorting), the view's
 // column filters and footer summaries, the find panel's display mode ("FindPanel") and
-// the data row height ("DefaultRowHeight"), as INI text. A find panel the user has shown
-// in manual mode is stored as always shown.
+// the data row height ("DefaultRowHeight"), as INI text; a banded view's bands too, and the
+// band of each column. A find panel the user has shown in manual mode is stored as always
+// shown.
 QString gravaLayout(const GridTableView& view);
 
 // Restores a layout: a stored column the view lacks is created, bound to its field; no

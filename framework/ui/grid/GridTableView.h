@@ -49,6 +49,7 @@ public:
     int GroupIndex = -1;  // grouped columns sort first, in this order
     int SortIndex = -1;
     bool SortDescending = false;
+    int BandIndex = -1;  // banded views: the band the column sits under
 
     // Editor: none until the grid or the screen gives one.
     bool HasEditor = false;
@@ -246,6 +247,9 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The columns' settings have just been applied to the table (kinds of view that place
+    // columns by rules of their own apply them here).
+    virtual void columnsApplied() {}
 
 private:
     // Each part builds its widgets and connects them.

@@ -80,13 +80,24 @@ void TQEPcxGrid::setEnderecoTreinamento(const QString& endereco)
 
 GridTableView* TQEPcxGrid::addView(const QString& name, GridTableView* parentLevel)
 {
+    return addViewOf(new GridTableView(name, tabs_), parentLevel);
+}
+
+GridBandedTableView* TQEPcxGrid::addBandedView(const QString& name, GridTableView* parentLevel)
+{
+    auto* v = new GridBandedTableView(name, tabs_);
+    addViewOf(v, parentLevel);
+    return v;
+}
+
+GridTableView* TQEPcxGrid::addViewOf(GridTableView* v, GridTableView* parentLevel)
+{
     auto st = std::make_unique<ViewState>();
-    auto* v = new GridTableView(name, tabs_);
     st->view = v;
     st->parentLevel = parentLevel;
     if (parentLevel)
         parentLevel->addChildLevel(v);
-    tabs_->addTab(v, name);
+    tabs_->addTab(v, v->objectName());
     views_.push_back(std::move(st));
     return v;
 }
@@ -232,6 +243,8 @@ void TQEPcxGrid::configuraView(int index)
     o.navigatorHints = true;
     o.cellHints = true;
     o.quickCustomization = true;
+    if (auto* banded = qobject_cast<GridBandedTableView*>(&v))
+        banded->quickBandCustomization = true;
     o.indicator = true;
     o.cellAutoHeight = true;
     o.cellTextMaxLineCount = _CellTextMaxLineCount;

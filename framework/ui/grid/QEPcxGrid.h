@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "framework/ui/grid/GridBandedTableView.h"
 #include "framework/ui/grid/GridTableView.h"
 #include "framework/ui/grid/GridTypes.h"
 
@@ -48,6 +49,8 @@ public:
 
     // ---- Views
     GridTableView* addView(const QString& name, GridTableView* parentLevel = nullptr);
+    // A banded view: the same, with bands over its columns.
+    GridBandedTableView* addBandedView(const QString& name, GridTableView* parentLevel = nullptr);
     int viewCount() const { return int(views_.size()); }
     GridTableView* view(int index) const;
     int indexOfView(const GridTableView* view) const;
@@ -179,6 +182,7 @@ protected:
     virtual void DepoisClickNavegador(GridTableView& Buttons, int AButtonIndex, bool& ADone);
 
 private:
+    GridTableView* addViewOf(GridTableView* view, GridTableView* parentLevel);
     struct ViewState;
     // set-up
     void WM_Loaded();

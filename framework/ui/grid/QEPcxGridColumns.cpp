@@ -179,6 +179,9 @@ GridColumn* TQEPcxGrid::CriaCampo(const QString& pNomeCampo, bool pCarregarPropr
         c->FieldName = pNomeCampo;
         c->Name = nome;
     }
+    // In a banded view a column shows only under a band: a new one joins the first.
+    if (auto* banded = qobject_cast<GridBandedTableView*>(v); banded && c->BandIndex < 0)
+        banded->setColumnBand(c, banded->firstLeafBand());
     if (!c->HasEditor && setUpDone_)
         c->setEditor(GridEditorKind::Text);
     if (pCarregarPropriedades)

@@ -67,8 +67,9 @@ TableSnapshot snapshotOf(GridTableView& v)
     TableSnapshot t;
     t.name = v.name();
     std::vector<GridColumn*> colunas;
+    auto* bandada = qobject_cast<GridBandedTableView*>(&v);
     for (GridColumn* c : v.columnsInDisplayOrder())
-        if (c->Visible)
+        if (c->Visible && (!bandada || c->BandIndex < 0 || bandada->bandShown(c->BandIndex)))
             colunas.push_back(c);
     std::vector<platform::Field*> campos;
     for (GridColumn* c : colunas) {
@@ -78,6 +79,12 @@ TableSnapshot snapshotOf(GridTableView& v)
                              v.model().headerData(v.indexOf(c), Qt::Horizontal).toString(),
                              f ? f->dataType() : platform::FieldType::String});
     }
+    if (bandada)
+        for (const auto& spans : bandada->bandHeaderRows(colunas)) {
+            auto& linha = t.spanRows.emplace_back();
+            for (const auto& span : spans)
+                linha.push_back({span.caption, span.firstColumn, span.columnCount});
+        }
     platform::DataSet* ds = v.dataSet();
     for (int linha = 0; linha < v.rowCount(); ++linha) {
         const int registro = v.recordOfRow(linha);

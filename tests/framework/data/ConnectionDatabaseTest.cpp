@@ -12,8 +12,8 @@
 #include "platform/core/Clock.h"
 #include "platform/dataset/Field.h"
 #include "platform/ini/IniFile.h"
-#include "tests/support/framework/DatabaseFixture.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/framework/DatabaseFixture.h"
 
 using namespace zol;
 using datatest::DatabaseTest;

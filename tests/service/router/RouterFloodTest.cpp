@@ -8,8 +8,8 @@
 #include <csignal>
 
 #include "service/messages/ZOLFDTransport.h"
-#include "tests/support/QtPrinters.h"
 #include "tests/service/router/RouterHarness.h"
+#include "tests/support/QtPrinters.h"
 
 using namespace routertest;
 using namespace vardeck;

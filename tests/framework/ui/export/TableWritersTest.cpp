@@ -13,6 +13,7 @@
 #include "tests/framework/ui/export/ExportTables.h"
 #include "tests/support/Files.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/xls/XlsReadBack.h"
 
 using namespace zol;
 using exporttest::clientes;
@@ -181,6 +182,50 @@ TEST(TableWriters, XlsxGivesEachTableASheetWithTypedCells)
     } catch (const Exception& e) {
         EXPECT_TRUE(e.message().contains(semPasta)) << e.message().toStdString();
     }
+}
+
+// Band captions of a banded view over the column captions, in each format with a header.
+TEST(TableWriters, SpanningCaptionsStandAboveTheColumnCaptionsOfFormattedExports)
+{
+    QTemporaryDir pasta;
+    using Rows = std::vector<QStringList>;
+    TableSnapshot t = clientes();
+    t.spanRows = {{{"Cliente", 0, 2}, {"Valores", 2, 2}},
+                  {{"", 0, 2}, {"", 2, 1}, {"Datas", 3, 1}}};
+
+    const QString xls = pasta.filePath("b.xls");
+    writeXls(xls, {t}, true);
+    const testsupport::FreexlWorkbook lido = testsupport::readWithFreexl(xls);
+    ASSERT_EQ(lido.error, 0);
+    ASSERT_EQ(lido.sheets.size(), 1u);
+    const Rows& linhas = lido.sheets[0].rows;
+    ASSERT_EQ(linhas.size(), 5u);
+    EXPECT_EQ(linhas[0], (QStringList{"t:Cliente", "", "t:Valores"}));
+    EXPECT_EQ(linhas[1], (QStringList{"", "", "", "t:Datas"}));
+    EXPECT_EQ(linhas[2], (QStringList{"t:Código", "t:Nome", "t:Saldo", "t:Nascimento"}));
+    EXPECT_EQ(linhas[4], (QStringList{"n:2", "t:Bia"}));
+
+    EXPECT_EQ(QString::fromUtf8(toText({t}, {})).section('\n', 0, 2),
+              "Cliente\t\tValores\t\n\t\t\tDatas\nCódigo\tNome\tSaldo\tNascimento");
+    EXPECT_TRUE(QString::fromUtf8(toHtml({t}, "T", {}))
+                    .contains("<thead><tr><th colspan=\"2\">Cliente</th><th colspan=\"2\">Valores"
+                              "</th></tr><tr><th colspan=\"2\"></th><th></th><th>Datas</th></tr>"
+                              "<tr><th>Código</th>"));
+
+    // Unformatted exports are data: the field names alone head the columns.
+    writeXls(xls, {t}, false);
+    EXPECT_EQ(testsupport::readWithFreexl(xls).sheets.at(0).rows.at(0),
+              (QStringList{"t:CODIGO", "t:NOME", "t:SALDO", "t:NASC"}));
+    EXPECT_TRUE(QString::fromUtf8(toText({t}, {.formatted = false})).startsWith("CODIGO\t"));
+
+    const QString xlsx = pasta.filePath("b.xlsx");
+    writeXlsx(xlsx, {t}, true);
+    const QString dentro = pasta.filePath("bx");
+    ASSERT_TRUE(DescompactarArquivo(xlsx, dentro, false, QString()));
+    const QByteArray planilha = testsupport::readFile(dentro + "/xl/worksheets/sheet1.xml");
+    EXPECT_TRUE(planilha.contains("<mergeCell ref=\"A1:B1\"/>")) << planilha.toStdString();
+    EXPECT_TRUE(planilha.contains("<mergeCell ref=\"C1:D1\"/>"));
+    EXPECT_TRUE(planilha.contains("<mergeCell ref=\"A2:B2\"/>"));
 }
 
 TEST(TableWriters, SaveFileWritesAllOrSaysWhy)

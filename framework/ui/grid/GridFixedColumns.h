@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QTableView>
+
+#include "framework/ui/grid/GridBandedTableView.h"
+
+namespace zol {
+
+// The columns of a banded view's fixed bands on one side, drawn over the view's table so
+// that they stay in place while it scrolls sideways: a second table over the same rows,
+// current cell and selection, showing only those columns.
+class GridFixedColumns final : public QTableView {
+public:
+    GridFixedColumns(GridBandedTableView& view, GridBandFixedKind side);
+
+    // Takes the table's columns, widths, row heights and scroll position again.
+    void follow();
+    int fixedWidth() const { return width_; }
+    // A column's left edge inside this part.
+    int columnX(int logicalColumn) const;
+
+private:
+    bool isMine(int logicalColumn) const;
+
+    GridBandedTableView& view_;
+    QTableView& table_;
+    GridBandFixedKind side_;
+    int width_ = 0;
+    bool following_ = false;
+};
+
+}  // namespace zol
