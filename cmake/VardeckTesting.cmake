@@ -85,6 +85,11 @@ function(vardeck_add_test name)
       TIMEOUT ${T_TIMEOUT}
       ENVIRONMENT "${environment}"
       LABELS "${T_LABELS}")
+    # End-to-end tests flood a tree of brokers and routers and count that nothing is lost:
+    # they get the machine to themselves, so that other tests cannot starve the processes.
+    if("e2e" IN_LIST T_LABELS)
+      set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
+    endif()
     return()
   endif()
 

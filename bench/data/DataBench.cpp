@@ -55,12 +55,19 @@ QString exeFolder(TestDatabase::Engine engine)
     return folder().filePath(testsupport::engineName(engine));
 }
 
+// The executable folder the process sees: the one of the engine measured last.
+platform::Hook<QString>::Installation& executableFolderInstalled()
+{
+    static platform::Hook<QString>::Installation installed;
+    return installed;
+}
+
 // One database per engine with the generated dictionary, and a connection on its alias
 // whose executable folder (where the cache goes) is the engine's own.
 zol::TConnection& connection(TestDatabase::Engine engine)
 {
     Installation& inst = installations()[engine];
-    platform::setExecutableFolderForTesting(exeFolder(engine));
+    executableFolderInstalled() = platform::executableFolderHook().install(exeFolder(engine));
     if (!inst.db) {
         QDir().mkpath(exeFolder(engine));
         inst.db = testsupport::createTestDatabase(engine);
@@ -209,6 +216,6 @@ int main(int argc, char** argv)
     printRatios(reporter);
     benchmark::Shutdown();
     installations().clear();  // while the application object still exists
-    platform::setExecutableFolderForTesting(QString());
+    executableFolderInstalled().restore();
     return 0;
 }

@@ -56,13 +56,16 @@ bool waitEvents(const std::function<bool()>& done, std::chrono::milliseconds lim
     return true;
 }
 
-std::unique_ptr<MosquittoBroker> makeBroker(const QString& password, const QString& extra)
+std::unique_ptr<MosquittoBroker> makeBroker(const QString& password, const QString& extra,
+                                            const QStringList& environment)
 {
     MosquittoBroker::Options options;
     options.user = kUser;
     options.password = password;
-    // Latency matters to both peers: no Nagle delay on any broker's sockets.
+    // Latency matters to every peer: no Nagle delay on the connections a broker accepts. Its
+    // bridge's own link is another matter (see the bridge-nodelay path).
     options.extraConfig = QStringLiteral("set_tcp_nodelay true\n") + extra;
+    options.environment = environment;
     return std::make_unique<MosquittoBroker>(options);
 }
 

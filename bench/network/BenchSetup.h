@@ -21,6 +21,14 @@ class QProcess;
 
 namespace netbench {
 
+// The paths compared. The bridge with TCP_NODELAY on its link is the anchor the router is held
+// against; the plain bridge is mosquitto's as configured by default.
+inline const QString kDirect = QStringLiteral("direct");
+inline const QString kBridge = QStringLiteral("bridge");
+inline const QString kBridgeNodelay = QStringLiteral("bridge-nodelay");
+inline const QString kRouter = QStringLiteral("router");
+inline const QString kAnchor = kBridgeNodelay;
+
 struct Options {
     QString vardeck;
     QString out;
@@ -30,13 +38,17 @@ struct Options {
                                  30000, 35000, 40000, 45000, 50000, 60000, 80000};
     int routes = 100'000;
     int payload = 256;
-    int sweepRounds = 3;  // runs per rate and topology, the topologies taking turns
-    int rounds = 7;       // latency rounds at 1,000 and 10,000 msg/s, likewise
+    int sweepRounds = 2;  // runs per rate and topology, the topologies taking turns
+    // Latency rounds at these rates, likewise: the latency each path adds to the direct one.
+    std::vector<double> latencyRates = {1000, 5000, 10000, 20000};
+    int rounds = 5;
     int roundSeconds = 4;
+    // Publishers asking for more than any path carries: what each path still delivers. 0: none.
+    double flatOutRate = 80000;
     bool sweep = true;
     bool routesPhase = true;
-    QStringList topologies = {QStringLiteral("direct"), QStringLiteral("bridge"),
-                              QStringLiteral("router")};
+    QStringList topologies = {kDirect, kBridge, kBridgeNodelay, kRouter};
+    QString nodelayPreload;  // the library that gives the bridge's link TCP_NODELAY
 };
 
 QString randomSecret();
@@ -44,9 +56,11 @@ void say(const QString& line);  // a progress line on standard error
 // Runs the main thread's event loop until done() or the limit.
 bool waitEvents(const std::function<bool()>& done, std::chrono::milliseconds limit);
 
-// The same mosquitto for every topology: a user and password, no Nagle delay.
+// The same mosquitto for every topology: a user and password, no Nagle delay on the connections
+// it accepts. `environment` goes to the broker's process ("LD_PRELOAD=...").
 std::unique_ptr<testsupport::MosquittoBroker> makeBroker(const QString& password,
-                                                         const QString& extra = {});
+                                                         const QString& extra = {},
+                                                         const QStringList& environment = {});
 Endpoint endpointOf(const testsupport::MosquittoBroker& broker, const QString& password);
 // The bridge from a broker to `master`, as a user would write it.
 QString bridgeConfig(const testsupport::MosquittoBroker& master, const QString& password);

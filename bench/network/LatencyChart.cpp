@@ -1,4 +1,4 @@
-// Draws the latency-against-rate chart of bench_network's results: p50 and p99 of each
+// Draws the latency-against-rate chart of bench_network's rate sweep: p50 and p99 of each
 // topology, both axes logarithmic; runs that lost messages are marked with a cross.
 //
 //   bench_network_chart network.csv network.png
@@ -32,13 +32,14 @@ std::map<QString, std::vector<Point>> readCsv(const QString& path)
     QTextStream in(&file);
     const QStringList header = in.readLine().split(',');
     const auto column = [&](const char* name) { return header.indexOf(QString::fromLatin1(name)); };
-    const int topology = column("topology"), rate = column("rate"), lost = column("lost"),
-              p50 = column("p50_us"), p99 = column("p99_us");
+    const int run = column("run"), topology = column("topology"), rate = column("rate"),
+              lost = column("lost"), p50 = column("p50_us"), p99 = column("p99_us");
     if (topology < 0 || rate < 0 || lost < 0 || p50 < 0 || p99 < 0)
         return series;
     while (!in.atEnd()) {
         const QStringList f = in.readLine().split(',');
-        if (f.size() != header.size())
+        // The flat-out runs are no point of the rate sweep.
+        if (f.size() != header.size() || (run >= 0 && f[run] != QLatin1String("sweep")))
             continue;
         Point p{f[rate].toDouble(), f[p50].toDouble(), f[p99].toDouble(),
                 f[lost].toLongLong() != 0};
@@ -149,13 +150,15 @@ int main(int argc, char** argv)
                          QStringLiteral("p99 100 ms: above it a rate counts as not carried"));
     }
 
-    const std::map<QString, QColor> colours = {{QStringLiteral("direct"), QColor(120, 120, 120)},
-                                               {QStringLiteral("bridge"), QColor(214, 96, 30)},
-                                               {QStringLiteral("router"), QColor(30, 100, 200)}};
+    const std::map<QString, QColor> colours = {
+        {QStringLiteral("direct"), QColor(120, 120, 120)},
+        {QStringLiteral("bridge"), QColor(214, 96, 30)},
+        {QStringLiteral("bridge-nodelay"), QColor(40, 150, 60)},
+        {QStringLiteral("router"), QColor(30, 100, 200)}};
     double legendY = plot.top() + 10;
     for (const auto& [name, points] : series) {
         const auto it = colours.find(name);
-        const QColor colour = it != colours.end() ? it->second : QColor(Qt::darkGreen);
+        const QColor colour = it != colours.end() ? it->second : QColor(Qt::darkMagenta);
         for (bool p99 : {false, true}) {
             QPainterPath path;
             for (size_t i = 0; i < points.size(); ++i) {
@@ -185,7 +188,7 @@ int main(int argc, char** argv)
         painter.drawLine(QPointF(plot.right() + 20, legendY + 10),
                          QPointF(plot.right() + 55, legendY + 10));
         painter.setPen(Qt::black);
-        painter.drawText(QRectF(plot.right() + 62, legendY, 140, 20),
+        painter.drawText(QRectF(plot.right() + 62, legendY, 128, 20),
                          Qt::AlignLeft | Qt::AlignVCenter, name);
         legendY += 28;
     }

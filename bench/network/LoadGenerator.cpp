@@ -365,7 +365,7 @@ LoadResult runLoad(const LoadOptions& options)
         options.drainLimit);
     finish();
 
-    qint64 firstNs = std::numeric_limits<qint64>::max(), lastNs = 0;
+    qint64 firstNs = std::numeric_limits<qint64>::max(), lastNs = 0, lastArrivalNs = 0;
     std::vector<qint64> latencies;
     for (size_t i = 0; i < n; ++i) {
         const PublisherState& p = *publishers[i];
@@ -378,6 +378,7 @@ LoadResult runLoad(const LoadOptions& options)
             firstNs = std::min(firstNs, p.firstNs);
             lastNs = std::max(lastNs, p.lastNs);
         }
+        lastArrivalNs = std::max(lastArrivalNs, s.lastArrivalNs.load());
         latencies.insert(latencies.end(), s.latencies.begin(), s.latencies.end());
         std::vector<qint64>().swap(s.latencies);
         for (const QString& problem : {p.problem, s.problem})
@@ -386,10 +387,13 @@ LoadResult runLoad(const LoadOptions& options)
     }
     result.lost = result.sent - result.received;
     result.sendSeconds = lastNs > firstNs ? double(lastNs - firstNs) / 1e9 : 0;
-    result.achievedRate =
-        result.sendSeconds > 0
-            ? double(result.sent) / std::chrono::duration<double>(options.duration).count()
-            : 0;
+    const double seconds = std::chrono::duration<double>(options.duration).count();
+    result.achievedRate = result.sendSeconds > 0 ? double(result.sent) / seconds : 0;
+    // Over the time the path took to hand them all over: a backlog delivered after the run
+    // counts for less.
+    const double deliverySeconds =
+        std::max(seconds, lastArrivalNs > firstNs ? double(lastArrivalNs - firstNs) / 1e9 : 0);
+    result.deliveredRate = double(result.received) / deliverySeconds;
     result.p50Us = percentile(latencies, 0.50) / 1e3;
     result.p99Us = percentile(latencies, 0.99) / 1e3;
     result.p999Us = percentile(latencies, 0.999) / 1e3;

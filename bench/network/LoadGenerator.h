@@ -37,6 +37,8 @@ struct LoadOptions {
 struct LoadResult {
     double targetRate = 0;
     double achievedRate = 0;  // publications per second actually handed to the clients
+    // Distinct messages that arrived, per second from the first publication to the last arrival.
+    double deliveredRate = 0;
     qint64 sent = 0;
     qint64 received = 0;  // distinct messages that arrived
     qint64 lost = 0;

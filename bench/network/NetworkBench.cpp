@@ -1,26 +1,33 @@
 // The router network side by side with mosquitto's own bridge, on loopback, in one run:
-//   direct  publishers -> broker D -> subscribers                       (the floor)
-//   bridge  publishers -> broker L =bridge=> broker M -> subscribers
-//   router  publishers -> broker L -> vardeck (slave L, master M) -> broker M -> subscribers
+//   direct          publishers -> broker D -> subscribers                       (the floor)
+//   bridge          publishers -> broker L =bridge=> broker M -> subscribers
+//   bridge-nodelay  the same, the bridge's link with TCP_NODELAY                 (the anchor)
+//   router          publishers -> broker L -> vardeck (slave L, master M) -> broker M ->
+//   subscribers
 // All brokers are the same mosquitto with the same settings; all topologies carry the same
-// message texts. Rates are swept upwards, each rate run a few times with the topologies taking
-// turns, so that what the rest of the machine does reaches all three alike; then rounds at
-// 1,000 and 10,000 msg/s for the latency each path adds; then the router's memory per route and
-// its forwarding cost with 1,000 and 100,000 routes, against mosquitto's memory per
-// subscription.
+// message texts. mosquitto gives TCP_NODELAY only to the connections it accepts, so its bridge
+// link keeps Nagle's algorithm unless a small preloaded library sets the option when the bridge
+// connects: that is the bridge a latency-minded user would run, and the one the router is held
+// against. Rates are swept upwards, each rate run a few times with the topologies taking turns,
+// so that what the rest of the machine does reaches all of them alike; then a flat-out run
+// (publishers asking for more than any path carries); then latency rounds at a few rates for
+// the latency each path adds to the direct one; then the router's memory per route and its
+// forwarding cost with 1,000 and 100,000 routes, against mosquitto's memory per subscription.
 //
 // Addressing on the router path is what a client of a leaf router does for an addressee that
 // sits on the upper broker: it sends to the router (topic "/MSG/<origin>/<router id>", the
 // router's id learnt from its credential request) with the addressee as IDDestino; the router
 // knows no route to it, so it goes up to the master as "/MSG/<origin>/<addressee>", where the
-// addressee follows "/MSG/+/<its id>". On the bridge and direct paths the publisher sends on
+// addressee follows "/MSG/+/<its id>". On the other paths the publisher sends on
 // "/MSG/<origin>/<addressee>" itself.
 //
 // Run with bench/network/run.sh. Options: --vardeck PATH (required) --out DIR --pairs N
-// --seconds S --sweep-rounds N --rates R1,R2,... --rounds N --round-seconds S --routes N
-// --payload BYTES --topologies direct,bridge,router --skip-sweep --skip-routes.
+// --seconds S --sweep-rounds N --rates R1,R2,... --flat-out RATE (0: none) --rounds N
+// --round-seconds S --latency-rates R1,R2,... --routes N --payload BYTES
+// --topologies direct,bridge,bridge-nodelay,router --skip-sweep --skip-routes.
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
@@ -46,6 +53,14 @@ struct Topology {
     RouterProcess* router = nullptr;
     int overloadedInARow = 0;
 };
+
+std::vector<double> rateList(const QString& text)
+{
+    std::vector<double> rates;
+    for (const QString& r : text.split(',', Qt::SkipEmptyParts))
+        rates.push_back(r.toDouble());
+    return rates;
+}
 
 Options parseOptions(const QStringList& args)
 {
@@ -81,17 +96,25 @@ Options parseOptions(const QStringList& args)
             o.routesPhase = false;
         else if (a == "--topologies")
             o.topologies = value().split(',', Qt::SkipEmptyParts);
-        else if (a == "--rates") {
-            o.rates.clear();
-            for (const QString& r : value().split(',', Qt::SkipEmptyParts))
-                o.rates.push_back(r.toDouble());
-        } else
+        else if (a == "--rates")
+            o.rates = rateList(value());
+        else if (a == "--latency-rates")
+            o.latencyRates = rateList(value());
+        else if (a == "--flat-out")
+            o.flatOutRate = value().toDouble();
+        else
             throw std::runtime_error("unknown option " + a.toStdString());
     }
-    const bool needsRouter =
-        o.routesPhase || (o.sweep && o.topologies.contains(QStringLiteral("router")));
+    for (const QString& t : o.topologies)
+        if (!QStringList{kDirect, kBridge, kBridgeNodelay, kRouter}.contains(t))
+            throw std::runtime_error("unknown topology " + t.toStdString());
+    const bool needsRouter = o.routesPhase || (o.sweep && o.topologies.contains(kRouter));
     if (needsRouter && (o.vardeck.isEmpty() || !QFile::exists(o.vardeck)))
         throw std::runtime_error("--vardeck PATH: the router executable is needed");
+    o.nodelayPreload =
+        QDir(QCoreApplication::applicationDirPath()).filePath("bench_nodelay_preload.so");
+    if (o.sweep && o.topologies.contains(kBridgeNodelay) && !QFile::exists(o.nodelayPreload))
+        throw std::runtime_error("bench_nodelay_preload.so is not beside bench_network");
     if (o.pairs < 1 || o.seconds < 1 || o.sweepRounds < 1 || o.rounds < 1 || o.roundSeconds < 1 ||
         o.routes < 1000)
         throw std::runtime_error(
@@ -126,13 +149,19 @@ LoadOptions loadFor(const Options& options, const Topology& t, double rate, int 
     return load;
 }
 
+double mainCpu(const Topology& t, const Measured& m)
+{
+    const auto it = m.cpuUsPerMessage.find(t.mainProcess);
+    return it != m.cpuUsPerMessage.end() ? it->second : 0;
+}
+
 // The runs of one rate and topology as one row: medians of the latencies and of the CPU
 // times, message counts and losses summed.
 Row combine(const Topology& t, const std::vector<Measured>& runs)
 {
     Row row{t.name, {}, 0};
     LoadResult& r = row.m.load;
-    std::vector<double> p50, p99, p999, achieved, path, main;
+    std::vector<double> p50, p99, p999, achieved, delivered, path, main;
     for (const Measured& m : runs) {
         r.targetRate = m.load.targetRate;
         r.sent += m.load.sent;
@@ -148,9 +177,9 @@ Row combine(const Topology& t, const std::vector<Measured>& runs)
         p99.push_back(m.load.p99Us);
         p999.push_back(m.load.p999Us);
         achieved.push_back(m.load.achievedRate);
+        delivered.push_back(m.load.deliveredRate);
         path.push_back(m.cpuTotalUs);
-        main.push_back(m.cpuUsPerMessage.count(t.mainProcess) ? m.cpuUsPerMessage.at(t.mainProcess)
-                                                              : 0);
+        main.push_back(mainCpu(t, m));
         for (const auto& [name, value] : m.cpuUsPerMessage)
             row.m.cpuUsPerMessage[name] += value / double(runs.size());
     }
@@ -158,9 +187,72 @@ Row combine(const Topology& t, const std::vector<Measured>& runs)
     r.p99Us = median(p99);
     r.p999Us = median(p999);
     r.achievedRate = *std::min_element(achieved.begin(), achieved.end());
+    r.deliveredRate = median(delivered);
     row.m.cpuTotalUs = median(path);
     row.mainCpuUs = median(main);
     return row;
+}
+
+// The topologies, their brokers and the router, started once for the whole sweep.
+struct Paths {
+    std::vector<std::unique_ptr<testsupport::MosquittoBroker>> brokers;
+    std::unique_ptr<RouterProcess> router;
+    std::vector<Topology> topologies;
+
+    testsupport::MosquittoBroker& broker(const QString& password, const QString& extra = {},
+                                         const QStringList& environment = {})
+    {
+        brokers.push_back(makeBroker(password, extra, environment));
+        return *brokers.back();
+    }
+};
+
+Paths startPaths(const Options& options, const QString& password)
+{
+    Paths p;
+    const auto bridged = [&](const QString& name, const QStringList& environment) {
+        auto& master = p.broker(password);
+        auto& local = p.broker(password, bridgeConfig(master, password), environment);
+        p.topologies.push_back(
+            {name,
+             endpointOf(local, password),
+             endpointOf(master, password),
+             {},
+             {{QStringLiteral("L (bridge)"), local.pid()}, {QStringLiteral("M"), master.pid()}},
+             QStringLiteral("L (bridge)")});
+    };
+    for (const QString& name : options.topologies) {
+        if (name == kDirect) {
+            auto& d = p.broker(password);
+            p.topologies.push_back({name,
+                                    endpointOf(d, password),
+                                    endpointOf(d, password),
+                                    {},
+                                    {{QStringLiteral("D"), d.pid()}},
+                                    QStringLiteral("D")});
+        } else if (name == kBridge) {
+            bridged(name, {});
+        } else if (name == kBridgeNodelay) {
+            bridged(name, {QStringLiteral("LD_PRELOAD=") + options.nodelayPreload});
+        } else if (name == kRouter) {
+            auto& master = p.broker(password);
+            auto& local = p.broker(password);
+            p.router = std::make_unique<RouterProcess>(options.vardeck, endpointOf(local, password),
+                                                       endpointOf(master, password));
+            const QString routerId = startRouterAndLearnId(*p.router, endpointOf(local, password));
+            say(QStringLiteral("router %1 (pid %2)").arg(routerId).arg(p.router->pid()));
+            p.topologies.push_back({name,
+                                    endpointOf(local, password),
+                                    endpointOf(master, password),
+                                    routerId,
+                                    {{QStringLiteral("L"), local.pid()},
+                                     {QStringLiteral("router"), p.router->pid()},
+                                     {QStringLiteral("M"), master.pid()}},
+                                    QStringLiteral("router"),
+                                    p.router.get()});
+        }
+    }
+    return p;
 }
 
 }  // namespace
@@ -186,46 +278,9 @@ int main(int argc, char** argv)
                                    .arg(machineLine());
         say(header);
 
-        std::vector<Row> rows;
-        Rounds rounds;
+        Results results;
         if (options.sweep) {
-            auto d = makeBroker(password);
-            auto mb = makeBroker(password);
-            auto lb = makeBroker(password, bridgeConfig(*mb, password));
-            auto mr = makeBroker(password);
-            auto lr = makeBroker(password);
-            std::unique_ptr<RouterProcess> router;
-            std::vector<Topology> topologies;
-            if (options.topologies.contains(QStringLiteral("direct")))
-                topologies.push_back({QStringLiteral("direct"),
-                                      endpointOf(*d, password),
-                                      endpointOf(*d, password),
-                                      {},
-                                      {{QStringLiteral("D"), d->pid()}},
-                                      QStringLiteral("D")});
-            if (options.topologies.contains(QStringLiteral("bridge")))
-                topologies.push_back(
-                    {QStringLiteral("bridge"),
-                     endpointOf(*lb, password),
-                     endpointOf(*mb, password),
-                     {},
-                     {{QStringLiteral("L (bridge)"), lb->pid()}, {QStringLiteral("M"), mb->pid()}},
-                     QStringLiteral("L (bridge)")});
-            if (options.topologies.contains(QStringLiteral("router"))) {
-                router = std::make_unique<RouterProcess>(options.vardeck, endpointOf(*lr, password),
-                                                         endpointOf(*mr, password));
-                const QString routerId = startRouterAndLearnId(*router, endpointOf(*lr, password));
-                say(QStringLiteral("router %1 (pid %2)").arg(routerId).arg(router->pid()));
-                topologies.push_back({QStringLiteral("router"),
-                                      endpointOf(*lr, password),
-                                      endpointOf(*mr, password),
-                                      routerId,
-                                      {{QStringLiteral("L"), lr->pid()},
-                                       {QStringLiteral("router"), router->pid()},
-                                       {QStringLiteral("M"), mr->pid()}},
-                                      QStringLiteral("router"),
-                                      router.get()});
-            }
+            Paths paths = startPaths(options, password);
             const auto run = [&](Topology& t, double rate, int seconds) {
                 Measured m = measure(loadFor(options, t, rate, seconds), t.processes);
                 if (t.router) {
@@ -235,64 +290,76 @@ int main(int argc, char** argv)
                 }
                 return m;
             };
+            const auto progress = [](const Topology& t, const QString& what, const Measured& m) {
+                say(QStringLiteral("%1 %2: sent %3 received %4 p50 %5 p99 %6 p99.9 %7 us, cpu %8 "
+                                   "(path %9) us/msg %10")
+                        .arg(t.name, -14)
+                        .arg(what)
+                        .arg(m.load.sent)
+                        .arg(m.load.received)
+                        .arg(fmt(m.load.p50Us))
+                        .arg(fmt(m.load.p99Us))
+                        .arg(fmt(m.load.p999Us))
+                        .arg(fmt(mainCpu(t, m), 2))
+                        .arg(fmt(m.cpuTotalUs, 2))
+                        .arg(m.load.problem));
+            };
 
             for (double rate : options.rates) {
                 std::map<QString, std::vector<Measured>> runs;
                 for (int round = 0; round < options.sweepRounds; ++round) {
-                    for (Topology& t : topologies) {
+                    for (Topology& t : paths.topologies) {
                         if (t.overloadedInARow >= 2)
                             continue;
                         const Measured m = run(t, rate, options.seconds);
-                        say(QStringLiteral("%1 %2/s: sent %3 received %4 p50 %5 p99 %6 p99.9 %7 "
-                                           "us, cpu %8 (path %9) us/msg %10")
-                                .arg(t.name, -7)
-                                .arg(rateText(rate))
-                                .arg(m.load.sent)
-                                .arg(m.load.received)
-                                .arg(fmt(m.load.p50Us))
-                                .arg(fmt(m.load.p99Us))
-                                .arg(fmt(m.load.p999Us))
-                                .arg(fmt(m.cpuUsPerMessage.count(t.mainProcess)
-                                             ? m.cpuUsPerMessage.at(t.mainProcess)
-                                             : 0,
-                                         2))
-                                .arg(fmt(m.cpuTotalUs, 2))
-                                .arg(m.load.problem));
+                        progress(t, rateText(rate) + "/s", m);
                         runs[t.name].push_back(m);
                     }
                 }
-                for (Topology& t : topologies) {
+                for (Topology& t : paths.topologies) {
                     if (!runs.count(t.name))
                         continue;
-                    rows.push_back(combine(t, runs[t.name]));
-                    t.overloadedInARow = carried(rows.back().m.load) ? 0 : t.overloadedInARow + 1;
+                    results.rows.push_back(combine(t, runs[t.name]));
+                    t.overloadedInARow =
+                        carried(results.rows.back().m.load) ? 0 : t.overloadedInARow + 1;
                 }
             }
 
-            for (double rate : {1000.0, 10000.0}) {
+            if (options.flatOutRate > 0) {
+                std::map<QString, std::vector<Measured>> runs;
+                for (int round = 0; round < options.sweepRounds; ++round)
+                    for (Topology& t : paths.topologies) {
+                        const Measured m = run(t, options.flatOutRate, options.seconds);
+                        progress(t, QStringLiteral("flat out"), m);
+                        runs[t.name].push_back(m);
+                    }
+                for (const Topology& t : paths.topologies)
+                    results.flatOut.push_back(combine(t, runs[t.name]));
+            }
+
+            for (double rate : options.latencyRates) {
                 for (int round = 0; round < options.rounds; ++round) {
-                    for (Topology& t : topologies) {
+                    for (Topology& t : paths.topologies) {
                         const LoadResult r = run(t, rate, options.roundSeconds).load;
                         say(QStringLiteral("round %1 %2 %3/s: p50 %4 p99 %5 p99.9 %6 us, lost %7")
                                 .arg(round + 1)
-                                .arg(t.name, -7)
+                                .arg(t.name, -14)
                                 .arg(rateText(rate))
                                 .arg(fmt(r.p50Us))
                                 .arg(fmt(r.p99Us))
                                 .arg(fmt(r.p999Us))
                                 .arg(r.lost));
-                        rounds[rate][t.name].push_back(r);
+                        results.rounds[rate][t.name].push_back(r);
                     }
                 }
             }
         }
 
-        std::optional<MemoryFigures> memory;
         if (options.routesPhase)
-            memory = routePhase(options, password);
+            results.memory = routePhase(options, password);
         QFile loadavg(QStringLiteral("/proc/loadavg"));
         loadavg.open(QIODevice::ReadOnly);
-        report(options, rows, rounds, memory,
+        report(options, results,
                header + QStringLiteral("; at the end %1")
                             .arg(QString::fromUtf8(loadavg.readAll()).section(' ', 0, 2)));
         return 0;

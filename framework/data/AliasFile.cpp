@@ -17,12 +17,6 @@ namespace {
 
 const QString kNomeArquivo = QStringLiteral("ZOL.ini");
 
-QString& pastaSistemaDeTeste()
-{
-    static QString pasta;
-    return pasta;
-}
-
 // The file of that name in the folder, the exact spelling first, else one whose name
 // differs only in letter case; empty when there is none.
 QString arquivoNaPasta(const QString& pasta)
@@ -39,14 +33,15 @@ QString arquivoNaPasta(const QString& pasta)
 
 }  // namespace
 
-QString systemConfigFolder()
+platform::Hook<QString>& systemConfigFolderHook()
 {
-    return pastaSistemaDeTeste().isEmpty() ? QStringLiteral("/etc/zol") : pastaSistemaDeTeste();
+    static platform::Hook<QString> hook(QStringLiteral("/etc/zol"));
+    return hook;
 }
 
-void setSystemConfigFolderForTesting(const QString& folder)
+QString systemConfigFolder()
 {
-    pastaSistemaDeTeste() = folder;
+    return systemConfigFolderHook().get();
 }
 
 QString LocalizaArquivoAlias()

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "platform/core/Hook.h"
+
 namespace zol {
 
 // Where the alias file "ZOL.ini" is looked for: the executable's folder, then its parent,
@@ -10,8 +12,9 @@ namespace zol {
 // zol::Exception "Nao encontrou o arquivo" + the last candidate when none exists.
 QString LocalizaArquivoAlias();
 
+// The system configuration folder, "/etc/zol" unless a test installs its own.
+platform::Hook<QString>& systemConfigFolderHook();
 QString systemConfigFolder();
-void setSystemConfigFolderForTesting(const QString& folder);  // empty restores "/etc/zol"
 
 // The alias file holds scrambled passwords, which anyone holding the key table can undo:
 // it is made readable by its owner only before anything is written into it.

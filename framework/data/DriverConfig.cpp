@@ -3,12 +3,6 @@
 namespace zol {
 namespace {
 
-SqlConnectionFactory& fabricaDeTeste()
-{
-    static SqlConnectionFactory fabrica;
-    return fabrica;
-}
-
 QString entreChaves(const QString& valor)
 {
     QString texto = valor;
@@ -100,8 +94,8 @@ QString mensagemSemDriver(TTipoBanco tipoBanco)
 
 QSqlDatabase criaConexaoSql(const TAlias& alias, const QString& connectionName)
 {
-    if (fabricaDeTeste())
-        return fabricaDeTeste()(alias, connectionName);
+    if (const SqlConnectionFactory& fabrica = sqlConnectionFactoryHook().get())
+        return fabrica(alias, connectionName);
     const QString senha = alias.Password.reveal();
     switch (alias.TipoBanco) {
         case tbInterbase: {
@@ -164,9 +158,10 @@ QSqlDatabase criaConexaoSql(const TAlias& alias, const QString& connectionName)
     return {};
 }
 
-void setSqlConnectionFactoryForTesting(SqlConnectionFactory factory)
+platform::Hook<SqlConnectionFactory>& sqlConnectionFactoryHook()
 {
-    fabricaDeTeste() = std::move(factory);
+    static platform::Hook<SqlConnectionFactory> hook;
+    return hook;
 }
 
 }  // namespace zol

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "framework/data/Alias.h"
+#include "platform/core/Hook.h"
 
 namespace zol {
 
@@ -38,9 +39,10 @@ QSqlDatabase criaConexaoSql(const TAlias& alias, const QString& connectionName);
 // The message of a connection that has no driver on this system.
 QString mensagemSemDriver(TTipoBanco tipoBanco);
 
-// Tests put another driver (a recording one) under the connections of every kind.
+// Tests put another driver (a recording one) under the connections of every kind; empty:
+// the drivers above.
 using SqlConnectionFactory =
     std::function<QSqlDatabase(const TAlias& alias, const QString& connectionName)>;
-void setSqlConnectionFactoryForTesting(SqlConnectionFactory factory);
+platform::Hook<SqlConnectionFactory>& sqlConnectionFactoryHook();
 
 }  // namespace zol

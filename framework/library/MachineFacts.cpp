@@ -12,24 +12,6 @@
 namespace zol {
 namespace {
 
-QString& macGuardado()
-{
-    static QString mac;
-    return mac;
-}
-
-std::function<QString()>& fonteMac()
-{
-    static std::function<QString()> fonte;
-    return fonte;
-}
-
-std::function<bool()>& verificacaoConexao()
-{
-    static std::function<bool()> verificacao;
-    return verificacao;
-}
-
 QString adapterAddress()
 {
     const QDir interfaces(QStringLiteral("/sys/class/net"));
@@ -79,28 +61,34 @@ QString GetComputerName()
     return QSysInfo::machineHostName();
 }
 
+QString MacAddressSource::address() const
+{
+    if (kept_.isEmpty())
+        kept_ = ask_ ? ask_() : adapterAddress();
+    return kept_;
+}
+
 QString MacAddress()
 {
-    QString& mac = macGuardado();
-    if (mac.isEmpty())
-        mac = fonteMac() ? fonteMac()() : adapterAddress();
-    return mac;
+    return macAddressSourceHook()->address();
 }
 
 bool IsConnectedInternet()
 {
-    return verificacaoConexao() ? verificacaoConexao()() : hasNetworkConnection();
+    const auto& verificacao = internetConnectionCheckHook().get();
+    return verificacao ? verificacao() : hasNetworkConnection();
 }
 
-void setMacAddressSourceForTesting(std::function<QString()> source)
+platform::Hook<MacAddressSource>& macAddressSourceHook()
 {
-    fonteMac() = std::move(source);
-    macGuardado().clear();
+    static platform::Hook<MacAddressSource> hook;
+    return hook;
 }
 
-void setInternetConnectionCheckForTesting(std::function<bool()> check)
+platform::Hook<std::function<bool()>>& internetConnectionCheckHook()
 {
-    verificacaoConexao() = std::move(check);
+    static platform::Hook<std::function<bool()>> hook;
+    return hook;
 }
 
 }  // namespace zol

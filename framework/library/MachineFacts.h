@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 
+#include "platform/core/Hook.h"
+
 namespace zol {
 
 // Facts about this machine.
@@ -19,9 +21,21 @@ QString MacAddress();
 // network connection, not necessarily a route to the internet.
 bool IsConnectedInternet();
 
-// Tests replace what the routines ask the system; an empty function restores the system.
-// Replacing the adapter source also forgets the address kept so far.
-void setMacAddressSourceForTesting(std::function<QString()> source);
-void setInternetConnectionCheckForTesting(std::function<bool()> check);
+// Where MacAddress() asks for the adapter's address: the system, unless a test gives its
+// own question. The first address it answers is kept for as long as the source is in use.
+class MacAddressSource {
+public:
+    MacAddressSource() = default;
+    explicit MacAddressSource(std::function<QString()> ask) : ask_(std::move(ask)) {}
+    QString address() const;
+
+private:
+    std::function<QString()> ask_;
+    mutable QString kept_;
+};
+
+platform::Hook<MacAddressSource>& macAddressSourceHook();
+// What IsConnectedInternet() asks in place of the system; empty: the system.
+platform::Hook<std::function<bool()>>& internetConnectionCheckHook();
 
 }  // namespace zol

@@ -56,12 +56,6 @@ private:
     QStringList m_attachments;
 };
 
-HtmlMailEditorFactory& editorFactory()
-{
-    static HtmlMailEditorFactory factory;
-    return factory;
-}
-
 platform::MimePart textPart(const QByteArray& type, const QString& texto)
 {
     platform::MimePart part;
@@ -113,15 +107,16 @@ bool validaAnexos(const QStringList& anexos)
 
 }  // namespace
 
-void setHtmlMailEditorFactory(HtmlMailEditorFactory factory)
+platform::Hook<HtmlMailEditorFactory>& htmlMailEditorHook()
 {
-    editorFactory() = std::move(factory);
+    static platform::Hook<HtmlMailEditorFactory> hook;
+    return hook;
 }
 
 std::unique_ptr<HtmlMailEditor> createHtmlMailEditor()
 {
-    if (editorFactory()) {
-        if (auto editor = editorFactory()())
+    if (const HtmlMailEditorFactory& factory = htmlMailEditorHook().get()) {
+        if (auto editor = factory())
             return editor;
     }
     return std::make_unique<HeadlessMailEditor>();

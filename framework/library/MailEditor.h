@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/core/Hook.h"
 #include "platform/mail/MailMessage.h"
 
 namespace zol {
@@ -31,9 +32,9 @@ public:
     virtual QString plainText() const = 0;
 };
 
+// What makes the editor; empty (or a factory that makes none): the headless editor.
 using HtmlMailEditorFactory = std::function<std::unique_ptr<HtmlMailEditor>()>;
-// An empty factory restores the headless editor. Main thread only.
-void setHtmlMailEditorFactory(HtmlMailEditorFactory factory);
+platform::Hook<HtmlMailEditorFactory>& htmlMailEditorHook();
 std::unique_ptr<HtmlMailEditor> createHtmlMailEditor();
 
 // The MIME body of a mail from the editor: a plain part (lines wrapped at 80 characters)

@@ -43,12 +43,6 @@ public:
     }
 };
 
-MessagePresenter*& installed()
-{
-    static MessagePresenter* presenter = nullptr;
-    return presenter;
-}
-
 }  // namespace
 
 void MessagePresenter::showSystemMessage(const QString& titulo, const QString& texto)
@@ -66,15 +60,17 @@ bool MessagePresenter::inputQuery(const QString& titulo, const QString& prompt, 
     return false;
 }
 
-void setMessagePresenter(MessagePresenter* presenter)
+platform::Hook<MessagePresenter*>& messagePresenterHook()
 {
-    installed() = presenter;
+    static platform::Hook<MessagePresenter*> hook;
+    return hook;
 }
 
 MessagePresenter& messagePresenter()
 {
     static LoggingPresenter fallback;
-    return installed() ? *installed() : fallback;
+    MessagePresenter* installed = messagePresenterHook().get();
+    return installed ? *installed : fallback;
 }
 
 }  // namespace zol

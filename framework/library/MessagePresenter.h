@@ -3,6 +3,8 @@
 #include <QString>
 #include <memory>
 
+#include "platform/core/Hook.h"
+
 namespace zol {
 
 // Everything the library shows to the user passes through a presenter: the message dialog
@@ -67,8 +69,8 @@ public:
     virtual void processPendingEvents() {}
 };
 
-// The presenter is not owned; nullptr restores the logging one. Main thread only.
-void setMessagePresenter(MessagePresenter* presenter);
+// The presenter in use (not owned); null: the logging one.
+platform::Hook<MessagePresenter*>& messagePresenterHook();
 MessagePresenter& messagePresenter();
 
 }  // namespace zol

@@ -3,22 +3,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QMutex>
 
 namespace platform {
 namespace {
-
-QMutex& folderMutex()
-{
-    static QMutex mutex;
-    return mutex;
-}
-
-QString& folderOverride()
-{
-    static QString folder;
-    return folder;
-}
 
 QString withSeparator(QString folder)
 {
@@ -31,11 +18,8 @@ QString withSeparator(QString folder)
 
 QString executableFolder()
 {
-    {
-        QMutexLocker lock(&folderMutex());
-        if (!folderOverride().isEmpty())
-            return withSeparator(folderOverride());
-    }
+    if (const QString& folder = executableFolderHook().get(); !folder.isEmpty())
+        return withSeparator(folder);
     if (QCoreApplication::instance())
         return withSeparator(QCoreApplication::applicationDirPath());
     // Before the application object exists Qt cannot tell; the kernel can.
@@ -43,10 +27,10 @@ QString executableFolder()
         QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QChar('/'), 0, -2));
 }
 
-void setExecutableFolderForTesting(const QString& folder)
+Hook<QString>& executableFolderHook()
 {
-    QMutexLocker lock(&folderMutex());
-    folderOverride() = folder;
+    static Hook<QString> hook;
+    return hook;
 }
 
 }  // namespace platform

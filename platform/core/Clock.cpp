@@ -6,10 +6,10 @@
 
 namespace platform {
 namespace {
-std::function<QDateTime()>& clockSource()
+
+const std::function<QDateTime()>& clockSource()
 {
-    static std::function<QDateTime()> source;
-    return source;
+    return clockHook().get();
 }
 
 // The C library looks the zone file up again for every conversion to local time; a router that
@@ -84,9 +84,10 @@ TDateTime today()
     return std::trunc(now());
 }
 
-void setClockForTesting(std::function<QDateTime()> source)
+Hook<std::function<QDateTime()>>& clockHook()
 {
-    clockSource() = std::move(source);
+    static Hook<std::function<QDateTime()>> hook;
+    return hook;
 }
 
 }  // namespace platform

@@ -4,11 +4,12 @@
 #include <functional>
 
 #include "platform/core/DateTime.h"
+#include "platform/core/Hook.h"
 
 namespace platform {
 
 // The current local time. Tests replace the source to make time-dependent results
-// repeatable; set it before other threads read the clock.
+// repeatable; install it before other threads read the clock.
 QDateTime currentDateTime();
 // The same instant as milliseconds since 1970-01-01 00:00 of the local wall clock: what a
 // stamp needs, without building a QDateTime.
@@ -16,7 +17,7 @@ qint64 currentLocalMSecs();
 TDateTime now();
 TDateTime today();
 
-void setClockForTesting(
-    std::function<QDateTime()> source);  // empty function restores the system clock
+// A source of the local time in place of the system clock; empty: the system clock.
+Hook<std::function<QDateTime()>>& clockHook();
 
 }  // namespace platform

@@ -3,25 +3,19 @@
 #include <QRandomGenerator>
 
 namespace platform {
-namespace {
-std::function<int(int)>& randomSource()
+
+Hook<std::function<int(int)>>& randomSourceHook()
 {
-    static std::function<int(int)> source;
-    return source;
+    static Hook<std::function<int(int)>> hook;
+    return hook;
 }
-}  // namespace
 
 int randomBelow(int bound)
 {
     if (bound <= 0)
         return 0;
-    const auto& source = randomSource();
+    const auto& source = randomSourceHook().get();
     return source ? source(bound) : static_cast<int>(QRandomGenerator::global()->bounded(bound));
-}
-
-void setRandomSourceForTesting(std::function<int(int)> source)
-{
-    randomSource() = std::move(source);
 }
 
 }  // namespace platform

@@ -2,11 +2,14 @@
 
 #include <functional>
 
+#include "platform/core/Hook.h"
+
 namespace platform {
 
 // Uniform integer in [0, bound). Thread-safe. Tests may replace the source.
 int randomBelow(int bound);
 
-void setRandomSourceForTesting(std::function<int(int bound)> source);  // empty restores the default
+// A source in place of the system's generator; empty: the system's.
+Hook<std::function<int(int bound)>>& randomSourceHook();
 
 }  // namespace platform

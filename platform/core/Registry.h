@@ -2,9 +2,12 @@
 
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <utility>
+
+#include "platform/core/TokenLinks.h"
 
 namespace platform {
 
@@ -12,58 +15,80 @@ namespace platform {
 // of a view kind): the layer that needs it keeps a Registry, the layers above add entries.
 // Names are compared without regard to case, as the framework's names are. Adding returns
 // a token; when it goes, the name gets back what it had before (or none), so registrations
-// nest like scopes, as Hook's installations do. Main thread only.
+// nest like scopes, as Hook's installations do (also when one goes before a later one of
+// the same name). Main thread only.
 template <typename T>
 class Registry {
 public:
-    class [[nodiscard]] Registration {
+    class [[nodiscard]] Registration : public TokenLinks<Registration> {
     public:
         Registration() = default;
-        Registration(Registration&& other) noexcept
-            : registry_(std::exchange(other.registry_, nullptr)),
-              key_(std::move(other.key_)),
-              previous_(std::move(other.previous_))
-        {
-        }
+        Registration(Registration&& other) noexcept { take(other); }
         Registration& operator=(Registration&& other) noexcept
         {
             if (this != &other) {
                 remove();
-                registry_ = std::exchange(other.registry_, nullptr);
-                key_ = std::move(other.key_);
-                previous_ = std::move(other.previous_);
+                take(other);
             }
             return *this;
         }
-        Registration(const Registration&) = delete;
-        Registration& operator=(const Registration&) = delete;
         ~Registration() { remove(); }
 
-        // Gives the name back what it had before this registration (once).
+        // Gives the name back what it had before this registration (once). A later
+        // registration of the name that still lives keeps its entry and gets that instead.
         void remove()
         {
             if (!registry_)
                 return;
-            if (previous_)
-                registry_->entries_.insert_or_assign(key_, std::move(*previous_));
-            else
-                registry_->entries_.erase(key_);
+            if (Registration* later = this->later()) {
+                later->previous_ = std::move(previous_);
+            } else {
+                if (previous_)
+                    registry_->entries_.insert_or_assign(key_, std::move(*previous_));
+                else
+                    registry_->entries_.erase(key_);
+                if (Registration* earlier = this->earlier())
+                    registry_->latest_[key_] = earlier;
+                else
+                    registry_->latest_.erase(key_);
+            }
+            this->leave();
             registry_ = nullptr;
         }
 
     private:
         friend class Registry;
-        Registration(Registry* registry, QString key, std::optional<std::pair<QString, T>> previous)
+        using Entry = std::pair<QString, T>;
+
+        Registration(Registry* registry, QString key, std::optional<Entry> previous)
             : registry_(registry), key_(std::move(key)), previous_(std::move(previous))
         {
+            Registration*& latest = registry_->latest_[key_];
+            this->follow(latest);
+            latest = this;
+        }
+
+        void take(Registration& other)
+        {
+            registry_ = std::exchange(other.registry_, nullptr);
+            key_ = std::move(other.key_);
+            previous_ = std::move(other.previous_);
+            if (registry_ && this->takePlaceOf(other))
+                registry_->latest_[key_] = this;
         }
 
         Registry* registry_ = nullptr;
         QString key_;
-        std::optional<std::pair<QString, T>> previous_;
+        std::optional<Entry> previous_;
     };
 
     Registry() = default;
+    // With entries that stay for the registry's life; registrations may stand in front of them.
+    Registry(std::initializer_list<std::pair<QString, T>> permanent)
+    {
+        for (const auto& [name, value] : permanent)
+            entries_.insert_or_assign(name.toUpper(), std::pair<QString, T>(name, value));
+    }
     Registry(const Registry&) = delete;
     Registry& operator=(const Registry&) = delete;
 
@@ -95,6 +120,7 @@ public:
 
 private:
     std::map<QString, std::pair<QString, T>> entries_;  // upper-case name -> (name, value)
+    std::map<QString, Registration*> latest_;           // upper-case name -> live registration
 };
 
 }  // namespace platform

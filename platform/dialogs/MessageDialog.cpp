@@ -7,12 +7,6 @@
 namespace platform {
 namespace {
 
-MessageHandler& handler()
-{
-    static MessageHandler h;
-    return h;
-}
-
 QMessageBox::Icon iconOf(MessageKind kind)
 {
     switch (kind) {
@@ -51,7 +45,8 @@ QString messageCaption(MessageKind kind)
 
 std::unique_ptr<QMessageBox> createMessageBox(const MessageRequest& request, QWidget* parent)
 {
-    auto box = std::make_unique<QMessageBox>(iconOf(request.Kind), messageCaption(request.Kind),
+    auto box = std::make_unique<QMessageBox>(iconOf(request.Kind),
+                                             request.Caption.value_or(messageCaption(request.Kind)),
                                              request.Text, request.Buttons, parent);
     if (request.DefaultButton != QMessageBox::NoButton)
         box->setDefaultButton(request.DefaultButton);
@@ -60,18 +55,17 @@ std::unique_ptr<QMessageBox> createMessageBox(const MessageRequest& request, QWi
 
 QMessageBox::StandardButton showMessage(const MessageRequest& request, QWidget* parent)
 {
-    if (const MessageHandler& h = handler())
+    if (const MessageHandler& h = messageHandlerHook().get())
         return h(request);
     const auto box = createMessageBox(request, parent);
     box->exec();
     return box->standardButton(box->clickedButton());
 }
 
-MessageHandler setMessageHandlerForTesting(MessageHandler replacement)
+Hook<MessageHandler>& messageHandlerHook()
 {
-    MessageHandler previous = std::move(handler());
-    handler() = std::move(replacement);
-    return previous;
+    static Hook<MessageHandler> hook;
+    return hook;
 }
 
 }  // namespace platform

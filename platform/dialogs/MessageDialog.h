@@ -4,6 +4,9 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
+
+#include "platform/core/Hook.h"
 
 class QWidget;
 
@@ -13,11 +16,14 @@ namespace platform {
 // the icon. Plain boxes carry the application's name and no icon.
 enum class MessageKind { Plain, Information, Warning, Error, Confirmation };
 
+// The one standard message box of the process: the router's boxes and the framework's
+// system messages are all shown here.
 struct MessageRequest {
     MessageKind Kind = MessageKind::Plain;
     QString Text;
     QMessageBox::StandardButtons Buttons = QMessageBox::Ok;
     QMessageBox::StandardButton DefaultButton = QMessageBox::NoButton;
+    std::optional<QString> Caption;  // in place of the kind's
 };
 
 QString messageCaption(MessageKind kind);
@@ -35,9 +41,9 @@ inline QMessageBox::StandardButton showMessage(MessageKind kind, const QString& 
     return showMessage(MessageRequest{kind, text}, parent);
 }
 
-// Answers every box instead of showing it, so tests see what would be asked. An empty
-// handler brings the real boxes back. Returns the handler it replaces.
+// Answers every box instead of showing it, so tests see what would be asked; empty: the
+// real boxes.
 using MessageHandler = std::function<QMessageBox::StandardButton(const MessageRequest&)>;
-MessageHandler setMessageHandlerForTesting(MessageHandler handler);
+Hook<MessageHandler>& messageHandlerHook();
 
 }  // namespace platform

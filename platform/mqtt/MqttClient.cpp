@@ -39,65 +39,18 @@ constexpr size_t kMaxPingsInFlight = 1024;
 // QoS 1 and 2 publications sent and not yet acknowledged. Brokers drop what a client sends
 // beyond their window (mosquitto: 20), so the rest waits here for acknowledgements.
 constexpr qsizetype kMaxOutgoingInFlight = 20;
-// A packet sent this soon after the previous one belongs to a burst: it is gathered with the
-// rest of the burst and written in large pieces when the event loop next turns (or when
-// kGatherBytes are waiting), instead of costing a system call of its own. A lone packet is
-// written at once.
+// What the client sends is written once per turn of its thread's event loop when it can: while
+// it hands on what a read brought (a router forwarding), and in a burst (a packet sent this
+// soon after the previous one), packets are gathered and written when the turn ends, in one
+// call however many there are, or as soon as kGatherBytes wait or the first of them has waited
+// kGatherMaxWaitNs. A lone packet is written at once. Nothing waits on a timer: under load the
+// turns simply bring more packets each.
 constexpr qint64 kBurstGapNs = 10'000;
 constexpr qsizetype kGatherBytes = 64 * 1024;
-// What is sent while a received batch is handed on (a router forwarding what it reads) is
-// gathered and written when the batch ends, but the first gathered packet never waits longer
-// than this.
 constexpr qint64 kGatherMaxWaitNs = 200'000;
-// A client that sent or received at least kBusyPackets packets in the last kBusyWindowNs is
-// under sustained load (a router forwarding thousands of messages a second). Then each wake-up
-// would carry about one message: instead, reading waits kBusyHold after the socket signals,
-// so that one read and one batch take what arrived meanwhile, and what a batch of few packets
-// sends is held as long, so that the following batches join it and one write (one wake-up of
-// the broker) carries many. A packet waits at most kBusyMaxWaitNs to be written. Below that
-// rate every read and every batch's writing happen at once.
-constexpr qint64 kBusyWindowNs = 1'000'000;
-constexpr int kBusyPackets = 8;
-constexpr std::chrono::milliseconds kBusyHold{1};
-constexpr qint64 kBusyMaxWaitNs = 2'000'000;
 // With a bound on what may wait for the broker, the socket's own buffer is kept to this much;
 // further packets wait in the backlog, where old publications can be dropped whole.
 constexpr qint64 kSocketBacklog = 256 * 1024;
-
-qint64 steadyNowNs()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-// Packets counted in the current window of kBusyWindowNs and in the one before it.
-struct PacketRate {
-    qint64 windowStartNs = 0;
-    int current = 0;
-    int previous = 0;
-
-    void add(qint64 nowNs, int packets)
-    {
-        const qint64 sinceStart = nowNs - windowStartNs;
-        if (sinceStart >= kBusyWindowNs) {
-            previous = sinceStart < 2 * kBusyWindowNs ? current : 0;
-            current = 0;
-            windowStartNs = nowNs;
-        }
-        current += packets;
-    }
-    // Windows that have passed since count no more: a load that stopped long ago is no load.
-    bool busy(qint64 nowNs) const
-    {
-        const qint64 sinceStart = nowNs - windowStartNs;
-        if (sinceStart >= 2 * kBusyWindowNs)
-            return false;
-        if (sinceStart >= kBusyWindowNs)
-            return current >= kBusyPackets;
-        return current >= kBusyPackets || previous >= kBusyPackets;
-    }
-};
 
 QString refusalText(int returnCode)
 {
@@ -186,8 +139,8 @@ struct MqttClient::Private {
     void openLink(quint64 generation);
     void closeLink(bool graceful);
     void freeSocket(QTcpSocket* old);
-    // Wraps the handler of a socket's signal (or of a read it put off): while one runs, no
-    // socket is deleted at once, as the one handled is still in use further up the stack.
+    // Wraps the handler of a socket's signal: while one runs, no socket is deleted at once, as
+    // the one handled is still in use further up the stack.
     template <typename Handler>
     auto handling(Handler handler)
     {
@@ -205,15 +158,14 @@ struct MqttClient::Private {
     void send(const QByteArray& packet);
     bool holdBack(const QByteArray& packet);
     void releaseBacklog();
+    void gather(const QByteArray& packet, bool inBatch);
     void writeGathered();
-    void batchEnded();
     void sendIfLinked(quint64 generation, const QByteArray& packet);
     void sendPing(bool askedByOwner);
     void sendPublication(quint16 packetId, const QByteArray& packet);
     void publicationAcknowledged(quint16 packetId);
     void keepAliveDue();
     void socketConnected();
-    void socketReadable();
     void readAvailable();
     void socketGone();
     void handlePacket(const MqttIncomingPacket& packet);
@@ -245,18 +197,13 @@ struct MqttClient::Private {
     std::deque<std::pair<quint16, QByteArray>> outgoingWaiting;
     std::deque<bool> pingsInFlight;  // true for those Ping() asked for
     QElapsedTimer sinceLastSend;
-    QByteArray gathered;  // a burst's packets, in order, not yet handed to the socket
+    QByteArray gathered;  // packets, in order, not yet handed to the socket
     QElapsedTimer gatheredSince;
-    bool gatheredFlushPosted = false;
-    PacketRate sendRate;
-    PacketRate receiveRate;
-    int gatheredPackets = 0;
+    bool gatheredFlushDue = false;  // a flush of `gathered` is registered for this turn
     QTimer* connectTimer;
     QTimer* keepAliveTimer;
     QTimer* pingTimer;
     QTimer* reconnectTimer;
-    QTimer* heldFlushTimer;  // writes what busy batches held back
-    QTimer* heldReadTimer;   // reads what arrived while a busy client waited
 };
 
 MqttClient::Private::Private(MqttClient* owner)
@@ -264,25 +211,12 @@ MqttClient::Private::Private(MqttClient* owner)
       connectTimer(new QTimer),
       keepAliveTimer(new QTimer),
       pingTimer(new QTimer),
-      reconnectTimer(new QTimer),
-      heldFlushTimer(new QTimer),
-      heldReadTimer(new QTimer)
+      reconnectTimer(new QTimer)
 {
     // No parent: when the client is destroyed from another thread, they are handed back to
     // their own thread instead of being deleted there.
-    for (QTimer* timer :
-         {connectTimer, keepAliveTimer, pingTimer, reconnectTimer, heldFlushTimer, heldReadTimer})
+    for (QTimer* timer : {connectTimer, keepAliveTimer, pingTimer, reconnectTimer})
         timer->setSingleShot(true);
-    heldFlushTimer->setTimerType(Qt::PreciseTimer);
-    heldReadTimer->setTimerType(Qt::PreciseTimer);
-    QObject::connect(heldReadTimer, &QTimer::timeout, q, handling([this] {
-                         if (socket)
-                             readAvailable();
-                     }));
-    QObject::connect(heldFlushTimer, &QTimer::timeout, q, [this] {
-        if (socket && !gathered.isEmpty())
-            writeGathered();
-    });
     QObject::connect(connectTimer, &QTimer::timeout, q, [this] {
         linkFailed(tcpConnected ? QStringLiteral("no CONNACK from the broker within %1 ms")
                                       .arg(connectTimer->interval())
@@ -371,7 +305,7 @@ void MqttClient::Private::openLink(quint64 forGeneration)
     socket = new QTcpSocket(q);
     tcpConnected = false;
     QObject::connect(socket, &QTcpSocket::connected, q, handling([this] { socketConnected(); }));
-    QObject::connect(socket, &QTcpSocket::readyRead, q, handling([this] { socketReadable(); }));
+    QObject::connect(socket, &QTcpSocket::readyRead, q, handling([this] { readAvailable(); }));
     QObject::connect(socket, &QTcpSocket::disconnected, q, handling([this] { socketGone(); }));
     QObject::connect(socket, &QTcpSocket::errorOccurred, q, handling([this] { socketGone(); }));
     QObject::connect(socket, &QTcpSocket::bytesWritten, q, handling([this] { releaseBacklog(); }));
@@ -384,8 +318,6 @@ void MqttClient::Private::openLink(quint64 forGeneration)
 
 void MqttClient::Private::closeLink(bool graceful)
 {
-    heldFlushTimer->stop();
-    heldReadTimer->stop();
     connectTimer->stop();
     keepAliveTimer->stop();
     pingTimer->stop();
@@ -488,40 +420,8 @@ void MqttClient::Private::send(const QByteArray& packet)
     const bool burst =
         inBatch || (sinceLastSend.isValid() && sinceLastSend.nsecsElapsed() < kBurstGapNs);
     sinceLastSend.start();
-    const qint64 nowNs = steadyNowNs();
-    sendRate.add(nowNs, 1);
-    const bool underLoad = sendRate.busy(nowNs);
     if (burst || !gathered.isEmpty()) {
-        if (gathered.isEmpty()) {
-            gathered.reserve(kGatherBytes + packet.size());
-            gatheredSince.start();
-            gatheredPackets = 0;
-        }
-        gathered.append(packet);
-        ++gatheredPackets;
-        if (gathered.size() >= kGatherBytes ||
-            gatheredSince.nsecsElapsed() >= (underLoad ? kBusyMaxWaitNs : kGatherMaxWaitNs)) {
-            writeGathered();
-        } else if (inBatch && !WorkBatch::registered(this)) {
-            // Right when the batch ends, before what the handlers wrote to disk.
-            WorkBatch::atEnd(
-                this,
-                [this, alive = QPointer<MqttClient>(q)] {
-                    if (alive)
-                        batchEnded();
-                },
-                WorkBatch::Order::First);
-        } else if (!inBatch && !gatheredFlushPosted) {
-            gatheredFlushPosted = true;
-            QMetaObject::invokeMethod(
-                q,
-                [this] {
-                    gatheredFlushPosted = false;
-                    if (socket && !gathered.isEmpty())
-                        writeGathered();
-                },
-                Qt::QueuedConnection);
-        }
+        gather(packet, inBatch);
         return;
     }
     // Straight to the kernel while the socket holds nothing back: one system call, without the
@@ -561,18 +461,32 @@ void MqttClient::Private::releaseBacklog()
         socket->write(backlog.takeFront());
 }
 
-void MqttClient::Private::batchEnded()
+void MqttClient::Private::gather(const QByteArray& packet, bool inBatch)
 {
-    if (!socket || gathered.isEmpty())
-        return;
-    // A batch that gathered many packets already carries the load's share of a write.
-    if (sendRate.busy(steadyNowNs()) && gatheredPackets < kBusyPackets &&
-        gatheredSince.nsecsElapsed() < kBusyMaxWaitNs) {
-        if (!heldFlushTimer->isActive())
-            heldFlushTimer->start(kBusyHold);
+    if (gathered.isEmpty()) {
+        gathered.reserve(kGatherBytes + packet.size());
+        gatheredSince.start();
+    }
+    gathered.append(packet);
+    if (gathered.size() >= kGatherBytes || gatheredSince.nsecsElapsed() >= kGatherMaxWaitNs) {
+        writeGathered();
         return;
     }
-    writeGathered();
+    if (gatheredFlushDue)
+        return;
+    gatheredFlushDue = true;
+    auto flush = [this, alive = QPointer<MqttClient>(q)] {
+        if (!alive)
+            return;
+        gatheredFlushDue = false;
+        if (socket && !gathered.isEmpty())
+            writeGathered();
+    };
+    // The network goes before what the handlers wrote to disk.
+    if (inBatch)
+        WorkBatch::atEnd(this, std::move(flush), WorkBatch::Order::First);
+    else
+        WorkBatch::atTurnEnd(this, std::move(flush), WorkBatch::Order::First);
 }
 
 void MqttClient::Private::writeGathered()
@@ -644,28 +558,14 @@ void MqttClient::Private::socketConnected()
     send(session.connectPacket);
 }
 
-void MqttClient::Private::socketReadable()
-{
-    // Under load the read waits for more to arrive. The socket stays quiet meanwhile: it
-    // signals again only once it has been read.
-    if (heldReadTimer->isActive())
-        return;
-    if (receiveRate.busy(steadyNowNs())) {
-        heldReadTimer->start(kBusyHold);
-        return;
-    }
-    readAvailable();
-}
-
 void MqttClient::Private::readAvailable()
 {
-    heldReadTimer->stop();
-    const qint64 nowNs = steadyNowNs();
     QPointer<MqttClient> alive(q);
     QTcpSocket* const current = socket;
     MqttIncomingPacket packet;
-    // What the handlers write (the router's day log) may go out once for the whole batch.
-    const WorkBatch batch;
+    // Everything the socket holds is read and handed on now; what the handlers write (a router's
+    // forwards and its day log) goes out once, when this turn of the event loop is over.
+    const WorkBatch batch(WorkBatch::Ends::WithTurn);
     for (;;) {
         // A decoder that keeps the unfinished end of the last slice may still be reading it
         // in place, so the next read goes elsewhere.
@@ -698,7 +598,6 @@ void MqttClient::Private::readAvailable()
                 linkFailed(QStringLiteral("protocol error: ") + decoder.error());
                 return;
             }
-            receiveRate.add(nowNs, 1);
             if (result == MqttPacketDecoder::Result::Skipped)
                 skipPublication(packet);
             else
@@ -858,8 +757,7 @@ MqttClient::~MqttClient()
         QMutexLocker lock(&d->mutex);
         ++d->generation;
     }
-    QTimer* timers[] = {d->connectTimer,   d->keepAliveTimer, d->pingTimer,
-                        d->reconnectTimer, d->heldFlushTimer, d->heldReadTimer};
+    QTimer* timers[] = {d->connectTimer, d->keepAliveTimer, d->pingTimer, d->reconnectTimer};
     if (d->inOwnerThread()) {
         d->closeLink(false);
         // At once, as no event loop may be left to run a deferred deletion; even inside its

@@ -4,15 +4,6 @@
 #include <QProcess>
 
 namespace platform {
-namespace {
-
-Shell*& current()
-{
-    static Shell* s = nullptr;
-    return s;
-}
-
-}  // namespace
 
 bool Shell::openUrl(const QUrl& url)
 {
@@ -32,18 +23,16 @@ bool Shell::startDetached(const QString& program, const QStringList& arguments,
     return process.startDetached();
 }
 
-Shell& shell()
+Hook<Shell*>& shellHook()
 {
     static Shell real;
-    Shell* s = current();
-    return s ? *s : real;
+    static Hook<Shell*> hook(&real);
+    return hook;
 }
 
-Shell* setShellForTesting(Shell* replacement)
+Shell& shell()
 {
-    Shell* previous = current();
-    current() = replacement;
-    return previous;
+    return *shellHook().get();
 }
 
 }  // namespace platform

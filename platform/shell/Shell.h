@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include "platform/core/Hook.h"
+
 namespace platform {
 
 // What the program asks of the desktop: open an address with the user's default program,
@@ -20,9 +22,8 @@ public:
                                const QString& workingFolder);
 };
 
+// The desktop the program talks to: the real one unless a test installs its own (not owned).
+Hook<Shell*>& shellHook();
 Shell& shell();
-// Puts a Shell in the place of the real one (nullptr restores it); returns the one replaced.
-// The caller keeps ownership.
-Shell* setShellForTesting(Shell* replacement);
 
 }  // namespace platform

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QStringList>
-#include <optional>
+#include <QString>
 
+#include "platform/core/Registry.h"
 #include "platform/skins/Skin.h"
 
 class QApplication;
@@ -10,20 +10,11 @@ class QApplication;
 namespace platform {
 
 // The skins the process offers, by name (letter case ignored). Registering makes a skin
-// available; nothing applies it until someone asks. Thread-safe.
-class SkinRegistry {
-public:
-    // A skin of the same name is replaced.
-    static void registerSkin(Skin skin);
-    // False when no skin had that name.
-    static bool unregisterSkin(const QString& name);
+// available; nothing applies it until someone asks.
+Registry<Skin>& skinRegistry();
 
-    static std::optional<Skin> find(const QString& name);
-    static QStringList names();  // in the order registered
-
-    // Gives the application the skin's palette and style sheet. Throws SkinError for a
-    // name that is not registered.
-    static void apply(QApplication& application, const QString& name);
-};
+// Gives the application the skin's palette and style sheet. Throws SkinError for a name
+// that is not registered.
+void applySkin(QApplication& application, const QString& name);
 
 }  // namespace platform

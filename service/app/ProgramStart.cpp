@@ -45,14 +45,15 @@ private:
 };
 
 // What every run sets up before it decides what to be: the Portuguese dialog texts and the
-// program's own skin, in both modes.
-void startUp()
+// program's own skin, in both modes. The skin stays registered while the result lives.
+platform::Registry<platform::Skin>::Registration startUp()
 {
     platform::installPortugueseDialogTexts();
     try {
-        registerFoggyZOLSkin();
+        return registerFoggyZOLSkin();
     } catch (const platform::SkinError& e) {
         reportError(e.what());  // a look nobody selects: not worth stopping for
+        return {};
     }
 }
 
@@ -75,7 +76,7 @@ int runWindow(int argc, char** argv, const QStringList& arguments,
     }
     QApplication app(argc, argv);
     const FrameworkScope frameworkScope(framework);
-    startUp();
+    const auto skin = startUp();
     const QString executable = QCoreApplication::applicationFilePath();
     TFMMainSetup setup;
     setup.ExecutablePath = executable;
@@ -101,7 +102,7 @@ int runService(int argc, char** argv, const QStringList& arguments,
         qputenv("QT_NO_GLIB", "1");
     QCoreApplication app(argc, argv);
     const FrameworkScope frameworkScope(framework);
-    startUp();
+    const auto skin = startUp();
     const QString executable = QCoreApplication::applicationFilePath();
     const ServiceFiles files = ServiceFiles::forExecutable(executable);
     std::unique_ptr<ServiceHost> host;
@@ -130,11 +131,9 @@ int runProgram(int argc, char** argv, const FrameworkStartUp& framework)
     for (int k = 0; k < argc; ++k)
         arguments << QString::fromLocal8Bit(argv[k]);
 
-    const int exitCode = ExisteParametro(QStringLiteral("cfg"), arguments)
-                             ? runWindow(argc, argv, arguments, framework)
-                             : runService(argc, argv, arguments, framework);
-    unregisterFoggyZOLSkin();
-    return exitCode;
+    return ExisteParametro(QStringLiteral("cfg"), arguments)
+               ? runWindow(argc, argv, arguments, framework)
+               : runService(argc, argv, arguments, framework);
 }
 
 }  // namespace vardeck

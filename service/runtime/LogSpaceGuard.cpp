@@ -8,12 +8,6 @@
 namespace vardeck {
 namespace {
 
-std::function<std::optional<FreeSpace>(const QString&)>& freeSpaceQuery()
-{
-    static std::function<std::optional<FreeSpace>(const QString&)> query;
-    return query;
-}
-
 std::optional<FreeSpace> systemFreeSpace(const QString& folder)
 {
     struct statvfs fs {};
@@ -36,15 +30,16 @@ qint64 megabytes(qint64 bytes)
 
 }  // namespace
 
-std::optional<FreeSpace> freeSpaceOf(const QString& folder)
+platform::Hook<FreeSpaceQuery>& freeSpaceQueryHook()
 {
-    const auto& query = freeSpaceQuery();
-    return query ? query(folder) : systemFreeSpace(folder);
+    static platform::Hook<FreeSpaceQuery> hook;
+    return hook;
 }
 
-void setFreeSpaceQueryForTesting(std::function<std::optional<FreeSpace>(const QString&)> query)
+std::optional<FreeSpace> freeSpaceOf(const QString& folder)
 {
-    freeSpaceQuery() = std::move(query);
+    const FreeSpaceQuery& query = freeSpaceQueryHook().get();
+    return query ? query(folder) : systemFreeSpace(folder);
 }
 
 bool intervalPassed(qint64 sinceMs, qint64 nowMs, std::chrono::milliseconds interval)

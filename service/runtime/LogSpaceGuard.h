@@ -6,6 +6,8 @@
 #include <limits>
 #include <optional>
 
+#include "platform/core/Hook.h"
+
 namespace vardeck {
 
 // How much of its file system the day log leaves free, and how often it looks and tells.
@@ -23,8 +25,9 @@ struct FreeSpace {
 
 // The free space of the file system holding `folder`; nothing when it cannot be read.
 std::optional<FreeSpace> freeSpaceOf(const QString& folder);
-// Replaces the query (an empty function restores the system's); set it before logging.
-void setFreeSpaceQueryForTesting(std::function<std::optional<FreeSpace>(const QString&)> query);
+// A query in place of the file system's (empty: the file system's); install it before logging.
+using FreeSpaceQuery = std::function<std::optional<FreeSpace>(const QString&)>;
+platform::Hook<FreeSpaceQuery>& freeSpaceQueryHook();
 
 // Keeps the received-message lines, the bulk of the day log, from filling its disk. Below the
 // limit those lines are left out, and the log says so when it starts, once every report

@@ -9,11 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
-#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <limits>
 
@@ -82,14 +80,11 @@ QString systemError(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// Gathered lines wait at most this long, or until this many bytes are waiting.
+// Lines gathered in a batch go out when it ends (for the router, when the turn of the event
+// loop that brought the messages is over), or before, once the first of them has waited this
+// long or this many bytes are waiting.
 constexpr qint64 kGatherWaitNs = 10'000'000;
 constexpr qsizetype kGatherBytes = 64 * 1024;
-// Batches that end this soon after the last one that wrote form a burst (a busy router logs
-// every message it receives, often one per batch): their lines wait for the batches that
-// follow and go out together this much later, instead of costing a write each.
-constexpr qint64 kBurstGapNs = 5'000'000;
-constexpr std::chrono::milliseconds kBurstWait{5};
 
 [[noreturn]] void fail(const QString& what)
 {
@@ -249,7 +244,7 @@ void TRegisterLog::put(const Properties& p, const Stamp& stamp, const QString& m
         if (gather && !platform::WorkBatch::registered(this)) {
             platform::WorkBatch::atEnd(this, [log = weak_from_this()] {
                 if (const auto self = log.lock())
-                    self->batchEnded();
+                    self->flushGathered();
             });
         }
     }
@@ -325,46 +320,6 @@ void TRegisterLog::writeGatheredLocked()
     const qint64 lines = std::exchange(gatheredLines_, 0);
     writeCounting(gatheredFolder_, gatheredFileName_, gatheredKeptCount_, gatheredPath_, bytes,
                   lines);
-}
-
-void TRegisterLog::batchEnded()
-{
-    std::lock_guard lock(fileMutex_);
-    if (gathered_.isEmpty())
-        return;
-    // Only the main thread's loop is sure to run the deferred flush.
-    QCoreApplication* app = QCoreApplication::instance();
-    const bool canWait =
-        app && !QCoreApplication::closingDown() && QThread::currentThread() == app->thread();
-    if (canWait && lastBatchWrite_.isValid() && lastBatchWrite_.nsecsElapsed() < kBurstGapNs) {
-        if (!flushScheduled_) {
-            flushScheduled_ = true;
-            QTimer::singleShot(kBurstWait, Qt::PreciseTimer, app, [log = weak_from_this()] {
-                const auto self = log.lock();
-                if (!self)
-                    return;
-                // Reported as a failed end of a batch is: nothing may leave a timer's slot.
-                try {
-                    self->scheduledFlush();
-                } catch (const std::exception& error) {
-                    qCritical("%s", error.what());
-                }
-            });
-        }
-        return;
-    }
-    writeGatheredLocked();
-    lastBatchWrite_.start();
-}
-
-void TRegisterLog::scheduledFlush()
-{
-    std::lock_guard lock(fileMutex_);
-    flushScheduled_ = false;
-    if (gathered_.isEmpty())
-        return;
-    writeGatheredLocked();
-    lastBatchWrite_.start();
 }
 
 void TRegisterLog::flushGathered()

@@ -55,12 +55,11 @@ struct TLogFileEntry {
 // Reach it through i(); the shared pointer keeps the instance alive for a call that is
 // running while another thread frees it with myFree(). Log() may be called from any thread.
 //
-// Lines logged inside a platform::WorkBatch (the router handing on a batch of received
-// messages, each of which it logs) are written together when the batch ends, instead of one
-// system call each. In the main thread, batches that follow each other within 5 ms (a busy
-// router) keep gathering: their lines go out 5 ms later, or once the first of them has waited
-// 10 ms or 64 KiB are waiting. A line from outside a batch writes them first, so the file
-// keeps the order of the calls.
+// Lines logged inside a platform::WorkBatch (the router handing on the messages a turn of its
+// event loop brought, each of which it logs) are written together when the batch ends, after
+// what the batch sent over the network, instead of one system call each; before that once the
+// first of them has waited 10 ms or 64 KiB are waiting. A line from outside a batch writes them
+// first, so the file keeps the order of the calls.
 class TRegisterLog : public std::enable_shared_from_this<TRegisterLog> {
 public:
     static std::shared_ptr<TRegisterLog> i();
@@ -115,8 +114,6 @@ private:
                         const QString& path, const QByteArray& bytes);
     void writeGatheredLocked();
     void flushGathered();
-    void batchEnded();
-    void scheduledFlush();
     void openDayFile(const QString& folder, const QString& fileName, int keptCount,
                      const QString& path);
     bool openFileIsCurrent(const QString& path);
@@ -139,8 +136,6 @@ private:
     // Lines of the current batch, not written yet, and where they go.
     QByteArray gathered_;
     QElapsedTimer gatheredSince_;
-    QElapsedTimer lastBatchWrite_;  // when the end of a batch or its deferred flush last wrote
-    bool flushScheduled_ = false;
     QString gatheredPath_;
     QString gatheredFolder_;
     QString gatheredFileName_;

@@ -1,19 +1,14 @@
 #include "service/skin/FoggyZOLSkin.h"
 
 #include "platform/skins/SkinFile.h"
-#include "platform/skins/SkinRegistry.h"
 
 namespace vardeck {
 
-void registerFoggyZOLSkin()
+platform::Registry<platform::Skin>::Registration registerFoggyZOLSkin()
 {
-    platform::SkinRegistry::registerSkin(
-        platform::readSkinFile(QStringLiteral(":/skins/FoggyZOL.skin")));
-}
-
-void unregisterFoggyZOLSkin()
-{
-    platform::SkinRegistry::unregisterSkin(kFoggyZOL);
+    platform::Skin skin = platform::readSkinFile(QStringLiteral(":/skins/FoggyZOL.skin"));
+    const QString name = skin.Name;
+    return platform::skinRegistry().add(name, std::move(skin));
 }
 
 }  // namespace vardeck

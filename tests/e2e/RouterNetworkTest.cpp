@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTest>
 #include <set>
@@ -387,7 +388,15 @@ TEST(RouterNetwork, MalformedFloodInterleavedWithChatsLosesNoChatAndNoRouter)
     const int first = sent;
     flood(10'000, 2000);
     EXPECT_TRUE(QTest::qWaitFor([&] { return countChats() == sent - first; }, 60'000))
-        << countChats() << " of " << sent - first << " chats delivered";
+        << countChats() << " of " << sent - first << " chats delivered; R1's errors and warnings:\n"
+        << tree.R1.dayLog()
+               .split("\r\n")
+               .filter(QRegularExpression("\\[(error|warning)\\]"))
+               .join('\n')
+               .right(3000)
+               .toStdString()
+        << "\nbroker A:\n"
+        << tree.A.log().split('\n').filter("client").join('\n').right(3000).toStdString();
 
     for (auto* router : {&tree.R0, &tree.R1, &tree.R2})
         EXPECT_TRUE(router->running());

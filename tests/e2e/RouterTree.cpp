@@ -20,9 +20,17 @@ QString randomPassword()
     return text;
 }
 
+// The tree's brokers queue far more for a router that has not read yet than mosquitto's
+// default 1,000 messages: on a machine busy with other tests a router can fall that far
+// behind for a moment, and the broker would then drop what the tests count on the router to
+// carry. (0, "no bound", keeps this mosquitto from answering a client that publishes
+// retained messages it may not write.)
+constexpr auto kQueueBound = "max_queued_messages 1000000\n";
+
 testsupport::MosquittoBroker::Options withUser(const QString& password, bool accessControl)
 {
     testsupport::MosquittoBroker::Options options;
+    options.extraConfig = QString::fromLatin1(kQueueBound);
     options.user = QStringLiteral("rede");
     options.password = password;
     if (accessControl) {
@@ -34,7 +42,11 @@ testsupport::MosquittoBroker::Options withUser(const QString& password, bool acc
 
 testsupport::MosquittoBroker::Options local(const QString& password, bool accessControl)
 {
-    return accessControl ? withUser(password, true) : testsupport::MosquittoBroker::Options{};
+    if (accessControl)
+        return withUser(password, true);
+    testsupport::MosquittoBroker::Options options;
+    options.extraConfig = QString::fromLatin1(kQueueBound);
+    return options;
 }
 
 vardeck::TProtMsg routerMessage(const QString& from, const QString& acao, const QString& mensagem)

@@ -98,6 +98,8 @@ void MosquittoBroker::start()
         return;
     process_ = std::make_unique<QProcess>();
     process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (!options_.environment.isEmpty())
+        process_->setEnvironment(QProcess::systemEnvironment() + options_.environment);
     // The broker must not outlive a test binary that crashes or is killed.
     process_->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
     process_->start("mosquitto", {"-c", dir_.filePath("mosquitto.conf")});

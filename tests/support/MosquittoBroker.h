@@ -3,6 +3,7 @@
 #include <QList>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 #include <utility>
@@ -20,6 +21,7 @@ public:
         QString extraConfig;                           // further lines, e.g. a bridge
         QList<std::pair<QString, QString>> moreUsers;  // further accounts: user, password
         QString acl;  // the text of an acl_file; empty: every account may use every topic
+        QStringList environment;  // "NAME=value" added to the broker's environment
     };
 
     MosquittoBroker();

@@ -61,8 +61,7 @@ public:
         bool waitWindowVisible = false;
     };
 
-    RecordingPresenter() { zol::setMessagePresenter(this); }
-    ~RecordingPresenter() override { zol::setMessagePresenter(nullptr); }
+    RecordingPresenter() : m_installed(zol::messagePresenterHook().install(this)) {}
 
     void answer(int button, const QString& text = {}) { m_answers.push_back({button, text}); }
     // The next input box: confirmed with that text, or cancelled (std::nullopt).
@@ -116,6 +115,7 @@ public:
     std::shared_ptr<FakeWaitWindow::State> waitWindow;
 
 private:
+    platform::Hook<zol::MessagePresenter*>::Installation m_installed;
     std::deque<zol::TRespostaDialogo> m_answers;
     std::deque<std::optional<QString>> m_inputs;
     bool m_fail = false;

@@ -15,8 +15,7 @@ namespace testsupport {
 // nothing queued is cancelled), and records what was asked. Installed for its lifetime.
 class RecordingStandardDialogs final : public zol::StandardDialogs {
 public:
-    RecordingStandardDialogs() { m_anterior = zol::setStandardDialogs(this); }
-    ~RecordingStandardDialogs() override { zol::setStandardDialogs(m_anterior); }
+    RecordingStandardDialogs() : m_installed(zol::standardDialogsHook().install(this)) {}
 
     void chooseFile(const QString& path) { m_arquivos.push_back(path); }
     void chooseColor(std::optional<QColor> color) { m_cores.push_back(color); }
@@ -63,7 +62,7 @@ public:
     QList<zol::SaveFileRequest> saveRequests;
 
 private:
-    zol::StandardDialogs* m_anterior = nullptr;
+    platform::Hook<zol::StandardDialogs*>::Installation m_installed;
     std::deque<QString> m_arquivos;
     std::deque<std::optional<QColor>> m_cores;
     std::deque<std::pair<QString, int>> m_salvar;

@@ -3,53 +3,44 @@
 #include "framework/library/Exception.h"
 
 namespace zol {
-namespace {
-TJanelasPesquisa* registradas = nullptr;
-}
 
-void setJanelasPesquisa(TJanelasPesquisa* janelas)
+platform::Hook<TJanelasPesquisa*>& janelasPesquisaHook()
 {
-    registradas = janelas;
+    static platform::Hook<TJanelasPesquisa*> hook;
+    return hook;
 }
 
 TJanelasPesquisa* janelasPesquisa()
 {
-    return registradas;
+    return janelasPesquisaHook().get();
 }
 
-TCamadaJanelasPesquisa::TCamadaJanelasPesquisa() : anteriores_(registradas)
+TCamadaJanelasPesquisa::TCamadaJanelasPesquisa() : instalacao_(janelasPesquisaHook().install(this))
 {
-    registradas = this;
-}
-
-TCamadaJanelasPesquisa::~TCamadaJanelasPesquisa()
-{
-    if (registradas == this)
-        registradas = anteriores_;
 }
 
 std::unique_ptr<TJanelaPesquisa> TCamadaJanelasPesquisa::criaPesquisa(
     TTB& tabela, const TParametrosPesquisa& parametros)
 {
-    if (!anteriores_)
+    if (!anteriores())
         throw Exception(
             QStringLiteral("As janelas de pesquisa não estão disponíveis neste programa."));
-    return anteriores_->criaPesquisa(tabela, parametros);
+    return anteriores()->criaPesquisa(tabela, parametros);
 }
 
 std::unique_ptr<TJanelaPesquisaAvancada> TCamadaJanelasPesquisa::criaPesquisaAvancada(
     TTB& tabela, const QString& nomeVisao)
 {
-    if (!anteriores_)
+    if (!anteriores())
         throw Exception(QStringLiteral("A pesquisa avançada não está disponível neste programa."));
-    return anteriores_->criaPesquisaAvancada(tabela, nomeVisao);
+    return anteriores()->criaPesquisaAvancada(tabela, nomeVisao);
 }
 
 std::unique_ptr<QObject> TCamadaJanelasPesquisa::criaPesquisaTela(int tipoTela,
                                                                   TConnection* conexao,
                                                                   TTB* tbEmpresa)
 {
-    return anteriores_ ? anteriores_->criaPesquisaTela(tipoTela, conexao, tbEmpresa) : nullptr;
+    return anteriores() ? anteriores()->criaPesquisaTela(tipoTela, conexao, tbEmpresa) : nullptr;
 }
 
 }  // namespace zol

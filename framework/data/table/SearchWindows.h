@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "framework/data/table/TableTypes.h"
+#include "platform/core/Hook.h"
 
 class QObject;
 
@@ -19,7 +20,7 @@ class TConnection;
 class TTB;
 
 // The search windows live in the user interface, which stands on the data layer: the
-// table reaches them through the interfaces below, which the interface registers at its
+// table reaches them through the interfaces below, which the interface installs at its
 // start-up. Without them a search says so in an error.
 
 // A search component that a table's _Pesquisa holds (the interface's general search and
@@ -103,13 +104,16 @@ public:
     }
 };
 
-// A registration that puts itself in front of what was registered before and hands that
-// every request it does not answer itself (a window nobody registered is an error, a screen
-// nobody registered is null); destroying it puts the earlier registration back.
+// The search windows the tables use (not owned); null: none.
+platform::Hook<TJanelasPesquisa*>& janelasPesquisaHook();
+TJanelasPesquisa* janelasPesquisa();
+
+// A layer of the search windows: made, it installs itself in front of what was installed
+// before and hands that every request it does not answer itself (a window nobody installed
+// is an error, a screen nobody installed is null); destroying it takes it out again.
 class TCamadaJanelasPesquisa : public TJanelasPesquisa {
 public:
     TCamadaJanelasPesquisa();
-    ~TCamadaJanelasPesquisa() override;
     std::unique_ptr<TJanelaPesquisa> criaPesquisa(TTB& tabela,
                                                   const TParametrosPesquisa& parametros) override;
     std::unique_ptr<TJanelaPesquisaAvancada> criaPesquisaAvancada(
@@ -118,14 +122,10 @@ public:
                                               TTB* tbEmpresa) override;
 
 protected:
-    TJanelasPesquisa* anteriores() const { return anteriores_; }
+    TJanelasPesquisa* anteriores() const { return instalacao_.replaced(); }
 
 private:
-    TJanelasPesquisa* anteriores_;
+    platform::Hook<TJanelasPesquisa*>::Installation instalacao_;
 };
-
-// Not owned; nullptr removes it. Main thread only.
-void setJanelasPesquisa(TJanelasPesquisa* janelas);
-TJanelasPesquisa* janelasPesquisa();
 
 }  // namespace zol

@@ -2,10 +2,15 @@
 
 namespace zol {
 
-TServicosTabela& servicosTabela()
+platform::Hook<TServicosTabela>& servicosTabelaHook()
 {
-    static TServicosTabela servicos;
-    return servicos;
+    static platform::Hook<TServicosTabela> hook;
+    return hook;
+}
+
+const TServicosTabela& servicosTabela()
+{
+    return servicosTabelaHook().get();
 }
 
 }  // namespace zol

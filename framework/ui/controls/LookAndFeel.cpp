@@ -17,7 +17,7 @@ void aplicaSkin(QObject* componente, const QString& nomeSkin)
     auto* widget = qobject_cast<QWidget*>(componente);
     if (!widget || nomeSkin.isEmpty())
         return;
-    if (const std::optional<platform::Skin> skin = platform::SkinRegistry::find(nomeSkin))
+    if (const platform::Skin* skin = platform::skinRegistry().find(nomeSkin))
         widget->setPalette(skin->Palette);
 }
 

@@ -31,12 +31,6 @@
 namespace zol {
 namespace {
 
-TEditorRTF& editorRTF()
-{
-    static TEditorRTF editor;
-    return editor;
-}
-
 // Focus that goes to a drop-down list (the editor's own, or a calendar's) has not left the editor.
 bool paraUmaLista(const QFocusEvent& evento)
 {
@@ -53,9 +47,10 @@ QString tempoDecorrido(qint64 ms)
 
 }  // namespace
 
-void setEditorRTF(TEditorRTF editor)
+platform::Hook<TEditorRTF>& editorRTFHook()
 {
-    editorRTF() = std::move(editor);
+    static platform::Hook<TEditorRTF> hook;
+    return hook;
 }
 
 TQEPControle::Log::Log(TQEPControle& controle, const char* etapa)
@@ -471,9 +466,10 @@ void TQEPControle::EditaRTF()
 {
     if (auto* editor = dynamic_cast<TcxDBEditor*>(FControle.data()))
         editor->PostEditValue();
-    if (!editorRTF())
+    const TEditorRTF& editor = editorRTFHook().get();
+    if (!editor)
         throw Exception(QStringLiteral("O editor de textos não está disponível neste programa."));
-    editorRTF()(FDataLink.dataSource(), DataField());
+    editor(FDataLink.dataSource(), DataField());
 }
 
 void TQEPControle::LimpaComponentes()

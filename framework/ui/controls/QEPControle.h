@@ -11,6 +11,7 @@
 #include "framework/ui/controls/LookAndFeel.h"
 #include "framework/ui/controls/QEPcxControls.h"
 #include "framework/ui/fields/SearchEvents.h"
+#include "platform/core/Hook.h"
 #include "platform/dataset/FieldDataLink.h"
 
 class QFrame;
@@ -156,10 +157,10 @@ private:
     bool FDestruindo = false;
 };
 
-// The word editor that a "RTF" editor's button opens on the bound field; the program that
-// has one registers it. Not owned; an empty function removes it.
+// The word editor that a "RTF" editor's button opens on the bound field; the interface's
+// start-up installs the framework's. Empty: none (the button says so).
 using TEditorRTF = std::function<void(platform::DataSource* dataSource, const QString& campo)>;
-void setEditorRTF(TEditorRTF editor);
+platform::Hook<TEditorRTF>& editorRTFHook();
 
 // The end of a screen's setting up: every framework control of the screen (the screen
 // included when it is one) runs its Loaded step, parents before children.

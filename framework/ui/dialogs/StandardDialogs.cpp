@@ -4,11 +4,6 @@
 #include <QFileDialog>
 
 namespace zol {
-namespace {
-
-StandardDialogs* instalados = nullptr;
-
-}  // namespace
 
 QString StandardDialogs::openFileName(QWidget* parent, const QString& caption,
                                       const QString& filter)
@@ -41,17 +36,16 @@ std::optional<QColor> StandardDialogs::color(QWidget* parent, const QColor& init
     return escolhida;
 }
 
-StandardDialogs& standardDialogs()
+platform::Hook<StandardDialogs*>& standardDialogsHook()
 {
     static StandardDialogs reais;
-    return instalados ? *instalados : reais;
+    static platform::Hook<StandardDialogs*> hook(&reais);
+    return hook;
 }
 
-StandardDialogs* setStandardDialogs(StandardDialogs* replacement)
+StandardDialogs& standardDialogs()
 {
-    StandardDialogs* anterior = instalados;
-    instalados = replacement;
-    return anterior;
+    return *standardDialogsHook().get();
 }
 
 }  // namespace zol

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "platform/core/Hook.h"
+
 class QWidget;
 
 namespace zol {
@@ -35,8 +37,8 @@ public:
     virtual std::optional<QColor> color(QWidget* parent, const QColor& initial);
 };
 
+// The choosers in use (not owned): the desktop's unless a test installs its own.
+platform::Hook<StandardDialogs*>& standardDialogsHook();
 StandardDialogs& standardDialogs();
-// Not owned; nullptr brings the real ones back. Returns the one replaced. Main thread only.
-StandardDialogs* setStandardDialogs(StandardDialogs* replacement);
 
 }  // namespace zol

@@ -3,11 +3,11 @@
 #include <QApplication>
 #include <QInputDialog>
 #include <QLabel>
-#include <QMessageBox>
 #include <QProgressBar>
 
 #include "framework/ui/dialogs/TFMsg.h"
 #include "framework/ui/dialogs/TFMsgConfirmacao2.h"
+#include "platform/dialogs/MessageDialog.h"
 
 namespace zol {
 
@@ -63,11 +63,13 @@ std::unique_ptr<WaitWindow> WidgetMessagePresenter::createWaitWindow()
     return std::make_unique<WidgetWaitWindow>();
 }
 
+// The platform's message box, which the router's boxes use too.
 void WidgetMessagePresenter::showSystemMessage(const QString& titulo, const QString& texto)
 {
-    QMessageBox caixa(QMessageBox::Information, titulo, texto, QMessageBox::Ok);
-    caixa.setWindowModality(Qt::ApplicationModal);
-    caixa.exec();
+    platform::showMessage({.Kind = platform::MessageKind::Information,
+                           .Text = texto,
+                           .Buttons = QMessageBox::Ok,
+                           .Caption = titulo});
 }
 
 bool WidgetMessagePresenter::inputQuery(const QString& titulo, const QString& prompt,

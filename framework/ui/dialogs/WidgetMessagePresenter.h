@@ -27,7 +27,8 @@ private:
 };
 
 // Shows the library's messages with the framework's own dialog and wait window. A widget
-// program installs it with setMessagePresenter after creating its application object.
+// program installs it in messagePresenterHook() after creating its application object (the
+// interface's start-up does).
 class WidgetMessagePresenter final : public MessagePresenter {
 public:
     TRespostaDialogo showDialog(const TDialogoMensagem& dialogo) override;

@@ -10,59 +10,35 @@
 namespace zol {
 namespace {
 
-struct Registration {
-    QString menuClass;
-    GridHeaderMenuFactory factory;
-};
-
-std::map<QString, Registration>& registry()
+BuiltInHeaderMenu findPanelMenu()
 {
-    static std::map<QString, Registration> r;
-    return r;
+    return {QStringLiteral("TcxGridFindPanelHeaderMenu"),
+            [] { return std::make_unique<TcxGridFindPanelHeaderMenu>(); }};
 }
-
-// Every table view of the process gets the find-panel item from start-up to exit.
-struct FindPanelRegistration {
-    FindPanelRegistration()
-    {
-        for (const char* kind : {"TableView", "BandedTableView"})
-            registerBuiltInHeaderMenu(
-                QString::fromLatin1(kind), QStringLiteral("TcxGridFindPanelHeaderMenu"),
-                [] { return std::make_unique<TcxGridFindPanelHeaderMenu>(); });
-    }
-    ~FindPanelRegistration()
-    {
-        unregisterBuiltInHeaderMenu(QStringLiteral("TcxGridFindPanelHeaderMenu"));
-    }
-};
-const FindPanelRegistration registration;
 
 }  // namespace
 
-void registerBuiltInHeaderMenu(const QString& viewKind, const QString& menuClass,
-                               GridHeaderMenuFactory factory)
+platform::Registry<BuiltInHeaderMenu>& builtInHeaderMenus()
 {
-    registry()[viewKind] = Registration{menuClass, std::move(factory)};
-}
-
-void unregisterBuiltInHeaderMenu(const QString& menuClass)
-{
-    auto& r = registry();
-    for (auto it = r.begin(); it != r.end();)
-        it = it->second.menuClass == menuClass ? r.erase(it) : std::next(it);
+    // Every table view of the process gets the find-panel item from start-up to exit.
+    static platform::Registry<BuiltInHeaderMenu> registry{
+        {QStringLiteral("TableView"), findPanelMenu()},
+        {QStringLiteral("BandedTableView"), findPanelMenu()},
+    };
+    return registry;
 }
 
 QString registeredHeaderMenuClass(const QString& viewKind)
 {
-    const auto it = registry().find(viewKind);
-    return it == registry().end() ? QString() : it->second.menuClass;
+    const BuiltInHeaderMenu* menu = builtInHeaderMenus().find(viewKind);
+    return menu ? menu->menuClass : QString();
 }
 
 QMenu* buildHeaderMenu(GridTableView& view, int column)
 {
-    const auto it = registry().find(QStringLiteral("TableView"));
-    if (it != registry().end() && it->second.factory)
-        return it->second.factory()->build(view, column);
+    const BuiltInHeaderMenu* menu = builtInHeaderMenus().find(QStringLiteral("TableView"));
+    if (menu && menu->factory)
+        return menu->factory()->build(view, column);
     return GridHeaderMenu().build(view, column);
 }
 

@@ -5,9 +5,10 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
-#include <map>
 #include <memory>
 #include <vector>
+
+#include "platform/core/Registry.h"
 
 namespace zol {
 
@@ -58,11 +59,13 @@ protected:
     void addOperations(QMenu& menu, GridTableView& view, int column) override;
 };
 
-// The registry: view kinds are "TableView" and "BandedTableView".
+// The registry, by view kind ("TableView" and "BandedTableView").
 using GridHeaderMenuFactory = std::function<std::unique_ptr<GridHeaderMenu>()>;
-void registerBuiltInHeaderMenu(const QString& viewKind, const QString& menuClass,
-                               GridHeaderMenuFactory factory);
-void unregisterBuiltInHeaderMenu(const QString& menuClass);
+struct BuiltInHeaderMenu {
+    QString menuClass;
+    GridHeaderMenuFactory factory;
+};
+platform::Registry<BuiltInHeaderMenu>& builtInHeaderMenus();
 QString registeredHeaderMenuClass(const QString& viewKind);  // empty: the standard menu
 QMenu* buildHeaderMenu(GridTableView& view, int column);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Hook.h"
+
 class QTextDocument;
 class QWidget;
 
@@ -13,8 +15,8 @@ public:
     virtual void preview(QTextDocument& report, QWidget* parent);
 };
 
+// Where reports go (not owned): the print preview unless a test installs its own.
+platform::Hook<GridReportPresenter*>& gridReportPresenterHook();
 GridReportPresenter& gridReportPresenter();
-// Not owned; nullptr brings the real one back. Returns the one replaced. Main thread only.
-GridReportPresenter* setGridReportPresenter(GridReportPresenter* replacement);
 
 }  // namespace zol

@@ -58,8 +58,6 @@ int indiceDaMascara(const QString& mascara)
 constexpr int kFormatoPadrao = 4;
 const QString kSessaoExportacao = QStringLiteral("GRDOPCEXPORT");
 
-GridReportPresenter* presenterInstalado = nullptr;
-
 // What an export writes of a view: the columns shown, in their order, and every record
 // the view shows.
 TableSnapshot snapshotOf(GridTableView& v)
@@ -130,17 +128,16 @@ void GridReportPresenter::preview(QTextDocument& report, QWidget* parent)
     dialogo.exec();
 }
 
-GridReportPresenter& gridReportPresenter()
+platform::Hook<GridReportPresenter*>& gridReportPresenterHook()
 {
     static GridReportPresenter real;
-    return presenterInstalado ? *presenterInstalado : real;
+    static platform::Hook<GridReportPresenter*> hook(&real);
+    return hook;
 }
 
-GridReportPresenter* setGridReportPresenter(GridReportPresenter* replacement)
+GridReportPresenter& gridReportPresenter()
 {
-    GridReportPresenter* anterior = presenterInstalado;
-    presenterInstalado = replacement;
-    return anterior;
+    return *gridReportPresenterHook().get();
 }
 
 QString TQEPcxGrid::filtroExportacao()

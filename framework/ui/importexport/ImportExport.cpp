@@ -19,10 +19,12 @@ namespace {
 // Scripts create the component (CriarComponente, or the constructor routine the library
 // adds) and call its Execute.
 template <class T>
-void registra(const QString& biblioteca, const QString& classe)
+void registra(RegistrosImportacaoExportacao& registros, const QString& biblioteca,
+              const QString& classe)
 {
-    RegistraClasseComponente<T>(classe);
-    RegistraBibliotecaScript(biblioteca, [biblioteca, classe] {
+    registros.classes.push_back(registroClassesComponente().add(classe, FabricaDe<T>()));
+    registros.bibliotecas.push_back(registroBibliotecasScript().add(biblioteca, [biblioteca,
+                                                                                 classe] {
         return std::make_unique<TatBibliotecaScript>(classe, [classe](ScriptEngine& engine) {
             engine.DefineMethod(
                 classe + QStringLiteral("_Create"), QStringLiteral("AOwner: TComponent"), true,
@@ -34,21 +36,23 @@ void registra(const QString& biblioteca, const QString& classe)
                     return QVariant::fromValue<QObject*>(componente);
                 });
         });
-    });
+    }));
 }
 
 }  // namespace
 
-void RegistraImportacaoExportacaoScript()
+RegistrosImportacaoExportacao RegistraImportacaoExportacaoScript()
 {
-    registra<TZOLImportWizard>(QStringLiteral("TatZOLImportWizardLibrary"),
+    RegistrosImportacaoExportacao registros;
+    registra<TZOLImportWizard>(registros, QStringLiteral("TatZOLImportWizardLibrary"),
                                QStringLiteral("TZOLImportWizard"));
-    registra<TZOLImportXLS>(QStringLiteral("TatZOLImportXLSLibrary"),
+    registra<TZOLImportXLS>(registros, QStringLiteral("TatZOLImportXLSLibrary"),
                             QStringLiteral("TZOLImportXLS"));
-    registra<TZOLExport3Dialog>(QStringLiteral("TatZOLExport3DialogLibrary"),
+    registra<TZOLExport3Dialog>(registros, QStringLiteral("TatZOLExport3DialogLibrary"),
                                 QStringLiteral("TZOLExport3Dialog"));
-    registra<TZOLExport3XLS>(QStringLiteral("TatZOLExport3XLSLibrary"),
+    registra<TZOLExport3XLS>(registros, QStringLiteral("TatZOLExport3XLSLibrary"),
                              QStringLiteral("TZOLExport3XLS"));
+    return registros;
 }
 
 }  // namespace zol

@@ -9,7 +9,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMap>
 #include <QMetaEnum>
 #include <QMetaMethod>
 #include <QMetaProperty>
@@ -280,32 +279,6 @@ QVariant ArgumentoParaValor(QObject* formulario, QMetaType tipo, const QByteArra
     return TextoParaValor(formulario, tipo, nullptr, texto);
 }
 
-QMap<QString, FabricaComponente>& classes()
-{
-    static QMap<QString, FabricaComponente> registradas = [] {
-        QMap<QString, FabricaComponente> mapa;
-        // The toolkit's own classes that screens are made of.
-        mapa.insert(QStringLiteral("QLABEL"), FabricaDe<QLabel>());
-        mapa.insert(QStringLiteral("QLINEEDIT"), FabricaDe<QLineEdit>());
-        mapa.insert(QStringLiteral("QPUSHBUTTON"), FabricaDe<QPushButton>());
-        mapa.insert(QStringLiteral("QCHECKBOX"), FabricaDe<QCheckBox>());
-        mapa.insert(QStringLiteral("QCOMBOBOX"), FabricaDe<QComboBox>());
-        mapa.insert(QStringLiteral("QGROUPBOX"), FabricaDe<QGroupBox>());
-        mapa.insert(QStringLiteral("QFRAME"), FabricaDe<QFrame>());
-        mapa.insert(QStringLiteral("QSPINBOX"), FabricaDe<QSpinBox>());
-        mapa.insert(QStringLiteral("QPLAINTEXTEDIT"), FabricaDe<QPlainTextEdit>());
-        mapa.insert(QStringLiteral("QTEXTEDIT"), FabricaDe<QTextEdit>());
-        mapa.insert(QStringLiteral("QTIMER"), FabricaDe<QTimer>());
-        return mapa;
-    }();
-    return registradas;
-}
-
-QString chaveDaClasse(const QString& nome)
-{
-    return nome.trimmed().toUpper();
-}
-
 }  // namespace
 
 TValueWrapper::TValueWrapper(const QVariant& value, QObject* parent)
@@ -461,8 +434,8 @@ QString ValorParaTexto(const QVariant& valor, const QMetaEnum* enumeracao)
 void CriarComponente(QObject* pOnwer, const QString& PClasse, const QString& pNome,
                      const QString& pParent)
 {
-    const auto fabrica = classes().constFind(chaveDaClasse(PClasse));
-    if (fabrica == classes().constEnd())
+    const FabricaComponente* fabrica = registroClassesComponente().find(PClasse.trimmed());
+    if (!fabrica)
         throw Exception(QStringLiteral("Classe %1 não encontrada").arg(PClasse));
     QObject* componente = (*fabrica)(pOnwer);
     componente->setObjectName(pNome);
@@ -544,19 +517,23 @@ QString ValorPropriedade(QObject* pParentForm, const QString& pObjeto, const QSt
     return ValorParaTexto(valor->read(componente), valor->isEnumType() ? &enumeracao : nullptr);
 }
 
-void RegistraClasseComponente(const QString& nomeClasse, FabricaComponente fabrica)
+platform::Registry<FabricaComponente>& registroClassesComponente()
 {
-    classes().insert(chaveDaClasse(nomeClasse), std::move(fabrica));
-}
-
-void RemoveClasseComponente(const QString& nomeClasse)
-{
-    classes().remove(chaveDaClasse(nomeClasse));
-}
-
-bool ClasseComponenteRegistrada(const QString& nomeClasse)
-{
-    return classes().contains(chaveDaClasse(nomeClasse));
+    // The toolkit's own classes that screens are made of, for the life of the process.
+    static platform::Registry<FabricaComponente> registro{
+        {QStringLiteral("QLabel"), FabricaDe<QLabel>()},
+        {QStringLiteral("QLineEdit"), FabricaDe<QLineEdit>()},
+        {QStringLiteral("QPushButton"), FabricaDe<QPushButton>()},
+        {QStringLiteral("QCheckBox"), FabricaDe<QCheckBox>()},
+        {QStringLiteral("QComboBox"), FabricaDe<QComboBox>()},
+        {QStringLiteral("QGroupBox"), FabricaDe<QGroupBox>()},
+        {QStringLiteral("QFrame"), FabricaDe<QFrame>()},
+        {QStringLiteral("QSpinBox"), FabricaDe<QSpinBox>()},
+        {QStringLiteral("QPlainTextEdit"), FabricaDe<QPlainTextEdit>()},
+        {QStringLiteral("QTextEdit"), FabricaDe<QTextEdit>()},
+        {QStringLiteral("QTimer"), FabricaDe<QTimer>()},
+    };
+    return registro;
 }
 
 }  // namespace zol

@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "framework/library/AnsiText.h"
+#include "platform/core/Registry.h"
 
 class QMetaEnum;
 
@@ -79,9 +80,11 @@ QVariant ExecutarMetodo(QObject* pFormPrincipal, const QString& MethodName,
                         const QString& pComponent, const QString& Args);
 QString ValorPropriedade(QObject* pParentForm, const QString& pObjeto, const QString& Propriedade);
 
-// Classes that scripts may create by name, each with the owner it is created for.
+// Classes that scripts may create by name, each with the owner it is created for: the
+// toolkit's classes that screens are made of, always, and those registered here while
+// their registrations live.
 using FabricaComponente = std::function<QObject*(QObject* dono)>;
-void RegistraClasseComponente(const QString& nomeClasse, FabricaComponente fabrica);
+platform::Registry<FabricaComponente>& registroClassesComponente();
 template <class T>
 FabricaComponente FabricaDe()
 {
@@ -92,12 +95,5 @@ FabricaComponente FabricaDe()
             return new T(dono);
     };
 }
-template <class T>
-void RegistraClasseComponente(const QString& nomeClasse)
-{
-    RegistraClasseComponente(nomeClasse, FabricaDe<T>());
-}
-void RemoveClasseComponente(const QString& nomeClasse);
-bool ClasseComponenteRegistrada(const QString& nomeClasse);
 
 }  // namespace zol

@@ -1,7 +1,5 @@
 #include "framework/ui/script/ScriptLibraries.h"
 
-#include <QMap>
-
 #include "framework/ui/script/FuncoesLibrary.h"
 #include "framework/ui/script/GridLibrary.h"
 #include "framework/ui/script/RttiScript.h"
@@ -10,27 +8,17 @@ namespace zol {
 
 QObject* dmEmpresa = nullptr;
 
-namespace {
-
-QString chave(const QString& nome)
+platform::Registry<FabricaBibliotecaScript>& registroBibliotecasScript()
 {
-    return nome.trimmed().toUpper();
-}
-
-QMap<QString, FabricaBibliotecaScript>& registradas()
-{
-    static QMap<QString, FabricaBibliotecaScript> mapa{
-        {chave(QStringLiteral("TatFuncoesLibrary")),
-         [] { return std::make_unique<TatFuncoesLibrary>(); }},
-        {chave(QStringLiteral("TatQEPcxGridLibrary")),
+    static platform::Registry<FabricaBibliotecaScript> registro{
+        {QStringLiteral("TatFuncoesLibrary"), [] { return std::make_unique<TatFuncoesLibrary>(); }},
+        {QStringLiteral("TatQEPcxGridLibrary"),
          [] { return std::make_unique<TatQEPcxGridLibrary>(); }},
-        {chave(QStringLiteral("TatzolRTTIScriptLibrary")),
+        {QStringLiteral("TatzolRTTIScriptLibrary"),
          [] { return std::make_unique<TatzolRTTIScriptLibrary>(); }},
     };
-    return mapa;
+    return registro;
 }
-
-}  // namespace
 
 const QStringList& BibliotecasScript()
 {
@@ -98,30 +86,14 @@ const QStringList& BibliotecasScript()
     return nomes;
 }
 
-void RegistraBibliotecaScript(const QString& nome, FabricaBibliotecaScript fabrica)
-{
-    registradas().insert(chave(nome), std::move(fabrica));
-}
-
-void RemoveBibliotecaScript(const QString& nome)
-{
-    registradas().remove(chave(nome));
-}
-
-bool BibliotecaScriptRegistrada(const QString& nome)
-{
-    return registradas().contains(chave(nome));
-}
-
 QStringList RegistraBibliotecasScript(ScriptEngine& xscripter)
 {
     QStringList ausentes;
     for (const QString& nome : BibliotecasScript()) {
-        const auto fabrica = registradas().constFind(chave(nome));
-        if (fabrica == registradas().constEnd())
-            ausentes << nome;
-        else
+        if (const FabricaBibliotecaScript* fabrica = registroBibliotecasScript().find(nome))
             xscripter.AddLibrary((*fabrica)());
+        else
+            ausentes << nome;
     }
     if (dmEmpresa)
         for (QObject* componente : dmEmpresa->children())

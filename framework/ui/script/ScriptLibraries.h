@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "framework/ui/script/ScriptEngine.h"
+#include "platform/core/Registry.h"
 
 namespace zol {
 
@@ -18,13 +19,11 @@ extern QObject* dmEmpresa;
 // added (59 names; libraries of the platform included).
 const QStringList& BibliotecasScript();
 
-// The units that make a library available register it here (usually at start-up); the
-// last registration of a name wins. The function library's, the data grid's and the RTTI
-// routines' libraries are always available.
+// The units that make a library available register it here (usually at start-up) for as
+// long as the registration lives; the last registration of a name wins. The function
+// library's, the data grid's and the RTTI routines' libraries are always available.
 using FabricaBibliotecaScript = std::function<std::unique_ptr<ScriptLibrary>()>;
-void RegistraBibliotecaScript(const QString& nome, FabricaBibliotecaScript fabrica);
-void RemoveBibliotecaScript(const QString& nome);
-bool BibliotecaScriptRegistrada(const QString& nome);
+platform::Registry<FabricaBibliotecaScript>& registroBibliotecasScript();
 
 // Gives the engine every registered library in the order of BibliotecasScript(), then
 // the components of dmEmpresa. Returns the names of the libraries nobody registered.

@@ -6,8 +6,10 @@
 #include "framework/library/MailEditor.h"
 #include "framework/library/MessagePresenter.h"
 #include "framework/library/Style.h"
+#include "framework/ui/controls/QEPControle.h"
 #include "framework/ui/dialogs/WidgetMessagePresenter.h"
 #include "framework/ui/editors/WidgetHtmlMailEditor.h"
+#include "framework/ui/editors/ZOLWord.h"
 #include "framework/ui/importexport/ImportExportScript.h"
 #include "framework/ui/pesquisa/RegistroTelasPesquisa.h"
 #include "framework/ui/routines/WidgetAnswers.h"
@@ -18,12 +20,34 @@
 namespace zol {
 namespace {
 
+// The word editor on a rich-text field, for the field-bound controls' "RTF" button.
+void editaRTF(platform::DataSource* fonte, const QString& campo)
+{
+    TZOLWord editor;
+    editor.SetDataSource(fonte);
+    editor.SetDataField(campo);
+    editor.Execute();
+}
+
+// What the start-up installs, in that order; going, it takes it all out again.
+struct Interface {
+    WidgetAnswers widgetAnswers;
+    WidgetMessagePresenter presenter;
+    platform::Hook<MessagePresenter*>::Installation presenterInstalled =
+        messagePresenterHook().install(&presenter);
+    platform::Hook<HtmlMailEditorFactory>::Installation mailEditor =
+        htmlMailEditorHook().install([] { return std::make_unique<WidgetHtmlMailEditor>(); });
+    platform::Hook<TEditorRTF>::Installation wordEditor = editorRTFHook().install(editaRTF);
+    // Each search layer stands in front of the one before and hands on what is not its own.
+    std::unique_ptr<TRegistroPesquisaPadrao> pesquisaPadrao = registraPesquisaPadrao();
+    std::unique_ptr<TRegistroPesquisaAvancada> pesquisaAvancada = registraPesquisaAvancada();
+    std::unique_ptr<TRegistroTelasPesquisa> telasPesquisa = registraTelasPesquisa();
+    RegistrosImportacaoExportacao importacaoExportacao = RegistraImportacaoExportacaoScript();
+};
+
 int startUps = 0;
-std::unique_ptr<WidgetAnswers> widgetAnswers;
-std::unique_ptr<WidgetMessagePresenter> presenter;
-std::unique_ptr<TRegistroPesquisaPadrao> pesquisaPadrao;
-std::unique_ptr<TRegistroPesquisaAvancada> pesquisaAvancada;
-std::unique_ptr<TRegistroTelasPesquisa> telasPesquisa;
+// Deleted by the last shut-down; a process that never shuts down keeps it to its end.
+Interface* interface = nullptr;
 
 }  // namespace
 
@@ -32,31 +56,15 @@ void userInterfaceStartUp()
     if (startUps++ > 0)
         return;
     platform::installPortugueseDialogTexts();  // for the rest of the process
-    widgetAnswers = std::make_unique<WidgetAnswers>();
+    interface = new Interface;
     ConfiguraEstilo(XEstilo.isEmpty() ? QStringLiteral("ZOL") : XEstilo);  // now it can show
-    presenter = std::make_unique<WidgetMessagePresenter>();
-    setMessagePresenter(presenter.get());
-    setHtmlMailEditorFactory([] { return std::make_unique<WidgetHtmlMailEditor>(); });
-    // Each search registration wraps the one before and hands on what is not its own.
-    pesquisaPadrao = registraPesquisaPadrao();
-    pesquisaAvancada = registraPesquisaAvancada();
-    telasPesquisa = registraTelasPesquisa();
-    RegistraImportacaoExportacaoScript();
 }
 
 void userInterfaceShutDown()
 {
     if (startUps == 0 || --startUps > 0)
         return;
-    setHtmlMailEditorFactory({});
-    telasPesquisa.reset();
-    pesquisaAvancada.reset();
-    pesquisaPadrao.reset();
-    // A presenter put in its place since (a test's) stays where it is.
-    if (&messagePresenter() == presenter.get())
-        setMessagePresenter(nullptr);
-    presenter.reset();
-    widgetAnswers.reset();
+    delete std::exchange(interface, nullptr);
 }
 
 }  // namespace zol

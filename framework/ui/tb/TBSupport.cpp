@@ -16,8 +16,6 @@
 namespace zol {
 namespace {
 
-std::optional<bool> corDeFocoDeTeste;
-
 QString semDB(QString tabela)
 {
     tabela = tabela.trimmed();
@@ -119,12 +117,13 @@ const TSatrib* campoDoDicionario(const platform::DataSource* source, const QStri
 
 bool corDeFocoLigada()
 {
-    return corDeFocoDeTeste.value_or(MudaCor);
+    return corDeFocoHook()->value_or(MudaCor);
 }
 
-void setCorDeFocoParaTeste(std::optional<bool> ligada)
+platform::Hook<std::optional<bool>>& corDeFocoHook()
 {
-    corDeFocoDeTeste = ligada;
+    static platform::Hook<std::optional<bool>> hook;
+    return hook;
 }
 
 void pintaControle(QWidget& controle, TColor fundo, TColor fonte)

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "framework/library/Types.h"
+#include "platform/core/Hook.h"
 #include "platform/dataset/DataSource.h"
 
 class QLineEdit;
@@ -81,10 +82,10 @@ platform::DataSetState estadoDe(const platform::DataSource* source);
 const TSatrib* campoDoDicionario(const platform::DataSource* source, const QString& campo);
 const TSatrib* campoDoDicionario(const QString& tabela, const QString& campo);
 
-// Focus colouring of the data-entry controls. It follows the library's MudaCor; tests may
-// switch it on in its place (std::nullopt gives the library's setting back).
+// Focus colouring of the data-entry controls. It follows the library's MudaCor unless a
+// test installs a setting in its place (std::nullopt: the library's).
 bool corDeFocoLigada();
-void setCorDeFocoParaTeste(std::optional<bool> ligada);
+platform::Hook<std::optional<bool>>& corDeFocoHook();
 
 // Colours a control as the family does: background and text of its editing area.
 void pintaControle(QWidget& controle, TColor fundo, TColor fonte);

@@ -26,16 +26,10 @@ namespace zol {
 
 namespace {
 
-TTTela::Monitor& monitorDaTela()
-{
-    static TTTela::Monitor monitor;
-    return monitor;
-}
-
 QRect monitor(const QWidget& tela)
 {
-    if (monitorDaTela())
-        return monitorDaTela()(tela);
+    if (const TTTela::Monitor& doTeste = TTTela::monitorHook().get())
+        return doTeste(tela);
     const QScreen* tela_ = tela.screen();
     return tela_ ? tela_->geometry() : QRect();
 }
@@ -96,9 +90,10 @@ TTTela::~TTTela()
     qApp->removeEventFilter(this);
 }
 
-void TTTela::setMonitorForTesting(Monitor monitor)
+platform::Hook<TTTela::Monitor>& TTTela::monitorHook()
 {
-    monitorDaTela() = std::move(monitor);
+    static platform::Hook<Monitor> hook;
+    return hook;
 }
 
 void TTTela::AfterConstruction()

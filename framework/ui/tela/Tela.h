@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/library/TAdm.h"
+#include "platform/core/Hook.h"
 
 class QEventLoop;
 
@@ -107,10 +108,10 @@ public:
     void VerificaBotoes() {}
     void TimerTimer(QObject* Sender);
 
-    // The monitor that holds the screen, as the resolution check sees it; tests give
-    // their own.
+    // The monitor that holds the screen, as the resolution check sees it; tests install
+    // their own (empty: the screen's own monitor).
     using Monitor = std::function<QRect(const QWidget&)>;
-    static void setMonitorForTesting(Monitor monitor);
+    static platform::Hook<Monitor>& monitorHook();
 
 protected:
     virtual void FormCreate(QObject* Sender);

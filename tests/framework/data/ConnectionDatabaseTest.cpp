@@ -357,7 +357,8 @@ TEST_P(Statements, ServiceRequestDeletionsLeaveATrace)
     TConnection& c = connect(false);
     c.setName("ConexaoERP");
     XUsuario = "maria";
-    platform::setClockForTesting([] { return QDateTime(QDate(2026, 3, 2), QTime(10, 7, 5)); });
+    const auto clock =
+        platform::clockHook().install([] { return QDateTime(QDate(2026, 3, 2), QTime(10, 7, 5)); });
     execute("INSERT INTO TSOL_MAX_OS (CODIGO, DESCRICAO) VALUES (7, 'x')");
 
     TZOLQuery query(&c, "QryApaga");
@@ -393,7 +394,6 @@ TEST_P(Statements, ServiceRequestDeletionsLeaveATrace)
              inicio + "Query (QryApaga) BeforeExec : delete from tsol_max_os where codigo = "
                       ":codigo / Parametros:  codigo = 7",
              inicio + "Query SetCommandText : delete from tsol_max_os where codigo = :codigo"}));
-    platform::setClockForTesting({});
     XUsuario.clear();
 }
 

@@ -15,15 +15,12 @@ namespace {
 
 class Codes : public ::testing::Test {
 protected:
-    void TearDown() override
+    void clockAt(const QDateTime& moment)
     {
-        platform::setClockForTesting({});
-        platform::setRandomSourceForTesting({});
+        clock = platform::clockHook().install([moment] { return moment; });
     }
-    static void clockAt(const QDateTime& moment)
-    {
-        platform::setClockForTesting([moment] { return moment; });
-    }
+    platform::Hook<std::function<QDateTime()>>::Installation clock;
+    platform::Hook<std::function<int(int)>>::Installation random;
 };
 
 }  // namespace
@@ -31,7 +28,7 @@ protected:
 TEST_F(Codes, CodigoGUIDDropsTheLeadingDigitAndFillsWithRandomCharacters)
 {
     int draws = 0;
-    platform::setRandomSourceForTesting([&](int bound) {
+    random = platform::randomSourceHook().install([&](int bound) {
         EXPECT_EQ(bound, 34);
         ++draws;
         return 1;

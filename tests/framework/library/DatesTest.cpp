@@ -41,7 +41,8 @@ TEST(Dates, Validators)
 
 TEST(Dates, PeriodValidatorsCompareWithToday)
 {
-    platform::setClockForTesting([] { return QDateTime(QDate(2026, 6, 15), QTime(10, 0)); });
+    const auto clock =
+        platform::clockHook().install([] { return QDateTime(QDate(2026, 6, 15), QTime(10, 0)); });
     EXPECT_TRUE(VANO("01012026"));
     EXPECT_FALSE(VANO("01012025"));
     EXPECT_FALSE(VANO("31022026"));  // not a date
@@ -50,7 +51,6 @@ TEST(Dates, PeriodValidatorsCompareWithToday)
     EXPECT_TRUE(VMES_ANO1("30062026"));
     EXPECT_FALSE(VMES_ANO1("30062025"));
     EXPECT_FALSE(VMES_ANO1("3006202"));
-    platform::setClockForTesting({});
 }
 
 TEST(Dates, MonthNamesAndDateTexts)

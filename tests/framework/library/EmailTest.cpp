@@ -131,23 +131,24 @@ protected:
     void SetUp() override
     {
         // Results must not depend on the network of the machine running the tests.
-        setInternetConnectionCheckForTesting([] { return true; });
+        network = internetConnectionCheckHook().install([] { return true; });
         setSmtpCertificateAuthorities({});
-        setHtmlMailEditorFactory({});
+        mailEditor = htmlMailEditorHook().install({});
         conta.porta = QString::number(server->port());
     }
     void TearDown() override
     {
-        setInternetConnectionCheckForTesting({});
+        network.restore();
         setSmtpCertificateAuthorities({});
-        setHtmlMailEditorFactory({});
+        mailEditor.restore();
         Xemail_UsarConfiguracaoQEPParaEnvio = 0;
     }
 
     std::shared_ptr<EditorState> installEditor()
     {
         auto state = std::make_shared<EditorState>();
-        setHtmlMailEditorFactory([state] { return std::make_unique<FakeEditor>(state); });
+        mailEditor =
+            htmlMailEditorHook().install([state] { return std::make_unique<FakeEditor>(state); });
         return state;
     }
 
@@ -177,6 +178,8 @@ protected:
     testsupport::RecordingPresenter presenter;
     Conta conta;
     QTemporaryDir dir;
+    platform::Hook<std::function<bool()>>::Installation network;
+    platform::Hook<HtmlMailEditorFactory>::Installation mailEditor;
 };
 
 }  // namespace
@@ -282,7 +285,7 @@ TEST_F(Email, ConnectionFailuresAreShownTwiceAndTheInternetCheckSkipsThisMachine
     EXPECT_EQ(presenter.shown[0].dialogo.pWidth, 860);
 
     // No network: a remote server is not tried, a server on this machine still is.
-    setInternetConnectionCheckForTesting([] { return false; });
+    network = internetConnectionCheckHook().install([] { return false; });
     Conta remota = conta;
     remota.servidor = "smtp.exemplo.com";
     envio.silencioso = true;

@@ -126,25 +126,25 @@ TEST(Files, Md5OfFilesAndTexts)
 TEST(MachineFacts, MacAddressIsAskedOnceAndKept)
 {
     int asked = 0;
-    setMacAddressSourceForTesting([&] {
-        ++asked;
-        return QStringLiteral("02-FC-00-00-00-01");
-    });
-    EXPECT_EQ(MacAddress(), "02-FC-00-00-00-01");
-    EXPECT_EQ(MacAddress(), "02-FC-00-00-00-01");
-    EXPECT_EQ(asked, 1);
+    {
+        auto source = macAddressSourceHook().install(MacAddressSource([&] {
+            ++asked;
+            return QStringLiteral("02-FC-00-00-00-01");
+        }));
+        EXPECT_EQ(MacAddress(), "02-FC-00-00-00-01");
+        EXPECT_EQ(MacAddress(), "02-FC-00-00-00-01");
+        EXPECT_EQ(asked, 1);
 
-    // Nothing found is asked again the next time.
-    asked = 0;
-    setMacAddressSourceForTesting([&] {
-        ++asked;
-        return QString();
-    });
-    EXPECT_EQ(MacAddress(), "");
-    EXPECT_EQ(MacAddress(), "");
-    EXPECT_EQ(asked, 2);
-
-    setMacAddressSourceForTesting({});
+        // Nothing found is asked again the next time.
+        asked = 0;
+        source = macAddressSourceHook().install(MacAddressSource([&] {
+            ++asked;
+            return QString();
+        }));
+        EXPECT_EQ(MacAddress(), "");
+        EXPECT_EQ(MacAddress(), "");
+        EXPECT_EQ(asked, 2);
+    }
     const QString real = MacAddress();
     EXPECT_TRUE(real.isEmpty() ||
                 QRegularExpression("^([0-9A-F]{2}-){5}[0-9A-F]{2}$").match(real).hasMatch())

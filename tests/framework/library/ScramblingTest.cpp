@@ -18,9 +18,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        platform::setExecutableFolderForTesting(folder.path());
+        installation = platform::executableFolderHook().install(folder.path());
     }
-    void TearDown() override { platform::setExecutableFolderForTesting({}); }
 
     void writeKeyFile(const QByteArray& content)
     {
@@ -30,6 +29,7 @@ protected:
     }
 
     QTemporaryDir folder;
+    platform::Hook<QString>::Installation installation;
 };
 
 AnsiString bytes(std::initializer_list<int> values)
@@ -58,7 +58,7 @@ TEST_F(Scrambling, FirstUseCreatesAnOwnerOnlyKeyOfSafeBytes)
 
     // Another installation gets another key.
     QTemporaryDir other;
-    platform::setExecutableFolderForTesting(other.path());
+    installation = platform::executableFolderHook().install(other.path());
     EXPECT_NE(scrambleKey(), key);
 }
 
@@ -153,6 +153,6 @@ TEST_F(Scrambling, ABrokenKeySettingIsReportedNotUsed)
     writeKeyFile(" " + QByteArray(50, '\x01').toHex() + "\r\n");
     EXPECT_EQ(cripto_e(bytes({1})), bytes({2}));
 
-    platform::setExecutableFolderForTesting(folder.filePath("missing/folder"));
+    installation = platform::executableFolderHook().install(folder.filePath("missing/folder"));
     EXPECT_THROW(cripto_e("x"), Exception);
 }

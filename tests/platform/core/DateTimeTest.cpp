@@ -44,12 +44,14 @@ TEST(DateTime, QtConversionsRoundTrip)
 
 TEST(Clock, TestsCanFixTheTime)
 {
-    setClockForTesting([] { return QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5)); });
-    EXPECT_EQ(now(), encodeDateTime({2020, 1, 2}, {3, 4, 5, 0}));
-    EXPECT_EQ(today(), encodeDate(2020, 1, 2));
-    EXPECT_EQ(currentLocalMSecs(),
-              QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5), Qt::UTC).toMSecsSinceEpoch());
-    setClockForTesting({});
+    {
+        const auto fixed =
+            clockHook().install([] { return QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5)); });
+        EXPECT_EQ(now(), encodeDateTime({2020, 1, 2}, {3, 4, 5, 0}));
+        EXPECT_EQ(today(), encodeDate(2020, 1, 2));
+        EXPECT_EQ(currentLocalMSecs(),
+                  QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5), Qt::UTC).toMSecsSinceEpoch());
+    }
     EXPECT_GT(now(), encodeDate(2026, 1, 1));
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include "platform/core/Hook.h"
 #include "platform/core/Registry.h"
@@ -40,6 +41,29 @@ TEST(Hook, MovedTokenRestoresOnceAndExplicitRestoreWins)
     EXPECT_EQ(*hook, 10);
 }
 
+// A start-up's installation may go while a test's, made after it, still lives: the test's
+// value stays in place, and when it goes the value from before the start-up comes back.
+TEST(Hook, AnInstallationThatGoesFirstLeavesLaterOnesInPlace)
+{
+    Hook<int> hook(1);
+    std::optional<Hook<int>::Installation> first(hook.install(2));
+    auto second = hook.install(3);
+    Hook<int>::Installation third = hook.install(4);
+    first.reset();
+    EXPECT_EQ(*hook, 4);
+    Hook<int>::Installation moved = std::move(second);  // a moved token keeps its place
+    third.restore();
+    EXPECT_EQ(*hook, 3);
+    moved.restore();
+    EXPECT_EQ(*hook, 1);
+
+    auto lower = hook.install(5);
+    auto upper = hook.install(6);
+    upper.restore();
+    lower.restore();
+    EXPECT_EQ(*hook, 1);
+}
+
 TEST(Registry, NamesIgnoreCaseAndRegistrationsGiveBackWhatTheyReplaced)
 {
     Registry<int> registry;
@@ -57,6 +81,36 @@ TEST(Registry, NamesIgnoreCaseAndRegistrationsGiveBackWhatTheyReplaced)
     base.remove();
     EXPECT_EQ(registry.find("TButton"), nullptr);
     EXPECT_TRUE(registry.names().isEmpty());
+}
+
+TEST(Registry, PermanentEntriesComeBackWhenWhatStoodInFrontOfThemGoes)
+{
+    Registry<int> registry{{"QLabel", 1}, {"QTimer", 2}};
+    EXPECT_EQ(registry.names(), (QStringList{"QLabel", "QTimer"}));
+    {
+        auto replacement = registry.add("qtimer", 3);
+        EXPECT_EQ(*registry.find("QTIMER"), 3);
+    }
+    ASSERT_NE(registry.find("QTimer"), nullptr);
+    EXPECT_EQ(*registry.find("QTimer"), 2);
+}
+
+TEST(Registry, ARegistrationThatGoesFirstLeavesLaterOnesOfItsNameInPlace)
+{
+    Registry<int> registry;
+    auto other = registry.add("Outra", 9);
+    std::optional<Registry<int>::Registration> first(registry.add("Menu", 1));
+    auto second = registry.add("MENU", 2);
+    first.reset();
+    ASSERT_NE(registry.find("menu"), nullptr);
+    EXPECT_EQ(*registry.find("menu"), 2);
+    Registry<int>::Registration moved = std::move(second);
+    moved.remove();
+    EXPECT_EQ(registry.find("menu"), nullptr);
+    EXPECT_EQ(registry.names(), QStringList{"Outra"});
+
+    auto again = registry.add("Menu", 3);
+    EXPECT_EQ(*registry.find("MENU"), 3) << "a name given back can be registered again";
 }
 
 }  // namespace

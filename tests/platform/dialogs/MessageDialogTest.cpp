@@ -31,6 +31,10 @@ TEST(MessageDialogTest, CaptionAndIconFollowTheKind)
         EXPECT_EQ(box->icon(), c.Icon);
         EXPECT_EQ(box->text(), "texto");
     }
+    MessageRequest titled{MessageKind::Error, "texto"};
+    titled.Caption = "Importação";
+    EXPECT_EQ(createMessageBox(titled)->windowTitle(), "Importação") << "a caption of its own";
+    EXPECT_EQ(createMessageBox(titled)->icon(), QMessageBox::Critical);
     const auto confirm = createMessageBox({MessageKind::Confirmation, "Continuar?",
                                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No});
     EXPECT_EQ(confirm->button(QMessageBox::Yes)->text(), "&Sim");
@@ -40,14 +44,16 @@ TEST(MessageDialogTest, CaptionAndIconFollowTheKind)
 TEST(MessageDialogTest, TestsAnswerInsteadOfTheUser)
 {
     std::vector<MessageRequest> asked;
-    setMessageHandlerForTesting([&](const MessageRequest& r) {
-        asked.push_back(r);
-        return QMessageBox::No;
-    });
-    EXPECT_EQ(
-        showMessage({MessageKind::Confirmation, "Apagar?", QMessageBox::Yes | QMessageBox::No}),
-        QMessageBox::No);
-    EXPECT_TRUE(setMessageHandlerForTesting({}));
+    {
+        const auto answering = messageHandlerHook().install([&](const MessageRequest& r) {
+            asked.push_back(r);
+            return QMessageBox::No;
+        });
+        EXPECT_EQ(
+            showMessage({MessageKind::Confirmation, "Apagar?", QMessageBox::Yes | QMessageBox::No}),
+            QMessageBox::No);
+    }
+    EXPECT_FALSE(messageHandlerHook().get()) << "the real boxes come back";
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].Text, "Apagar?");
     EXPECT_EQ(asked[0].Kind, MessageKind::Confirmation);

@@ -174,7 +174,8 @@ TEST(MqttClientBroker, UnsubscribedTopicsAreNoLongerDelivered)
     EXPECT_EQ(sub.probe->publications[0].topic, "marker");
 }
 
-// A burst is gathered and written when the event loop turns; Disconnect must not drop it.
+// A burst is gathered and written when the event loop's turn is over; Disconnect must not drop
+// it.
 TEST(MqttClientBroker, PublicationsRightBeforeDisconnectStillLeave)
 {
     MosquittoBroker broker;
@@ -188,9 +189,9 @@ TEST(MqttClientBroker, PublicationsRightBeforeDisconnectStillLeave)
     EXPECT_EQ(sub.probe->publications.back().payload, "99");
 }
 
-// A router hands on what it reads from one client through another: what it sends while more
-// received packets wait behind is gathered (under such a load even held for the batches that
-// follow), and must all leave, in order, the last one too, however long each hand-on takes.
+// A router hands on what it reads from one client through another: what it sends while it hands
+// on a read is gathered until that turn of the event loop is over, and must all leave, in
+// order, the last one too, however long each hand-on takes.
 TEST(MqttClientBroker, PublicationsMadeWhileHandingOnABatchAllLeaveInOrder)
 {
     MosquittoBroker broker;

@@ -43,9 +43,12 @@ TEST(ShellTest, TestsReplaceTheShell)
         }
         QUrl opened;
     } recorder;
-    EXPECT_EQ(setShellForTesting(&recorder), nullptr);
-    EXPECT_TRUE(shell().openUrl(QUrl("https://example.com/")));
-    EXPECT_EQ(setShellForTesting(nullptr), &recorder);
+    Shell* const real = &shell();
+    {
+        const auto installed = shellHook().install(&recorder);
+        EXPECT_TRUE(shell().openUrl(QUrl("https://example.com/")));
+    }
+    EXPECT_EQ(&shell(), real);
     EXPECT_EQ(recorder.opened, QUrl("https://example.com/"));
 }
 

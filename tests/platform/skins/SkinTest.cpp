@@ -80,27 +80,29 @@ TEST_F(SkinFileTest, BrokenFilesSayWhatIsWrong)
 TEST(SkinRegistryTest, RegisteredSkinsAreFoundByNameInAnyCaseAndApplied)
 {
     Skin skin{"Teste", "Grupo", QPalette(QColor("#abcdef")), "QLabel { color: red; }"};
-    SkinRegistry::registerSkin(skin);
-    ASSERT_TRUE(SkinRegistry::find("teste"));
-    EXPECT_EQ(SkinRegistry::find("TESTE")->Group, "Grupo");
-    EXPECT_TRUE(SkinRegistry::names().contains("Teste"));
-
-    skin.Group = "Outro";
-    SkinRegistry::registerSkin(skin);
-    EXPECT_EQ(SkinRegistry::names().count("Teste"), 1) << "the same name is replaced";
-    EXPECT_EQ(SkinRegistry::find("Teste")->Group, "Outro");
+    auto registered = skinRegistry().add(skin.Name, skin);
+    ASSERT_TRUE(skinRegistry().find("teste"));
+    EXPECT_EQ(skinRegistry().find("TESTE")->Group, "Grupo");
+    EXPECT_TRUE(skinRegistry().names().contains("Teste"));
 
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     ASSERT_NE(app, nullptr);
-    SkinRegistry::apply(*app, "teste");
-    EXPECT_EQ(app->styleSheet(), "QLabel { color: red; }");
-    EXPECT_EQ(QApplication::palette().color(QPalette::Button), QColor("#abcdef"));
-    app->setStyleSheet({});
+    {
+        skin.Group = "Outro";
+        const auto replaced = skinRegistry().add(skin.Name, skin);
+        EXPECT_EQ(skinRegistry().names().count("Teste"), 1) << "the same name is replaced";
+        EXPECT_EQ(skinRegistry().find("Teste")->Group, "Outro");
 
-    EXPECT_TRUE(SkinRegistry::unregisterSkin("TESTE"));
-    EXPECT_FALSE(SkinRegistry::find("Teste"));
-    EXPECT_FALSE(SkinRegistry::unregisterSkin("Teste"));
-    EXPECT_THROW(SkinRegistry::apply(*app, "Teste"), SkinError);
+        applySkin(*app, "teste");
+        EXPECT_EQ(app->styleSheet(), "QLabel { color: red; }");
+        EXPECT_EQ(QApplication::palette().color(QPalette::Button), QColor("#abcdef"));
+        app->setStyleSheet({});
+    }
+    EXPECT_EQ(skinRegistry().find("Teste")->Group, "Grupo") << "the skin it replaced is back";
+
+    registered.remove();
+    EXPECT_FALSE(skinRegistry().find("Teste"));
+    EXPECT_THROW(applySkin(*app, "Teste"), SkinError);
 }
 
 }  // namespace

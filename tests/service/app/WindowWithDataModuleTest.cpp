@@ -32,7 +32,7 @@ TEST(WindowWithDataModule, StartsTheRoutingAndShowsADroppedConnection)
     ini.WriteString("Mensageria", "cHost", broker.hostAndPort());
     ini.WriteString("Mensageria", "cConetarExternamente", "0");
     ini.WriteString("Intervalos", "ReconexaoMs", "200");
-    platform::setMessageHandlerForTesting(
+    auto answering = platform::messageHandlerHook().install(
         [](const platform::MessageRequest&) { return QMessageBox::Ok; });
 
     TFMMainSetup setup;
@@ -67,7 +67,7 @@ TEST(WindowWithDataModule, StartsTheRoutingAndShowsADroppedConnection)
 
     EXPECT_TRUE(window->close());
     window.reset();
-    platform::setMessageHandlerForTesting({});
+    answering.restore();
 
     QString log;
     for (const QString& name : QDir(dir.filePath("Log")).entryList({"ZOLRouter_*.log"})) {

@@ -28,13 +28,16 @@ class FixedRandom : public ::testing::Test {
 protected:
     void useDigit(int digit)
     {
-        platform::setRandomSourceForTesting([digit](int) { return digit; });
+        random_ = platform::randomSourceHook().install([digit](int) { return digit; });
     }
-    void TearDown() override
+    void stopClockAt(const QDateTime& at)
     {
-        platform::setRandomSourceForTesting({});
-        platform::setClockForTesting({});
+        clock_ = platform::clockHook().install([at] { return at; });
     }
+
+private:
+    platform::Hook<std::function<QDateTime()>>::Installation clock_;
+    platform::Hook<std::function<int(int)>>::Installation random_;
 };
 
 }  // namespace
@@ -99,8 +102,7 @@ TEST_F(FixedRandom, TimesBeforeTheStartCountAsTheStart)
 
 TEST_F(FixedRandom, UniqueIdentifiersIncreaseWhileTheClockStands)
 {
-    const QDateTime frozen = QDateTime::currentDateTime();
-    platform::setClockForTesting([frozen] { return frozen; });
+    stopClockAt(QDateTime::currentDateTime());
     QString previous = GerarIDUnico();
     for (int i = 0; i < 2000; ++i) {
         const QString next = GerarIDUnico();
@@ -114,8 +116,7 @@ TEST_F(FixedRandom, UniqueIdentifiersIncreaseWhileTheClockStands)
 TEST_F(FixedRandom, UniqueIdentifiersIncreaseWhenTheClockGoesBack)
 {
     const QString before = GerarIDUnico();
-    const QDateTime anHourAgo = QDateTime::currentDateTime().addSecs(-3600);
-    platform::setClockForTesting([anHourAgo] { return anHourAgo; });
+    stopClockAt(QDateTime::currentDateTime().addSecs(-3600));
     useDigit(33);  // the tail can never exceed the last identifier's own
     QString previous = before;
     for (int i = 0; i < 50; ++i) {

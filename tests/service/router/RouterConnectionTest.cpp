@@ -2,6 +2,7 @@
 // the reaction to a lost connection, against real brokers.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTest>
 
 #include "platform/core/Clock.h"
@@ -50,9 +51,10 @@ TEST(RouterConnections, LogLinesCarryTheTimeStamp)
     QString line;
     r.engine.OnLog = [&](TLogType, const QString& text) { line = text; };
     const QDateTime fixed(QDate(2026, 12, 14), QTime(18, 53, 7, 250));
-    platform::setClockForTesting([fixed] { return fixed; });
-    r.engine.RegistrarLog(ltInfo, "texto");
-    platform::setClockForTesting({});
+    {
+        const auto clock = platform::clockHook().install([fixed] { return fixed; });
+        r.engine.RegistrarLog(ltInfo, "texto");
+    }
     EXPECT_EQ(line, "14/12/2026 18:53:07.250 texto");
 }
 
@@ -254,6 +256,8 @@ TEST(RouterConnections, LostConnectionGivesTheRouterANewGreaterIdentifier)
 
     upper.kill();
     ASSERT_TRUE(QTest::qWaitFor([&] { return r.engine.RouterID() != old; }, 5000));
+    // What the router sent for the change leaves when that turn of its event loop is over.
+    QCoreApplication::processEvents();
     const QString fresh = r.engine.RouterID();
     EXPECT_GT(fresh, old);
     EXPECT_EQ(r.engine.ProClienteDescricao().ID, fresh);

@@ -19,12 +19,15 @@ TEST(PingFile, DayFileGetsOneLinePerStatusLine)
 {
     QTemporaryDir dir;
     const QString folder = dir.filePath("Log");
-    platform::setClockForTesting([] { return QDateTime(QDate(2026, 3, 7), QTime(23, 59, 59)); });
-    appendPingLine(folder, "07/03/2026 23:59:59.100 PING");
-    appendPingLine(folder, "07/03/2026 23:59:59.300 PING - Response");
-    platform::setClockForTesting([] { return QDateTime(QDate(2026, 3, 8), QTime(0, 0, 1)); });
-    appendPingLine(folder, "08/03/2026 00:00:01.000 PING");
-    platform::setClockForTesting({});
+    {
+        auto clock = platform::clockHook().install(
+            [] { return QDateTime(QDate(2026, 3, 7), QTime(23, 59, 59)); });
+        appendPingLine(folder, "07/03/2026 23:59:59.100 PING");
+        appendPingLine(folder, "07/03/2026 23:59:59.300 PING - Response");
+        clock = platform::clockHook().install(
+            [] { return QDateTime(QDate(2026, 3, 8), QTime(0, 0, 1)); });
+        appendPingLine(folder, "08/03/2026 00:00:01.000 PING");
+    }
 
     EXPECT_EQ(testsupport::readFile(folder + "/20260307RouterPING.txt"),
               "07/03/2026 23:59:59.100 PING\r\n07/03/2026 23:59:59.300 PING - Response\r\n");

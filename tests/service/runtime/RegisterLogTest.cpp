@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -60,7 +61,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         setDay(2026, 3, 7);
-        platform::setClockForTesting([clock = clock] { return *clock; });
+        clock_ = platform::clockHook().install([clock = clock] { return *clock; });
         setLimits(0, 0);  // whatever the free space of this machine, unless a test says
     }
     void TearDown() override
@@ -68,8 +69,8 @@ protected:
         TRegisterLog::i()->SetProperties(nullptr, QString(), QString(), 0);
         TRegisterLog::i()->SetSpaceLimits({});
         TRegisterLog::myFree();
-        setFreeSpaceQueryForTesting({});
-        platform::setClockForTesting({});
+        freeSpace_.restore();
+        clock_.restore();
     }
 
     // The clock stands still unless a test moves it; threads only read it.
@@ -83,7 +84,7 @@ protected:
     void pretendFreeSpace(qint64 available, qint64 total)
     {
         *space = {available, total};
-        setFreeSpaceQueryForTesting([space = space, looks = looks](const QString&) {
+        freeSpace_ = freeSpaceQueryHook().install([space = space, looks = looks](const QString&) {
             ++*looks;
             return std::optional<FreeSpace>(*space);
         });
@@ -109,6 +110,8 @@ protected:
     std::shared_ptr<QDateTime> clock = std::make_shared<QDateTime>();
     std::shared_ptr<FreeSpace> space = std::make_shared<FreeSpace>();
     std::shared_ptr<int> looks = std::make_shared<int>(0);
+    platform::Hook<std::function<QDateTime()>>::Installation clock_;
+    platform::Hook<FreeSpaceQuery>::Installation freeSpace_;
 };
 
 TEST_F(RegisterLogTest, FirstLineOfADayCreatesItsFileAndLaterLinesAppend)
@@ -468,7 +471,8 @@ TEST_F(RegisterLogTest, FreeSpaceLimitIsTheLargerOfItsSizeAndItsShare)
     // Free space that cannot be read leaves nothing out.
     TRegisterLog::myFree();
     QFile::remove(dayFile("20260307"));
-    setFreeSpaceQueryForTesting([](const QString&) { return std::optional<FreeSpace>(); });
+    freeSpace_ =
+        freeSpaceQueryHook().install([](const QString&) { return std::optional<FreeSpace>(); });
     TRegisterLog::i()->LogReceivedMessage("Mensagem recebida: y");
     EXPECT_EQ(testsupport::readText(dayFile("20260307")),
               "07/03 18:53:07  Mensagem recebida: y\r\n");
@@ -593,9 +597,8 @@ TEST_F(RegisterLogTest, LinesOfABatchKeepTheirOrderAndTheirDay)
               "08/03 00:00:01  amanh\xC3\xA3\r\n08/03 00:00:01  quatro\r\n");
 }
 
-// Batches in quick succession (a router under load) may hold their lines back a moment: they
-// all reach the file, in order, without another call; a line from outside a batch, or the
-// log being freed, writes them at once.
+// Batches in quick succession (a router under load): their lines all reach the file, in order,
+// without another call; a line from outside a batch, or the log being freed, comes after them.
 TEST_F(RegisterLogTest, LinesOfBatchesInABurstAllArriveInOrder)
 {
     useFolder(logFolder());
@@ -621,6 +624,34 @@ TEST_F(RegisterLogTest, LinesOfBatchesInABurstAllArriveInOrder)
     burst(10);
     TRegisterLog::myFree();
     EXPECT_EQ(testsupport::readFile(dayFile("20260307")), expected);
+}
+
+// The router's batches hand on what a turn of its event loop brought: their lines wait for the
+// end of the turn, all the batches of the turn writing together, unless a line from outside a
+// batch or the log being freed comes first.
+TEST_F(RegisterLogTest, LinesOfTheBatchesOfATurnArriveWhenTheTurnIsOver)
+{
+    useFolder(logFolder());
+    QCoreApplication::processEvents();  // a fresh turn
+    const auto turnBatch = [](const QString& line) {
+        const platform::WorkBatch batch(platform::WorkBatch::Ends::WithTurn);
+        TRegisterLog::i()->Log(line);
+    };
+    turnBatch("um");
+    turnBatch("dois");
+    EXPECT_FALSE(QFile::exists(dayFile("20260307")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(testsupport::readFile(dayFile("20260307")),
+              "07/03 18:53:07  um\r\n07/03 18:53:07  dois\r\n");
+
+    turnBatch("três");
+    TRegisterLog::i()->Log("fora");
+    turnBatch("quatro");
+    TRegisterLog::myFree();
+    EXPECT_EQ(testsupport::readFile(dayFile("20260307")),
+              "07/03 18:53:07  um\r\n07/03 18:53:07  dois\r\n07/03 18:53:07  tr\xC3\xAAs\r\n"
+              "07/03 18:53:07  fora\r\n07/03 18:53:07  quatro\r\n");
+    QCoreApplication::processEvents();  // the freed log's flush finds nothing left
 }
 
 TEST_F(RegisterLogTest, LinesOfABatchAreWrittenWhenTheLogIsFreedFirst)

@@ -246,12 +246,13 @@ TEST(TTimerThread, DestroyedFromAnotherThreadWaitsForTheRunningCallback)
 
 TEST(TTimerThread, RandomIntervalIsDrawnBetweenTheBounds)
 {
-    platform::setRandomSourceForTesting([](int bound) { return bound - 1; });
-    EXPECT_EQ(TTimerThread(20, 40, {}, false).TimeMilliSeconds(), 39);
-    platform::setRandomSourceForTesting([](int) { return 0; });
-    EXPECT_EQ(TTimerThread(20, 40, {}, false).TimeMilliSeconds(), 20);
-    EXPECT_EQ(TTimerThread(50, 50, {}, false).TimeMilliSeconds(), 50);
-    platform::setRandomSourceForTesting({});
+    {
+        auto random = platform::randomSourceHook().install([](int bound) { return bound - 1; });
+        EXPECT_EQ(TTimerThread(20, 40, {}, false).TimeMilliSeconds(), 39);
+        random = platform::randomSourceHook().install([](int) { return 0; });
+        EXPECT_EQ(TTimerThread(20, 40, {}, false).TimeMilliSeconds(), 20);
+        EXPECT_EQ(TTimerThread(50, 50, {}, false).TimeMilliSeconds(), 50);
+    }
 
     Recorder recorder;
     TTimerThread timer(10, 30, recorder.event(), true);

@@ -9,9 +9,8 @@ TEST(FoggyZOLSkinCoreTest, RegistersWithoutAGuiApplication)
 {
     ASSERT_EQ(QCoreApplication::instance()->metaObject()->className(),
               QByteArray("QCoreApplication"));
-    vardeck::registerFoggyZOLSkin();
-    const auto skin = platform::SkinRegistry::find(vardeck::kFoggyZOL);
+    const auto registered = vardeck::registerFoggyZOLSkin();
+    const platform::Skin* skin = platform::skinRegistry().find(vardeck::kFoggyZOL);
     ASSERT_TRUE(skin);
     EXPECT_EQ(skin->Palette.color(QPalette::Window), QColor("#e6eaee"));
-    vardeck::unregisterFoggyZOLSkin();
 }

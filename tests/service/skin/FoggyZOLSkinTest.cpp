@@ -29,8 +29,8 @@ TEST(FoggyZOLSkinTest, RegisteredByNameAndNotApplied)
     ASSERT_NE(app, nullptr);
     const QString sheetBefore = app->styleSheet();
 
-    registerFoggyZOLSkin();
-    const auto skin = platform::SkinRegistry::find("FoggyZOL");
+    auto registered = registerFoggyZOLSkin();
+    const platform::Skin* skin = platform::skinRegistry().find("FoggyZOL");
     ASSERT_TRUE(skin);
     EXPECT_EQ(skin->Name, "FoggyZOL");
     EXPECT_EQ(skin->Group, "Standard Skins");
@@ -38,23 +38,22 @@ TEST(FoggyZOLSkinTest, RegisteredByNameAndNotApplied)
     EXPECT_EQ(skin->Palette.color(QPalette::Window), QColor("#e6eaee"));
     EXPECT_EQ(app->styleSheet(), sheetBefore) << "registering must not change the look";
 
-    unregisterFoggyZOLSkin();
-    EXPECT_FALSE(platform::SkinRegistry::find("FoggyZOL"));
+    registered.remove();
+    EXPECT_FALSE(platform::skinRegistry().find("FoggyZOL"));
 }
 
 // Qt only warns about a style sheet it cannot parse; a broken sheet would go unnoticed.
 TEST(FoggyZOLSkinTest, ItsStyleSheetParses)
 {
-    registerFoggyZOLSkin();
+    const auto registered = registerFoggyZOLSkin();
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     warnings().clear();
     const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
-    platform::SkinRegistry::apply(*app, kFoggyZOL);
+    platform::applySkin(*app, kFoggyZOL);
     QPushButton button("Gravar configurações");
     button.ensurePolished();
     qInstallMessageHandler(previous);
     app->setStyleSheet({});
-    unregisterFoggyZOLSkin();
     EXPECT_THAT(warnings(), ::testing::IsEmpty());
 }
 

@@ -10,19 +10,19 @@
 namespace vardeck::testing {
 
 WindowTest::WindowTest()
+    : answering_(platform::messageHandlerHook().install([this](const platform::MessageRequest& r) {
+          messages.push_back(r);
+          return answer;
+      })),
+      shellInstalled_(platform::shellHook().install(&shell))
 {
     platform::installPortugueseDialogTexts();
-    platform::setMessageHandlerForTesting([this](const platform::MessageRequest& r) {
-        messages.push_back(r);
-        return answer;
-    });
-    platform::setShellForTesting(&shell);
 }
 
 WindowTest::~WindowTest()
 {
-    platform::setMessageHandlerForTesting({});
-    platform::setShellForTesting(nullptr);
+    answering_.restore();
+    shellInstalled_.restore();
     TRegisterLog::myFree();
 }
 

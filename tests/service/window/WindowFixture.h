@@ -88,6 +88,10 @@ protected:
     std::vector<platform::MessageRequest> messages;
     QMessageBox::StandardButton answer = QMessageBox::Ok;
     RecordingShell shell;
+
+private:
+    platform::Hook<platform::MessageHandler>::Installation answering_;
+    platform::Hook<platform::Shell*>::Installation shellInstalled_;
 };
 
 }  // namespace vardeck::testing

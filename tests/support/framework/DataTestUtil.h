@@ -29,8 +29,8 @@ public:
         QDir(root_.path()).mkpath(QStringLiteral("etc"));
         QDir(root_.path()).mkpath(QStringLiteral("config"));
         QDir(root_.path()).mkpath(QStringLiteral("cache"));
-        platform::setExecutableFolderForTesting(exeFolder());
-        zol::setSystemConfigFolderForTesting(root_.filePath(QStringLiteral("etc")));
+        exeFolder_ = platform::executableFolderHook().install(exeFolder());
+        systemFolder_ = zol::systemConfigFolderHook().install(systemFolder());
         savedConfig_ = qgetenv("XDG_CONFIG_HOME");
         savedCache_ = qgetenv("XDG_CACHE_HOME");
         qputenv("XDG_CONFIG_HOME", root_.filePath(QStringLiteral("config")).toLocal8Bit());
@@ -42,9 +42,6 @@ public:
     {
         zol::XTabelasSistema.clear();
         zol::ReindexaDicionario();
-        zol::setSqlConnectionFactoryForTesting({});
-        platform::setExecutableFolderForTesting(QString());
-        zol::setSystemConfigFolderForTesting(QString());
         restore("XDG_CONFIG_HOME", savedConfig_);
         restore("XDG_CACHE_HOME", savedCache_);
     }
@@ -65,7 +62,8 @@ public:
         QFile blocker(root_.filePath(QStringLiteral("bloqueio")));
         EXPECT_TRUE(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        platform::setExecutableFolderForTesting(blocker.fileName() + QStringLiteral("/bin"));
+        exeFolder_ =
+            platform::executableFolderHook().install(blocker.fileName() + QStringLiteral("/bin"));
     }
 
 private:
@@ -79,6 +77,7 @@ private:
 
     QTemporaryDir root_;
     QByteArray savedConfig_, savedCache_;
+    platform::Hook<QString>::Installation exeFolder_, systemFolder_;
 };
 
 using testsupport::aliasFor;

@@ -22,9 +22,6 @@ public:
         ini.WriteString("ERP", "Hostname", "servidor");
         ini.WriteString("ERP", "DataBase", "erp");
         ini.WriteString("ERP", "User_Name", "sa");
-        zol::setSqlConnectionFactoryForTesting([this](const zol::TAlias&, const QString& nome) {
-            return testsupport::addRecordingDatabase(nome, recording);
-        });
         conexao.set_Alias("ERP");
         conexao.set_CarregarTabelasSistema(false);
     }
@@ -35,6 +32,10 @@ public:
     std::shared_ptr<testsupport::SqlRecording> recording =
         std::make_shared<testsupport::SqlRecording>();
     testsupport::RecordingPresenter presenter;
+    platform::Hook<zol::SqlConnectionFactory>::Installation driver =
+        zol::sqlConnectionFactoryHook().install([this](const zol::TAlias&, const QString& nome) {
+            return testsupport::addRecordingDatabase(nome, recording);
+        });
     zol::TConnection conexao;
 };
 

@@ -122,15 +122,15 @@ void TableTest::SetUp()
         b.db->execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
     zol::XConexao = nullptr;
     zol::XPrecisaoQuantidade = zol::XPrecisaoValor = zol::XPrecisaoPercentual = 0;
-    zol::servicosTabela() = {};
-    zol::setJanelasPesquisa(nullptr);
+    semServicos_ = zol::servicosTabelaHook().install({});
+    semJanelas_ = zol::janelasPesquisaHook().install(nullptr);
 }
 
 void TableTest::TearDown()
 {
     zol::XConexao = nullptr;
-    zol::servicosTabela() = {};
-    zol::setJanelasPesquisa(nullptr);
+    semJanelas_.restore();
+    semServicos_.restore();
 }
 
 zol::TConnection& TableTest::conexao()

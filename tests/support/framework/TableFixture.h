@@ -8,7 +8,9 @@
 #include <memory>
 
 #include "framework/data/Connection.h"
+#include "framework/data/table/SearchWindows.h"
 #include "framework/data/table/TTB.h"
+#include "framework/data/table/TableServices.h"
 #include "tests/support/DictionaryDatabase.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RecordingPresenter.h"
@@ -43,6 +45,11 @@ protected:
     void cidades(const QStringList& linhas) const;
 
     testsupport::RecordingPresenter presenter;
+
+private:
+    // The table layer on its own: no services or search windows from the layers above.
+    platform::Hook<zol::TServicosTabela>::Installation semServicos_;
+    platform::Hook<zol::TJanelasPesquisa*>::Installation semJanelas_;
 };
 
 // Tables a test binary adds to the fixture's databases: made before the connection opens,

@@ -212,11 +212,13 @@ TEST_F(Attachments, AWrongPasswordFailsAfterFiveAttemptsWithoutShowingIt)
 
 TEST_F(Attachments, ProgressShowsSpeedAndRemainingTimeAndAnAbortStopsTheTransfer)
 {
-    platform::setClockForTesting([] { return QDateTime(QDate(2024, 1, 1), QTime(10, 0, 2)); });
-    ftp.STime = platform::encodeDateTime({2024, 1, 1}, {10, 0, 0, 0});
-    ftp.XTotalTranferencia = 10240;
-    EXPECT_TRUE(ftp.AoTransferir(false, 2040));
-    platform::setClockForTesting({});
+    {
+        const auto clock = platform::clockHook().install(
+            [] { return QDateTime(QDate(2024, 1, 1), QTime(10, 0, 2)); });
+        ftp.STime = platform::encodeDateTime({2024, 1, 1}, {10, 0, 0, 0});
+        ftp.XTotalTranferencia = 10240;
+        EXPECT_TRUE(ftp.AoTransferir(false, 2040));
+    }
     EXPECT_DOUBLE_EQ(TZOL_Ftp::VelocidadeTransferencia(), 2040 / 1024.0 / 2);
     ASSERT_TRUE(presenter.waitWindow);
     EXPECT_EQ(presenter.waitWindow->text,

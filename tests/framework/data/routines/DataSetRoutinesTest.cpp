@@ -54,15 +54,17 @@ protected:
         log.createDataSet();
         log.appendRecord({QVariant()});
         XUsuario = "maria";
-        platform::setClockForTesting([] { return QDateTime(QDate(2024, 3, 2), QTime(10, 7, 5)); });
+        clock = platform::clockHook().install(
+            [] { return QDateTime(QDate(2024, 3, 2), QTime(10, 7, 5)); });
     }
     void TearDown() override
     {
-        platform::setClockForTesting({});
+        clock.restore();
         XUsuario.clear();
     }
 
     platform::ClientDataSet lancamento, log;
+    platform::Hook<std::function<QDateTime()>>::Installation clock;
 };
 
 TEST_F(CnabLog, BlocksAppendedWithASeparatorBetween)

@@ -82,16 +82,18 @@ protected:
         custos.fieldDefs().add("valor", platform::FieldType::Float);
         custos.createDataSet();
         XUsuario = "maria";
-        platform::setClockForTesting([] { return QDateTime(QDate(2024, 3, 2), QTime(10, 7, 5)); });
+        clock = platform::clockHook().install(
+            [] { return QDateTime(QDate(2024, 3, 2), QTime(10, 7, 5)); });
     }
     void TearDown() override
     {
-        platform::setClockForTesting({});
+        clock.restore();
         XUsuario.clear();
     }
     QStringList log() const { return lancamento.fieldByName("log").asString().split("\r\n"); }
 
     platform::ClientDataSet lancamento, rateio, custos;
+    platform::Hook<std::function<QDateTime()>>::Installation clock;
 };
 
 TEST_F(EntryLog, ReceivableBlockThenASecondOneAfterARule)
@@ -179,7 +181,8 @@ using FinancialEntries = LibraryTablesTest;
 
 TEST_P(FinancialEntries, ExclusionMovesTheEntryAndItsOwnSplitWithWhoAndWhen)
 {
-    platform::setClockForTesting([] { return QDateTime(QDate(2024, 5, 6), QTime(14, 30, 0)); });
+    auto clock = platform::clockHook().install(
+        [] { return QDateTime(QDate(2024, 5, 6), QTime(14, 30, 0)); });
     execute(
         "INSERT INTO TPAGAR (COD_EMPRESA, CODIGO, COD_FORNECEDOR, FORNECEDOR, HISTORICO, VALOR, "
         "AUT_) "
@@ -198,7 +201,7 @@ TEST_P(FinancialEntries, ExclusionMovesTheEntryAndItsOwnSplitWithWhoAndWhen)
         "VALOR, CODIGO_PAGAR) VALUES (1, 3, 40, 8, '9.99', 1, 34)");
     auto pagar = aberta("TPAGAR");
     EnviaLancamentoFinanceiroParaExclusao(*pagar, true, kContasAPagar, "duplicado");
-    platform::setClockForTesting({});
+    clock.restore();
 
     ASSERT_EQ(count("TPAGAR_EXCLUSAO"), 1);
     const int codigo = scalar("select CODIGO from TPAGAR_EXCLUSAO").toInt();

@@ -128,10 +128,11 @@ TEST_P(Posting, DeletionMayAskWhyUntilItIsTold)
     auto tb = abertaComLinhas(*this, tabela("TCIDADE"));
     tb->_JustificaExclusao = true;
     QString justificativa;
-    servicosTabela().GravaLogTabela = [&](TTB& t, const QString& nome, const QString& chave,
-                                          const QString& operacao) {
-        justificativa = t.JustificativaExclusao() + "|" + nome + "|" + chave + "|" + operacao;
-    };
+    const auto log = servicosTabelaHook().install(
+        {.GravaLogTabela = [&](TTB& t, const QString& nome, const QString& chave,
+                               const QString& operacao) {
+            justificativa = t.JustificativaExclusao() + "|" + nome + "|" + chave + "|" + operacao;
+        }});
 
     presenter.answer(1);
     presenter.answerInput(std::nullopt);
@@ -188,10 +189,11 @@ TEST_P(Posting, ChangedLookupSourcePushesAfterTheApply)
 {
     cidades({"1|Campinas|SP"});
     int empurros = 0;
-    servicosTabela().AtualizaLookupFisicoRegistroPosicionado = [&](TTB& t) {
-        ++empurros;
-        EXPECT_EQ(t.fieldByName("NOME").asString(), "Campinas do Sul");
-    };
+    const auto empurra =
+        servicosTabelaHook().install({.AtualizaLookupFisicoRegistroPosicionado = [&](TTB& t) {
+            ++empurros;
+            EXPECT_EQ(t.fieldByName("NOME").asString(), "Campinas do Sul");
+        }});
     auto tb = abertaComLinhas(*this, tabela("TCIDADE"));
     tb->edit();
     tb->fieldByName("UF").setAsString("SP");

@@ -75,16 +75,17 @@ protected:
         escolhas->setIndexFieldNames("COD_EMPRESA;CODIGO");
         escolhas->open();
         janelas.escolhas = escolhas.get();
-        setJanelasPesquisa(&janelas);
+        instaladas = janelasPesquisaHook().install(&janelas);
     }
     void TearDown() override
     {
-        setJanelasPesquisa(nullptr);
+        instaladas.restore();
         escolhas.reset();
         TableTest::TearDown();
     }
 
     testsupport::RecordingSearchWindows janelas;
+    platform::Hook<TJanelasPesquisa*>::Installation instaladas;
     std::unique_ptr<TTB> escolhas;
 };
 
@@ -174,7 +175,7 @@ TEST_P(Search, AdvancedSearchOnlyWhereTableAndModuleAllowIt)
 
 TEST_P(Search, WithoutTheWindowsTheSearchSaysSo)
 {
-    setJanelasPesquisa(nullptr);
+    const auto nenhuma = janelasPesquisaHook().install(nullptr);
     auto tb = tabela("TCLIENTE");
     EXPECT_THROW(tb->Pesquisa(), Exception);
 }

@@ -136,8 +136,8 @@ void ControlTest::SetUp()
     zol::XTBEmpresa = nullptr;
     zol::XCodEmpresa = 1;
     zol::XSkin.clear();
-    zol::setJanelasPesquisa(nullptr);
-    zol::setEditorRTF({});
+    semJanelas_ = zol::janelasPesquisaHook().install(nullptr);
+    semEditorRTF_ = zol::editorRTFHook().install({});
 }
 
 void ControlTest::TearDown()
@@ -147,8 +147,8 @@ void ControlTest::TearDown()
     tb.reset();
     zol::XConexao = nullptr;
     zol::XSkin.clear();
-    zol::setJanelasPesquisa(nullptr);
-    zol::setEditorRTF({});
+    semEditorRTF_.restore();
+    semJanelas_.restore();
 }
 
 zol::TConnection& ControlTest::conexao()

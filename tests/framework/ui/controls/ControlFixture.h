@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "framework/data/Connection.h"
+#include "framework/data/table/SearchWindows.h"
 #include "framework/data/table/TTB.h"
 #include "framework/ui/controls/QEPControle.h"
 #include "tests/support/QtPrinters.h"
@@ -41,6 +42,10 @@ protected:
     std::unique_ptr<zol::TTB> tb;
     std::unique_ptr<platform::DataSource> ds;
     std::unique_ptr<QWidget> janela;
+
+private:
+    platform::Hook<zol::TJanelasPesquisa*>::Installation semJanelas_;
+    platform::Hook<zol::TEditorRTF>::Installation semEditorRTF_;
 };
 
 }  // namespace controltest

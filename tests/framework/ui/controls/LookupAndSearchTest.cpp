@@ -28,11 +28,11 @@ protected:
                                   "5, 'Atibaia', 'SP'", "7, 'Dalva', 'D'''", "8, 'Outra', 'DX'"})
             execute(
                 QStringLiteral("INSERT INTO TCIDADE (CODIGO, NOME, UF) VALUES (%1)").arg(linha));
-        setJanelasPesquisa(&janelas);
+        instaladas = janelasPesquisaHook().install(&janelas);
     }
     void TearDown() override
     {
-        setJanelasPesquisa(nullptr);
+        instaladas.restore();
         XTBEmpresa = nullptr;
         ControlTest::TearDown();
     }
@@ -44,6 +44,7 @@ protected:
     QString texto(const char* campo) const { return tb->fieldByName(campo).asString(); }
 
     testsupport::RecordingSearchWindows janelas;
+    platform::Hook<TJanelasPesquisa*>::Installation instaladas;
 };
 
 TEST_F(LookupTest, TheListComesFromItsQueryWithTheRecordsValues)

@@ -329,10 +329,11 @@ TEST_F(QEPControleTest, RichTextGoesToTheWordEditor)
 
     platform::DataSource* fonteVista = nullptr;
     QString campoVisto;
-    setEditorRTF([&](platform::DataSource* fonte, const QString& campo) {
-        fonteVista = fonte;
-        campoVisto = campo;
-    });
+    const auto editor =
+        editorRTFHook().install([&](platform::DataSource* fonte, const QString& campo) {
+            fonteVista = fonte;
+            campoVisto = campo;
+        });
     rico->ClickButton(0);
     EXPECT_EQ(fonteVista, ds.get());
     EXPECT_EQ(campoVisto, "TEXTO");

@@ -29,13 +29,14 @@ QList<TFMsg*> janelasDeEspera()
 
 class WidgetWaitWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override { setMessagePresenter(&presenter); }
     void TearDown() override
     {
         FechaMensagem();
-        setMessagePresenter(nullptr);
+        installed.restore();
     }
     WidgetMessagePresenter presenter;
+    platform::Hook<MessagePresenter*>::Installation installed =
+        messagePresenterHook().install(&presenter);
 };
 
 }  // namespace

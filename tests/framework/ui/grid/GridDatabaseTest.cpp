@@ -48,7 +48,6 @@ protected:
             *campo = valor;
         grid.hide();
         view->setDataSource(nullptr);
-        setJanelasPesquisa(nullptr);
         XCodEmpresa = 0;
         TableTest::TearDown();
     }
@@ -95,7 +94,7 @@ TEST_P(GridColumns, ASearchCopiesTheChosenRecordsFieldsIntoTheRow)
     escolha->open();
     ASSERT_TRUE(escolha->locate("NOME", "Natal"));
     janelas.escolhas = escolha.get();
-    setJanelasPesquisa(&janelas);
+    const auto instaladas = janelasPesquisaHook().install(&janelas);
     QStringList antes, depois;
     QList<QObject*> remetentes;
     grid.OnAntesInicarPesquisa = [&](QObject* sender, const QString& campo, QString& filtro) {

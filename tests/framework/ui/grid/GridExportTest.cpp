@@ -17,11 +17,10 @@ using testing::ElementsAre;
 namespace {
 
 struct RecordingReports : GridReportPresenter {
-    RecordingReports() { anterior = setGridReportPresenter(this); }
-    ~RecordingReports() override { setGridReportPresenter(anterior); }
     void preview(QTextDocument& report, QWidget*) override { texts << report.toPlainText(); }
     QStringList texts;
-    GridReportPresenter* anterior = nullptr;
+    platform::Hook<GridReportPresenter*>::Installation installed =
+        gridReportPresenterHook().install(this);
 };
 
 class GridExport : public gridtest::GridTest {

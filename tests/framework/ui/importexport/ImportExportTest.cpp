@@ -345,7 +345,7 @@ TEST_F(ImportExportTest, TheExportNamesShowTheWizardOrSayItIsMissing)
 
 TEST_F(ImportExportTest, ScriptsCreateTheComponentsAndRunThem)
 {
-    RegistraImportacaoExportacaoScript();
+    const auto registros = RegistraImportacaoExportacaoScript();
     QWidget tela;
     tela.setObjectName("FormPrincipal");
     auto* importa = new TZOLImportXLS(&tela);

@@ -97,7 +97,8 @@ protected:
         XConexao = &conexao();
         XCodEmpresa = 1;
         XCodUsuario = 7;
-        TTTela::setMonitorForTesting([](const QWidget&) { return QRect(0, 0, 1280, 1024); });
+        monitor =
+            TTTela::monitorHook().install([](const QWidget&) { return QRect(0, 0, 1280, 1024); });
         for (const char* conta : {"1, 1, NULL, '1', 'RECEITAS', 'E', 0, 0, '3.1', 5",
                                   "1, 2, 1, '1.01', 'VENDAS', 'E', 1, 0, '3.1.1', 5",
                                   "1, 3, 1, '1.02', 'SERVICOS', 'E', 1, 1, '3.1.2', 5",
@@ -121,7 +122,7 @@ protected:
         telas.reset();
         padrao.reset();
         empresas.reset();
-        TTTela::setMonitorForTesting({});
+        monitor.restore();
         XCodEmpresa = 0;
         XCodUsuario = 0;
         TableTest::TearDown();
@@ -152,6 +153,7 @@ protected:
     std::unique_ptr<TTB> empresas;
     std::unique_ptr<TRegistroPesquisaPadrao> padrao;
     std::unique_ptr<TRegistroTelasPesquisa> telas;
+    platform::Hook<TTTela::Monitor>::Installation monitor;
 };
 
 const QString kGrupos = QStringLiteral("Não é permitido selecionar grupos de contas");

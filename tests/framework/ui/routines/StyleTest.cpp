@@ -26,9 +26,10 @@ protected:
     void SetUp() override { ConfiguraEstilo("ZOL"); }
     void TearDown() override
     {
-        platform::setExecutableFolderForTesting({});
+        executableFolder.restore();
         ConfiguraEstilo("ZOL");
     }
+    platform::Hook<QString>::Installation executableFolder;
 };
 
 }  // namespace
@@ -70,7 +71,7 @@ TEST_F(Style, NoSkinFileLeavesTheStyleAlone)
     QFile marker(folder.filePath("NoSkin.zol"));
     ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
     marker.close();
-    platform::setExecutableFolderForTesting(folder.path());
+    executableFolder = platform::executableFolderHook().install(folder.path());
     for (const char* name : {"ZOL", "Windows"}) {
         ConfiguraEstilo(name);
         EXPECT_EQ(styleName(), "fusion") << name;

@@ -184,11 +184,13 @@ TEST_F(RttiTest, CreatesRegisteredClassesOnly)
     ASSERT_NE(novo, nullptr);
     EXPECT_EQ(novo->parentWidget(), painel);
 
-    RegistraClasseComponente<ComponenteTeste>("TComponenteTeste");
-    CriarComponente(principal.get(), "TComponenteTeste", "cmpNovo", "");
-    EXPECT_NE(qobject_cast<ComponenteTeste*>(ComponenteDoDono(principal.get(), "cmpNovo")),
-              nullptr);
-    RemoveClasseComponente("TComponenteTeste");
+    {
+        const auto registro =
+            registroClassesComponente().add("TComponenteTeste", FabricaDe<ComponenteTeste>());
+        CriarComponente(principal.get(), " tcomponenteteste ", "cmpNovo", "");
+        EXPECT_NE(qobject_cast<ComponenteTeste*>(ComponenteDoDono(principal.get(), "cmpNovo")),
+                  nullptr);
+    }
 
     try {
         CriarComponente(principal.get(), "TComponenteTeste", "cmpOutro", "");

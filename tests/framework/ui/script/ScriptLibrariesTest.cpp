@@ -15,13 +15,16 @@ TEST(ScriptLibraries, AddsTheRegisteredOnesInTheirOrderAndSaysWhichAreMissing)
     EXPECT_EQ(BibliotecasScript().front(), "TatQEPConnectionLibrary");
     EXPECT_EQ(BibliotecasScript().back(), "TatzolRTTIScriptLibrary");
 
-    RegistraBibliotecaScript("TatTBGridLibrary", [] {
-        return std::make_unique<TatBibliotecaScript>(
-            "TBGrid", [](ScriptEngine& e) { e.DefineConstant("nbNavegacao", 0); });
-    });
     ScriptEngine engine;
-    const QStringList ausentes = RegistraBibliotecasScript(engine);
-    RemoveBibliotecaScript("TatTBGridLibrary");
+    QStringList ausentes;
+    {
+        const auto grade = registroBibliotecasScript().add("TatTBGridLibrary", [] {
+            return std::make_unique<TatBibliotecaScript>(
+                "TBGrid", [](ScriptEngine& e) { e.DefineConstant("nbNavegacao", 0); });
+        });
+        ausentes = RegistraBibliotecasScript(engine);
+    }
+    EXPECT_EQ(registroBibliotecasScript().find("TatTBGridLibrary"), nullptr);
 
     EXPECT_EQ(engine.LibraryNames(),
               (QStringList{"TBGrid", "Funcoes", "QEPcxGrid", "zol.RTTI.Script"}));

@@ -205,7 +205,7 @@ TEST_P(SearchWindow, AdvancedSearchAndScreensStayWithTheEarlierRegistration)
 {
     registro.reset();
     PesquisaAvancada avancada;
-    setJanelasPesquisa(&avancada);
+    const auto anterior = janelasPesquisaHook().install(&avancada);
     registro = registraPesquisaPadrao();
     auto clientes = tabela("TCLIENTE", "TBClientes");
     clientes->setIndexFieldNames("COD_EMPRESA;CODIGO");
@@ -223,6 +223,13 @@ TEST_P(SearchWindow, AdvancedSearchAndScreensStayWithTheEarlierRegistration)
     EXPECT_EQ(tela->objectName(), "5");
     registro.reset();
     EXPECT_EQ(janelasPesquisa(), &avancada) << "the earlier registration comes back";
+    {
+        registro = registraPesquisaPadrao();
+        const auto doTeste = janelasPesquisaHook().install(nullptr);
+        registro.reset();  // the layer goes first: what came after it stays in place
+        EXPECT_EQ(janelasPesquisa(), nullptr);
+    }
+    EXPECT_EQ(janelasPesquisa(), &avancada);
 }
 
 TEST_P(SearchWindow, MatchOptions)

@@ -10,16 +10,27 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "framework/data/table/SearchWindows.h"
 #include "framework/library/MailEditor.h"
 #include "framework/library/OpenScreens.h"
+#include "framework/library/Style.h"
+#include "framework/ui/controls/QEPControle.h"
+#include "framework/ui/dialogs/StandardDialogs.h"
 #include "framework/ui/dialogs/WidgetMessagePresenter.h"
 #include "framework/ui/editors/TFMEditorHTML.h"
+#include "framework/ui/editors/TFMZOLWordEditor.h"
 #include "framework/ui/editors/WidgetHtmlMailEditor.h"
+#include "framework/ui/grid/GridPrinting.h"
 #include "framework/ui/pesquisa/PesquisaQEP.h"
+#include "framework/ui/script/Rtti.h"
+#include "framework/ui/script/ScriptLibraries.h"
 #include "framework/ui/search/JanelasPesquisa.h"
 #include "framework/ui/startup/UserInterface.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSource.h"
 #include "platform/dialogs/DialogTexts.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RecordingPresenter.h"
@@ -103,6 +114,66 @@ TEST(UserInterface, StartUpPutsTheFrameworkWindowsBehindTheLibrary)
         userInterfaceShutDown();
         EXPECT_EQ(&messagePresenter(), &presenter);
     }
+}
+
+// Every hook the framework's lower layers keep for the interface, as (name, filled?).
+std::vector<std::pair<const char*, bool>> hooksFilled()
+{
+    return {
+        {"open screens", openScreensHook()->activeName && openScreensHook()->isOpen},
+        {"display styles", displayStylesHook()->apply && displayStylesHook()->palette},
+        {"message presenter", messagePresenterHook().get() != nullptr},
+        {"HTML mail editor", bool(htmlMailEditorHook().get())},
+        {"word editor of rich text", bool(editorRTFHook().get())},
+        {"search windows", janelasPesquisaHook().get() != nullptr},
+        {"import and export classes", registroClassesComponente().find("TZOLImportXLS") != nullptr},
+        {"import and export libraries",
+         registroBibliotecasScript().find("TatZOLExport3XLSLibrary") != nullptr},
+    };
+}
+
+TEST(UserInterface, StartUpFillsEveryHookAndShutDownEmptiesThemAgain)
+{
+    for (const auto& [hook, filled] : hooksFilled())
+        EXPECT_FALSE(filled) << hook << " before the start-up";
+    {
+        UserInterfaceScope interface;
+        for (const auto& [hook, filled] : hooksFilled())
+            EXPECT_TRUE(filled) << hook;
+        // The grid's reports and the file choosers live in the interface itself: filled always.
+        EXPECT_NE(gridReportPresenterHook().get(), nullptr);
+        EXPECT_NE(standardDialogsHook().get(), nullptr);
+    }
+    for (const auto& [hook, filled] : hooksFilled())
+        EXPECT_FALSE(filled) << hook << " after the shut-down";
+}
+
+TEST(UserInterface, TheWordEditorOfRichTextOpensOnTheField)
+{
+    UserInterfaceScope interface;
+    platform::ClientDataSet dados;
+    dados.fieldDefs().add("TEXTO", platform::FieldType::Memo);
+    dados.createDataSet();
+    dados.appendRecord({QStringLiteral("{\\rtf1 original}")});
+    platform::DataSource fonte;
+    fonte.setDataSet(&dados);
+
+    QString titulo, texto;
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, &titulo, &texto] {
+        if (auto* editor = qobject_cast<TFMZOLWordEditor*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            titulo = editor->windowTitle();
+            texto = editor->RichEditControl->toPlainText();
+            editor->btnCancelar->click();
+        }
+    });
+    timer->start();
+    editorRTFHook().get()(&fonte, "TEXTO");
+    EXPECT_EQ(titulo, "Editor");
+    EXPECT_EQ(texto.trimmed(), "original");
 }
 
 TEST(UserInterface, TheLibrarysMailEditingStepRunsInTheEditorWindow)

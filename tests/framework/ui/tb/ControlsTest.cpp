@@ -83,7 +83,7 @@ TEST_F(Controls, FocusColoursOnlyWhileTheDatasetIsEditedAndColouringIsOn)
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nome);
-        setCorDeFocoParaTeste(caso.colorir);
+        const auto colorir = corDeFocoHook().install(caso.colorir);
         if (caso.editando)
             produtos->edit();
         TTBEdit edit;

@@ -352,7 +352,7 @@ TEST_F(Custom, WithoutAComponentTheTablesSearchWindowOpens)
     escolhas->open();
     janelas.escolhas = escolhas.get();
     janelas.escolhido = [](TTB& t) { return t.locate("NOME", "Ana"); };
-    setJanelasPesquisa(&janelas);
+    const auto instaladas = janelasPesquisaHook().install(&janelas);
 
     pedidos->edit();
     edit->DropDown();

@@ -34,8 +34,6 @@ namespace {
 
 class ShellGravado : public platform::Shell {
 public:
-    ShellGravado() { anterior_ = platform::setShellForTesting(this); }
-    ~ShellGravado() override { platform::setShellForTesting(anterior_); }
     bool openUrl(const QUrl& url) override
     {
         abertos << url.toLocalFile();
@@ -44,7 +42,7 @@ public:
     QStringList abertos;
 
 private:
-    platform::Shell* anterior_ = nullptr;
+    platform::Hook<platform::Shell*>::Installation instalado_ = platform::shellHook().install(this);
 };
 
 // What the user does in the search window once it shows: runs `acao` on it.

@@ -99,11 +99,12 @@ TQEPcxPageControl* paginas(QWidget* pai, const QStringList& captions,
 
 class Tela : public ::testing::Test {
 protected:
-    void TearDown() override { TTTela::setMonitorForTesting({}); }
-    static void monitor(int largura, int altura)
+    void monitor(int largura, int altura)
     {
-        TTTela::setMonitorForTesting([=](const QWidget&) { return QRect(0, 0, largura, altura); });
+        monitor_ = TTTela::monitorHook().install(
+            [=](const QWidget&) { return QRect(0, 0, largura, altura); });
     }
+    platform::Hook<TTTela::Monitor>::Installation monitor_;
 
     testsupport::RecordingPresenter presenter;
 };

@@ -111,15 +111,15 @@ void TBTest::SetUp()
           "TFAMSUB", "TFAMSUB_AUX", "TGENERAT", "TLOG_SISTEMA", "TPLUGIN"})
         b.db->execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
     zol::XConexao = nullptr;
-    zol::setJanelasPesquisa(nullptr);
-    zol::setCorDeFocoParaTeste(true);
+    semJanelas_ = zol::janelasPesquisaHook().install(nullptr);
+    corDeFoco_ = zol::corDeFocoHook().install(true);
 }
 
 void TBTest::TearDown()
 {
     zol::XConexao = nullptr;
-    zol::setJanelasPesquisa(nullptr);
-    zol::setCorDeFocoParaTeste(std::nullopt);
+    corDeFoco_.restore();
+    semJanelas_.restore();
 }
 
 zol::TConnection& TBTest::conexao()

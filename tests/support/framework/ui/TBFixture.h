@@ -8,7 +8,9 @@
 
 #include "framework/data/Connection.h"
 #include "framework/data/DS.h"
+#include "framework/data/table/SearchWindows.h"
 #include "framework/data/table/TTB.h"
+#include "framework/ui/tb/TBSupport.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RecordingPresenter.h"
 
@@ -36,6 +38,10 @@ protected:
     QStringList mensagens() const;
 
     testsupport::RecordingPresenter presenter;
+
+private:
+    platform::Hook<zol::TJanelasPesquisa*>::Installation semJanelas_;
+    platform::Hook<std::optional<bool>>::Installation corDeFoco_;
 };
 
 // Focus arriving at and leaving a control, as the Tab key moves it.
