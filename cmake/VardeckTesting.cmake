@@ -11,6 +11,13 @@ include(GoogleTest)
 #   e2e       the vardeck executable itself
 set(VARDECK_TEST_LABELS unit gui database broker server e2e)
 
+# In the sanitizer build a test (and every program it starts) stops at the first finding
+# with its stack, and LeakSanitizer leaves out the leaks of third-party libraries listed in
+# tests/lsan.supp: never one of ours.
+set(VARDECK_SANITIZER_ENVIRONMENT
+  "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+  "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+
 # vardeck_add_test(<name> [GUI] [FRAMEWORK] SOURCES ... [LIBS ...] [TIMEOUT seconds]
 #                  [LABELS ...])
 # One test binary. GUI binaries get a QApplication on the offscreen platform and the gui
@@ -47,6 +54,10 @@ function(vardeck_add_test name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
+  if(VARDECK_SANITIZE)
+    # The sanitizers make a test two to three times slower.
+    math(EXPR T_TIMEOUT "${T_TIMEOUT} * 3")
+  endif()
 
   add_executable(${name} ${T_SOURCES})
   set(main vardeck_test_main)
@@ -61,6 +72,9 @@ function(vardeck_add_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} ${main} vardeck_test_support GTest::gmock)
 
   set(environment "QT_QPA_PLATFORM=offscreen;VARDECK_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  if(VARDECK_SANITIZE)
+    list(APPEND environment ${VARDECK_SANITIZER_ENVIRONMENT})
+  endif()
   set(self_contained TRUE)
   foreach(label IN LISTS T_LABELS)
     if(NOT label MATCHES "^(unit|gui)$")

@@ -138,6 +138,21 @@ struct MqttClient::Private {
     void endSession(quint64 generation);
     void openLink(quint64 generation);
     void closeLink(bool graceful);
+    void freeSocket(QTcpSocket* old);
+    // Wraps the handler of a socket's signal: while one runs, no socket is deleted at once, as
+    // the one handled is still in use further up the stack.
+    template <typename Handler>
+    auto handling(Handler handler)
+    {
+        return [this, handler] {
+            QPointer<MqttClient> alive(q);
+            ++socketsHandling;
+            handler();
+            if (alive)
+                --socketsHandling;
+        };
+    }
+    void releaseSockets();
     void linkFailed(const QString& reason);
     void reconnectDue();
     void send(const QByteArray& packet);
@@ -168,6 +183,7 @@ struct MqttClient::Private {
     SessionSettings session;
     quint64 linkGeneration = 0;  // the session the socket belongs to
     QTcpSocket* socket = nullptr;
+    int socketsHandling = 0;  // socket signals being handled, see handling()
     bool tcpConnected = false;
     bool acknowledged = false;  // CONNACK accepted on this socket
     MqttPacketDecoder decoder;
@@ -285,13 +301,14 @@ void MqttClient::Private::openLink(quint64 forGeneration)
                        .arg(session.brokerHost));
         return;
     }
-    socket = new QTcpSocket;
+    // A child of the client: whatever of it is left goes with the client.
+    socket = new QTcpSocket(q);
     tcpConnected = false;
-    QObject::connect(socket, &QTcpSocket::connected, q, [this] { socketConnected(); });
-    QObject::connect(socket, &QTcpSocket::readyRead, q, [this] { readAvailable(); });
-    QObject::connect(socket, &QTcpSocket::disconnected, q, [this] { socketGone(); });
-    QObject::connect(socket, &QTcpSocket::errorOccurred, q, [this] { socketGone(); });
-    QObject::connect(socket, &QTcpSocket::bytesWritten, q, [this] { releaseBacklog(); });
+    QObject::connect(socket, &QTcpSocket::connected, q, handling([this] { socketConnected(); }));
+    QObject::connect(socket, &QTcpSocket::readyRead, q, handling([this] { readAvailable(); }));
+    QObject::connect(socket, &QTcpSocket::disconnected, q, handling([this] { socketGone(); }));
+    QObject::connect(socket, &QTcpSocket::errorOccurred, q, handling([this] { socketGone(); }));
+    QObject::connect(socket, &QTcpSocket::bytesWritten, q, handling([this] { releaseBacklog(); }));
     connectTimer->start(clampedMs(session.connectTimeout));
     // Unbuffered: the socket hands each read straight to the descriptor instead of first asking
     // the kernel how much is waiting and copying it into a buffer of its own.
@@ -319,6 +336,7 @@ void MqttClient::Private::closeLink(bool graceful)
         old->write(unsent);
     if (graceful && wasAcknowledged && old->state() == QAbstractSocket::ConnectedState) {
         old->write(mqttDisconnectPacket());
+        old->flush();
         // The socket outlives this link until the broker closes its side (or a short wait
         // passes), discarding whatever still arrives.
         QObject::connect(old, &QTcpSocket::readyRead, old, [old] { old->readAll(); });
@@ -332,8 +350,25 @@ void MqttClient::Private::closeLink(bool graceful)
     if (old->state() == QAbstractSocket::ConnectedState)
         old->flush();
     old->abort();
-    // Never deleted at once: this may run inside one of the socket's own signals.
-    old->deleteLater();
+    freeSocket(old);
+}
+
+void MqttClient::Private::freeSocket(QTcpSocket* old)
+{
+    // While a socket's signal is handled the socket may still be in use further up: it goes
+    // when the event loop turns again, or with the client. Otherwise at once, so that a client
+    // reconnecting in a loop holds one socket.
+    if (socketsHandling > 0)
+        old->deleteLater();
+    else
+        delete old;
+}
+
+void MqttClient::Private::releaseSockets()
+{
+    // Those closing gracefully free themselves, the others are queued for deletion already.
+    for (QTcpSocket* linkSocket : q->findChildren<QTcpSocket*>(Qt::FindDirectChildrenOnly))
+        linkSocket->setParent(nullptr);
 }
 
 void MqttClient::Private::linkFailed(const QString& reason)
@@ -725,12 +760,17 @@ MqttClient::~MqttClient()
     QTimer* timers[] = {d->connectTimer, d->keepAliveTimer, d->pingTimer, d->reconnectTimer};
     if (d->inOwnerThread()) {
         d->closeLink(false);
-        for (QTimer* timer : timers) {
-            timer->stop();
-            timer->deleteLater();
-        }
+        // At once, as no event loop may be left to run a deferred deletion; even inside its
+        // own timeout a timer is safe to delete, as nothing of it is used after the signal.
+        for (QTimer* timer : timers)
+            delete timer;
+        // Destroyed inside one of its own signals: a socket may still be emitting, so the
+        // sockets go with the event loop instead of with the client.
+        if (d->socketsHandling > 0)
+            d->releaseSockets();
         return;
     }
+    d->releaseSockets();
     for (QTimer* timer : timers) {
         QObject::disconnect(timer, nullptr, this, nullptr);
         timer->deleteLater();

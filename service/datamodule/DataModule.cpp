@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <cstdio>
+#include <utility>
 
 #include "platform/core/Clock.h"
 #include "platform/ini/IniFile.h"
@@ -145,6 +146,9 @@ Tdm::~Tdm()
     // The retries call into the engine: they end before it goes.
     FTimerThread.reset();
     tmrMemoria.stop();
+    // The protocol's last callbacks (threads ending, logs) call into this module: it goes
+    // while the module is whole, not later with the module's children.
+    delete std::exchange(FRouterProtocol, nullptr);
 }
 
 bool Tdm::ReconexaoPausada() const

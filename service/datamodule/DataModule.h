@@ -62,7 +62,7 @@ private:
     ServiceFiles FFiles;
     std::unique_ptr<platform::IniFile> FIni;
     RouterSettings FSettings;
-    TRouterProtocol* FRouterProtocol = nullptr;  // a child: freed with the module
+    TRouterProtocol* FRouterProtocol = nullptr;  // a child, freed first by the destructor
     QTimer tmrMemoria;
     std::atomic<TStatusServico> FStatusServico = ssIndefinido;
     std::atomic<bool> FForcarParada = false;

@@ -15,8 +15,11 @@ namespace zol {
 
 class TdxLayoutGroup;
 
-// One place of a layout: a caption and the control it arranges.
+// One place of a layout: a caption and the control it arranges. Q_OBJECT lets
+// findChildren and qobject_cast tell items from the other widgets of a form (and from an
+// item already under destruction).
 class TdxLayoutItem : public QWidget {
+    Q_OBJECT
 public:
     explicit TdxLayoutItem(const QString& caption = QString());
     const QString& Caption() const { return FCaption; }
@@ -37,6 +40,7 @@ private:
 
 // A group of items, one under the other, or as tabs when Tabbed.
 class TdxLayoutGroup : public TdxLayoutItem {
+    Q_OBJECT
 public:
     explicit TdxLayoutGroup(const QString& caption = QString(), bool tabbed = false);
     bool isGroup() const override { return true; }

@@ -121,9 +121,13 @@ TFrame_SubGrupos::TFrame_SubGrupos(QWidget* parent) : QWidget(parent)
 
 TFrame_SubGrupos::~TFrame_SubGrupos()
 {
-    // The boxes let go of the tables before the tables go.
-    for (TTBLookupCombo* c : caixas())
+    // The boxes let go of the tables before the tables go, and of the handlers that call
+    // into this frame before its members go: the boxes outlive them.
+    for (TTBLookupCombo* c : caixas()) {
         c->setLookupTable(nullptr);
+        c->OnEnter = nullptr;
+        c->OnCloseUp = nullptr;
+    }
     FTBFamilia->afterScroll = nullptr;
 }
 

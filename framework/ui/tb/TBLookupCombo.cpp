@@ -2,6 +2,7 @@
 
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <utility>
 
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -148,14 +149,23 @@ void TTBLookupCombo::showPopup()
     FEscolheu = false;
     recarregaLista();
     QComboBox::showPopup();
+    FListaAberta = true;
 }
 
 void TTBLookupCombo::hidePopup()
 {
     QComboBox::hidePopup();
-    if (!FEscolheu)
+    if (std::exchange(FListaAberta, false) && !FEscolheu)
         fecha(false);
     FEscolheu = false;
+}
+
+void TTBLookupCombo::hideEvent(QHideEvent* event)
+{
+    // The list goes with the box, and no close-up is raised: the user closed nothing, and the
+    // screen that handles it may be on its way out.
+    FListaAberta = false;
+    QComboBox::hideEvent(event);
 }
 
 void TTBLookupCombo::aoEscolher(int indice)

@@ -64,6 +64,7 @@ public:
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     class LinkTabela;
@@ -80,6 +81,7 @@ private:
     QString FValor;
     bool FMostrando = false;
     bool FEscolheu = false;
+    bool FListaAberta = false;  // opened by showPopup and not closed since
 };
 
 }  // namespace zol

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QPointer>
+#include <QTcpSocket>
 #include <QTest>
 
 #include "platform/mqtt/MqttPacket.h"
@@ -238,4 +240,41 @@ TEST(MqttClientStandIn, PublishingWhileNotConnectedSendsNothing)
     ASSERT_TRUE(s.standIn.waitForReceived(start + 12));
     EXPECT_EQ(s.standIn.received().mid(start),
               mqttPublishPacket("t", "x", 0, false, 0) + mqttPublishPacket("u", "y", 0, false, 0));
+}
+
+// Every new link closes the last one's socket and frees it at once: a client reconnecting
+// in a loop that never returns to the event loop holds one socket, not a pile waiting for
+// deletion.
+TEST(MqttClientStandIn, ReconnectingAThousandTimesHoldsOneSocket)
+{
+    // Never acknowledged, so no link lingers to close gracefully.
+    StandInSession s;
+    s.connect();
+    for (int i = 0; i < 1000; ++i)
+        s.client->Connect();
+    EXPECT_EQ(s.client->findChildren<QTcpSocket*>().size(), 1);
+    QTest::qWait(50);
+    EXPECT_EQ(s.client->findChildren<QTcpSocket*>().size(), 1);
+}
+
+// A destroyed client frees every socket it made, the one still closing gracefully too, with
+// no event loop left to run deferred deletions (as at the end of a program).
+TEST(MqttClientStandIn, DestroyedClientFreesEverySocketAtOnce)
+{
+    StandInSession s;
+    s.connect();
+    s.accept();
+    const qsizetype connectSize = s.standIn.received().size();
+    s.client->Disconnect();
+    // The DISCONNECT leaves at once; the socket waits for the broker to close its side.
+    ASSERT_TRUE(s.standIn.waitForReceived(connectSize + 2));
+    EXPECT_EQ(s.standIn.received().mid(connectSize), bytes({0xe0, 0}));
+    s.client->Connect();
+    QList<QPointer<QTcpSocket>> sockets;
+    for (QTcpSocket* socket : s.client->findChildren<QTcpSocket*>())
+        sockets.append(socket);
+    ASSERT_EQ(sockets.size(), 2) << "the closing link and the new one";
+    s.client.reset();
+    for (const QPointer<QTcpSocket>& socket : sockets)
+        EXPECT_TRUE(socket.isNull());
 }

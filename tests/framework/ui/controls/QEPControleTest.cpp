@@ -266,6 +266,8 @@ TEST_F(QEPControleTest, NamedAfterTableAndFieldWhileDesigning)
     }
     EXPECT_EQ(primeiro->objectName(), "QepCtrl_TCONTROLE_NOME");
     EXPECT_EQ(item->objectName(), "lyt_QepCtrl_TCONTROLE_NOME");
+    // The naming looks through the form's layout items only, not its other widgets.
+    EXPECT_EQ(tela.findChildren<TdxLayoutItem*>(), QList<TdxLayoutItem*>({&layout->Items(), item}));
     EXPECT_EQ(segundo->objectName(), "QepCtrl_TCONTROLE_NOME1");
 
     auto* manual = new TQEPControle(&tela);

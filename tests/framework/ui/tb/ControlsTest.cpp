@@ -318,6 +318,19 @@ TEST_F(Controls, LookupComboListsTheTableAndReportsWhetherTheValueChanged)
     EXPECT_EQ(fechamentos.last(), false);
     produtos->cancel();
     EXPECT_EQ(combo.Text(), "Fixadores");
+
+    // A list the user opens and closes raises a close-up; one that goes because the box is
+    // hidden (its screen closing) raises none, and hiding a box without a list neither.
+    fechamentos.clear();
+    combo.show();
+    combo.showPopup();
+    combo.hidePopup();
+    EXPECT_EQ(fechamentos, QList<bool>({false}));
+    combo.showPopup();
+    combo.hide();
+    combo.show();
+    combo.hide();
+    EXPECT_EQ(fechamentos, QList<bool>({false}));
 }
 
 TEST_F(Controls, SpinEditAndRichEditWriteTheirFields)

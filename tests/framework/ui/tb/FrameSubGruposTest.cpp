@@ -182,6 +182,17 @@ TEST_F(Frame, IndependentLevelsFollowTheLinkTable)
     EXPECT_EQ(lista(*frame->edSubGrupo(2)), QStringList({"M6", "M8"})) << "the children of Aço";
 }
 
+// The boxes' handlers call into the frame: a screen that goes while a list is open must not
+// reach the frame once it is only half there.
+TEST_F(Frame, GoingWithAListOpenRaisesNoCloseUp)
+{
+    frame->AtualizaCombos();
+    frame->show();
+    frame->edFamilia->showPopup();
+    frame.reset();
+    EXPECT_TRUE(fechados.isEmpty()) << fechados.join(", ").toStdString();
+}
+
 TEST_F(Frame, Screenshot)
 {
     frame->setUnidadeVisible(true);
