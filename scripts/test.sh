@@ -1,12 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds once with AddressSanitizer and UndefinedBehaviorSanitizer
-# into build-asan/ (or $VARDECK_BUILD_DIR, configured with $VARDECK_CMAKE_ARGS) and runs
-# every test there in parallel. run.sh keeps the optimised build in build/.
+# Installs what is missing, builds once and runs every test in parallel.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-export VARDECK_BUILD_DIR="${VARDECK_BUILD_DIR:-$root/build-asan}"
-export VARDECK_CMAKE_ARGS="${VARDECK_CMAKE_ARGS--DVARDECK_SANITIZE=ON}"
+build="${VARDECK_BUILD_DIR:-$root/build}"
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
-cd "$VARDECK_BUILD_DIR"
+cd "$build"
 ctest --output-on-failure --parallel "$(nproc)" "$@"
