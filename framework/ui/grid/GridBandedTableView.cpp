@@ -43,6 +43,10 @@ GridBandedTableView::GridBandedTableView(const QString& name, QWidget* parent)
     connect(columns, &QHeaderView::geometriesChanged, this, refresh);
     connect(tableView()->horizontalScrollBar(), &QScrollBar::valueChanged, this, refresh);
     connect(tableView()->horizontalScrollBar(), &QScrollBar::rangeChanged, this, refresh);
+    // Grouping and ungrouping lay the rows out again and change how the table draws them.
+    QAbstractItemModel* linhas = tableView()->model();
+    connect(linhas, &QAbstractItemModel::layoutChanged, this, refresh);
+    connect(linhas, &QAbstractItemModel::modelReset, this, refresh);
 }
 
 GridBandedTableView::~GridBandedTableView() = default;

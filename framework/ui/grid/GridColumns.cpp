@@ -216,9 +216,10 @@ void GridTableView::applySort()
         keys.emplace_back(indexOf(c), c->SortDescending);
     // The grouping is taken up by the change of order the sort makes.
     groups_->setGroupColumns(grupos);
+    // Group rows span the table: the delegate draws the lines of the other rows itself. Set
+    // before the rows change, for whatever follows the change (a banded view's fixed parts).
+    table_->setShowGrid(grupos.empty());
     proxy_->setSortKeys(keys);
-    // Group rows span the table: the delegate draws the lines of the other rows itself.
-    table_->setShowGrid(!isGrouped());
     groupBox_->refresh();
     syncCurrentFromDataSet();
     updateFooter();

@@ -342,7 +342,10 @@ QRect GridDelegate::expandMarkRect(const QRect& rowRect, int level) const
 void GridDelegate::paintGroupRow(QPainter* painter, const QStyleOptionViewItem& option,
                                  const QModelIndex& index) const
 {
-    const QTableView* table = view_.tableView();
+    // The table being painted: the view's own, or a fixed part of a banded view over it,
+    // which shows the group's caption from its own left edge.
+    const auto* pintada = qobject_cast<const QTableView*>(option.widget);
+    const QTableView* table = pintada ? pintada : view_.tableView();
     QRect linha = option.rect;
     linha.setLeft(-table->horizontalHeader()->offset());
     linha.setWidth(std::max(table->horizontalHeader()->length(), table->viewport()->width()));

@@ -95,6 +95,7 @@ void GridFixedColumns::follow()
         return;
     }
     verticalHeader()->setDefaultSectionSize(table_.verticalHeader()->defaultSectionSize());
+    setShowGrid(table_.showGrid());  // grouped views draw their lines around group rows
     proprio->setFixedHeight(fonte->isVisible() ? fonte->height() : 0);
     const QRect area = table_.viewport()->geometry();
     int x = area.left();

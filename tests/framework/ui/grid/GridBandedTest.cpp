@@ -256,6 +256,15 @@ TEST_P(GridBanded, AFixedBandStaysWhileTheRestScrolls)
     EXPECT_EQ(tabelaFixa->selectionModel(), v.tableView()->selectionModel());
     EXPECT_TRUE(tabelaFixa->isColumnHidden(cidade));
     EXPECT_FALSE(tabelaFixa->isColumnHidden(codigo));
+    // It draws its lines as the table does, grouped (around group rows) or not.
+    EXPECT_FALSE(tabelaFixa->showGrid());
+    v.columnByField("COD_CIDADE")->GroupIndex = -1;
+    v.applySort();
+    EXPECT_TRUE(v.tableView()->showGrid());
+    EXPECT_TRUE(tabelaFixa->showGrid());
+    v.columnByField("COD_CIDADE")->GroupIndex = 0;
+    v.applySort();
+    EXPECT_FALSE(tabelaFixa->showGrid());
 
     barra->setValue(barra->maximum() / 2);
     QApplication::processEvents();
