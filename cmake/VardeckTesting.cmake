@@ -14,9 +14,16 @@ set(VARDECK_TEST_LABELS unit gui database broker server e2e)
 # In the sanitizer build a test (and every program it starts) stops at the first finding
 # with its stack, and LeakSanitizer leaves out the leaks of third-party libraries listed in
 # tests/lsan.supp: never one of ours.
+#
+# intercept_tls_get_addr=0: GCC 12's runtime guesses the bounds of a library's thread-local
+# block from two words before it when the block starts 16 bytes into a page, a layout glibc
+# stopped using in 2.25. Our glibc allocates those blocks with malloc, so any block landing
+# there by chance gets bogus bounds, and LeakSanitizer's tracer crashes reading them at exit
+# (seen with a Firebird plug-in's block). The blocks are heap allocations reachable from the
+# thread's own table, so leak checking loses nothing without the guess.
 set(VARDECK_SANITIZER_ENVIRONMENT
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
-  "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+  "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0:intercept_tls_get_addr=0")
 
 # vardeck_add_test(<name> [GUI] [FRAMEWORK] SOURCES ... [LIBS ...] [TIMEOUT seconds]
 #                  [LABELS ...])
