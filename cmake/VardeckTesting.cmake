@@ -11,6 +11,9 @@ include(GoogleTest)
 #   e2e       the vardeck executable itself
 set(VARDECK_TEST_LABELS unit gui database broker server e2e)
 
+# Off while editing one test file over and over: a unity batch recompiles all its files.
+option(VARDECK_UNITY_TESTS "Compile the files of each test binary in batches (unity build)" ON)
+
 # In the sanitizer build a test (and every program it starts) stops at the first finding
 # with its stack, and LeakSanitizer leaves out the leaks of third-party libraries listed in
 # tests/lsan.supp: never one of ours.
@@ -67,6 +70,14 @@ function(vardeck_add_test name)
   endif()
 
   add_executable(${name} ${T_SOURCES})
+  if(VARDECK_UNITY_TESTS)
+    # The files of a binary compile a few at a time as one unit, which reads the Qt and
+    # GoogleTest headers once for the batch instead of once for each file. Names in a file's
+    # anonymous namespace must then differ from its neighbours'. GCC takes the files as
+    # headers of the batch and would warn at every test of a fixture in such a namespace.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
   set(main vardeck_test_main)
   if(T_FRAMEWORK)
     set(main vardeck_test_main_framework)

@@ -6,21 +6,15 @@
 
 #include "platform/mqtt/MqttPacket.h"
 #include "tests/platform/mqtt/MqttProbe.h"
+#include "tests/support/Bytes.h"
 #include "tests/support/TcpStandIn.h"
 
 using namespace mqtttest;
 using namespace std::chrono_literals;
+using testsupport::bytes;
 using testsupport::TcpStandIn;
 
 namespace {
-
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray result;
-    for (int v : values)
-        result.append(char(v));
-    return result;
-}
 
 const QByteArray kConnackAccepted = bytes({0x20, 2, 0, 0});
 

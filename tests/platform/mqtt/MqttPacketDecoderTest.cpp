@@ -5,19 +5,13 @@
 
 #include "platform/mqtt/MqttPacket.h"
 #include "platform/mqtt/MqttPacketDecoder.h"
+#include "tests/support/Bytes.h"
 
 using namespace platform;
 using Result = MqttPacketDecoder::Result;
+using testsupport::bytes;
 
 namespace {
-
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray result;
-    for (int v : values)
-        result.append(char(v));
-    return result;
-}
 
 // What a broker may send, one of each kind.
 QByteArray validStream()

@@ -3,18 +3,10 @@
 #include "platform/mqtt/MqttBrokerAddress.h"
 #include "platform/mqtt/MqttPacket.h"
 #include "platform/mqtt/MqttPacketDecoder.h"
+#include "tests/support/Bytes.h"
 
 using namespace platform;
-
-namespace {
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray result;
-    for (int v : values)
-        result.append(char(v));
-    return result;
-}
-}  // namespace
+using testsupport::bytes;
 
 TEST(MqttPacket, ConnectCarriesCleanSessionKeepAliveWillAndCredentials)
 {

@@ -14,7 +14,7 @@ using namespace zol;
 
 namespace {
 
-const QList<FilterField> kCampos = {
+const QList<FilterField> kCamposDoEditor = {
     {"T__NOME", "T:Nome", "T", "NOME", "ftString", {}},
     {"T__CODIGO", "T:Código", "T", "CODIGO", "ftInteger", {}},
     {"T__SITUACAO", "T:Situação", "T", "SITUACAO", "ftString", {{"Ativo", "A"}, {"Inativo", "I"}}},
@@ -22,7 +22,7 @@ const QList<FilterField> kCampos = {
 
 class Editor : public ::testing::Test {
 protected:
-    void SetUp() override { editor.setFields(kCampos); }
+    void SetUp() override { editor.setFields(kCamposDoEditor); }
 
     QTreeWidgetItem* ultimo() const { return editor.tree()->currentItem(); }
     QWidget* celula(QTreeWidgetItem* item, int coluna) const
