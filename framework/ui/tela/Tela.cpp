@@ -8,7 +8,6 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTabWidget>
-#include <typeinfo>
 
 #include "framework/data/Connection.h"
 #include "framework/library/Globals.h"
@@ -42,14 +41,6 @@ QTabWidget* paginasDe(QWidget* pagina)
         return nullptr;
     auto* paginas = qobject_cast<QTabWidget*>(pilha->parentWidget());
     return paginas && paginas->indexOf(pagina) >= 0 ? paginas : nullptr;
-}
-
-// The tab widget a tabbed layout group keeps inside itself belongs to the group.
-bool dentroDeGrupo(const QTabWidget* paginas)
-{
-    const QWidget* corpo = paginas->parentWidget();
-    return corpo && !dynamic_cast<const TdxLayoutItem*>(corpo) &&
-           dynamic_cast<const TdxLayoutGroup*>(corpo->parentWidget());
 }
 
 // The components a script sees: what the screen holds under a name of its own.
@@ -399,26 +390,6 @@ void TTTela::hideEvent(QHideEvent* e)
     QWidget::hideEvent(e);
     if (FModalLoop && !e->spontaneous())
         FModalLoop->quit();
-}
-
-void AtivaPrimeiraAba(TTTela* tela)
-{
-    if (!tela)
-        return;
-    for (QWidget* w : tela->findChildren<QWidget*>()) {
-        const std::type_info& classe = typeid(*w);
-        if (classe == typeid(QTabWidget)) {
-            auto* paginas = static_cast<QTabWidget*>(w);
-            if (paginas->count() > 0 && !dentroDeGrupo(paginas))
-                paginas->setCurrentIndex(0);
-        } else if (classe == typeid(TdxLayoutGroup)) {
-            auto* grupo = static_cast<TdxLayoutGroup*>(w);
-            if (grupo->Tabbed())
-                grupo->setItemIndex(0);
-        } else if (classe == typeid(TQEPcxPageControl)) {
-            static_cast<TQEPcxPageControl*>(w)->setActivePageIndex(0);
-        }
-    }
 }
 
 }  // namespace zol

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/library/TAdm.h"
+#include "framework/ui/controls/PrimeiraAba.h"
 #include "platform/core/Hook.h"
 
 class QEventLoop;
@@ -148,9 +149,5 @@ private:
     bool FCriada = false;
     bool FCentralizada = false;
 };
-
-// Puts every plain tab widget, TQEPcxPageControl and tabbed layout group of the screen on
-// its first page; controls of classes derived from these keep theirs.
-void AtivaPrimeiraAba(TTTela* tela);
 
 }  // namespace zol
