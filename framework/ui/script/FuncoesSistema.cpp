@@ -486,6 +486,10 @@ void defineNumerosEDatas(ScriptEngine& e)
         const std::optional<double> valor = TryStrToFloat(a[0].toString());
         return valor ? QVariant(*valor) : QVariant();
     });
+    DefineFuncao(e, "TryStrToInt", "pTexto: string", [](const Args& a) {
+        const std::optional<qint64> valor = TryStrToInt(a[0].toString());
+        return valor ? QVariant(*valor) : QVariant();
+    });
     DefineRotina(e, "ArrumaHrString", "pHora: string", &ArrumaHrString);
     DefineRotina(e, "ConverteDataParaHoraMinuto", "pFracaoDia: double",
                  &ConverteDataParaHoraMinuto);
