@@ -28,6 +28,7 @@
 #include "framework/library/Exception.h"
 #include "framework/library/Numbers.h"
 #include "framework/library/TextRoutines.h"
+#include "framework/ui/script/ClientDataSetComponents.h"
 #include "framework/ui/script/ScriptLibraries.h"
 #include "framework/ui/script/ScriptRoutines.h"
 #include "framework/ui/script/StringListScript.h"
@@ -475,13 +476,34 @@ void defineDB(ScriptEngine& e)
         e.DefineConstant(QString::fromLatin1(nome), QString::fromLatin1(nome));
 }
 
+// ---------------------------------------------------------------- classes
+
+void defineClasses(ScriptEngine& e)
+{
+    DefineCriacaoScript<TStringList>(e, QStringLiteral("TStringList"));
+    // What a component owns by name: what CriarComponente made for it included.
+    e.DefineObjectMethod(QObject::staticMetaObject, "FindComponent", "AName: string", true,
+                         [](QObject* self, const Args& a) {
+                             return QVariant::fromValue(ComponenteDoDono(self, a[0].toString()));
+                         });
+}
+
+// ---------------------------------------------------------------- data access: provider
+
+void defineProvider(ScriptEngine& e)
+{
+    DefineCriacaoScript<TDataSetProviderComponente>(e, QStringLiteral("TDataSetProvider"));
+    int modo = 0;
+    for (const char* nome : {"upWhereAll", "upWhereChanged", "upWhereKeyOnly"})
+        e.DefineConstant(QString::fromLatin1(nome), modo++);
+}
+
 // ---------------------------------------------------------------- the list
 
 const DefinicaoBibliotecaScript bibliotecas[] = {
     {"TatMenusLibrary", "Menus",
      [](ScriptEngine& e) { DefineCriacaoScript<QMenu>(e, QStringLiteral("TPopupMenu")); }},
-    {"TatClassesLibrary", "Classes",
-     [](ScriptEngine& e) { DefineCriacaoScript<TStringList>(e, QStringLiteral("TStringList")); }},
+    {"TatClassesLibrary", "Classes", &defineClasses},
     {"TatButtonsLibrary", "Buttons",
      [](ScriptEngine& e) { DefineCriacaoScript<QPushButton>(e, QStringLiteral("TBitBtn")); }},
     {"TatControlsLibrary", "Controls", &defineControles},
@@ -501,6 +523,11 @@ const DefinicaoBibliotecaScript bibliotecas[] = {
          DefineCriacaoScript<QLabel>(e, QStringLiteral("TLabel"));
          DefineCriacaoScript<QPushButton>(e, QStringLiteral("TButton"));
      }},
+    {"TatDBClientLibrary", "DBClient",
+     [](ScriptEngine& e) {
+         DefineCriacaoScript<TClientDataSetComponente>(e, QStringLiteral("TClientDataSet"));
+     }},
+    {"TatProviderLibrary", "Provider", &defineProvider},
     {"TatDBCtrlsLibrary", "DBCtrls",
      [](ScriptEngine& e) { DefineCriacaoScript<TTBEdit>(e, QStringLiteral("TDBEdit")); }},
     {"TatMaskLibrary", "Mask",
@@ -541,6 +568,8 @@ const QList<QPair<QString, FabricaComponente>>& ClassesScriptPlataforma()
         {QStringLiteral("TStringGrid"), FabricaDe<QTableWidget>()},
         {QStringLiteral("TPopupMenu"), FabricaDe<QMenu>()},
         {QStringLiteral("TForm"), FabricaDe<QDialog>()},
+        {QStringLiteral("TClientDataSet"), FabricaDe<TClientDataSetComponente>()},
+        {QStringLiteral("TDataSetProvider"), FabricaDe<TDataSetProviderComponente>()},
         {QStringLiteral("TDBEdit"), FabricaDe<TTBEdit>()},
         {QStringLiteral("TDBCheckBox"), FabricaDe<TTBCheckBox>()},
         {QStringLiteral("TDBComboBox"), FabricaDe<TTBComboBox>()},
