@@ -19,6 +19,7 @@
 #include "framework/ui/routines/Screens.h"
 #include "framework/ui/script/ScriptEngine.h"
 #include "framework/ui/script/ScriptLibraries.h"
+#include "framework/ui/script/TableComponents.h"
 #include "framework/ui/tela/CamposPersonalizados.h"
 
 namespace zol {
@@ -156,7 +157,41 @@ void TTTela::FormActivate(QObject*)
 
 void TTTela::FormKeyDown(QObject*, int&, Qt::KeyboardModifiers) {}
 
-void TTTela::ExecutaScritp(TTB*, int, const QString&) {}
+void TTTela::ExecutaScritp(TTB* TBEmpresa, int TipoExecucao, const QString& NomeRegraValidar)
+{
+    if (FScripter->SourceCode().trimmed().isEmpty())
+        return;
+    try {
+        if (!preparaScript() || !FScripter->HasFunction(QStringLiteral("ExecutaScritp")))
+            return;
+        QObject* empresa = ObjetoDoDataSet(TBEmpresa, FScripter);
+        ExecutaFuncaoScript(*FScripter, QStringLiteral("ExecutaScritp"),
+                            {QVariant::fromValue(empresa), TipoExecucao, NomeRegraValidar});
+    } catch (const std::exception& erro) {
+        MsgErro(QString::fromUtf8(erro.what()), QStringLiteral("Erro no script"));
+    }
+}
+
+// The libraries and the screen's components go into the engine, then the script's top
+// level runs once for each source it is given, which defines its functions; a source that
+// fails there is reported once.
+bool TTTela::preparaScript()
+{
+    const QString fonte = FScripter->SourceCode();
+    if (fonte == FScriptPreparado)
+        return FScriptPronto;
+    FScriptPreparado = fonte;
+    FScriptPronto = false;
+    RegistraLibaryScript(*FScripter);
+    RegistraComponenteScript(*FScripter);
+    try {
+        FScripter->Execute();
+        FScriptPronto = true;
+    } catch (const ScriptError& e) {
+        MostraErroScript(e);
+    }
+    return FScriptPronto;
+}
 
 void TTTela::TimerTimer(QObject*)
 {
