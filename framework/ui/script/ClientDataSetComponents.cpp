@@ -224,11 +224,16 @@ int TClientDataSetComponente::ChangeCount() const
     return paraScript(this, [&] { return changeCount(); });
 }
 
+void TClientDataSetComponente::exigeProvedor() const
+{
+    if (provider() && !m_provider)
+        throw Exception(QStringLiteral("%1: o provedor não existe mais").arg(objectName()));
+}
+
 int TClientDataSetComponente::ApplyUpdates(int MaxErrors)
 {
     return paraScript(this, [&] {
-        if (provider() && !m_provider)
-            throw Exception(QStringLiteral("%1: o provedor não existe mais").arg(objectName()));
+        exigeProvedor();
         return applyUpdates(MaxErrors);
     });
 }
@@ -250,7 +255,10 @@ void TClientDataSetComponente::MergeChangeLog()
 
 void TClientDataSetComponente::RefreshRecord()
 {
-    paraScript(this, [&] { refreshRecord(); });
+    paraScript(this, [&] {
+        exigeProvedor();
+        refreshRecord();
+    });
 }
 
 int TClientDataSetComponente::GetNextPacket()

@@ -112,6 +112,9 @@ protected:
     void openCursor() override;
 
 private:
+    // The provider component it was opened with must still be there to be written to.
+    void exigeProvedor() const;
+
     QString m_providerName;
     QPointer<TDataSetProviderComponente> m_provider;
 };

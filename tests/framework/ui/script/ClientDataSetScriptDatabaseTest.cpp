@@ -155,6 +155,26 @@ TEST_P(ClientDataSetScript, AClientWithoutItsProviderIsRefusedNamingIt)
     }
 }
 
+TEST_P(ClientDataSetScript, AProviderThatIsGoneIsNamedNotWrittenTo)
+{
+    engine.SetSourceCode(
+        "function Edita(dono) { var c = dono.FindComponent('cdsClientes'); c.Open(); c.Edit();"
+        " c.FieldByName('NOME').AsString = 'Sem provedor'; c.Post(); }"
+        "function Aplica(dono) { return dono.FindComponent('cdsClientes').ApplyUpdates(0); }");
+    engine.Execute();
+    chama("Edita");
+    delete tela.findChild<TDataSetProviderComponente*>("dspClientes");
+    try {
+        chama("Aplica");
+        ADD_FAILURE() << "applied without its provider";
+    } catch (const ScriptError& e) {
+        EXPECT_TRUE(e.message().contains("cdsClientes: o provedor não existe mais"))
+            << e.message().toStdString();
+    }
+    EXPECT_EQ(scalar("SELECT NOME FROM TCLIENTE WHERE COD_EMPRESA = 1 AND CODIGO = 1").toString(),
+              "Ana");
+}
+
 TEST_P(ClientDataSetScript, TheLibrarysDatabaseRoutinesOnTheConnection)
 {
     XUsuario = "ana";
