@@ -78,7 +78,7 @@ TTB& tabela(const QVariant& valor)
 }
 
 // A settings row as scripts hand it over: a dataset (its current record) or an object of
-// field values ({ PRECISAO_QUANTIDADE: 3, ... }).
+// field values ({ PRECISAO_DECI_QTDE: 3, ... }).
 template <class F>
 auto comConfiguracao(const QVariant& valor, F&& rotina)
 {
