@@ -111,20 +111,23 @@ void defineTelasEControles(ScriptEngine& e)
     });
     DefineProcedimento(e, "EstiloEdit", "pEdit: TComponent",
                        [](const Args& a) { EstiloEdit(objetoDe<TTBEdit>(a[0], "um TTBEdit")); });
-    DefineFuncao(
-        e, "CriaQEPControle",
-        "pOwner: TComponent; pDataSource: TComponent; pCampo: string; pParent: "
-        "TComponent; pTop: integer; pLeft: integer; pIndice: integer = 0; pGrupo: "
-        "TComponent = nil",
-        [](const Args& a) {
-            QWidget& dono = exigido<QWidget>(a[0], "um controle");
-            platform::DataSource* dados = fonte(a[1]);
-            if (!dados)
-                throw Exception(QStringLiteral("CriaQEPControle: sem fonte de dados"));
-            return QVariant::fromValue<QObject*>(CriaQEPControle(
-                &dono, dados, a[2].toString(), &exigido<QWidget>(a[3], "um controle"), a[4].toInt(),
-                a[5].toInt(), a[6].toInt(), objetoDe<TdxLayoutGroup>(a[7], "um grupo de layout")));
-        });
+    DefineFuncao(e, "CriaQEPControle",
+                 "pOwner: TComponent; pDataSource: TComponent; pCampo: string; pParent: "
+                 "TComponent; pTop: integer; pLeft: integer; pIndice: integer = 0; pGrupo: "
+                 "TComponent = nil",
+                 [](const Args& a) {
+                     QWidget& dono = exigido<QWidget>(a[0], "um controle");
+                     platform::DataSource* dados = fonte(a[1]);
+                     if (!dados)
+                         throw Exception(QStringLiteral("CriaQEPControle: sem fonte de dados"));
+                     TQEPControle* controle = CriaQEPControle(
+                         &dono, dados, a[2].toString(), &exigido<QWidget>(a[3], "um controle"),
+                         a[4].toInt(), a[5].toInt(), a[6].toInt(),
+                         objetoDe<TdxLayoutGroup>(a[7], "um grupo de layout"));
+                     // A control a script puts on a screen shows, also on one already shown.
+                     controle->show();
+                     return QVariant::fromValue<QObject*>(controle);
+                 });
     DefineProcedimento(
         e, "EsconderColunasValorOrcamento",
         "pView: TComponent; pConexao: TComponent; pNomesComTabela: boolean", [](const Args& a) {

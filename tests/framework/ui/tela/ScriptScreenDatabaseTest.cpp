@@ -8,6 +8,7 @@
 #include <QFormLayout>
 
 #include "framework/library/Globals.h"
+#include "framework/ui/controls/QEPControle.h"
 #include "framework/ui/script/ScriptEngine.h"
 #include "framework/ui/script/ScriptLibraries.h"
 #include "framework/ui/script/TableComponents.h"
@@ -107,6 +108,8 @@ function ExecutaScritp(TBEmpresa, TipoExecucao, NomeRegraValidar) {
   } else if (TipoExecucao == 0) {
     TBCliente.PosicionaTB('CODIGO = ' + TBEmpresa.FieldByName('CODIGO').AsInteger);
     FMClientes.Caption = TBEmpresa.FieldByName('NOME').AsString + ' - ' + edNome.Text;
+    cValor1 = LimpaFormatacaoRichEdit(DSCliente, 'NOME');
+    CriaQEPControle(FMClientes, DSCliente, 'LIMITE', pnlExtra, 5, 10);
   } else {
     TBCliente.Editar();
     TBCliente.FieldByName('NOME').AsString = edNome.Text + ' (visto)';
@@ -205,11 +208,21 @@ TEST_P(ScriptScreen, TheScreensOwnScriptRunsThroughItsLifeOnItsObjects)
     ModuloEmpresa empresa(conexao());
     cTexto.clear();
     TFMClientesScript outra;
+    auto* extra = new QWidget(&outra);  // where the script puts a field of its own
+    extra->setObjectName("pnlExtra");
+    extra->setMinimumHeight(60);
+    outra.layout()->addWidget(extra);
     outra.Scripter().SetSourceCode(QString::fromUtf8(scriptDoCiclo));
     outra.AfterConstruction();  // creation: the script sets the screen's table and edit up
     EXPECT_EQ(cTexto, "1");
+    outra.resize(420, 200);
     outra.show();  // showing: on the company's customer
     EXPECT_EQ(outra.windowTitle(), "Matriz - Bruno");
+    EXPECT_EQ(cValor1, "Bruno");
+    const QList<TQEPControle*> criados = outra.findChildren<TQEPControle*>();
+    ASSERT_EQ(criados.size(), 1);
+    EXPECT_EQ(criados[0]->DataField(), "LIMITE");
+    EXPECT_TRUE(criados[0]->isVisible());
     ativa(outra);
     EXPECT_TRUE(cTexto.startsWith("102")) << cTexto.toStdString();
     EXPECT_EQ(scalar("SELECT NOME FROM TCLIENTE WHERE CODIGO = 2").toString(), "Bruno (visto)");
