@@ -105,9 +105,11 @@ void GridTableView::refilterRows(const std::function<void()>& filter)
     if (selectedCount_ != selectedBefore)
         showSelection();
     if (!table_->currentIndex().isValid()) {
-        if (currentFilteredRow() >= 0) {
+        // A record shown again, outside collapsed groups, is where the table goes back to.
+        if (const int shown = currentFilteredRow();
+            shown >= 0 && groups_->rowOfSource(shown) >= 0) {
             syncCurrentFromDataSet();
-        } else if (sourceBefore >= 0 && recordCount() > 0) {
+        } else if (current.isValid() && sourceBefore >= 0 && recordCount() > 0) {
             const int after = proxy_->firstRowAfter(sourceBefore);
             moveToFilteredRow(after >= 0 ? after : recordCount() - 1);
         }
