@@ -33,6 +33,8 @@ void GridRowFilter::setSourceModel(QAbstractItemModel* source)
 void GridRowFilter::setFindText(const QString& text)
 {
     find_ = text;
+    // Every word must be found in some visible column.
+    findWords_ = text.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     filterAgain();
 }
 
@@ -118,12 +120,7 @@ bool GridRowFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const
         if (c >= 0 && !texto(c).contains(f.Text, Qt::CaseInsensitive))
             return false;
     }
-    const QString find = find_.trimmed();
-    if (find.isEmpty())
-        return true;
-    // Every word must be found in some visible column.
-    const QStringList words = find.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    for (const QString& word : words) {
+    for (const QString& word : findWords_) {
         bool found = false;
         for (int c = 0; c < model.columnCount() && !found; ++c) {
             GridColumn* col = view_.column(c);

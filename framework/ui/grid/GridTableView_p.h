@@ -49,6 +49,7 @@ private:
     mutable std::vector<QStringList> textCache_;
     mutable bool textCacheValid_ = false;
     QString find_;
+    QStringList findWords_;
     std::vector<std::pair<int, bool>> keys_;
     mutable std::vector<std::vector<QVariant>> keyCache_;
     mutable bool keyCacheValid_ = false;
