@@ -45,7 +45,7 @@ std::unique_ptr<QObject> PesquisaDaTela(const QString& tipoTela)
 }
 
 PesquisaDoCampo::PesquisaDoCampo(TTB& ligada, const QString& nomeCampo,
-                                 const QString& filtroAdicional, bool vaziaAntes)
+                                 const QString& filtroAdicional)
     : ligada_(ligada)
 {
     int posTabela = -1;
@@ -80,7 +80,7 @@ PesquisaDoCampo::PesquisaDoCampo(TTB& ligada, const QString& nomeCampo,
     pesquisa.setFilter(filtro);
     pesquisa.setFiltered(true);
     pesquisa.setIndexFieldNames(pesquisa.IndicePrimario());
-    pesquisa._TabelaVaziaPrimeiraExecucao = vaziaAntes;
+    pesquisa._TabelaVaziaPrimeiraExecucao = false;
     if (componente_)
         pesquisa.set_Pesquisa(componente_.get());
     if (!TextoVazio(partes_.at(2))) {
@@ -115,10 +115,9 @@ bool PesquisaDoCampo::executa(const std::function<void(const QString& valor)>& d
 }
 
 bool ExecutaPesquisaDoCampo(TTB& ligada, const QString& nomeCampo, const QString& filtroAdicional,
-                            bool vaziaAntes,
                             const std::function<void(const QString& valor)>& depoisDeCopiar)
 {
-    PesquisaDoCampo pesquisa(ligada, nomeCampo, filtroAdicional, vaziaAntes);
+    PesquisaDoCampo pesquisa(ligada, nomeCampo, filtroAdicional);
     return pesquisa.executa(depoisDeCopiar);
 }
 

@@ -22,12 +22,11 @@ std::unique_ptr<QObject> PesquisaDaTela(const QString& tipoTela);
 // by `filtroAdicional` and by the filter pairs (the record's values bound, never written
 // into the statement), searched through the screen kind's component when one is named
 // (PesquisaDaTela's errors come from the constructor), and with the fields it copies back
-// in its `Campos` when the field names a search. `vaziaAntes`: the search table reads no
-// rows before the search.
+// in its `Campos` when the field names a search. The search table is not opened empty: the
+// search reads it.
 class PesquisaDoCampo {
 public:
-    PesquisaDoCampo(TTB& ligada, const QString& nomeCampo, const QString& filtroAdicional,
-                    bool vaziaAntes);
+    PesquisaDoCampo(TTB& ligada, const QString& nomeCampo, const QString& filtroAdicional);
     ~PesquisaDoCampo();
     PesquisaDoCampo(const PesquisaDoCampo&) = delete;
     PesquisaDoCampo& operator=(const PesquisaDoCampo&) = delete;
@@ -50,7 +49,6 @@ private:
 
 // Sets up and runs the search of a dictionary field (see PesquisaDoCampo).
 bool ExecutaPesquisaDoCampo(TTB& ligada, const QString& nomeCampo, const QString& filtroAdicional,
-                            bool vaziaAntes,
                             const std::function<void(const QString& valor)>& depoisDeCopiar);
 
 }  // namespace zol

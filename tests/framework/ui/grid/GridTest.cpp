@@ -482,7 +482,7 @@ TEST(GridSearchColumns, TheScreenKindPicksTheSearchComponentAndMissingGlobalsAre
     TTB empresa;
     auto mensagem = [&] {
         try {
-            ExecutaPesquisaDoCampo(pedido, QStringLiteral("PRODUTO"), QString(), false, {});
+            ExecutaPesquisaDoCampo(pedido, QStringLiteral("PRODUTO"), QString(), {});
         } catch (const Exception& e) {
             return e.message();
         }
@@ -503,7 +503,7 @@ TEST(GridSearchColumns, TheScreenKindPicksTheSearchComponentAndMissingGlobalsAre
     EXPECT_EQ(telas.pedidos[0].conexao, &conexao);
     EXPECT_EQ(telas.pedidos[0].empresa, &empresa);
     // A field without a search, or outside the dictionary, runs none.
-    EXPECT_FALSE(ExecutaPesquisaDoCampo(pedido, QStringLiteral("OUTRO"), QString(), false, {}));
+    EXPECT_FALSE(ExecutaPesquisaDoCampo(pedido, QStringLiteral("OUTRO"), QString(), {}));
     XConexao = nullptr;
     XTBEmpresa = nullptr;
 }
@@ -584,9 +584,10 @@ TEST(GridSearchColumns, TheFieldsASearchCopiesBackGoIntoItsTablesFields)
     pedido.fieldDefs().add(QStringLiteral("DESCRICAO"), platform::FieldType::String, 40);
 
     {
-        PesquisaDoCampo produto(pedido, QStringLiteral("PRODUTO"), QString(), false);
+        PesquisaDoCampo produto(pedido, QStringLiteral("PRODUTO"), QString());
         ASSERT_TRUE(produto.definida());
         EXPECT_EQ(produto.tabela().TableName(), "TPRODUTO");
+        EXPECT_FALSE(produto.tabela()._TabelaVaziaPrimeiraExecucao);  // the search reads it
         EXPECT_THAT(produto.tabela().Campos(), ElementsAre("CODIGO", "NOME"));
         EXPECT_EQ(produto.tabela()._Pesquisa(), telas.ultimo);
         EXPECT_FALSE(produto.executa({}));
@@ -594,11 +595,11 @@ TEST(GridSearchColumns, TheFieldsASearchCopiesBackGoIntoItsTablesFields)
         EXPECT_THAT(telas.ultimo->pesquisas, ElementsAre("PESQ_PRODUTO"));
     }
     {
-        PesquisaDoCampo cliente(pedido, QStringLiteral("CLIENTE"), QString(), false);
+        PesquisaDoCampo cliente(pedido, QStringLiteral("CLIENTE"), QString());
         ASSERT_TRUE(cliente.definida());
         EXPECT_TRUE(cliente.tabela().Campos().isEmpty());
         EXPECT_FALSE(cliente.executa({}));
         EXPECT_TRUE(telas.ultimo->pesquisas.isEmpty());
     }
-    EXPECT_FALSE(PesquisaDoCampo(pedido, QStringLiteral("OUTRO"), QString(), false).definida());
+    EXPECT_FALSE(PesquisaDoCampo(pedido, QStringLiteral("OUTRO"), QString()).definida());
 }
