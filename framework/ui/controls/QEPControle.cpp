@@ -11,6 +11,7 @@
 
 #include "framework/data/Connection.h"
 #include "framework/data/ZOLQuery.h"
+#include "framework/data/table/DecimalPrecision.h"
 #include "framework/data/table/TTB.h"
 #include "framework/library/AnsiText.h"
 #include "framework/library/DictionaryVocabulary.h"
@@ -363,8 +364,12 @@ QWidget* TQEPControle::criaEditor(const QString& texto)
 {
     const TSatrib& a = *atributo();
     if (texto.isEmpty()) {
-        if (editorCalculoNoControle(a.Tipo))
-            return new TQEPcxDBCalcEdit(this);
+        if (editorCalculoNoControle(a.Tipo)) {
+            auto* calculo = new TQEPcxDBCalcEdit(this);
+            if (const int casas = CasasDecimaisDoAtributo(a); casas > 0)
+                calculo->setDecimais(casas);
+            return calculo;
+        }
         return new TQEPcxDBTextEdit(this);
     }
     const std::optional<TipoControle> tipo = tipoControle(texto);
