@@ -198,7 +198,11 @@ bool TQEPControle::resolveDicionario(platform::DataSet* dataSet)
                 ? TQEPConnection::PosCampo(XTabelasSistema.at(size_t(XPosTabela)).NomeTabela, campo)
                 : -1;
     } else if (auto* consulta = dynamic_cast<TZOLQuery*>(dataSet)) {
-        for (const QString& nome : consulta->Tabelas()) {
+        // A query that names no tables is described by the table its changes go to.
+        const QStringList tabelas = consulta->Tabelas().isEmpty()
+                                        ? QStringList{consulta->updateTableName()}
+                                        : consulta->Tabelas();
+        for (const QString& nome : tabelas) {
             XPosTabela = TQEPConnection::PosTabela(nome);
             XPosCampo = TQEPConnection::PosCampo(nome, campo);
             if (XPosCampo >= 0)
