@@ -151,19 +151,44 @@ QString TCalculadora::Visor() const
         return QStringLiteral("Erro");
     if (!FEntrada.isEmpty())
         return FEntrada;
-    return QString::number(FMostrado, 'g', kDigitosMaximos).replace(QLatin1Char('.'), FSeparador);
+    return numero(FMostrado);
+}
+
+QString TCalculadora::Pendente() const
+{
+    if (FOperacao.isNull())
+        return {};
+    const char16_t op = FOperacao.unicode();
+    const QChar simbolo = op == '*'   ? QChar(u'×')
+                          : op == '/' ? QChar(u'÷')
+                          : op == '-' ? QChar(u'−')
+                                      : FOperacao;
+    return numero(FAcumulado) + QLatin1Char(' ') + simbolo;
+}
+
+QString TCalculadora::numero(double valor) const
+{
+    return QString::number(valor, 'g', kDigitosMaximos).replace(QLatin1Char('.'), FSeparador);
 }
 
 // ---------------------------------------------------------------- TCalculadoraPopup
 
 TCalculadoraPopup::TCalculadoraPopup(QWidget* parent, QChar separador)
-    : QFrame(parent, Qt::Popup), FCalculadora(separador), FVisor(new QLabel(this))
+    : QFrame(parent, Qt::Popup),
+      FCalculadora(separador),
+      FPendente(new QLabel(this)),
+      FVisor(new QLabel(this))
 {
     setObjectName(QStringLiteral("Calculadora"));
     setFrameStyle(QFrame::Box | QFrame::Plain);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(4);
+    FPendente->setObjectName(QStringLiteral("Pendente"));
+    FPendente->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    FPendente->setForegroundRole(QPalette::PlaceholderText);
+    FPendente->setMinimumHeight(FPendente->fontMetrics().height());
+    layout->addWidget(FPendente);
     FVisor->setObjectName(QStringLiteral("Visor"));
     FVisor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     FVisor->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -263,6 +288,7 @@ void TCalculadoraPopup::keyPressEvent(QKeyEvent* event)
 
 void TCalculadoraPopup::atualiza()
 {
+    FPendente->setText(FCalculadora.Pendente());
     FVisor->setText(FCalculadora.Visor());
 }
 

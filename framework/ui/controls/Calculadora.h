@@ -22,6 +22,8 @@ public:
     void Inicia(double valor);
     void Tecla(QChar tecla);
     QString Visor() const;
+    // The number and the operation waiting for the next number ("12 +"); empty when none.
+    QString Pendente() const;
     double Valor() const { return FMostrado; }
     bool Erro() const { return FErro; }
 
@@ -32,6 +34,7 @@ private:
     void percentual();
     void apaga();
     double aplica(double a, QChar op, double b);
+    QString numero(double valor) const;
 
     QChar FSeparador;
     double FMostrado = 0;
@@ -63,6 +66,7 @@ private:
     void atualiza();
 
     TCalculadora FCalculadora;
+    QLabel* FPendente;
     QLabel* FVisor;
 };
 

@@ -67,6 +67,23 @@ TEST(Calculadora, KeySequences)
         EXPECT_EQ(visorApos(caso.teclas), QString::fromUtf8(caso.visor)) << caso.teclas;
 }
 
+TEST(Calculadora, PendingOperation)
+{
+    TCalculadora calculadora(u',');
+    calculadora.Inicia(0);
+    EXPECT_EQ(calculadora.Pendente(), "");
+    for (const char tecla : {'1', ',', '5', '-'})
+        calculadora.Tecla(QChar::fromLatin1(tecla));
+    EXPECT_EQ(calculadora.Pendente(), QString::fromUtf8("1,5 −"));
+    calculadora.Tecla(u'/');
+    EXPECT_EQ(calculadora.Pendente(), QString::fromUtf8("1,5 ÷")) << "replaced";
+    calculadora.Tecla(u'3');
+    calculadora.Tecla(u'+');
+    EXPECT_EQ(calculadora.Pendente(), "0,5 +");
+    calculadora.Tecla(u'=');
+    EXPECT_EQ(calculadora.Pendente(), "");
+}
+
 TEST(Calculadora, StartsFromTheEditorsValue)
 {
     EXPECT_EQ(visorApos("", 1234.5), "1234,5");
@@ -94,6 +111,8 @@ TEST(Calculadora, KeyboardAndButtonsOfThePopup)
     QTest::keyClick(&popup, Qt::Key_Backspace);
     QTest::keyClicks(&popup, "4");
     EXPECT_EQ(popup.findChild<QLabel*>("Visor")->text(), "4");
+    EXPECT_EQ(popup.findChild<QLabel*>("Pendente")->text(), QString::fromUtf8("12 ×"))
+        << "the operation waiting for the number shown";
     EXPECT_FALSE(resultado) << "nothing is given before equals";
     QTest::keyClick(&popup, Qt::Key_Return);
     ASSERT_TRUE(resultado);
