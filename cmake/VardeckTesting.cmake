@@ -11,6 +11,11 @@ include(GoogleTest)
 #   e2e       the vardeck executable itself
 set(VARDECK_TEST_LABELS unit gui database broker server e2e)
 
+# Widget tests leave pictures of what they show here, whichever build ran them, so that the
+# ones to look at are always in one place.
+set(VARDECK_SCREENSHOT_DIR "${PROJECT_SOURCE_DIR}/build/screenshots" CACHE PATH
+  "Where widget tests save their screenshots")
+
 # In the sanitizer build a test (and every program it starts) stops at the first finding
 # with its stack, and LeakSanitizer leaves out the leaks of third-party libraries listed in
 # tests/lsan.supp: never one of ours.
@@ -71,7 +76,7 @@ function(vardeck_add_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} ${main} vardeck_test_support GTest::gmock)
 
-  set(environment "QT_QPA_PLATFORM=offscreen;VARDECK_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  set(environment "QT_QPA_PLATFORM=offscreen;VARDECK_SCREENSHOT_DIR=${VARDECK_SCREENSHOT_DIR}")
   if(VARDECK_SANITIZE)
     list(APPEND environment ${VARDECK_SANITIZER_ENVIRONMENT})
   endif()
