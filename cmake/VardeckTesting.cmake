@@ -14,6 +14,11 @@ set(VARDECK_TEST_LABELS unit gui database broker server e2e)
 # Off while editing one test file over and over: a unity batch recompiles all its files.
 option(VARDECK_UNITY_TESTS "Compile the files of each test binary in batches (unity build)" ON)
 
+# Widget tests leave pictures of what they show here, whichever build ran them, so that the
+# ones to look at are always in one place.
+set(VARDECK_SCREENSHOT_DIR "${PROJECT_SOURCE_DIR}/build/screenshots" CACHE PATH
+  "Where widget tests save their screenshots")
+
 # In the sanitizer build a test (and every program it starts) stops at the first finding
 # with its stack, and LeakSanitizer leaves out the leaks of third-party libraries listed in
 # tests/lsan.supp: never one of ours.
@@ -89,7 +94,7 @@ function(vardeck_add_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} ${main} vardeck_test_support GTest::gmock)
 
-  set(environment "QT_QPA_PLATFORM=offscreen;VARDECK_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  set(environment "QT_QPA_PLATFORM=offscreen;VARDECK_SCREENSHOT_DIR=${VARDECK_SCREENSHOT_DIR}")
   if(VARDECK_SANITIZE)
     list(APPEND environment ${VARDECK_SANITIZER_ENVIRONMENT})
   endif()

@@ -2,7 +2,8 @@
 // run: QSqlQueryModel (every row fetched) under QSortFilterProxyModel in a QTableView is
 // the anchor.
 //   sorting by a text column (goal: at most 1.5x the anchor),
-//   the find panel's text filter over every column (goal: at most 1.5x the anchor),
+//   the find panel's text filter over every column (goal: at most 1.5x the anchor), and
+//   clearing it again (every row back; no goal, shown beside the anchor),
 //   grouping by a column of 100 values with each group's count (goal: at most 2x our own
 //   sort),
 //   scrolling through the whole grid, a page every 1,000 rows, painting each (the table
@@ -161,6 +162,33 @@ void BM_GridFilter(benchmark::State& state)
     }
 }
 
+// Clearing the find text: every row comes back (no goal of its own; shown beside the anchor).
+void BM_AnchorFindCleared(benchmark::State& state)
+{
+    Anchor a;
+    for (auto _ : state) {
+        state.PauseTiming();
+        a.proxy.setFilterFixedString(kFind);
+        state.ResumeTiming();
+        a.proxy.setFilterFixedString(QString());
+        if (a.proxy.rowCount() != kRows)
+            state.SkipWithError("rows missing");
+    }
+}
+
+void BM_GridFindCleared(benchmark::State& state)
+{
+    Ours o;
+    for (auto _ : state) {
+        state.PauseTiming();
+        o.view.setFindText(kFind);
+        state.ResumeTiming();
+        o.view.setFindText(QString());
+        if (o.view.recordCount() != kRows)
+            state.SkipWithError("rows missing");
+    }
+}
+
 void BM_GridGroupWithCounts(benchmark::State& state)
 {
     Ours o;
@@ -204,6 +232,7 @@ void printRatios(const benchsupport::RatioReporter& r)
     std::printf("\nRatios:\n");
     r.ratio("BM_GridSort", "BM_AnchorSort", "sort 100000 rows (goal <= 1.5x)");
     r.ratio("BM_GridFilter", "BM_AnchorFilter", "find-panel filter (goal <= 1.5x)");
+    r.ratio("BM_GridFindCleared", "BM_AnchorFindCleared", "find text cleared (no goal)");
     r.ratio("BM_GridGroupWithCounts", "BM_GridSort", "group with counts (goal <= 2x)");
 }
 
@@ -219,6 +248,8 @@ int main(int argc, char** argv)
         {"BM_GridSort", BM_GridSort},
         {"BM_AnchorFilter", BM_AnchorFilter},
         {"BM_GridFilter", BM_GridFilter},
+        {"BM_AnchorFindCleared", BM_AnchorFindCleared},
+        {"BM_GridFindCleared", BM_GridFindCleared},
         {"BM_GridGroupWithCounts", BM_GridGroupWithCounts},
         {"BM_GridScroll", BM_GridScroll},
     };

@@ -70,6 +70,11 @@ void Query::setSql(const QString& sql)
     params_.updateFromNames(parseStatement(sql).names);
 }
 
+QString Query::updateTableName() const
+{
+    return updateTableName_.isEmpty() ? tableOfSelect(sql_) : updateTableName_;
+}
+
 DataSource* Query::masterSource() const
 {
     return masterLink_ ? masterLink_->dataSource() : nullptr;

@@ -24,6 +24,10 @@ public:
     void setConnectionName(const QString& name) { connectionName_ = name; }
     const QString& sql() const { return sql_; }
     void setSql(const QString& sql);  // closes an open query
+    // The table that changes of the rows belong to: the one set, else the one table the
+    // statement reads (empty for a join of several).
+    QString updateTableName() const;
+    void setUpdateTableName(const QString& name) { updateTableName_ = name; }
     Params& params() { return params_; }
     const Params& params() const { return params_; }
     Param& paramByName(const QString& name) { return params_.byName(name); }
@@ -54,6 +58,7 @@ private:
 
     QString connectionName_;
     QString sql_;
+    QString updateTableName_;
     Params params_;
     int rowsAffected_ = -1;
     std::unique_ptr<MasterLink> masterLink_;

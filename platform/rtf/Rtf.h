@@ -16,7 +16,10 @@ namespace platform {
 // page breaks; fonts (names, sizes), bold, italic, underline kinds, strike-out, capitals,
 // superscript and subscript, text and highlight colours; bulleted and numbered lists with
 // nested levels (\listtable and the older \pn paragraphs); tables (rows, cells, column
-// widths); PNG and JPEG pictures (\pict), kept with their own bytes. Bytes written as \'hh
+// widths), tables nested inside cells (\itap, \nestcell, \nestrow, \nesttableprops); PNG
+// and JPEG pictures (\pict), kept with their own bytes; EMF and WMF pictures, which Qt
+// cannot draw, kept with their bytes and shown as a placeholder of their size; hidden text
+// (\v), kept where it stands in an invisible object of no width. Bytes written as \'hh
 // or raw are decoded by the code page of their font's \fcharset, else the document's
 // \ansicpg; \uN with its fallback. Unknown destinations ({\*\...}) are skipped.
 // Formatting Qt cannot show (double underline, double strike-out, outline, shadow,
@@ -49,5 +52,19 @@ void copyPictures(const QTextDocument& from, QTextDocument& to);
 // The character format property that holds the RTF control words Qt cannot show
 // (a QStringList such as {"uldb", "striked1"}).
 inline constexpr int kRtfKeptFormatting = QTextFormat::UserProperty + 0x5254;
+
+// Hidden text: an object of this type (no handler draws it, so it takes no room) whose
+// format holds the hidden runs, their texts (a QStringList) and their character formats
+// (a QVariantList of QTextCharFormat).
+inline constexpr int kRtfHiddenTextObject = QTextFormat::UserObject + 0x5254;
+inline constexpr int kRtfHiddenTexts = QTextFormat::UserProperty + 0x5255;
+inline constexpr int kRtfHiddenFormats = QTextFormat::UserProperty + 0x5256;
+
+// A picture Qt cannot draw (EMF, WMF): its image format holds the picture's kind as the
+// RTF control word that names it ("emfblip", "wmetafile8"), its bytes, and its \picw and
+// \pich; the image shown is a placeholder.
+inline constexpr int kRtfPictureKind = QTextFormat::UserProperty + 0x5257;
+inline constexpr int kRtfPictureBytes = QTextFormat::UserProperty + 0x5258;
+inline constexpr int kRtfPictureExtent = QTextFormat::UserProperty + 0x5259;  // QSize
 
 }  // namespace platform

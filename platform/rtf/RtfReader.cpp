@@ -3,6 +3,7 @@
 #include <QImageReader>
 #include <QList>
 #include <QMap>
+#include <QPainter>
 #include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -49,15 +50,16 @@ const QSet<QByteArray>& hiddenDestinations()
                                         "listtext",    "mmathPr",      "pgdsctbl",
                                         "leveltext",   "levelnumbers", "listname",
                                         "annotation",  "atnid",        "atnauthor",
-                                        "txfieldtext", "fldtype",      "protusertbl"};
+                                        "txfieldtext", "fldtype",      "protusertbl",
+                                        "nonesttables"};
     return words;
 }
 
 // Destinations whose text is shown (or read) even when written as {\*\...}.
 const QSet<QByteArray>& knownOptionalDestinations()
 {
-    static const QSet<QByteArray> words{"shppict", "pn", "listtable", "listoverridetable",
-                                        "fldrslt"};
+    static const QSet<QByteArray> words{"shppict",           "pn",      "listtable",
+                                        "listoverridetable", "fldrslt", "nesttableprops"};
     return words;
 }
 
@@ -126,13 +128,14 @@ private:
         ListTable,
         ListOverrides,
         OldList,
-        Picture
+        Picture,
+        NestedRow  // {\*\nesttableprops ...}: a nested table's row definition and its end
     };
 
     struct Paragraph {
         Qt::Alignment alignment = Qt::AlignLeft;
         int leftIndent = 0, rightIndent = 0, firstIndent = 0, spaceBefore = 0, spaceAfter = 0;
-        bool inTable = false;
+        int depth = 0;  // tables the paragraph lies in: \intbl is 1, \itapN is N
         bool pageBreakBefore = false;
         int list = 0;  // \ls; negative for the older \pn lists (-1 bullets, -2 numbers)
         int level = 0;
@@ -141,7 +144,7 @@ private:
 
     struct State {
         Destination destination = Destination::Text;
-        bool bold = false, italic = false, strikeOut = false;
+        bool bold = false, italic = false, strikeOut = false, hidden = false;
         QTextCharFormat::UnderlineStyle underline = QTextCharFormat::NoUnderline;
         QTextCharFormat::VerticalAlignment vertical = QTextCharFormat::AlignNormal;
         QFont::Capitalization capitals = QFont::MixedCase;
@@ -281,6 +284,9 @@ private:
             case Destination::OldList:
                 oldListWord(w, n);
                 return;
+            case Destination::NestedRow:
+                nestedRowWord(w, n);
+                return;
             case Destination::Text:
                 break;
         }
@@ -299,6 +305,8 @@ private:
             destination = Destination::Picture;
             picture_ = Picture{};
             pictureGroup_ = stack_.size();
+        } else if (w == "nesttableprops") {
+            destination = Destination::NestedRow;
         } else if (w == "pn") {
             destination = Destination::OldList;
             state_.paragraph.list = -1;
@@ -365,19 +373,25 @@ private:
 
     bool tableWord(const QByteArray& w, int n)
     {
+        Paragraph& p = state_.paragraph;
         if (w == "intbl") {
-            state_.paragraph.inTable = true;
+            p.depth = std::max(p.depth, 1);
+        } else if (w == "itap") {
+            p.depth = std::clamp(n, 0, kDeepestTable);
         } else if (w == "trowd") {
-            rowBoundaries_.clear();
-            rowLeft_ = 0;
+            rowDefinition_ = RowDefinition{};
         } else if (w == "trleft") {
-            rowLeft_ = n;
+            rowDefinition_.left = n;
         } else if (w == "cellx") {
-            rowBoundaries_.push_back(n);
-        } else if (w == "cell" || w == "nestcell") {
-            endCell();
-        } else if (w == "row" || w == "nestrow") {
-            endRow();
+            rowDefinition_.boundaries.push_back(n);
+        } else if (w == "cell") {
+            endCell(1);
+        } else if (w == "nestcell") {
+            endCell(std::max(2, p.depth));
+        } else if (w == "row") {
+            endRow(1, rowDefinition_);
+        } else if (w == "nestrow") {
+            endRow(std::max(2, int(tables_.size())), nestedRow_);
         } else {
             return false;
         }
@@ -397,6 +411,8 @@ private:
             s.bold = on;
         } else if (w == "i") {
             s.italic = on;
+        } else if (w == "v") {
+            s.hidden = on;
         } else if (w == "ul" || w == "ulw" || w == "ulth" || w == "ulhair") {
             s.underline = on ? QTextCharFormat::SingleUnderline : QTextCharFormat::NoUnderline;
         } else if (w == "uld" || w == "ulthd") {
@@ -511,15 +527,34 @@ private:
         }
     }
 
+    void nestedRowWord(const QByteArray& w, int n)
+    {
+        if (w == "trowd")
+            nestedRow_ = RowDefinition{};
+        else if (w == "trleft")
+            nestedRow_.left = n;
+        else if (w == "cellx")
+            nestedRow_.boundaries.push_back(n);
+        else if (w == "nestrow")
+            endRow(std::max(2, int(tables_.size())), nestedRow_);
+    }
+
     void pictureWord(const QByteArray& w, int n)
     {
         if (w == "pngblip")
             picture_.format = "png";
         else if (w == "jpegblip")
             picture_.format = "jpeg";
-        else if (w == "emfblip" || w == "wmetafile" || w == "macpict" || w == "dibitmap" ||
-                 w == "wbitmap")
+        else if (w == "emfblip")
+            picture_.format = "emfblip";
+        else if (w == "wmetafile")
+            picture_.format = "wmetafile" + QByteArray::number(n > 0 ? n : 1);
+        else if (w == "macpict" || w == "dibitmap" || w == "wbitmap")
             picture_.format = "other";
+        else if (w == "picw")
+            picture_.width = n;
+        else if (w == "pich")
+            picture_.height = n;
         else if (w == "picwgoal")
             picture_.widthGoal = n;
         else if (w == "pichgoal")
@@ -627,11 +662,42 @@ private:
 
     void append(const QString& t)
     {
+        if (state_.hidden) {
+            appendHidden(t);
+            return;
+        }
         const QTextCharFormat f = charFormat();
         if (!runs_.empty() && runs_.back().format == f && !f.isImageFormat())
             runs_.back().text += t;
         else
             runs_.push_back({t, f});
+        paragraph_ = state_.paragraph;
+    }
+
+    // Hidden runs gather in one invisible object until visible text follows.
+    void appendHidden(const QString& t)
+    {
+        State visible = state_;
+        visible.hidden = false;
+        std::swap(visible, state_);
+        const QTextCharFormat f = charFormat();
+        std::swap(visible, state_);
+        if (runs_.empty() || runs_.back().format.objectType() != kRtfHiddenTextObject) {
+            QTextCharFormat object;
+            object.setObjectType(kRtfHiddenTextObject);
+            runs_.push_back({QString(QChar::ObjectReplacementCharacter), object});
+        }
+        QTextCharFormat& object = runs_.back().format;
+        QStringList texts = object.property(kRtfHiddenTexts).toStringList();
+        QVariantList formats = object.property(kRtfHiddenFormats).toList();
+        if (!formats.isEmpty() && formats.last().value<QTextFormat>() == f) {
+            texts.last() += t;
+        } else {
+            texts << t;
+            formats << QVariant::fromValue<QTextFormat>(f);
+        }
+        object.setProperty(kRtfHiddenTexts, texts);
+        object.setProperty(kRtfHiddenFormats, formats);
         paragraph_ = state_.paragraph;
     }
 
@@ -667,38 +733,90 @@ private:
     // ---- pictures
 
     struct Picture {
-        QByteArray format;
+        QByteArray format;  // "png", "jpeg", the metafile's control word, or "other"
         QByteArray hex, data;
+        int width = 0, height = 0;  // \picw, \pich
         int widthGoal = 0, heightGoal = 0, scaleX = 100, scaleY = 100;
     };
 
+    static bool isMetafile(const QByteArray& format)
+    {
+        return format == "emfblip" || format.startsWith("wmetafile");
+    }
+
     void endPicture()
     {
-        if (picture_.format != "png" && picture_.format != "jpeg")
-            return;  // metafiles and device bitmaps cannot be shown here
         const QByteArray bytes = picture_.data + QByteArray::fromHex(picture_.hex);
-        QBuffer buffer;
-        buffer.setData(bytes);
-        QImageReader reader(&buffer);
-        const QSize size = reader.size();
-        if (!size.isValid())
-            return;  // not a picture after all
-        const QString name = QStringLiteral("rtfpict:%1").arg(++pictureCounter);
-        cursor_.document()->addResource(QTextDocument::ImageResource, QUrl(name), bytes);
         QTextImageFormat image;
         image.merge(charFormat());
-        image.setName(name);
+        QSizeF natural;
+        QVariant shown;
+        if (picture_.format == "png" || picture_.format == "jpeg") {
+            QBuffer buffer;
+            buffer.setData(bytes);
+            QImageReader reader(&buffer);
+            natural = reader.size();
+            if (natural.isEmpty())
+                return;  // not a picture after all
+            shown = bytes;
+        } else if (isMetafile(picture_.format) && !bytes.isEmpty()) {
+            // A metafile's \picw and \pich are hundredths of a millimetre.
+            natural = QSizeF(picture_.width, picture_.height) * 96 / 2540;
+            if (natural.isEmpty())
+                natural = QSizeF(96, 96);
+            image.setProperty(kRtfPictureKind, picture_.format);
+            image.setProperty(kRtfPictureBytes, bytes);
+            image.setProperty(kRtfPictureExtent, QSize(picture_.width, picture_.height));
+        } else {
+            return;  // device bitmaps and Macintosh pictures are not read
+        }
         const double width =
-            picture_.widthGoal > 0 ? picture_.widthGoal / kTwipsPerPixel : size.width();
+            picture_.widthGoal > 0 ? picture_.widthGoal / kTwipsPerPixel : natural.width();
         const double height =
-            picture_.heightGoal > 0 ? picture_.heightGoal / kTwipsPerPixel : size.height();
+            picture_.heightGoal > 0 ? picture_.heightGoal / kTwipsPerPixel : natural.height();
         image.setWidth(width * std::clamp(picture_.scaleX, 1, 1000) / 100.0);
         image.setHeight(height * std::clamp(picture_.scaleY, 1, 1000) / 100.0);
+        if (!shown.isValid())
+            shown = placeholder(image.width(), image.height());
+        const QString name = QStringLiteral("rtfpict:%1").arg(++pictureCounter);
+        cursor_.document()->addResource(QTextDocument::ImageResource, QUrl(name), shown);
+        image.setName(name);
         runs_.push_back({QString(QChar::ObjectReplacementCharacter), image});
         paragraph_ = state_.paragraph;
     }
 
+    // What stands for a picture Qt cannot draw: a grey box of its size, framed and crossed
+    // (drawn without text, so that no font is needed where there is no screen).
+    static QImage placeholder(double width, double height)
+    {
+        const QSize size(std::clamp(qRound(width), 1, 4000), std::clamp(qRound(height), 1, 4000));
+        QImage box(size, QImage::Format_ARGB32_Premultiplied);
+        box.fill(QColor(238, 238, 238));
+        QPainter painter(&box);
+        painter.setPen(QPen(QColor(160, 160, 160), 1, Qt::DashLine));
+        const QRect edge = QRect(QPoint(0, 0), size).adjusted(0, 0, -1, -1);
+        painter.drawRect(edge);
+        painter.drawLine(edge.topLeft(), edge.bottomRight());
+        painter.drawLine(edge.bottomLeft(), edge.topRight());
+        return box;
+    }
+
     // ---- paragraphs, lists and tables
+
+    // The tables a paragraph can lie in, one inside a cell of the other.
+    static constexpr int kDeepestTable = 16;
+
+    struct RowDefinition {
+        std::vector<int> boundaries;  // \cellx: each cell's right edge
+        int left = 0;                 // \trleft
+    };
+
+    struct TableLevel {
+        QTextTable* table = nullptr;
+        int row = 0, column = 0;
+        bool rowEnded = false;
+        bool cellFresh = true;  // the current cell holds nothing yet
+    };
 
     void paragraphMark()
     {
@@ -710,40 +828,63 @@ private:
     }
 
     // Places a block for the next paragraph: the container's first, empty block, or a new one.
-    void placeBlock(bool inTable)
+    void placeBlock(int depth)
     {
-        if (inTable) {
-            if (!table_) {
-                // At the end of the current block; Qt keeps a block before and after it.
-                table_ = cursor_.insertTable(1, std::max<int>(1, int(rowBoundaries_.size())),
-                                             tableFormat());
-                row_ = column_ = 0;
-                rowEnded_ = false;
-                cellFresh_ = true;
-            } else if (rowEnded_) {
-                table_->appendRows(1);
-                ++row_;
-                column_ = 0;
-                rowEnded_ = false;
-                cellFresh_ = true;
-            }
-            if (column_ >= table_->columns())
-                table_->appendColumns(column_ - table_->columns() + 1);
-            cursor_ = table_->cellAt(row_, column_).lastCursorPosition();
-            if (!std::exchange(cellFresh_, false))
-                cursor_.insertBlock();
-        } else {
-            if (table_) {
-                cursor_ = table_->lastCursorPosition();
-                cursor_.movePosition(QTextCursor::NextBlock);
-                table_ = nullptr;
-                fresh_ = true;
-            }
-            if (!std::exchange(fresh_, false))
-                cursor_.insertBlock();
+        while (int(tables_.size()) > depth)
+            closeTable();
+        while (int(tables_.size()) < depth)
+            openTable();
+        bool fresh = std::exchange(fresh_, false);
+        if (depth > 0) {
+            TableLevel& level = tables_.back();
+            moveToCell(level);
+            fresh = std::exchange(level.cellFresh, false) || fresh;
         }
+        if (!fresh)
+            cursor_.insertBlock();
         if (QTextList* list = cursor_.block().textList())
             list->remove(cursor_.block());  // a new block joins the list of the one before
+    }
+
+    // Puts the cursor at the end of the level's current cell, starting a new row after
+    // one that ended.
+    void moveToCell(TableLevel& level)
+    {
+        if (level.rowEnded) {
+            level.table->appendRows(1);
+            ++level.row;
+            level.column = 0;
+            level.rowEnded = false;
+            level.cellFresh = true;
+        }
+        if (level.column >= level.table->columns())
+            level.table->appendColumns(level.column - level.table->columns() + 1);
+        cursor_ = level.table->cellAt(level.row, level.column).lastCursorPosition();
+    }
+
+    // A table at the end of the current block, or of the enclosing table's current cell;
+    // Qt keeps a block before and after it.
+    void openTable()
+    {
+        // A nested row's definition follows its cells: such a table grows cell by cell.
+        const int columns =
+            tables_.empty() ? std::max<int>(1, int(rowDefinition_.boundaries.size())) : 1;
+        if (!tables_.empty()) {
+            TableLevel& outer = tables_.back();
+            moveToCell(outer);
+            outer.cellFresh = false;
+            fresh_ = false;
+        }
+        tables_.push_back({cursor_.insertTable(1, columns, tableFormat())});
+    }
+
+    void closeTable()
+    {
+        QTextTable* table = tables_.back().table;
+        tables_.pop_back();
+        cursor_ = table->lastCursorPosition();
+        cursor_.movePosition(QTextCursor::NextBlock);
+        fresh_ = true;  // the block Qt keeps after a table
     }
 
     QTextTableFormat tableFormat() const
@@ -760,7 +901,7 @@ private:
     void endParagraph()
     {
         const Paragraph p = paragraph_;
-        placeBlock(p.inTable);
+        placeBlock(p.depth);
         QTextBlockFormat block;
         block.setAlignment(p.alignment);
         if (p.list == 0) {  // a list's indent stands for \li and \fi
@@ -806,46 +947,49 @@ private:
         lists_[key] = cursor_.createList(format);
     }
 
-    void endCell()
+    // \cell ends a cell of the outermost table (depth 1), \nestcell one of a nested table.
+    void endCell(int depth)
     {
         flushBytes();
         if (state_.destination != Destination::Text)
             return;
         paragraph_ = state_.paragraph;
-        paragraph_.inTable = true;
+        paragraph_.depth = depth;
         endParagraph();
-        ++column_;
-        cellFresh_ = true;
+        TableLevel& level = tables_.back();
+        ++level.column;
+        level.cellFresh = true;
     }
 
-    void endRow()
+    void endRow(int depth, const RowDefinition& definition)
     {
-        if (state_.destination != Destination::Text)
-            return;
         if (!runs_.empty()) {
-            paragraph_.inTable = true;
+            paragraph_.depth = depth;
             endParagraph();
         }
-        if (!table_)
+        if (int(tables_.size()) < depth)
             return;
-        if (!rowBoundaries_.empty()) {
+        while (int(tables_.size()) > depth)
+            closeTable();
+        TableLevel& level = tables_.back();
+        if (!definition.boundaries.empty()) {
             QList<QTextLength> widths;
-            int left = rowLeft_;
-            for (int boundary : rowBoundaries_) {
+            int left = definition.left;
+            for (int boundary : definition.boundaries) {
                 widths << QTextLength(QTextLength::FixedLength,
                                       std::max(1, boundary - left) / kTwipsPerPixel);
                 left = boundary;
             }
-            QTextTableFormat f = table_->format();
+            QTextTableFormat f = level.table->format();
             if (f.columnWidthConstraints().size() < widths.size() ||
                 f.columnWidthConstraints().isEmpty()) {
-                while (widths.size() < table_->columns())
+                while (widths.size() < level.table->columns())
                     widths << QTextLength();
                 f.setColumnWidthConstraints(widths);
-                table_->setFormat(f);
+                level.table->setFormat(f);
             }
         }
-        rowEnded_ = true;
+        level.rowEnded = true;
     }
 
     const QByteArray& rtf_;
@@ -883,11 +1027,9 @@ private:
     Picture picture_;
     size_t pictureGroup_ = 0;
 
-    QTextTable* table_ = nullptr;
-    int row_ = 0, column_ = 0;
-    bool rowEnded_ = false, cellFresh_ = false;
-    std::vector<int> rowBoundaries_;
-    int rowLeft_ = 0;
+    std::vector<TableLevel> tables_;  // the outermost first
+    RowDefinition rowDefinition_;     // of the outermost table's rows
+    RowDefinition nestedRow_;         // of a nested table's row, read after its cells
 };
 
 }  // namespace

@@ -99,18 +99,18 @@ public:
 private:
     // Blocks and tables of a frame in order; every paragraph but the last ends with \par
     // (a table's rows end themselves).
-    void writeFrame(QByteArray& out, QTextFrame* frame, bool inTable = false)
+    void writeFrame(QByteArray& out, QTextFrame* frame)
     {
         for (auto it = frame->begin(); !it.atEnd();) {
             QTextFrame* child = it.currentFrame();
             const QTextBlock block = it.currentBlock();
             ++it;
             if (auto* table = qobject_cast<QTextTable*>(child)) {
-                writeTable(out, *table);
+                writeTable(out, *table, 1);
             } else if (child) {
-                writeFrame(out, child, inTable);
+                writeFrame(out, child);
             } else if (block.isValid()) {
-                writeBlock(out, block, inTable);
+                writeBlock(out, block, 0);
                 if (!it.atEnd())
                     out += it.currentFrame() || !pageBreakBefore(it.currentBlock()) ? "\\par\n"
                                                                                     : "\\page\n";
@@ -124,7 +124,10 @@ private:
                (block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
     }
 
-    void writeTable(QByteArray& out, QTextTable& table)
+    // The outermost table (depth 1) defines each row before its cells and again before
+    // \row; a nested one after its cells, in {\*\nesttableprops ...\nestrow}, followed by
+    // what readers without nested tables take instead.
+    void writeTable(QByteArray& out, QTextTable& table, int depth)
     {
         const QList<int> boundaries = cellBoundaries(table);
         for (int row = 0; row < table.rows(); ++row) {
@@ -134,24 +137,46 @@ private:
                     "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10"
                     "\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10\\cellx" +
                     QByteArray::number(boundaries[column]);
-            out += definition + "\n";
+            if (depth == 1)
+                out += definition + "\n";
             for (int column = 0; column < table.columns(); ++column) {
                 const QTextTableCell cell = table.cellAt(row, column);
-                if (cell.row() == row && cell.column() == column) {
-                    for (auto it = cell.begin(); !it.atEnd();) {
-                        const QTextBlock block = it.currentBlock();
-                        ++it;
-                        if (!block.isValid())
-                            continue;  // a table inside a cell: its text is lost here
-                        writeBlock(out, block, true);
-                        if (!it.atEnd())
-                            out += "\\par\n";
-                    }
-                }
-                out += "\\cell\n";
+                if (cell.row() == row && cell.column() == column)
+                    writeCell(out, cell, depth);
+                else
+                    out += "\\pard\\intbl" + itap(depth) + ' ';
+                out += depth == 1 ? "\\cell\n" : "\\nestcell\n";
             }
-            out += definition + "\\row\n";
+            if (depth == 1)
+                out += definition + "\\row\n";
+            else
+                out += "{\\*\\nesttableprops" + definition + "\\nestrow}{\\nonesttables\\par}\n";
         }
+    }
+
+    // A cell's paragraphs and the tables nested in it; its last paragraph is closed by
+    // the cell's end.
+    void writeCell(QByteArray& out, const QTextTableCell& cell, int depth)
+    {
+        for (auto it = cell.begin(); !it.atEnd();) {
+            QTextFrame* child = it.currentFrame();
+            const QTextBlock block = it.currentBlock();
+            ++it;
+            if (auto* table = qobject_cast<QTextTable*>(child)) {
+                writeTable(out, *table, depth + 1);
+                continue;
+            }
+            if (!block.isValid())
+                continue;
+            writeBlock(out, block, depth);
+            if (!it.atEnd())
+                out += "\\par\n";
+        }
+    }
+
+    static QByteArray itap(int depth)
+    {
+        return depth > 1 ? "\\itap" + QByteArray::number(depth) : QByteArray();
     }
 
     QList<int> cellBoundaries(const QTextTable& table) const
@@ -180,12 +205,12 @@ private:
         return boundaries;
     }
 
-    void writeBlock(QByteArray& out, const QTextBlock& block, bool inTable)
+    void writeBlock(QByteArray& out, const QTextBlock& block, int depth)
     {
         const QTextBlockFormat f = block.blockFormat();
         out += "\\pard";
-        if (inTable)
-            out += "\\intbl";
+        if (depth > 0)
+            out += "\\intbl" + itap(depth);
         out += alignment(f.alignment());
         int left = twips(f.leftMargin());
         int first = twips(f.textIndent());
@@ -223,6 +248,11 @@ private:
             if (cf.isImageFormat()) {
                 for (int i = 0; i < fragment.length(); ++i)
                     out += picture(cf.toImageFormat());
+                continue;
+            }
+            if (cf.objectType() == kRtfHiddenTextObject) {
+                for (int i = 0; i < fragment.length(); ++i)
+                    out += hiddenText(cf);
                 continue;
             }
             out += '{' + charFormat(cf) + ' ' + escape(fragment.text()) + '}';
@@ -358,9 +388,47 @@ private:
         return r;
     }
 
+    QByteArray hiddenText(const QTextCharFormat& object)
+    {
+        const QStringList texts = object.property(kRtfHiddenTexts).toStringList();
+        const QVariantList formats = object.property(kRtfHiddenFormats).toList();
+        QByteArray r;
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            r += '{' + charFormat(formats.value(i).value<QTextFormat>().toCharFormat()) + "\\v " +
+                 escape(texts[i]) + '}';
+        return r;
+    }
+
+    // A picture Qt cannot draw goes back as it came, whatever stands for it on the screen.
+    static QByteArray metafile(const QTextImageFormat& f)
+    {
+        const QByteArray kind = f.property(kRtfPictureKind).toByteArray();
+        // Readers want the extent (hundredths of a millimetre): without one, the size shown.
+        QSize extent = f.property(kRtfPictureExtent).toSize();
+        if (extent.isEmpty())
+            extent = QSize(qRound(f.width() * 2540 / 96), qRound(f.height() * 2540 / 96));
+        QByteArray r = "{\\pict\\" + kind + "\\picw" + QByteArray::number(extent.width()) +
+                       "\\pich" + QByteArray::number(extent.height());
+        if (f.width() > 0 && f.height() > 0)
+            r += "\\picwgoal" + QByteArray::number(twips(f.width())) + "\\pichgoal" +
+                 QByteArray::number(twips(f.height()));
+        return r + "\n" + hexLines(f.property(kRtfPictureBytes).toByteArray()) + "}";
+    }
+
+    static QByteArray hexLines(const QByteArray& bytes)
+    {
+        const QByteArray hex = bytes.toHex();
+        QByteArray r;
+        for (qsizetype i = 0; i < hex.size(); i += 128)
+            r += hex.mid(i, 128) + '\n';
+        return r;
+    }
+
     // The picture's own bytes when they are PNG or JPEG; any other picture as PNG.
     QByteArray picture(const QTextImageFormat& f) const
     {
+        if (f.hasProperty(kRtfPictureKind))
+            return metafile(f);
         const QVariant resource = document_.resource(QTextDocument::ImageResource, QUrl(f.name()));
         QByteArray bytes;
         QImage image;
@@ -392,10 +460,7 @@ private:
                        QByteArray::number(image.height()) + "\\picwgoal" +
                        QByteArray::number(twips(width)) + "\\pichgoal" +
                        QByteArray::number(twips(height)) + "\n";
-        const QByteArray hex = bytes.toHex();
-        for (qsizetype i = 0; i < hex.size(); i += 128)
-            r += hex.mid(i, 128) + '\n';
-        return r + "}";
+        return r + hexLines(bytes) + "}";
     }
 
     const QTextDocument& document_;
@@ -425,7 +490,10 @@ void appendPlainText(QString& out, QTextFrame* frame)
                     QTextCursor cursor = cell.firstCursorPosition();
                     cursor.setPosition(cell.lastCursorPosition().position(),
                                        QTextCursor::KeepAnchor);
-                    out += cursor.selection().toPlainText().replace(u'\n', QStringLiteral(" "));
+                    out += cursor.selection()
+                               .toPlainText()
+                               .remove(QChar::ObjectReplacementCharacter)
+                               .replace(u'\n', QStringLiteral(" "));
                 }
             }
         } else if (it.currentFrame()) {

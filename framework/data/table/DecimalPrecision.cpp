@@ -59,4 +59,10 @@ QString MascaraDoTipoDicionario(const QString& tipo)
     return decimal ? MascaraDecimal(*decimal) : QString();
 }
 
+int CasasDecimaisDoAtributo(const TSatrib& atributo)
+{
+    return atributo.Precisao_decimal > 0 ? atributo.Precisao_decimal
+                                         : PrecisaoDoTipoDicionario(atributo.Tipo);
+}
+
 }  // namespace zol

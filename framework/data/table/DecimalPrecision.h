@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "framework/library/DictionaryTypes.h"
 #include "framework/library/DictionaryVocabulary.h"
 
 namespace zol {
@@ -33,5 +34,9 @@ QString MascaraDecimal(TipoDecimal tipo);
 // for a type that is none of the five kinds.
 int PrecisaoDoTipoDicionario(const QString& tipo);
 QString MascaraDoTipoDicionario(const QString& tipo);
+
+// The decimals a field of the dictionary is rounded to: its own precision when it has one,
+// else its type's; 0 for none.
+int CasasDecimaisDoAtributo(const TSatrib& atributo);
 
 }  // namespace zol

@@ -103,6 +103,8 @@ public:
 
     // ---- Fields from the dictionary
     const QStringList& Campos() const { return XCAMPOS; }
+    // A search table lists the fields its search brings back before it runs.
+    void AdicionaCampos(const QStringList& campos) { XCAMPOS << campos; }
     const QStringList& _CamposVisiveis() const { return FCamposVisiveis; }
     const QStringList& _CamposLog() const { return FCamposLog; }
     const std::vector<TLookupList>& XVarLookup() const { return FVarLookup; }  // lookup fields

@@ -68,8 +68,7 @@ void TTB::arredondaDecimais()
     if (!tabela)
         return;
     for (const TSatrib& atributo : tabela->Campos) {
-        const int casas = atributo.Precisao_decimal > 0 ? atributo.Precisao_decimal
-                                                        : PrecisaoDoTipoDicionario(atributo.Tipo);
+        const int casas = CasasDecimaisDoAtributo(atributo);
         if (casas <= 0)
             continue;
         platform::Field* campo = findField(atributo.Campo);

@@ -11,6 +11,7 @@
 
 #include "framework/data/Connection.h"
 #include "framework/data/ZOLQuery.h"
+#include "framework/data/table/DecimalPrecision.h"
 #include "framework/data/table/TTB.h"
 #include "framework/library/AnsiText.h"
 #include "framework/library/DictionaryVocabulary.h"
@@ -197,7 +198,11 @@ bool TQEPControle::resolveDicionario(platform::DataSet* dataSet)
                 ? TQEPConnection::PosCampo(XTabelasSistema.at(size_t(XPosTabela)).NomeTabela, campo)
                 : -1;
     } else if (auto* consulta = dynamic_cast<TZOLQuery*>(dataSet)) {
-        for (const QString& nome : consulta->Tabelas()) {
+        // A query that names no tables is described by the table its changes go to.
+        const QStringList tabelas = consulta->Tabelas().isEmpty()
+                                        ? QStringList{consulta->updateTableName()}
+                                        : consulta->Tabelas();
+        for (const QString& nome : tabelas) {
             XPosTabela = TQEPConnection::PosTabela(nome);
             XPosCampo = TQEPConnection::PosCampo(nome, campo);
             if (XPosCampo >= 0)
@@ -363,8 +368,12 @@ QWidget* TQEPControle::criaEditor(const QString& texto)
 {
     const TSatrib& a = *atributo();
     if (texto.isEmpty()) {
-        if (editorCalculoNoControle(a.Tipo))
-            return new TQEPcxDBCalcEdit(this);
+        if (editorCalculoNoControle(a.Tipo)) {
+            auto* calculo = new TQEPcxDBCalcEdit(this);
+            if (const int casas = CasasDecimaisDoAtributo(a); casas > 0)
+                calculo->setDecimais(casas);
+            return calculo;
+        }
         return new TQEPcxDBTextEdit(this);
     }
     const std::optional<TipoControle> tipo = tipoControle(texto);

@@ -195,7 +195,7 @@ void TQEPControle::ExecutaPesquisa(QObject* Sender, const QString& pNomeCampo)
     auto* ligada = dynamic_cast<TTB*>(ds);
     if (!ligada)
         return;
-    ExecutaPesquisaDoCampo(*ligada, pNomeCampo, filtroAdicional, true, [&](const QString& valor) {
+    ExecutaPesquisaDoCampo(*ligada, pNomeCampo, filtroAdicional, [&](const QString& valor) {
         if (OnDepoisPesquisa)
             OnDepoisPesquisa(Sender, pNomeCampo, valor);
     });

@@ -14,6 +14,7 @@
 #include <functional>
 #include <vector>
 
+#include "framework/ui/controls/Calculadora.h"
 #include "framework/ui/controls/LookAndFeel.h"
 #include "framework/ui/editors/PictureBox.h"
 #include "framework/ui/editors/RichTextEdit.h"
@@ -124,10 +125,29 @@ protected:
     void aplicaSomenteLeitura(bool on) override { QLineEdit::setReadOnly(on); }
 };
 
-// A number with a calculator's keys: digits, the decimal comma and signs.
+// A number typed with a calculator's keys, and a calculator that drops down from its
+// button or with Alt+Down; the calculator's result goes into the field rounded to the
+// field's decimals.
 class TQEPcxDBCalcEdit : public TQEPcxDBTextEdit {
 public:
     explicit TQEPcxDBCalcEdit(QWidget* parent = nullptr);
+    // Decimals of a result; -1 takes the field's own (an exact amount's scale, a money
+    // field's decimals; a plain real keeps all of them).
+    int Decimais() const { return FDecimais; }
+    void setDecimais(int casas) { FDecimais = casas; }
+    // Opens the calculator on the editor's value; nothing while read-only.
+    void DropDown();
+    TCalculadoraPopup* Calculadora() const { return FCalculadora; }  // null until dropped down
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void recebeResultado(double valor);
+    int casasDoResultado() const;
+
+    int FDecimais = -1;
+    TCalculadoraPopup* FCalculadora = nullptr;
 };
 
 class TQEPcxDBSpinEdit : public QSpinBox, public TcxDBEditor {

@@ -24,12 +24,7 @@ bool editando(const platform::DataSet& ds)
            estado == platform::DataSetState::SetKey;
 }
 
-// The search component stays with the table only while the search runs.
-struct ComponenteDaPesquisa {
-    TTB& tabela;
-    std::unique_ptr<QObject> componente;
-    ~ComponenteDaPesquisa() { tabela.set_Pesquisa(nullptr); }
-};
+const QRegularExpression kPontoEVirgula(QStringLiteral(";"));
 
 }  // namespace
 
@@ -49,33 +44,32 @@ std::unique_ptr<QObject> PesquisaDaTela(const QString& tipoTela)
     return componente;
 }
 
-bool ExecutaPesquisaDoCampo(TTB& ligada, const QString& nomeCampo, const QString& filtroAdicional,
-                            bool vaziaAntes,
-                            const std::function<void(const QString& valor)>& depoisDeCopiar)
+PesquisaDoCampo::PesquisaDoCampo(TTB& ligada, const QString& nomeCampo,
+                                 const QString& filtroAdicional)
+    : ligada_(ligada)
 {
     int posTabela = -1;
     const int posCampo = TQEPConnection::PosCampo(ligada.TabelaSemDB(), nomeCampo, posTabela);
     if (posCampo < 0 || posTabela < 0)
-        return false;
-    QStringList partes = XTabelasSistema.at(std::size_t(posTabela))
-                             .Campos.at(std::size_t(posCampo))
-                             .PropriedadeControle.split(QLatin1Char('|'));
-    while (partes.size() < 5)
-        partes << QString();
-    const QRegularExpression pontoEVirgula(QStringLiteral(";"));
+        return;
+    partes_ = XTabelasSistema.at(std::size_t(posTabela))
+                  .Campos.at(std::size_t(posCampo))
+                  .PropriedadeControle.split(QLatin1Char('|'));
+    while (partes_.size() < 5)
+        partes_ << QString();
 
     // The screen's component first: without the library's connection or company table
     // nothing is opened.
-    std::unique_ptr<QObject> componente;
-    if (!TextoVazio(partes.at(3)))
-        componente = PesquisaDaTela(partes.at(3).trimmed());
+    if (!TextoVazio(partes_.at(3)))
+        componente_ = PesquisaDaTela(partes_.at(3).trimmed());
 
-    TTB pesquisa;
+    tabela_ = std::make_unique<TTB>();
+    TTB& pesquisa = *tabela_;
     pesquisa.setConnection(XConexao);
-    pesquisa.setTableName(partes.at(0).trimmed());
+    pesquisa.setTableName(partes_.at(0).trimmed());
     pesquisa._Filtro2 = filtroAdicional;
     QString filtro;
-    for (const auto& [outro, proprio] : ParesDeCampos(partes.at(4), pontoEVirgula)) {
+    for (const auto& [outro, proprio] : ParesDeCampos(partes_.at(4), kPontoEVirgula)) {
         const platform::Field& origem = ligada.fieldByName(proprio);
         QVariant valor = origem.value();
         if (!valor.isValid() && platform::isTextType(origem.dataType()))
@@ -86,21 +80,45 @@ bool ExecutaPesquisaDoCampo(TTB& ligada, const QString& nomeCampo, const QString
     pesquisa.setFilter(filtro);
     pesquisa.setFiltered(true);
     pesquisa.setIndexFieldNames(pesquisa.IndicePrimario());
-    pesquisa._TabelaVaziaPrimeiraExecucao = vaziaAntes;
-    ComponenteDaPesquisa tela{pesquisa, std::move(componente)};
-    if (tela.componente)
-        pesquisa.set_Pesquisa(tela.componente.get());
-    if (TextoVazio(partes.at(2)) || !pesquisa.Pesquisa(partes.at(2).trimmed(), XCodEmpresa))
+    pesquisa._TabelaVaziaPrimeiraExecucao = false;
+    if (componente_)
+        pesquisa.set_Pesquisa(componente_.get());
+    if (!TextoVazio(partes_.at(2))) {
+        QStringList trazidos;
+        for (const auto& par : ParesDeCampos(partes_.at(1), kPontoEVirgula))
+            trazidos << par.second;
+        pesquisa.AdicionaCampos(trazidos);
+    }
+}
+
+// The table lets go of its component before either goes.
+PesquisaDoCampo::~PesquisaDoCampo()
+{
+    if (tabela_)
+        tabela_->set_Pesquisa(nullptr);
+}
+
+bool PesquisaDoCampo::executa(const std::function<void(const QString& valor)>& depoisDeCopiar)
+{
+    if (!tabela_ || TextoVazio(partes_.at(2)) ||
+        !tabela_->Pesquisa(partes_.at(2).trimmed(), XCodEmpresa))
         return false;
-    if (!editando(ligada))
-        ligada.edit();
-    for (const auto& [proprio, outro] : ParesDeCampos(partes.at(1), pontoEVirgula)) {
-        const platform::Field& origem = pesquisa.fieldByName(outro);
-        ligada.fieldByName(proprio).setValue(origem.value());
+    if (!editando(ligada_))
+        ligada_.edit();
+    for (const auto& [proprio, outro] : ParesDeCampos(partes_.at(1), kPontoEVirgula)) {
+        const platform::Field& origem = tabela_->fieldByName(outro);
+        ligada_.fieldByName(proprio).setValue(origem.value());
         if (depoisDeCopiar)
             depoisDeCopiar(origem.asString());
     }
     return true;
+}
+
+bool ExecutaPesquisaDoCampo(TTB& ligada, const QString& nomeCampo, const QString& filtroAdicional,
+                            const std::function<void(const QString& valor)>& depoisDeCopiar)
+{
+    PesquisaDoCampo pesquisa(ligada, nomeCampo, filtroAdicional);
+    return pesquisa.executa(depoisDeCopiar);
 }
 
 }  // namespace zol

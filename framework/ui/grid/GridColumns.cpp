@@ -176,8 +176,7 @@ void GridTableView::applyColumns()
             table_->setColumnWidth(i, openingWidth(i));
     }
     syncing_ = false;
-    proxy_->refilter();
-    updateFooter();
+    refilterRows([this] { proxy_->refilter(); });
     columnsApplied();
 }
 

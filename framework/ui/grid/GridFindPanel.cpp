@@ -5,8 +5,10 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include "framework/ui/grid/GridGrouping.h"
 #include "framework/ui/grid/GridTableView.h"
 #include "framework/ui/grid/GridTableView_p.h"
+#include "framework/ui/tablemodel/DataSetTableModel.h"
 
 namespace zol {
 void GridTableView::buildFindPanel()
@@ -29,11 +31,8 @@ void GridTableView::buildFindPanel()
         setFindText(QString());
         setFindPanelDisplayMode(findMode_);
     });
-    connect(findEdit_, &QLineEdit::textChanged, this, [this](const QString& text) {
-        proxy_->setFindText(text);
-        updateNavigator();
-        updateFooter();
-    });
+    connect(findEdit_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { refilterRows([&] { proxy_->setFindText(text); }); });
 }
 
 void GridTableView::setFindPanelDisplayMode(FindPanelDisplayMode mode)
@@ -80,7 +79,41 @@ void GridTableView::setFindText(const QString& text)
 void GridTableView::setFilters(const std::vector<ColumnFilter>& filters)
 {
     filters_ = filters;
-    proxy_->refilter();
+    refilterRows([this] { proxy_->refilter(); });
+}
+
+// A filter hides or shows rows scattered all over the table: the table takes them as one
+// change of its rows instead of one per run. The current row keeps its record; when the
+// filter hides it, the row goes to the first record shown after it (the last one before it
+// when none follows), and the dataset with it.
+void GridTableView::refilterRows(const std::function<void()>& filter)
+{
+    const QModelIndex current = table_->currentIndex();
+    int before = current.isValid() ? filteredRowOf(current.row()) : -1;
+    if (const int g = current.isValid() ? groups_->groupIndexOfRow(current.row()) : -1; g >= 0)
+        before = groups_->group(g).first;  // a group row: its first record
+    const int sourceBefore = before >= 0 ? proxy_->mapToSource(proxy_->index(before, 0)).row() : -1;
+
+    refiltering_ = true;
+    groups_->beginSourceChange();
+    filter();
+    groups_->endSourceChange();
+    refiltering_ = false;
+
+    const int selectedBefore = selectedCount_;
+    pruneSelection();
+    if (selectedCount_ != selectedBefore)
+        showSelection();
+    if (!table_->currentIndex().isValid()) {
+        // A record shown again, outside collapsed groups, is where the table goes back to.
+        if (const int shown = currentFilteredRow();
+            shown >= 0 && groups_->rowOfSource(shown) >= 0) {
+            syncCurrentFromDataSet();
+        } else if (current.isValid() && sourceBefore >= 0 && recordCount() > 0) {
+            const int after = proxy_->firstRowAfter(sourceBefore);
+            moveToFilteredRow(after >= 0 ? after : recordCount() - 1);
+        }
+    }
     updateNavigator();
     updateFooter();
 }

@@ -30,9 +30,9 @@ void GridGroupModel::connectSource(QAbstractItemModel* source)
     auto on = [&](auto signal, auto slot) {
         connections_.push_back(connect(source, signal, this, slot));
     };
-    // Without grouping every change goes through as it came; grouped, a change of rows is
-    // a change of the layout: the groups are built again and the views' indexes follow
-    // their records (and group rows their group).
+    // Without grouping every change goes through as it came; grouped (or within a change
+    // of the source under way), a change of rows is a change of the layout: the groups are
+    // built again and the views' indexes follow their records (and group rows their group).
     on(&QAbstractItemModel::dataChanged,
        [this](const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
            if (!isGrouped()) {
@@ -54,7 +54,7 @@ void GridGroupModel::connectSource(QAbstractItemModel* source)
        [this](const QModelIndex& parent, int first, int last) {
            if (parent.isValid())
                return;
-           if (isGrouped())
+           if (rowsAsLayout())
                beginLayout();
            else
                beginInsertRows(QModelIndex(), first, last);
@@ -62,7 +62,7 @@ void GridGroupModel::connectSource(QAbstractItemModel* source)
     on(&QAbstractItemModel::rowsInserted, [this](const QModelIndex& parent, int, int) {
         if (parent.isValid())
             return;
-        if (isGrouped())
+        if (rowsAsLayout())
             endLayout(true);
         else
             endInsertRows();
@@ -71,7 +71,7 @@ void GridGroupModel::connectSource(QAbstractItemModel* source)
        [this](const QModelIndex& parent, int first, int last) {
            if (parent.isValid())
                return;
-           if (isGrouped())
+           if (rowsAsLayout())
                beginLayout();
            else
                beginRemoveRows(QModelIndex(), first, last);
@@ -79,7 +79,7 @@ void GridGroupModel::connectSource(QAbstractItemModel* source)
     on(&QAbstractItemModel::rowsRemoved, [this](const QModelIndex& parent, int, int) {
         if (parent.isValid())
             return;
-        if (isGrouped())
+        if (rowsAsLayout())
             endLayout(true);
         else
             endRemoveRows();

@@ -64,6 +64,10 @@ public:
     bool isGrouped() const { return !columns_.empty(); }
     // Builds the groups again from the source as it is now.
     void regroup();
+    // Changes of the source between these two reach the views as one change of the layout,
+    // however many scattered runs of rows they hide or show (a filter typed or cleared).
+    void beginSourceChange() { beginLayout(); }
+    void endSourceChange() { endLayout(true); }
 
     // ---- Rows
     bool isGroupRow(int row) const;
@@ -115,6 +119,9 @@ private:
     int shownCount(int group) const;  // rows a group adds below its own while expanded
     void beginLayout();
     void endLayout(bool rebuild);
+    // Rows the source inserts or removes come as a change of the layout: grouped, or
+    // inside a change already under way.
+    bool rowsAsLayout() const { return isGrouped() || layoutDepth_ > 0; }
     void connectSource(QAbstractItemModel* source);
 
     std::vector<int> columns_, pendingColumns_;

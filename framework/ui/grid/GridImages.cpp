@@ -11,39 +11,47 @@ static void initGridResources()
 namespace zol {
 namespace {
 
+const char* nomeDaFigura(NavigatorButton button)
+{
+    switch (button) {
+        case NavigatorButton::First:
+            return "go-first";
+        case NavigatorButton::PriorPage:
+            return "media-seek-backward";
+        case NavigatorButton::Prior:
+            return "go-previous";
+        case NavigatorButton::Next:
+            return "go-next";
+        case NavigatorButton::NextPage:
+            return "media-seek-forward";
+        case NavigatorButton::Last:
+            return "go-last";
+        case NavigatorButton::Insert:
+        case NavigatorButton::Append:
+            return "list-add";
+        case NavigatorButton::Delete:
+            return "list-remove";
+        case NavigatorButton::Edit:
+            return "accessories-text-editor";
+        case NavigatorButton::Post:
+            return "emblem-default";
+        case NavigatorButton::Cancel:
+            return "process-stop";
+        case NavigatorButton::Refresh:
+            return "view-refresh";
+        case NavigatorButton::SaveBookmark:
+            return "bookmark-new";
+        case NavigatorButton::GotoBookmark:
+            return "go-jump";
+        case NavigatorButton::Filter:
+            return "edit-find";
+    }
+    return "";
+}
+
 const char* nomeDaFigura(GridPicture picture)
 {
     switch (picture) {
-        case GridPicture::First:
-            return "go-first";
-        case GridPicture::PriorPage:
-            return "media-seek-backward";
-        case GridPicture::Prior:
-            return "go-previous";
-        case GridPicture::Next:
-            return "go-next";
-        case GridPicture::NextPage:
-            return "media-seek-forward";
-        case GridPicture::Last:
-            return "go-last";
-        case GridPicture::Insert:
-        case GridPicture::Append:
-            return "list-add";
-        case GridPicture::Delete:
-            return "list-remove";
-        case GridPicture::Edit:
-            return "accessories-text-editor";
-        case GridPicture::Post:
-            return "emblem-default";
-        case GridPicture::Cancel:
-            return "process-stop";
-        case GridPicture::Refresh:
-            return "view-refresh";
-        case GridPicture::SaveBookmark:
-            return "bookmark-new";
-        case GridPicture::GotoBookmark:
-            return "go-jump";
-        case GridPicture::Filter:
         case GridPicture::FindPanel:
             return "edit-find";
         case GridPicture::GroupPanel:
@@ -68,14 +76,23 @@ const char* nomeDaFigura(GridPicture picture)
     return "";
 }
 
-}  // namespace
-
-QIcon gridIcon(GridPicture picture)
+QIcon figura(const char* nome)
 {
     static const bool iniciado = (initGridResources(), true);
     (void)iniciado;
-    return QIcon(QStringLiteral(":/grade/") + QLatin1String(nomeDaFigura(picture)) +
-                 QStringLiteral(".png"));
+    return QIcon(QStringLiteral(":/grade/") + QLatin1String(nome) + QStringLiteral(".png"));
+}
+
+}  // namespace
+
+QIcon gridIcon(NavigatorButton button)
+{
+    return figura(nomeDaFigura(button));
+}
+
+QIcon gridIcon(GridPicture picture)
+{
+    return figura(nomeDaFigura(picture));
 }
 
 TImagensGrid defaultGridImages()

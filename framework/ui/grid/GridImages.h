@@ -3,31 +3,15 @@
 #include <QIcon>
 
 #include "framework/library/Globals.h"
+#include "framework/ui/grid/GridTypes.h"
 
 namespace zol {
 
 class TImageList;
 
-// The grid's own pictures, shipped in the program's resources: the sixteen standard
-// navigator buttons in their order, the extra buttons, the search button and the error
-// mark of a cell.
+// The grid's own pictures, shipped in the program's resources: each standard navigator
+// button's, and those of the extra buttons, the search button and the error mark of a cell.
 enum class GridPicture {
-    First,
-    PriorPage,
-    Prior,
-    Next,
-    NextPage,
-    Last,
-    Insert,
-    Append,
-    Delete,
-    Edit,
-    Post,
-    Cancel,
-    Refresh,
-    SaveBookmark,
-    GotoBookmark,
-    Filter,
     GroupPanel,
     FindPanel,
     FullScreen,
@@ -40,6 +24,7 @@ enum class GridPicture {
     ValidationError,
 };
 
+QIcon gridIcon(NavigatorButton button);
 QIcon gridIcon(GridPicture picture);
 
 // The library's grid images as the grid's own pictures give them: a list holding the

@@ -18,8 +18,7 @@ namespace zol {
 namespace {
 
 // The standard buttons' hints are what the navigator shows and what click handlers
-// recognise a button by ("Apagar registro"); their pictures are the grid's own, in the
-// same order.
+// recognise a button by ("Apagar registro"); each button's picture is the grid's own.
 const char* const kStandard[kStandardNavigatorButtons] = {
     "Primeiro registro", "Página anterior", "Registro anterior",        "Próximo registro",
     "Próxima página",    "Último registro", "Inserir registro",         "Adicionar registro",
@@ -44,7 +43,7 @@ void GridTableView::buildNavigator()
     for (int i = 0; i < kStandardNavigatorButtons; ++i) {
         NavigatorButtonState state;
         state.hint = QString::fromUtf8(kStandard[i]);
-        state.icon = gridIcon(GridPicture(i));
+        state.icon = gridIcon(NavigatorButton(i));
         buttons_.push_back(state);
         auto* b = new QToolButton(navigatorBar_);
         b->setIcon(state.icon);

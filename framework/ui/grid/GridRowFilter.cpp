@@ -33,7 +33,28 @@ void GridRowFilter::setSourceModel(QAbstractItemModel* source)
 void GridRowFilter::setFindText(const QString& text)
 {
     find_ = text;
+    // Every word must be found in some visible column.
+    findWords_ = text.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    filterAgain();
+}
+
+void GridRowFilter::refilter()
+{
+    textCacheValid_ = false;
+    filterAgain();
+}
+
+void GridRowFilter::filterAgain()
+{
+    // Rows the filter shows again go back in the source's order (this model sorts only when
+    // asked): with sort keys they are sorted into their places.
+    bool shownAgain = false;
+    const QMetaObject::Connection marca =
+        connect(this, &QAbstractItemModel::rowsInserted, this, [&] { shownAgain = true; });
     invalidateFilter();
+    disconnect(marca);
+    if (shownAgain && !keys_.empty())
+        resort();
 }
 
 void GridRowFilter::setSortKeys(const std::vector<std::pair<int, bool>>& keys)
@@ -99,12 +120,7 @@ bool GridRowFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const
         if (c >= 0 && !texto(c).contains(f.Text, Qt::CaseInsensitive))
             return false;
     }
-    const QString find = find_.trimmed();
-    if (find.isEmpty())
-        return true;
-    // Every word must be found in some visible column.
-    const QStringList words = find.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    for (const QString& word : words) {
+    for (const QString& word : findWords_) {
         bool found = false;
         for (int c = 0; c < model.columnCount() && !found; ++c) {
             GridColumn* col = view_.column(c);
@@ -115,6 +131,21 @@ bool GridRowFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const
             return false;
     }
     return true;
+}
+
+int GridRowFilter::firstRowAfter(int sourceRow) const
+{
+    const QModelIndex from = sourceModel()->index(sourceRow, 0);
+    // The rows are in sort order (source order when unsorted, which lessThan agrees with).
+    int low = 0, high = rowCount();
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (lessThan(from, mapToSource(index(middle, 0))))
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return low < rowCount() ? low : -1;
 }
 
 bool GridRowFilter::lessThan(const QModelIndex& left, const QModelIndex& right) const

@@ -53,7 +53,11 @@ void GridTableView::buildSelection()
                 if (first <= int(selected_.size()))
                     selected_.insert(selected_.begin() + first, std::size_t(last - first + 1), 0);
             });
-    const auto poda = [this] { pruneSelection(); };
+    // (A filter prunes once, after all of its rows: see refilterRows.)
+    const auto poda = [this] {
+        if (!refiltering_)
+            pruneSelection();
+    };
     connect(proxy_, &QAbstractItemModel::layoutChanged, this, poda);
     connect(proxy_, &QAbstractItemModel::rowsRemoved, this, poda);
     connect(proxy_, &QAbstractItemModel::modelReset, this, poda);

@@ -325,6 +325,7 @@ private:
     int openingWidth(int logical);
     void runStandardButton(int index);
     void moveToFilteredRow(int filteredRow);
+    void refilterRows(const std::function<void()>& filter);
     int currentFilteredRow() const;
     void focusFirstCellOfNewRecord();
     void syncCurrentFromDataSet();
@@ -377,6 +378,7 @@ private:
     int updateDepth_ = 0;
     bool syncing_ = false;
     bool resetting_ = false;
+    bool refiltering_ = false;
     // selected records (by record index) and how many
     std::vector<char> selected_;
     int selectedCount_ = 0;

@@ -30,17 +30,16 @@ public:
     const std::vector<std::pair<int, bool>>& sortKeys() const { return keys_; }
     void resort();
     // After the columns or their filters changed: what the cells show may have too.
-    void refilter()
-    {
-        textCacheValid_ = false;
-        invalidateFilter();
-    }
+    void refilter();
+    // The first row shown that sorts after the source row (hidden or not), -1 when none.
+    int firstRowAfter(int sourceRow) const;
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
 private:
+    void filterAgain();
     // The sort keys of every source row, read once per sort instead of once per comparison.
     void cacheKeys() const;
     // The text each cell shows, read once for every filtering until a record or a column
@@ -50,6 +49,7 @@ private:
     mutable std::vector<QStringList> textCache_;
     mutable bool textCacheValid_ = false;
     QString find_;
+    QStringList findWords_;
     std::vector<std::pair<int, bool>> keys_;
     mutable std::vector<std::vector<QVariant>> keyCache_;
     mutable bool keyCacheValid_ = false;

@@ -61,7 +61,7 @@ enum class NavigatorButton {
     GotoBookmark,
     Filter,
 };
-inline constexpr int kStandardNavigatorButtons = 16;
+inline constexpr int kStandardNavigatorButtons = int(NavigatorButton::Filter) + 1;
 
 // The grid's events, as the screens hand them in.
 using TOnConEnter = std::function<void(GridTableView& band, GridColumn& item, QWidget* edit,

@@ -31,7 +31,7 @@ void TQEPcxGrid::executaPesquisa()
     auto* tabela = dynamic_cast<TTB*>(v->dataSet());
     if (!tabela)
         return;
-    ExecutaPesquisaDoCampo(*tabela, campo, filtro, false, [&](const QString& valor) {
+    ExecutaPesquisaDoCampo(*tabela, campo, filtro, [&](const QString& valor) {
         if (OnDepoisPesquisa)
             OnDepoisPesquisa(c, campo, valor);
     });

@@ -3,6 +3,7 @@
 #include "framework/data/Connection.h"
 #include "framework/data/ftp/ZOLFtp.h"
 #include "framework/library/Exception.h"
+#include "framework/ui/script/ClientDataSetComponents.h"
 #include "framework/ui/script/ScriptLibraries.h"
 #include "framework/ui/script/TableComponents.h"
 #include "framework/ui/tb/TBCheckBox.h"
@@ -56,6 +57,7 @@ void defineConexao(ScriptEngine& e)
 {
     DefineCriacaoScript<TQEPConnection>(e, QStringLiteral("TQEPConnection"));
     DefineCriacaoScript<TConnection>(e, QStringLiteral("TConnection"));
+    DefineCriacaoScript<TZOLQueryComponente>(e, QStringLiteral("TZOLQuery"));
 }
 
 void defineTabela(ScriptEngine& e)
@@ -181,6 +183,7 @@ const QList<QPair<QString, FabricaComponente>>& ClassesScriptFramework()
     static const QList<QPair<QString, FabricaComponente>> classes{
         {QStringLiteral("TQEPConnection"), FabricaDe<TQEPConnection>()},
         {QStringLiteral("TConnection"), FabricaDe<TConnection>()},
+        {QStringLiteral("TZOLQuery"), FabricaDe<TZOLQueryComponente>()},
         {QStringLiteral("TTB"), FabricaDe<TTBComponente>()},
         {QStringLiteral("TDS"), FabricaDe<TDSComponente>()},
         {QStringLiteral("TTBLookupCombo"), FabricaDe<TTBLookupCombo>()},

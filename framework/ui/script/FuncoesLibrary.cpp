@@ -217,6 +217,7 @@ void TatFuncoesLibrary::Init(ScriptEngine& engine)
     defineMensagens(engine);
     defineGlobais(engine);
     DefineFuncoesSistema(engine);
+    DefineFuncoesInterface(engine);
 }
 
 }  // namespace zol

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 
 #include "framework/data/Connection.h"
+#include "framework/data/SystemTrace.h"
 #include "framework/data/routines/CompanySync.h"
 #include "framework/data/routines/DataSetRoutines.h"
 #include "framework/data/routines/DatabaseRoutines.h"
@@ -49,12 +50,13 @@ namespace {
 using Args = QVariantList;
 
 // What scripts hand over for the routines' objects, refused clearly when it is not one.
-TConnection* conexao(const QVariant& valor)
+template <class C = TConnection>
+C* conexao(const QVariant& valor)
 {
     QObject* objeto = valor.value<QObject*>();
     if (!objeto)
         return XConexao;  // nil: the library's connection
-    auto* c = qobject_cast<TConnection*>(objeto);
+    auto* c = qobject_cast<C*>(objeto);
     if (!c)
         throw Exception(QStringLiteral("O objeto %1 não é uma conexão").arg(objeto->objectName()));
     return c;
@@ -73,6 +75,16 @@ TTB& tabela(const QVariant& valor)
         throw Exception(QStringLiteral("O objeto %1 não é uma tabela")
                             .arg(objeto ? objeto->objectName() : QStringLiteral("nil")));
     return *tb;
+}
+
+// A settings row as scripts hand it over: a dataset (its current record) or an object of
+// field values ({ PRECISAO_DECI_QTDE: 3, ... }).
+template <class F>
+auto comConfiguracao(const QVariant& valor, F&& rotina)
+{
+    if (valor.value<QObject*>())
+        return rotina(dados(valor));
+    return rotina(valor.toMap());
 }
 
 platform::ClientDataSet& dadosCliente(const QVariant& valor)
@@ -103,203 +115,206 @@ QVariantMap retorno(const TRetornoPadrao& r)
             {QStringLiteral("Result_integer"), r.Result_integer}};
 }
 
-void rotina(ScriptEngine& e, const QString& nome, const QString& parametros,
-            std::function<QVariant(const Args&)> corpo)
-{
-    e.DefineMethod(nome, parametros, true, std::move(corpo));
-}
-
-void procedimento(ScriptEngine& e, const QString& nome, const QString& parametros,
-                  std::function<void(const Args&)> corpo)
-{
-    e.DefineMethod(nome, parametros, false, [corpo = std::move(corpo)](const Args& a) {
-        corpo(a);
-        return QVariant();
-    });
-}
-
 void defineConfiguracoes(ScriptEngine& e)
 {
-    procedimento(e, "INIGravaString",
-                 "pSessao: string; pChave: string; pValor: string; pPasta: string = ''; "
+    DefineProcedimento(e, "INIGravaString",
+                       "pSessao: string; pChave: string; pValor: string; pPasta: string = ''; "
+                       "pArquivo: string = ''",
+                       [](const Args& a) {
+                           INIGravaString(a[0].toString(), a[1].toString(), a[2].toString(),
+                                          a[3].toString(), a[4].toString());
+                       });
+    DefineFuncao(e, "INILeString",
+                 "pSessao: string; pChave: string; pPadrao: string = ''; pPasta: string = ''; "
                  "pArquivo: string = ''",
                  [](const Args& a) {
-                     INIGravaString(a[0].toString(), a[1].toString(), a[2].toString(),
-                                    a[3].toString(), a[4].toString());
+                     return INILeString(a[0].toString(), a[1].toString(), a[2].toString(),
+                                        a[3].toString(), a[4].toString());
                  });
-    rotina(e, "INILeString",
-           "pSessao: string; pChave: string; pPadrao: string = ''; pPasta: string = ''; "
-           "pArquivo: string = ''",
-           [](const Args& a) {
-               return INILeString(a[0].toString(), a[1].toString(), a[2].toString(),
-                                  a[3].toString(), a[4].toString());
-           });
     DefineRotina(e, "RetornaStringFormatBoolean", "pSessao: string; pCaminhoIni: string",
                  &RetornaStringFormatBoolean);
-    procedimento(e, "INIGravaStringBanco",
-                 "pSessao: string; pChave: string; pValor: string; pConexao: TConnection = nil",
-                 [](const Args& a) {
-                     INIGravaStringBanco(a[0].toString(), a[1].toString(), a[2].toString(),
-                                         conexao(a[3]));
-                 });
-    rotina(e, "INILeStringBanco",
-           "pSessao: string; pChave: string; pPadrao: string = ''; pConexao: TConnection = nil",
-           [](const Args& a) {
-               return INILeStringBanco(a[0].toString(), a[1].toString(), a[2].toString(),
-                                       conexao(a[3]));
-           });
+    DefineProcedimento(
+        e, "INIGravaStringBanco",
+        "pSessao: string; pChave: string; pValor: string; pConexao: TConnection = nil",
+        [](const Args& a) {
+            INIGravaStringBanco(a[0].toString(), a[1].toString(), a[2].toString(), conexao(a[3]));
+        });
+    DefineFuncao(
+        e, "INILeStringBanco",
+        "pSessao: string; pChave: string; pPadrao: string = ''; pConexao: TConnection = nil",
+        [](const Args& a) {
+            return INILeStringBanco(a[0].toString(), a[1].toString(), a[2].toString(),
+                                    conexao(a[3]));
+        });
 }
 
 void defineDados(ScriptEngine& e)
 {
-    rotina(e, "LinhaAtual", "pDataSet: TDataSet",
-           [](const Args& a) { return QVariant(LinhaAtual(dados(a[0]))); });
-    rotina(e, "PrecisaoDecimal", "pConfiguracao: TDataSet; pTipo: integer",
-           [](const Args& a) { return QVariant(PrecisaoDecimal(dados(a[0]), a[1].toInt())); });
-    rotina(
-        e, "ArredondaPrecisaoDecimal", "pConfiguracao: TDataSet; pTipo: integer; pValor: double",
+    DefineFuncao(e, "LinhaAtual", "pDataSet: TDataSet",
+                 [](const Args& a) { return QVariant(LinhaAtual(dados(a[0]))); });
+    DefineFuncao(e, "PrecisaoDecimal", "pConfiguracao: variant; pTipo: integer", [](const Args& a) {
+        return QVariant(
+            comConfiguracao(a[0], [&](const auto& c) { return PrecisaoDecimal(c, a[1].toInt()); }));
+    });
+    DefineFuncao(e, "ArredondaPrecisaoDecimal",
+                 "pConfiguracao: variant; pTipo: integer; pValor: double", [](const Args& a) {
+                     return QVariant(comConfiguracao(a[0], [&](const auto& c) {
+                         return ArredondaPrecisaoDecimal(c, a[1].toInt(), a[2].toDouble());
+                     }));
+                 });
+    DefineFuncao(e, "ValorCusto",
+                 "pConfiguracaoEmpresa: variant; pValorComICMS, pValorICMS, pValorIPI, "
+                 "pOutrasDespesas, pValorPIS, pValorCOFINS, pDesconto: double",
+                 [](const Args& a) {
+                     return QVariant(retorno(comConfiguracao(a[0], [&](const auto& c) {
+                         return ValorCusto(c, a[1].toDouble(), a[2].toDouble(), a[3].toDouble(),
+                                           a[4].toDouble(), a[5].toDouble(), a[6].toDouble(),
+                                           a[7].toDouble());
+                     })));
+                 });
+    DefineProcedimento(
+        e, "GravaLogSistema", "pConexao: TConnection; pTexto: string",
+        [](const Args& a) { GravaLogSistema(conexao<TQEPConnection>(a[0]), a[1].toString()); });
+    DefineProcedimento(e, "DuplicaRegistro", "pDataSet: TDataSet; pCamposIgnorados: variant",
+                       [](const Args& a) { DuplicaRegistro(dados(a[0]), a[1].toStringList()); });
+    DefineFuncao(
+        e, "copiaTabela",
+        "pOrigem: TDataSet; pDestino: TTB; pEventoNovo, pAplicar, pCopiarEmpresa, pGravar: "
+        "boolean",
         [](const Args& a) {
-            return QVariant(ArredondaPrecisaoDecimal(dados(a[0]), a[1].toInt(), a[2].toDouble()));
+            return QVariant(copiaTabela(dados(a[0]), tabela(a[1]), a[2].toBool(), a[3].toBool(),
+                                        a[4].toBool(), a[5].toBool()));
         });
-    rotina(e, "ValorCusto",
-           "pConfiguracaoEmpresa: TDataSet; pValorComICMS, pValorICMS, pValorIPI, "
-           "pOutrasDespesas, pValorPIS, pValorCOFINS, pDesconto: double",
-           [](const Args& a) {
-               return QVariant(retorno(ValorCusto(dados(a[0]), a[1].toDouble(), a[2].toDouble(),
-                                                  a[3].toDouble(), a[4].toDouble(), a[5].toDouble(),
-                                                  a[6].toDouble(), a[7].toDouble())));
-           });
-    procedimento(e, "DuplicaRegistro", "pDataSet: TDataSet; pCamposIgnorados: variant",
-                 [](const Args& a) { DuplicaRegistro(dados(a[0]), a[1].toStringList()); });
-    rotina(e, "copiaTabela",
-           "pOrigem: TDataSet; pDestino: TTB; pEventoNovo, pAplicar, pCopiarEmpresa, pGravar: "
-           "boolean",
-           [](const Args& a) {
-               return QVariant(copiaTabela(dados(a[0]), tabela(a[1]), a[2].toBool(), a[3].toBool(),
-                                           a[4].toBool(), a[5].toBool()));
-           });
-    rotina(e, "copiaClientDataSet", "pOrigem: TDataSet; pDestino: TDataSet",
-           [](const Args& a) { return QVariant(copiaClientDataSet(dados(a[0]), dados(a[1]))); });
-    rotina(e, "DescricaoMedidasME",
-           "pEmpresa, pTipo, pFormato: integer; pMedida1, pMedida2, pMedida3, pMedida4: double; "
-           "pConexao: TConnection = nil",
-           [](const Args& a) {
-               return QVariant(DescricaoMedidasME(a[0].toInt(), a[1].toInt(), a[2].toInt(),
-                                                  a[3].toDouble(), a[4].toDouble(), a[5].toDouble(),
-                                                  a[6].toDouble(), conexao(a[7])));
-           });
-    rotina(e, "VerificaArquivoAtualizado", "pConexao: TConnection; pPasta: string; pNome: string",
-           [](const Args& a) {
-               return QVariant(
-                   VerificaArquivoAtualizado(conexao(a[0]), a[1].toString(), a[2].toString()));
-           });
-    rotina(e, "RetornaFusoHorario",
-           "pConexao: TConnection; pEstado: string; pCodigoEmpresa: integer", [](const Args& a) {
-               return QVariant(RetornaFusoHorario(conexao(a[0]), a[1].toString(), a[2].toInt()));
-           });
-    rotina(e, "TipoBancoString", "pConexao: TConnection = nil",
-           [](const Args& a) { return QVariant(TipoBancoString(conexao(a[0]))); });
-    rotina(e, "AjustaSelectFrist", "pTipoBanco: integer; pSelect: string", [](const Args& a) {
+    DefineFuncao(
+        e, "copiaClientDataSet", "pOrigem: TDataSet; pDestino: TDataSet",
+        [](const Args& a) { return QVariant(copiaClientDataSet(dados(a[0]), dados(a[1]))); });
+    DefineFuncao(
+        e, "DescricaoMedidasME",
+        "pEmpresa, pTipo, pFormato: integer; pMedida1, pMedida2, pMedida3, pMedida4: double; "
+        "pConexao: TConnection = nil",
+        [](const Args& a) {
+            return QVariant(DescricaoMedidasME(a[0].toInt(), a[1].toInt(), a[2].toInt(),
+                                               a[3].toDouble(), a[4].toDouble(), a[5].toDouble(),
+                                               a[6].toDouble(), conexao(a[7])));
+        });
+    DefineFuncao(e, "VerificaArquivoAtualizado",
+                 "pConexao: TConnection; pPasta: string; pNome: string", [](const Args& a) {
+                     return QVariant(VerificaArquivoAtualizado(conexao(a[0]), a[1].toString(),
+                                                               a[2].toString()));
+                 });
+    DefineFuncao(
+        e, "RetornaFusoHorario", "pConexao: TConnection; pEstado: string; pCodigoEmpresa: integer",
+        [](const Args& a) {
+            return QVariant(RetornaFusoHorario(conexao(a[0]), a[1].toString(), a[2].toInt()));
+        });
+    DefineFuncao(e, "TipoBancoString", "pConexao: TConnection = nil",
+                 [](const Args& a) { return QVariant(TipoBancoString(conexao(a[0]))); });
+    DefineFuncao(e, "AjustaSelectFrist", "pTipoBanco: integer; pSelect: string", [](const Args& a) {
         return QVariant(AjustaSelectFrist(a[0].toInt(), a[1].toString()));
     });
-    rotina(e, "ConfiguradoSincronizacao", "pConexao: TConnection; pColuna: string",
-           [](const Args& a) {
-               return QVariant(ConfiguradoSincronizacao(conexao(a[0]), a[1].toString()));
-           });
-    rotina(e, "ValidaSincronizacao", "pTabela: TTB; pColuna: string", [](const Args& a) {
+    DefineFuncao(e, "ConfiguradoSincronizacao", "pConexao: TConnection; pColuna: string",
+                 [](const Args& a) {
+                     return QVariant(ConfiguradoSincronizacao(conexao(a[0]), a[1].toString()));
+                 });
+    DefineFuncao(e, "ValidaSincronizacao", "pTabela: TTB; pColuna: string", [](const Args& a) {
         return QVariant(ValidaSincronizacao(tabela(a[0]), a[1].toString()));
     });
-    procedimento(
+    DefineProcedimento(
         e, "SincronizaCadastro",
         "pTabela: string; pNaoUsado: integer; pColuna: string; pOrigem: TTB", [](const Args& a) {
             SincronizaCadastro(a[0].toString(), a[1].toInt(), a[2].toString(), tabela(a[3]));
         });
-    procedimento(e, "SincronizaExcluirComCodigoString",
-                 "pOrigem: TTB; pTabela: string; pColuna: string; pCodigo: string",
-                 [](const Args& a) {
-                     SincronizaExcluirComCodigoString(tabela(a[0]), a[1].toString(),
-                                                      a[2].toString(), a[3].toString());
-                 });
-    procedimento(e, "SincronizaCadastroComCodigoString",
-                 "pTabela: string; pCodigo: string; pColuna: string; pOrigem: TTB; pValor: "
-                 "variant; pCampo: string; pCondicao: string",
-                 [](const Args& a) {
-                     SincronizaCadastroComCodigoString(a[0].toString(), a[1].toString(),
-                                                       a[2].toString(), tabela(a[3]), a[4],
-                                                       a[5].toString(), a[6].toString());
-                 });
-    procedimento(e, "SincronizaExcluir",
-                 "pOrigem: TTB; pTabela: string; pCampoChave: string; pValor: variant; pColuna: "
-                 "string; pCondicaoExtra: variant; pEmpresa: integer; pVerificaPrincipal: boolean",
-                 [](const Args& a) {
-                     SincronizaExcluir(tabela(a[0]), a[1].toString(), a[2].toString(), a[3],
-                                       a[4].toString(), camposValores(a[5]), a[6].toInt(),
-                                       a[7].toBool());
-                 });
-    procedimento(
+    DefineProcedimento(e, "SincronizaExcluirComCodigoString",
+                       "pOrigem: TTB; pTabela: string; pColuna: string; pCodigo: string",
+                       [](const Args& a) {
+                           SincronizaExcluirComCodigoString(tabela(a[0]), a[1].toString(),
+                                                            a[2].toString(), a[3].toString());
+                       });
+    DefineProcedimento(e, "SincronizaCadastroComCodigoString",
+                       "pTabela: string; pCodigo: string; pColuna: string; pOrigem: TTB; pValor: "
+                       "variant; pCampo: string; pCondicao: string",
+                       [](const Args& a) {
+                           SincronizaCadastroComCodigoString(a[0].toString(), a[1].toString(),
+                                                             a[2].toString(), tabela(a[3]), a[4],
+                                                             a[5].toString(), a[6].toString());
+                       });
+    DefineProcedimento(
+        e, "SincronizaExcluir",
+        "pOrigem: TTB; pTabela: string; pCampoChave: string; pValor: variant; pColuna: "
+        "string; pCondicaoExtra: variant; pEmpresa: integer; pVerificaPrincipal: boolean",
+        [](const Args& a) {
+            SincronizaExcluir(tabela(a[0]), a[1].toString(), a[2].toString(), a[3], a[4].toString(),
+                              camposValores(a[5]), a[6].toInt(), a[7].toBool());
+        });
+    DefineProcedimento(
         e, "CarregaEmpresas", "pConexao: TConnection; pSelecao: TDataSet; pEmpresaAtual: TDataSet",
         [](const Args& a) { CarregaEmpresas(conexao(a[0]), dadosCliente(a[1]), dados(a[2])); });
-    procedimento(e, "SelecionaEmpresa", "pSelecao: TDataSet; pEmpresaAtual: TDataSet",
-                 [](const Args& a) { SelecionaEmpresa(dados(a[0]), dados(a[1])); });
-    rotina(e, "EmpresasAgrupadas", "pSelecao: TDataSet",
-           [](const Args& a) { return QVariant(EmpresasAgrupadas(dados(a[0]))); });
-    procedimento(e, "MontaLogCNAB",
-                 "pLancamento: TDataSet; pLog: TDataSet; pOrigem: integer; pTexto: string = ''",
-                 [](const Args& a) {
-                     MontaLogCNAB(dados(a[0]), dados(a[1]), a[2].toInt(), a[3].toString());
-                 });
-    procedimento(e, "MontaLogLancamentoFinanceiro",
-                 "pLancamento: TDataSet; pRateio: TDataSet; pPagar: boolean; pOutrosCustos: "
-                 "TDataSet; pOrigem: integer; pObservacao: string = ''",
-                 [](const Args& a) {
-                     platform::DataSet* outros = a[3].value<QObject*>() ? &dados(a[3]) : nullptr;
-                     MontaLogLancamentoFinanceiro(dados(a[0]), dados(a[1]), a[2].toBool(), outros,
-                                                  a[4].toInt(), a[5].toString());
-                 });
-    procedimento(e, "CalcularProPro",
-                 "pEtapa: TTB; pConsulta: TTB; pModo: integer; pQuantidade: double; pPrefixo: "
-                 "string; pBase: string",
-                 [](const Args& a) {
-                     CalcularProPro(tabela(a[0]), tabela(a[1]), a[2].toInt(), a[3].toDouble(),
-                                    a[4].toString(), a[5].toString());
-                 });
+    DefineProcedimento(e, "SelecionaEmpresa", "pSelecao: TDataSet; pEmpresaAtual: TDataSet",
+                       [](const Args& a) { SelecionaEmpresa(dados(a[0]), dados(a[1])); });
+    DefineFuncao(e, "EmpresasAgrupadas", "pSelecao: TDataSet",
+                 [](const Args& a) { return QVariant(EmpresasAgrupadas(dados(a[0]))); });
+    DefineProcedimento(
+        e, "MontaLogCNAB",
+        "pLancamento: TDataSet; pLog: TDataSet; pOrigem: integer; pTexto: string = ''",
+        [](const Args& a) {
+            MontaLogCNAB(dados(a[0]), dados(a[1]), a[2].toInt(), a[3].toString());
+        });
+    DefineProcedimento(e, "MontaLogLancamentoFinanceiro",
+                       "pLancamento: TDataSet; pRateio: TDataSet; pPagar: boolean; pOutrosCustos: "
+                       "TDataSet; pOrigem: integer; pObservacao: string = ''",
+                       [](const Args& a) {
+                           platform::DataSet* outros =
+                               a[3].value<QObject*>() ? &dados(a[3]) : nullptr;
+                           MontaLogLancamentoFinanceiro(dados(a[0]), dados(a[1]), a[2].toBool(),
+                                                        outros, a[4].toInt(), a[5].toString());
+                       });
+    DefineProcedimento(
+        e, "CalcularProPro",
+        "pEtapa: TTB; pConsulta: TTB; pModo: integer; pQuantidade: double; pPrefixo: "
+        "string; pBase: string",
+        [](const Args& a) {
+            CalcularProPro(tabela(a[0]), tabela(a[1]), a[2].toInt(), a[3].toDouble(),
+                           a[4].toString(), a[5].toString());
+        });
     const QString rastreio = QStringLiteral(
         "pConexao: TConnection; pCodEmpresa: integer; pCodOS: integer; pDataSet: "
         "TDataSet");
-    rotina(e, "RastreioServico", rastreio, [](const Args& a) {
+    DefineFuncao(e, "RastreioServico", rastreio, [](const Args& a) {
         return QVariant(retorno(
             RastreioServico(conexao(a[0]), a[1].toInt(), a[2].toInt(), &dadosCliente(a[3]))));
     });
-    rotina(e, "EstruturaRastreioServico", "pDataSet: TDataSet", [](const Args& a) {
+    DefineFuncao(e, "EstruturaRastreioServico", "pDataSet: TDataSet", [](const Args& a) {
         return QVariant(retorno(EstruturaRastreioServico(&dadosCliente(a[0]))));
     });
     for (auto [nome, f] : {std::pair{"RastreioOrcamento", &RastreioOrcamento},
                            {"RastreioServicoOrigem", &RastreioServicoOrigem},
                            {"RastreioEstoque", &RastreioEstoque}})
-        rotina(e, QString::fromLatin1(nome), rastreio, [f](const Args& a) {
+        DefineFuncao(e, QString::fromLatin1(nome), rastreio, [f](const Args& a) {
             return QVariant(
                 retorno(f(conexao(a[0]), a[1].toInt(), a[2].toInt(), dadosCliente(a[3]))));
         });
     for (auto [nome, f] : {std::pair{"CopiaRastreioOrcamento", &CopiaRastreioOrcamento},
                            {"CopiaRastreioServico", &CopiaRastreioServico},
                            {"CopiaRastreioEstoque", &CopiaRastreioEstoque}})
-        procedimento(e, QString::fromLatin1(nome), "pQuery: TDataSet; pDataSet: TDataSet",
-                     [f](const Args& a) { f(dados(a[0]), dadosCliente(a[1])); });
-    procedimento(e, "MsgErroSincronizacao", "pOrigem: TTB",
-                 [](const Args& a) { MsgErroSincronizacao(tabela(a[0])); });
-    procedimento(e, "LiberaTabelaSincronismo", "", [](const Args&) { LiberaTabelaSincronismo(); });
-    procedimento(e, "EnviaLancamentoFinanceiroParaExclusao",
-                 "pLancamento: TTB; pPagar: boolean; pModulo: integer; pObservacao: string",
-                 [](const Args& a) {
-                     EnviaLancamentoFinanceiroParaExclusao(tabela(a[0]), a[1].toBool(),
-                                                           a[2].toInt(), a[3].toString());
-                 });
-    procedimento(e, "VerificaTipoDeCotaInspecao", "pConexao: TConnection; pEmpresa: integer",
-                 [](const Args& a) { VerificaTipoDeCotaInspecao(conexao(a[0]), a[1].toInt()); });
-    procedimento(e, "ExecutaCalculadoraMaterial", "",
-                 [](const Args&) { ExecutaCalculadoraMaterial(); });
-    procedimento(e, "CadastroPadrao", "pPrimeiro: string; pSegundo: string",
-                 [](const Args& a) { CadastroPadrao(a[0].toString(), a[1].toString()); });
+        DefineProcedimento(e, QString::fromLatin1(nome), "pQuery: TDataSet; pDataSet: TDataSet",
+                           [f](const Args& a) { f(dados(a[0]), dadosCliente(a[1])); });
+    DefineProcedimento(e, "MsgErroSincronizacao", "pOrigem: TTB",
+                       [](const Args& a) { MsgErroSincronizacao(tabela(a[0])); });
+    DefineProcedimento(e, "LiberaTabelaSincronismo", "",
+                       [](const Args&) { LiberaTabelaSincronismo(); });
+    DefineProcedimento(e, "EnviaLancamentoFinanceiroParaExclusao",
+                       "pLancamento: TTB; pPagar: boolean; pModulo: integer; pObservacao: string",
+                       [](const Args& a) {
+                           EnviaLancamentoFinanceiroParaExclusao(tabela(a[0]), a[1].toBool(),
+                                                                 a[2].toInt(), a[3].toString());
+                       });
+    DefineProcedimento(
+        e, "VerificaTipoDeCotaInspecao", "pConexao: TConnection; pEmpresa: integer",
+        [](const Args& a) { VerificaTipoDeCotaInspecao(conexao(a[0]), a[1].toInt()); });
+    DefineProcedimento(e, "ExecutaCalculadoraMaterial", "",
+                       [](const Args&) { ExecutaCalculadoraMaterial(); });
+    DefineProcedimento(e, "CadastroPadrao", "pPrimeiro: string; pSegundo: string",
+                       [](const Args& a) { CadastroPadrao(a[0].toString(), a[1].toString()); });
 }
 
 void defineArquivosEProcessos(ScriptEngine& e)
@@ -327,7 +342,7 @@ void defineArquivosEProcessos(ScriptEngine& e)
     DefineRotina(e, "ProcessoEmExecucao", "pNome: string", &ProcessoEmExecucao);
     DefineRotina(e, "ContaProcessosEmExecucao", "pNome: string", &ContaProcessosEmExecucao);
     DefineRotina(e, "LiberarMemoriaAplicacao", "", &LiberarMemoriaAplicacao);
-    rotina(e, "CompactarArquivos", "pArquivos: variant; pZip: string", [](const Args& a) {
+    DefineFuncao(e, "CompactarArquivos", "pArquivos: variant; pZip: string", [](const Args& a) {
         return QVariant(CompactarArquivos(a[0].toStringList(), a[1].toString()));
     });
     DefineRotina(e, "CompactarArquivo", "pArquivo: string; pZip: string", &CompactarArquivo);
@@ -338,22 +353,22 @@ void defineArquivosEProcessos(ScriptEngine& e)
 
 void defineEmail(ScriptEngine& e)
 {
-    rotina(e, "EnviarEMail",
-           "pRemetente, pPara, pAssunto, pCorpo: string; pMostrar: boolean; "
-           "pAnexo1: string = ''; pAnexo2: string = ''; pAnexo3: string = ''; "
-           "pAnexo4: string = ''; pAnexo5: string = ''; pAnexo6: string = ''; "
-           "pAnexo7: string = ''; pAnexo8: string = ''; pAnexo9: string = ''; "
-           "pAnexo10: string = ''; pProgramaEmail: string = ''",
-           [](const Args& a) {
-               return QVariant(EnviarEMail(
-                   a[0].toString(), a[1].toString(), a[2].toString(), a[3].toString(),
-                   a[4].toBool(), a[5].toString(), a[6].toString(), a[7].toString(),
-                   a[8].toString(), a[9].toString(), a[10].toString(), a[11].toString(),
-                   a[12].toString(), a[13].toString(), a[14].toString(), a[15].toString()));
-           });
-    rotina(e, "IntToSSLVersion", "pCodigo: integer",
-           [](const Args& a) { return QVariant(int(IntToSSLVersion(a[0].toInt()))); });
-    rotina(e, "SSLVersionToInt", "pVersao: integer", [](const Args& a) {
+    DefineFuncao(e, "EnviarEMail",
+                 "pRemetente, pPara, pAssunto, pCorpo: string; pMostrar: boolean; "
+                 "pAnexo1: string = ''; pAnexo2: string = ''; pAnexo3: string = ''; "
+                 "pAnexo4: string = ''; pAnexo5: string = ''; pAnexo6: string = ''; "
+                 "pAnexo7: string = ''; pAnexo8: string = ''; pAnexo9: string = ''; "
+                 "pAnexo10: string = ''; pProgramaEmail: string = ''",
+                 [](const Args& a) {
+                     return QVariant(EnviarEMail(
+                         a[0].toString(), a[1].toString(), a[2].toString(), a[3].toString(),
+                         a[4].toBool(), a[5].toString(), a[6].toString(), a[7].toString(),
+                         a[8].toString(), a[9].toString(), a[10].toString(), a[11].toString(),
+                         a[12].toString(), a[13].toString(), a[14].toString(), a[15].toString()));
+                 });
+    DefineFuncao(e, "IntToSSLVersion", "pCodigo: integer",
+                 [](const Args& a) { return QVariant(int(IntToSSLVersion(a[0].toInt()))); });
+    DefineFuncao(e, "SSLVersionToInt", "pVersao: integer", [](const Args& a) {
         return QVariant(SSLVersionToInt(TIdSSLVersion(qBound(0, a[0].toInt(), 5))));
     });
     int versao = 0;
@@ -361,13 +376,41 @@ void defineEmail(ScriptEngine& e)
          {"sslvSSLv2", "sslvSSLv23", "sslvSSLv3", "sslvTLSv1", "sslvTLSv1_1", "sslvTLSv1_2"})
         e.DefineConstant(QString::fromLatin1(nome), versao++);
     DefineRotina(e, "messageIdFor", "pRemetente: string", &messageIdFor);
+    // A script has no prepared message: the message is made here from the body and the
+    // attachments. The error text comes back with the result, as the library's standard
+    // result (Result, msg_retorno).
+    DefineFuncao(e, "EnviaMailSistema",
+                 "pMensagem: variant; pPopServidor, pPopPorta, pPopUsuario, pPopSenha, "
+                 "pRemetenteEmail, pPopSSL: string; pPopVersaoSSL: integer; pRemetenteNome, "
+                 "pSmtpServidor, pSmtpPorta, pSmtpTipoAutenticacao, pSmtpUsuario, pSmtpSenha, "
+                 "pSmtpSSL: string; pSmtpVersaoSSL: integer; pDestinatarios, pAssunto, pCorpo: "
+                 "string; pAnexos: variant; pReservado: integer; pSilencioso: boolean; pErro: "
+                 "string; pSomenteTeste: boolean",
+                 [](const Args& a) {
+                     if (!a[0].isNull() && a[0].isValid())
+                         throw Exception(
+                             QStringLiteral("EnviaMailSistema: a mensagem preparada deve ser nil"));
+                     const QStringList anexos = a[19].toStringList();
+                     QString erro = a[22].toString();
+                     TRetornoPadrao r;
+                     r.Result = EnviaMailSistema(
+                         nullptr, a[1].toString(), a[2].toString(), a[3].toString(),
+                         SecretText(a[4].toString()), a[5].toString(), a[6].toString(),
+                         a[7].toInt(), a[8].toString(), a[9].toString(), a[10].toString(),
+                         a[11].toString(), a[12].toString(), SecretText(a[13].toString()),
+                         a[14].toString(), a[15].toInt(), a[16].toString(), a[17].toString(),
+                         a[18].toString(), anexos.isEmpty() ? nullptr : &anexos, a[20].toInt(),
+                         a[21].toBool(), erro, a[23].toBool());
+                     r.msg_retorno = erro;
+                     return QVariant(retorno(r));
+                 });
 }
 
 void defineCodigosETextos(ScriptEngine& e)
 {
     auto ansi = [&e](const char* nome, AnsiString (*f)(const AnsiString&)) {
-        rotina(e, QString::fromLatin1(nome), "pTexto: string",
-               [f](const Args& a) { return QVariant(fromAnsi(f(toAnsi(a[0].toString())))); });
+        DefineFuncao(e, QString::fromLatin1(nome), "pTexto: string",
+                     [f](const Args& a) { return QVariant(fromAnsi(f(toAnsi(a[0].toString())))); });
     };
     ansi("CodificaBase64Ansi", &CodificaBase64Ansi);
     ansi("DecodificaBase64Ansi", &DecodificaBase64Ansi);
@@ -375,68 +418,76 @@ void defineCodigosETextos(ScriptEngine& e)
     ansi("cripto_d", &cripto_d);
     ansi("TiraAcentoAnsi", &TiraAcentoAnsi);
     ansi("DescriptografaSenhaConnection", &DescriptografaSenhaConnection);
-    rotina(e, "CriptografaSenhaConnection", "pUsuario: string; pSenha: string", [](const Args& a) {
-        return QVariant(
-            fromAnsi(CriptografaSenhaConnection(toAnsi(a[0].toString()), toAnsi(a[1].toString()))));
+    DefineFuncao(
+        e, "CriptografaSenhaConnection", "pUsuario: string; pSenha: string", [](const Args& a) {
+            return QVariant(fromAnsi(
+                CriptografaSenhaConnection(toAnsi(a[0].toString()), toAnsi(a[1].toString()))));
+        });
+    DefineFuncao(e, "CopyChar", "pTexto: string; pPosicao: integer", [](const Args& a) {
+        return QVariant(CopyChar(toAnsi(a[0].toString()), a[1].toInt()));
     });
-    rotina(e, "CopyChar", "pTexto: string; pPosicao: integer",
-           [](const Args& a) { return QVariant(CopyChar(toAnsi(a[0].toString()), a[1].toInt())); });
-    rotina(e, "EstaNaLista", "pTexto: string; pLista: variant", [](const Args& a) {
+    DefineFuncao(e, "EstaNaLista", "pTexto: string; pLista: variant", [](const Args& a) {
         return QVariant(EstaNaLista(a[0].toString(), a[1].toStringList()));
     });
     DefineRotina(e, "EscapaHTML", "pTexto: string", &EscapaHTML);
     DefineRotina(e, "htmlToPlainText", "pHtml: string", &htmlToPlainText);
     DefineRotina(e, "wrapLines", "pTexto: string; pLargura: integer", &wrapLines);
     DefineRotina(e, "rtfToPlainText", "pRtf: string", &rtfToPlainText);
-    rotina(e, "LimpaFormatacaoTexto", "pRtf: string",
-           [](const Args& a) { return QVariant(fromAnsi(LimpaFormatacaoTexto(a[0].toString()))); });
-    DefineRotina(e, "Espacos", "pQualquer: variant = nil", &Espacos);
-    rotina(e, "SeparaValorPorDelimitador", "pDelimitador: char; pTexto: string", [](const Args& a) {
-        const QString d = a[0].toString();
-        return QVariant(
-            SeparaValorPorDelimitador(d.isEmpty() ? QChar() : d.front(), a[1].toString()));
+    DefineFuncao(e, "LimpaFormatacaoTexto", "pRtf: string", [](const Args& a) {
+        return QVariant(fromAnsi(LimpaFormatacaoTexto(a[0].toString())));
     });
+    DefineRotina(e, "Espacos", "pQualquer: variant = nil", &Espacos);
+    DefineFuncao(
+        e, "SeparaValorPorDelimitador", "pDelimitador: char; pTexto: string", [](const Args& a) {
+            const QString d = a[0].toString();
+            return QVariant(
+                SeparaValorPorDelimitador(d.isEmpty() ? QChar() : d.front(), a[1].toString()));
+        });
     // The routines that fill a list give it to scripts as their result.
-    rotina(e, "SeparaTexto", "pTexto: string; pSeparador: string", [](const Args& a) {
+    DefineFuncao(e, "SeparaTexto", "pTexto: string; pSeparador: string", [](const Args& a) {
         QStringList vetor;
         SeparaTexto(a[0].toString(), vetor, a[1].toString());
         return QVariant(vetor);
     });
-    rotina(e, "SeparaValorVetor", "pTexto: string; pSeparador: string", [](const Args& a) {
+    DefineFuncao(e, "SeparaValorVetor", "pTexto: string; pSeparador: string", [](const Args& a) {
         QStringList vetor;
         SeparaValorVetor(a[0].toString(), vetor, a[1].toString());
         return QVariant(vetor);
     });
-    rotina(e, "SeparaValorStringTStrings", "pTexto: string; pPermiteDuplicados: boolean",
-           [](const Args& a) {
-               QStringList lista;
-               SeparaValorStringTStrings(a[0].toString(), lista, a[1].toBool());
-               return QVariant(lista);
-           });
+    DefineFuncao(e, "SeparaValorStringTStrings", "pTexto: string; pPermiteDuplicados: boolean",
+                 [](const Args& a) {
+                     QStringList lista;
+                     SeparaValorStringTStrings(a[0].toString(), lista, a[1].toBool());
+                     return QVariant(lista);
+                 });
     // The piece before the position and the rest of the text, as [piece, rest].
-    rotina(e, "QuebraTexto", "pTexto: string; pPosicao: integer; pSeparador: char",
-           [](const Args& a) {
-               QString texto = a[0].toString();
-               const QString s = a[2].toString();
-               const QString parte =
-                   QuebraTexto(texto, a[1].toInt(), s.isEmpty() ? QChar(u' ') : s.front());
-               return QVariant(QStringList{parte, texto});
-           });
+    DefineFuncao(e, "QuebraTexto", "pTexto: string; pPosicao: integer; pSeparador: char",
+                 [](const Args& a) {
+                     QString texto = a[0].toString();
+                     const QString s = a[2].toString();
+                     const QString parte =
+                         QuebraTexto(texto, a[1].toInt(), s.isEmpty() ? QChar(u' ') : s.front());
+                     return QVariant(QStringList{parte, texto});
+                 });
 }
 
 void defineNumerosEDatas(ScriptEngine& e)
 {
-    rotina(e, "ArrumaValorReal", "pValor: double", [](const Args& a) {
+    DefineFuncao(e, "ArrumaValorReal", "pValor: double", [](const Args& a) {
         return QVariant(ArrumaValorReal(Currency::fromDouble(a[0].toDouble())).toDouble());
     });
-    rotina(e, "ArrumaValorRealtrunc", "pValor: double", [](const Args& a) {
+    DefineFuncao(e, "ArrumaValorRealtrunc", "pValor: double", [](const Args& a) {
         return QVariant(ArrumaValorRealtrunc(Currency::fromDouble(a[0].toDouble())).toDouble());
     });
     DefineRotina(e, "PesoEspecifico", "pTexto: string; pA, pB, pC, pD, pE, pF: double",
                  &PesoEspecifico);
     DefineRotina(e, "StrToFloat", "pTexto: string", &StrToFloat);
-    rotina(e, "TryStrToFloat", "pTexto: string", [](const Args& a) {
+    DefineFuncao(e, "TryStrToFloat", "pTexto: string", [](const Args& a) {
         const std::optional<double> valor = TryStrToFloat(a[0].toString());
+        return valor ? QVariant(*valor) : QVariant();
+    });
+    DefineFuncao(e, "TryStrToInt", "pTexto: string", [](const Args& a) {
+        const std::optional<qint64> valor = TryStrToInt(a[0].toString());
         return valor ? QVariant(*valor) : QVariant();
     });
     DefineRotina(e, "ArrumaHrString", "pHora: string", &ArrumaHrString);
@@ -455,8 +506,8 @@ void defineNumerosEDatas(ScriptEngine& e)
                  &ConsisteInscricaoEstadual);
     DefineRotina(e, "CorPreactor", "pCor: integer", &CorPreactor);
     DefineRotina(e, "CorPreactorColor", "pCor: integer", &CorPreactorColor);
-    rotina(e, "RetornaEstiloBrush", "pEstilo: integer",
-           [](const Args& a) { return QVariant(int(RetornaEstiloBrush(a[0].toInt()))); });
+    DefineFuncao(e, "RetornaEstiloBrush", "pEstilo: integer",
+                 [](const Args& a) { return QVariant(int(RetornaEstiloBrush(a[0].toInt()))); });
     DefineRotina(e, "StrToImageFitMode", "pTexto: string", &StrToImageFitMode);
     DefineRotina(e, "CorEstilo", "pNome: string; pElemento: integer", &CorEstilo);
     DefineRotina(e, "ConfiguraEstilo", "pNome: string", &ConfiguraEstilo);
@@ -486,39 +537,40 @@ void defineListasFiscais(ScriptEngine& e)
           {"VerificarPermissaoAlteracaoCSTIPI", &VerificarPermissaoAlteracaoCSTIPI}})
         DefineRotina(e, QString::fromLatin1(nome), "pCST: string", verificacao);
     DefineRotina(e, "NomeFormularioToStr", "pFormulario: integer", &NomeFormularioToStr);
-    rotina(e, "MetodoReposicaoToInt", "pMetodo: integer", [](const Args& a) {
+    DefineFuncao(e, "MetodoReposicaoToInt", "pMetodo: integer", [](const Args& a) {
         return QVariant(MetodoReposicaoToInt(TMetodoReposicao(qBound(0, a[0].toInt(), 2))));
     });
-    rotina(e, "IntToMetodoReposicao", "pValor: integer",
-           [](const Args& a) { return QVariant(int(IntToMetodoReposicao(a[0].toInt()))); });
+    DefineFuncao(e, "IntToMetodoReposicao", "pValor: integer",
+                 [](const Args& a) { return QVariant(int(IntToMetodoReposicao(a[0].toInt()))); });
 }
 
 void defineTelasEMensagens(ScriptEngine& e)
 {
     // The text typed, or null when the user cancels.
-    rotina(e, "InputQuery", "pTitulo: string; pPrompt: string; pValor: string = ''",
-           [](const Args& a) {
-               QString valor = a[2].toString();
-               return InputQuery(a[0].toString(), a[1].toString(), valor) ? QVariant(valor)
-                                                                          : QVariant();
-           });
+    DefineFuncao(e, "InputQuery", "pTitulo: string; pPrompt: string; pValor: string = ''",
+                 [](const Args& a) {
+                     QString valor = a[2].toString();
+                     return InputQuery(a[0].toString(), a[1].toString(), valor) ? QVariant(valor)
+                                                                                : QVariant();
+                 });
     DefineRotina(e, "MsgConfirmacaoComTexto",
                  "pTexto: string; pCaptionConfirmacao: string; pAltura: integer = 396; "
                  "pLargura: integer = 860; pHTML: boolean = false",
                  &MsgConfirmacaoComTexto);
-    rotina(e, "RetornaFormulario", "pControle: TComponent", [](const Args& a) {
+    DefineFuncao(e, "RetornaFormulario", "pControle: TComponent", [](const Args& a) {
         return QVariant::fromValue<QObject*>(
             RetornaFormulario(qobject_cast<QWidget*>(a[0].value<QObject*>())));
     });
-    procedimento(e, "PasswordCharEdit", "pEdit: TComponent", [](const Args& a) {
+    DefineProcedimento(e, "PasswordCharEdit", "pEdit: TComponent", [](const Args& a) {
         if (auto* edit = qobject_cast<QLineEdit*>(a[0].value<QObject*>()))
             PasswordCharEdit(edit);
     });
     DefineRotina(e, "NormalizaTopMosts", "", &NormalizaTopMosts);
     DefineRotina(e, "RestauraTopMosts", "", &RestauraTopMosts);
     DefineRotina(e, "activeScreenName", "", &activeScreenName);
-    procedimento(e, "ExecutaScript", "p1: variant = nil; p2: variant = nil; p3: variant = nil",
-                 [](const Args& a) { ExecutaScript(a[0], a[1], a[2]); });
+    DefineProcedimento(e, "ExecutaScript",
+                       "p1: variant = nil; p2: variant = nil; p3: variant = nil",
+                       [](const Args& a) { ExecutaScript(a[0], a[1], a[2]); });
     DefineRotina(e, "isScreenOpen", "pClassName: string; pTitle: string", &isScreenOpen);
 }
 
@@ -557,6 +609,15 @@ void defineGlobaisDoSistema(ScriptEngine& e)
             [senha] { return QVariant(senha->isEmpty() ? QString() : QStringLiteral("****")); },
             [senha](const QVariant& valor) { *senha = valor.toString(); });
     DefineGlobal(e, "XUltimaTabelaSincronizada", XUltimaTabelaSincronizada);
+    DefineGlobal(e, "XCorJanelaEstilo", XCorJanelaEstilo);
+    DefineGlobal(e, "XCorFonteEstilo", XCorFonteEstilo);
+    e.DefineVariable("Forms", [] {
+        QVariantList telas;
+        for (QWidget* tela : Forms)
+            telas << QVariant::fromValue<QObject*>(tela);
+        return QVariant(telas);
+    });
+    e.AddObject(QStringLiteral("DadosAgenda"), new TDadosAgendaScript(&e));
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "framework/library/Exception.h"
 #include "framework/library/Numbers.h"
 #include "framework/library/TextRoutines.h"
+#include "framework/ui/script/ClientDataSetComponents.h"
 #include "framework/ui/script/ScriptLibraries.h"
 #include "framework/ui/script/ScriptRoutines.h"
 #include "framework/ui/script/StringListScript.h"
@@ -49,12 +50,6 @@ namespace {
 
 using Args = QVariantList;
 using platform::TDateTime;
-
-void rotina(ScriptEngine& e, const QString& nome, const QString& parametros,
-            std::function<QVariant(const Args&)> corpo)
-{
-    e.DefineMethod(nome, parametros, true, std::move(corpo));
-}
 
 // ---------------------------------------------------------------- widgets' common settings
 
@@ -186,57 +181,58 @@ int botoes(const QVariant& valor)
 
 void defineDialogos(ScriptEngine& e)
 {
-    e.DefineMethod("ShowMessage", "Msg: string", false, [](const Args& a) {
+    DefineProcedimento(e, "ShowMessage", "Msg: string", [](const Args& a) {
         platform::showMessage(platform::MessageKind::Plain, a[0].toString());
-        return QVariant();
     });
-    rotina(e, "MessageDlg", "Msg: string; DlgType: integer; Buttons: variant; HelpCtx: integer = 0",
-           [](const Args& a) {
-               static const std::pair<int, QMessageBox::StandardButton> mapa[] = {
-                   {mbYes, QMessageBox::Yes},      {mbNo, QMessageBox::No},
-                   {mbOK, QMessageBox::Ok},        {mbCancel, QMessageBox::Cancel},
-                   {mbAbort, QMessageBox::Abort},  {mbRetry, QMessageBox::Retry},
-                   {mbIgnore, QMessageBox::Ignore}};
-               platform::MessageRequest pedido;
-               const int tipo = a[1].toInt();
-               pedido.Kind = tipo == mtWarning        ? platform::MessageKind::Warning
-                             : tipo == mtError        ? platform::MessageKind::Error
-                             : tipo == mtInformation  ? platform::MessageKind::Information
-                             : tipo == mtConfirmation ? platform::MessageKind::Confirmation
-                                                      : platform::MessageKind::Plain;
-               pedido.Text = a[0].toString();
-               const int flags = botoes(a[2]);
-               pedido.Buttons = {};
-               for (const auto& [flag, botao] : mapa)
-                   if (flags & flag)
-                       pedido.Buttons |= botao;
-               if (!pedido.Buttons)
-                   pedido.Buttons = QMessageBox::Ok;
-               switch (platform::showMessage(pedido)) {
-                   case QMessageBox::Ok:
-                       return QVariant(int(mrOk));
-                   case QMessageBox::Cancel:
-                       return QVariant(int(mrCancel));
-                   case QMessageBox::Abort:
-                       return QVariant(int(mrAbort));
-                   case QMessageBox::Retry:
-                       return QVariant(int(mrRetry));
-                   case QMessageBox::Ignore:
-                       return QVariant(int(mrIgnore));
-                   case QMessageBox::Yes:
-                       return QVariant(int(mrYes));
-                   case QMessageBox::No:
-                       return QVariant(int(mrNo));
-                   default:
-                       return QVariant(int(mrNone));
-               }
-           });
-    rotina(e, "InputBox", "ACaption: string; APrompt: string; ADefault: string", [](const Args& a) {
-        bool ok = false;
-        const QString valor = QInputDialog::getText(nullptr, a[0].toString(), a[1].toString(),
-                                                    QLineEdit::Normal, a[2].toString(), &ok);
-        return QVariant(ok ? valor : a[2].toString());
-    });
+    DefineFuncao(e, "MessageDlg",
+                 "Msg: string; DlgType: integer; Buttons: variant; HelpCtx: integer = 0",
+                 [](const Args& a) {
+                     static const std::pair<int, QMessageBox::StandardButton> mapa[] = {
+                         {mbYes, QMessageBox::Yes},      {mbNo, QMessageBox::No},
+                         {mbOK, QMessageBox::Ok},        {mbCancel, QMessageBox::Cancel},
+                         {mbAbort, QMessageBox::Abort},  {mbRetry, QMessageBox::Retry},
+                         {mbIgnore, QMessageBox::Ignore}};
+                     platform::MessageRequest pedido;
+                     const int tipo = a[1].toInt();
+                     pedido.Kind = tipo == mtWarning        ? platform::MessageKind::Warning
+                                   : tipo == mtError        ? platform::MessageKind::Error
+                                   : tipo == mtInformation  ? platform::MessageKind::Information
+                                   : tipo == mtConfirmation ? platform::MessageKind::Confirmation
+                                                            : platform::MessageKind::Plain;
+                     pedido.Text = a[0].toString();
+                     const int flags = botoes(a[2]);
+                     pedido.Buttons = {};
+                     for (const auto& [flag, botao] : mapa)
+                         if (flags & flag)
+                             pedido.Buttons |= botao;
+                     if (!pedido.Buttons)
+                         pedido.Buttons = QMessageBox::Ok;
+                     switch (platform::showMessage(pedido)) {
+                         case QMessageBox::Ok:
+                             return QVariant(int(mrOk));
+                         case QMessageBox::Cancel:
+                             return QVariant(int(mrCancel));
+                         case QMessageBox::Abort:
+                             return QVariant(int(mrAbort));
+                         case QMessageBox::Retry:
+                             return QVariant(int(mrRetry));
+                         case QMessageBox::Ignore:
+                             return QVariant(int(mrIgnore));
+                         case QMessageBox::Yes:
+                             return QVariant(int(mrYes));
+                         case QMessageBox::No:
+                             return QVariant(int(mrNo));
+                         default:
+                             return QVariant(int(mrNone));
+                     }
+                 });
+    DefineFuncao(
+        e, "InputBox", "ACaption: string; APrompt: string; ADefault: string", [](const Args& a) {
+            bool ok = false;
+            const QString valor = QInputDialog::getText(nullptr, a[0].toString(), a[1].toString(),
+                                                        QLineEdit::Normal, a[2].toString(), &ok);
+            return QVariant(ok ? valor : a[2].toString());
+        });
     int n = 0;
     for (const char* nome : {"mtWarning", "mtError", "mtInformation", "mtConfirmation", "mtCustom"})
         e.DefineConstant(QString::fromLatin1(nome), n++);
@@ -273,8 +269,9 @@ TDateTime textoParaData(const QString& texto, std::optional<TDateTime> lido)
 
 void defineSysUtils(ScriptEngine& e)
 {
-    rotina(e, "IntToStr", "Value: int64", [](const Args& a) { return QVariant(a[0].toString()); });
-    rotina(e, "StrToInt", "S: string", [](const Args& a) {
+    DefineFuncao(e, "IntToStr", "Value: int64",
+                 [](const Args& a) { return QVariant(a[0].toString()); });
+    DefineFuncao(e, "StrToInt", "S: string", [](const Args& a) {
         bool ok = false;
         const qint64 v = a[0].toString().trimmed().toLongLong(&ok);
         if (!ok)
@@ -282,127 +279,127 @@ void defineSysUtils(ScriptEngine& e)
                 QStringLiteral("'%1' não é um valor inteiro válido").arg(a[0].toString()));
         return QVariant(v);
     });
-    rotina(e, "StrToIntDef", "S: string; Default: int64", [](const Args& a) {
+    DefineFuncao(e, "StrToIntDef", "S: string; Default: int64", [](const Args& a) {
         bool ok = false;
         const qint64 v = a[0].toString().trimmed().toLongLong(&ok);
         return QVariant(ok ? v : a[1].toLongLong());
     });
-    rotina(e, "FloatToStr", "Value: double", [](const Args& a) {
+    DefineFuncao(e, "FloatToStr", "Value: double", [](const Args& a) {
         return QVariant(platform::formatFloat(QString(), a[0].toDouble()));
     });
-    rotina(e, "FormatFloat", "Format: string; Value: double", [](const Args& a) {
+    DefineFuncao(e, "FormatFloat", "Format: string; Value: double", [](const Args& a) {
         return QVariant(platform::formatFloat(a[0].toString(), a[1].toDouble()));
     });
-    rotina(e, "StrToFloatDef", "S: string; Default: double", [](const Args& a) {
+    DefineFuncao(e, "StrToFloatDef", "S: string; Default: double", [](const Args& a) {
         const std::optional<double> v = TryStrToFloat(a[0].toString());
         return QVariant(v ? *v : a[1].toDouble());
     });
-    rotina(e, "Now", "", [](const Args&) { return QVariant(platform::now()); });
-    rotina(e, "Date", "", [](const Args&) { return QVariant(platform::today()); });
-    rotina(e, "Time", "", [](const Args&) {
+    DefineFuncao(e, "Now", "", [](const Args&) { return QVariant(platform::now()); });
+    DefineFuncao(e, "Date", "", [](const Args&) { return QVariant(platform::today()); });
+    DefineFuncao(e, "Time", "", [](const Args&) {
         const TDateTime agora = platform::now();
         return QVariant(agora - std::floor(agora));
     });
-    rotina(e, "DateToStr", "Date: TDateTime",
-           [](const Args& a) { return QVariant(dataParaTexto(a[0].toDouble(), "ddddd")); });
-    rotina(e, "TimeToStr", "Time: TDateTime",
-           [](const Args& a) { return QVariant(dataParaTexto(a[0].toDouble(), "tt")); });
-    rotina(e, "DateTimeToStr", "DateTime: TDateTime",
-           [](const Args& a) { return QVariant(dataParaTexto(a[0].toDouble(), "c")); });
-    rotina(e, "FormatDateTime", "Format: string; DateTime: TDateTime", [](const Args& a) {
+    DefineFuncao(e, "DateToStr", "Date: TDateTime",
+                 [](const Args& a) { return QVariant(dataParaTexto(a[0].toDouble(), "ddddd")); });
+    DefineFuncao(e, "TimeToStr", "Time: TDateTime",
+                 [](const Args& a) { return QVariant(dataParaTexto(a[0].toDouble(), "tt")); });
+    DefineFuncao(e, "DateTimeToStr", "DateTime: TDateTime",
+                 [](const Args& a) { return QVariant(dataParaTexto(a[0].toDouble(), "c")); });
+    DefineFuncao(e, "FormatDateTime", "Format: string; DateTime: TDateTime", [](const Args& a) {
         return QVariant(platform::formatDateTime(a[0].toString(), a[1].toDouble()));
     });
-    rotina(e, "StrToDate", "S: string", [](const Args& a) {
+    DefineFuncao(e, "StrToDate", "S: string", [](const Args& a) {
         return QVariant(textoParaData(a[0].toString(), platform::parseDate(a[0].toString())));
     });
-    rotina(e, "StrToDateTime", "S: string", [](const Args& a) {
+    DefineFuncao(e, "StrToDateTime", "S: string", [](const Args& a) {
         return QVariant(textoParaData(a[0].toString(), platform::parseDateTime(a[0].toString())));
     });
-    rotina(e, "EncodeDate", "Year, Month, Day: integer", [](const Args& a) {
+    DefineFuncao(e, "EncodeDate", "Year, Month, Day: integer", [](const Args& a) {
         if (!platform::isValidDate(a[0].toInt(), a[1].toInt(), a[2].toInt()))
             throw Exception(QStringLiteral("Data inválida"));
         return QVariant(platform::encodeDate(a[0].toInt(), a[1].toInt(), a[2].toInt()));
     });
-    rotina(e, "EncodeTime", "Hour, Min, Sec, MSec: integer", [](const Args& a) {
+    DefineFuncao(e, "EncodeTime", "Hour, Min, Sec, MSec: integer", [](const Args& a) {
         if (!platform::isValidTime(a[0].toInt(), a[1].toInt(), a[2].toInt(), a[3].toInt()))
             throw Exception(QStringLiteral("Hora inválida"));
         return QVariant(
             platform::encodeTime(a[0].toInt(), a[1].toInt(), a[2].toInt(), a[3].toInt()));
     });
-    rotina(e, "DayOfWeek", "Date: TDateTime",
-           [](const Args& a) { return QVariant(platform::dayOfWeek(a[0].toDouble())); });
-    rotina(e, "IsLeapYear", "Year: integer",
-           [](const Args& a) { return QVariant(QDate::isLeapYear(a[0].toInt())); });
-    rotina(e, "IncMonth", "Date: TDateTime; NumberOfMonths: integer = 1", [](const Args& a) {
+    DefineFuncao(e, "DayOfWeek", "Date: TDateTime",
+                 [](const Args& a) { return QVariant(platform::dayOfWeek(a[0].toDouble())); });
+    DefineFuncao(e, "IsLeapYear", "Year: integer",
+                 [](const Args& a) { return QVariant(QDate::isLeapYear(a[0].toInt())); });
+    DefineFuncao(e, "IncMonth", "Date: TDateTime; NumberOfMonths: integer = 1", [](const Args& a) {
         return QVariant(platform::fromQDateTime(
             platform::toQDateTime(a[0].toDouble()).addMonths(a[1].toInt())));
     });
-    rotina(e, "Trim", "S: string",
-           [](const Args& a) { return QVariant(a[0].toString().trimmed()); });
-    rotina(e, "TrimLeft", "S: string",
-           [](const Args& a) { return QVariant(Ltrim(a[0].toString())); });
-    rotina(e, "TrimRight", "S: string",
-           [](const Args& a) { return QVariant(Rtrim(a[0].toString())); });
+    DefineFuncao(e, "Trim", "S: string",
+                 [](const Args& a) { return QVariant(a[0].toString().trimmed()); });
+    DefineFuncao(e, "TrimLeft", "S: string",
+                 [](const Args& a) { return QVariant(Ltrim(a[0].toString())); });
+    DefineFuncao(e, "TrimRight", "S: string",
+                 [](const Args& a) { return QVariant(Rtrim(a[0].toString())); });
     for (const char* nome : {"UpperCase", "AnsiUpperCase"})
-        rotina(e, QString::fromLatin1(nome), "S: string",
-               [](const Args& a) { return QVariant(a[0].toString().toUpper()); });
+        DefineFuncao(e, QString::fromLatin1(nome), "S: string",
+                     [](const Args& a) { return QVariant(a[0].toString().toUpper()); });
     for (const char* nome : {"LowerCase", "AnsiLowerCase"})
-        rotina(e, QString::fromLatin1(nome), "S: string",
-               [](const Args& a) { return QVariant(a[0].toString().toLower()); });
-    rotina(e, "Copy", "S: string; Index: integer; Count: integer", [](const Args& a) {
+        DefineFuncao(e, QString::fromLatin1(nome), "S: string",
+                     [](const Args& a) { return QVariant(a[0].toString().toLower()); });
+    DefineFuncao(e, "Copy", "S: string; Index: integer; Count: integer", [](const Args& a) {
         return QVariant(SubStr(a[0].toString(), a[1].toInt(), a[2].toInt()));
     });
-    rotina(e, "Pos", "SubStr: string; S: string", [](const Args& a) {
+    DefineFuncao(e, "Pos", "SubStr: string; S: string", [](const Args& a) {
         return QVariant(int(a[1].toString().indexOf(a[0].toString()) + 1));
     });
-    rotina(e, "Length", "S: string",
-           [](const Args& a) { return QVariant(int(a[0].toString().size())); });
-    rotina(e, "QuotedStr", "S: string", [](const Args& a) {
+    DefineFuncao(e, "Length", "S: string",
+                 [](const Args& a) { return QVariant(int(a[0].toString().size())); });
+    DefineFuncao(e, "QuotedStr", "S: string", [](const Args& a) {
         return QVariant(u'\'' + a[0].toString().replace(QStringLiteral("'"), QStringLiteral("''")) +
                         u'\'');
     });
-    rotina(e, "IntToHex", "Value: int64; Digits: integer", [](const Args& a) {
+    DefineFuncao(e, "IntToHex", "Value: int64; Digits: integer", [](const Args& a) {
         return QVariant(
             QString::number(a[0].toLongLong(), 16).toUpper().rightJustified(a[1].toInt(), u'0'));
     });
-    rotina(e, "StringReplace", "S, OldPattern, NewPattern: string; Flags: variant = 0",
-           [](const Args& a) {
-               const int flags = botoes(a[3]);
-               const Qt::CaseSensitivity caixa =
-                   flags & 2 ? Qt::CaseInsensitive : Qt::CaseSensitive;
-               QString s = a[0].toString();
-               const QString velho = a[1].toString();
-               if (velho.isEmpty())
-                   return QVariant(s);
-               if (flags & 1)
-                   return QVariant(s.replace(velho, a[2].toString(), caixa));
-               const qsizetype onde = s.indexOf(velho, 0, caixa);
-               return QVariant(onde < 0 ? s : s.replace(onde, velho.size(), a[2].toString()));
-           });
+    DefineFuncao(e, "StringReplace", "S, OldPattern, NewPattern: string; Flags: variant = 0",
+                 [](const Args& a) {
+                     const int flags = botoes(a[3]);
+                     const Qt::CaseSensitivity caixa =
+                         flags & 2 ? Qt::CaseInsensitive : Qt::CaseSensitive;
+                     QString s = a[0].toString();
+                     const QString velho = a[1].toString();
+                     if (velho.isEmpty())
+                         return QVariant(s);
+                     if (flags & 1)
+                         return QVariant(s.replace(velho, a[2].toString(), caixa));
+                     const qsizetype onde = s.indexOf(velho, 0, caixa);
+                     return QVariant(onde < 0 ? s : s.replace(onde, velho.size(), a[2].toString()));
+                 });
     e.DefineConstant("rfReplaceAll", 1);
     e.DefineConstant("rfIgnoreCase", 2);
-    rotina(e, "FileExists", "FileName: string",
-           [](const Args& a) { return QVariant(QFileInfo(a[0].toString()).isFile()); });
-    rotina(e, "DirectoryExists", "Directory: string",
-           [](const Args& a) { return QVariant(QFileInfo(a[0].toString()).isDir()); });
-    rotina(e, "ExtractFileName", "FileName: string",
-           [](const Args& a) { return QVariant(QFileInfo(a[0].toString()).fileName()); });
-    rotina(e, "ExtractFilePath", "FileName: string", [](const Args& a) {
+    DefineFuncao(e, "FileExists", "FileName: string",
+                 [](const Args& a) { return QVariant(QFileInfo(a[0].toString()).isFile()); });
+    DefineFuncao(e, "DirectoryExists", "Directory: string",
+                 [](const Args& a) { return QVariant(QFileInfo(a[0].toString()).isDir()); });
+    DefineFuncao(e, "ExtractFileName", "FileName: string",
+                 [](const Args& a) { return QVariant(QFileInfo(a[0].toString()).fileName()); });
+    DefineFuncao(e, "ExtractFilePath", "FileName: string", [](const Args& a) {
         const QString nome = a[0].toString();
         return QVariant(nome.left(nome.lastIndexOf(u'/') + 1));
     });
-    rotina(e, "ExtractFileExt", "FileName: string", [](const Args& a) {
+    DefineFuncao(e, "ExtractFileExt", "FileName: string", [](const Args& a) {
         const QString nome = QFileInfo(a[0].toString()).fileName();
         const qsizetype ponto = nome.lastIndexOf(u'.');
         return QVariant(ponto < 0 ? QString() : nome.mid(ponto));
     });
-    rotina(e, "ChangeFileExt", "FileName: string; Extension: string", [](const Args& a) {
+    DefineFuncao(e, "ChangeFileExt", "FileName: string; Extension: string", [](const Args& a) {
         const QString nome = a[0].toString();
         const qsizetype barra = nome.lastIndexOf(u'/');
         const qsizetype ponto = nome.lastIndexOf(u'.');
         return QVariant((ponto > barra ? nome.left(ponto) : nome) + a[1].toString());
     });
-    rotina(e, "IncludeTrailingPathDelimiter", "S: string", [](const Args& a) {
+    DefineFuncao(e, "IncludeTrailingPathDelimiter", "S: string", [](const Args& a) {
         const QString s = a[0].toString();
         return QVariant(s.endsWith(u'/') ? s : s + u'/');
     });
@@ -426,11 +423,11 @@ void defineDateUtils(ScriptEngine& e)
           {"IncHour", [](const QDateTime&d, qint64 n) { return d.addSecs(3600 * n); }},
           {"IncMinute", [](const QDateTime&d, qint64 n) { return d.addSecs(60 * n); }},
           {"IncSecond", [](const QDateTime&d, qint64 n) { return d.addSecs(n); }}})
-        rotina(e, QString::fromLatin1(nome), "AValue: TDateTime; ANumberOf: int64 = 1",
-               [f](const Args& a) {
-                   return QVariant(platform::fromQDateTime(f(qdt(a[0]), a[1].toLongLong())));
-               });
-    rotina(e, "DaysBetween", "ANow: TDateTime; AThen: TDateTime", [](const Args& a) {
+        DefineFuncao(e, QString::fromLatin1(nome), "AValue: TDateTime; ANumberOf: int64 = 1",
+                     [f](const Args& a) {
+                         return QVariant(platform::fromQDateTime(f(qdt(a[0]), a[1].toLongLong())));
+                     });
+    DefineFuncao(e, "DaysBetween", "ANow: TDateTime; AThen: TDateTime", [](const Args& a) {
         return QVariant(qint64(std::floor(std::abs(a[0].toDouble() - a[1].toDouble()) + 1e-9)));
     });
     using Parte = int (*)(TDateTime);
@@ -444,8 +441,8 @@ void defineDateUtils(ScriptEngine& e)
           {"SecondOf", [](TDateTime d) { return platform::decodeTime(d).second; }},
           {"DaysInMonth", [](TDateTime d) { return platform::toQDate(d).daysInMonth(); }},
           {"DayOfTheWeek", [](TDateTime d) { return platform::toQDate(d).dayOfWeek(); }}})
-        rotina(e, QString::fromLatin1(nome), "AValue: TDateTime",
-               [f](const Args& a) { return QVariant(f(a[0].toDouble())); });
+        DefineFuncao(e, QString::fromLatin1(nome), "AValue: TDateTime",
+                     [f](const Args& a) { return QVariant(f(a[0].toDouble())); });
     using Dia = TDateTime (*)(TDateTime);
     for (auto [nome, f] :
          {std::pair<const char*, Dia>{"DateOf", [](TDateTime d) { return std::floor(d); }},
@@ -462,11 +459,11 @@ void defineDateUtils(ScriptEngine& e)
                return platform::encodeDate(q.year(), q.month(), q.daysInMonth()) +
                       86399999.0 / 86400000.0;
            }}})
-        rotina(e, QString::fromLatin1(nome), "AValue: TDateTime",
-               [f](const Args& a) { return QVariant(f(a[0].toDouble())); });
-    rotina(e, "Today", "", [](const Args&) { return QVariant(platform::today()); });
-    rotina(e, "Yesterday", "", [](const Args&) { return QVariant(platform::today() - 1); });
-    rotina(e, "Tomorrow", "", [](const Args&) { return QVariant(platform::today() + 1); });
+        DefineFuncao(e, QString::fromLatin1(nome), "AValue: TDateTime",
+                     [f](const Args& a) { return QVariant(f(a[0].toDouble())); });
+    DefineFuncao(e, "Today", "", [](const Args&) { return QVariant(platform::today()); });
+    DefineFuncao(e, "Yesterday", "", [](const Args&) { return QVariant(platform::today() - 1); });
+    DefineFuncao(e, "Tomorrow", "", [](const Args&) { return QVariant(platform::today() + 1); });
 }
 
 // ---------------------------------------------------------------- data access
@@ -479,13 +476,34 @@ void defineDB(ScriptEngine& e)
         e.DefineConstant(QString::fromLatin1(nome), QString::fromLatin1(nome));
 }
 
+// ---------------------------------------------------------------- classes
+
+void defineClasses(ScriptEngine& e)
+{
+    DefineCriacaoScript<TStringList>(e, QStringLiteral("TStringList"));
+    // What a component owns by name: what CriarComponente made for it included.
+    e.DefineObjectMethod(QObject::staticMetaObject, "FindComponent", "AName: string", true,
+                         [](QObject* self, const Args& a) {
+                             return QVariant::fromValue(ComponenteDoDono(self, a[0].toString()));
+                         });
+}
+
+// ---------------------------------------------------------------- data access: provider
+
+void defineProvider(ScriptEngine& e)
+{
+    DefineCriacaoScript<TDataSetProviderComponente>(e, QStringLiteral("TDataSetProvider"));
+    int modo = 0;
+    for (const char* nome : {"upWhereAll", "upWhereChanged", "upWhereKeyOnly"})
+        e.DefineConstant(QString::fromLatin1(nome), modo++);
+}
+
 // ---------------------------------------------------------------- the list
 
 const DefinicaoBibliotecaScript bibliotecas[] = {
     {"TatMenusLibrary", "Menus",
      [](ScriptEngine& e) { DefineCriacaoScript<QMenu>(e, QStringLiteral("TPopupMenu")); }},
-    {"TatClassesLibrary", "Classes",
-     [](ScriptEngine& e) { DefineCriacaoScript<TStringList>(e, QStringLiteral("TStringList")); }},
+    {"TatClassesLibrary", "Classes", &defineClasses},
     {"TatButtonsLibrary", "Buttons",
      [](ScriptEngine& e) { DefineCriacaoScript<QPushButton>(e, QStringLiteral("TBitBtn")); }},
     {"TatControlsLibrary", "Controls", &defineControles},
@@ -505,6 +523,11 @@ const DefinicaoBibliotecaScript bibliotecas[] = {
          DefineCriacaoScript<QLabel>(e, QStringLiteral("TLabel"));
          DefineCriacaoScript<QPushButton>(e, QStringLiteral("TButton"));
      }},
+    {"TatDBClientLibrary", "DBClient",
+     [](ScriptEngine& e) {
+         DefineCriacaoScript<TClientDataSetComponente>(e, QStringLiteral("TClientDataSet"));
+     }},
+    {"TatProviderLibrary", "Provider", &defineProvider},
     {"TatDBCtrlsLibrary", "DBCtrls",
      [](ScriptEngine& e) { DefineCriacaoScript<TTBEdit>(e, QStringLiteral("TDBEdit")); }},
     {"TatMaskLibrary", "Mask",
@@ -545,6 +568,8 @@ const QList<QPair<QString, FabricaComponente>>& ClassesScriptPlataforma()
         {QStringLiteral("TStringGrid"), FabricaDe<QTableWidget>()},
         {QStringLiteral("TPopupMenu"), FabricaDe<QMenu>()},
         {QStringLiteral("TForm"), FabricaDe<QDialog>()},
+        {QStringLiteral("TClientDataSet"), FabricaDe<TClientDataSetComponente>()},
+        {QStringLiteral("TDataSetProvider"), FabricaDe<TDataSetProviderComponente>()},
         {QStringLiteral("TDBEdit"), FabricaDe<TTBEdit>()},
         {QStringLiteral("TDBCheckBox"), FabricaDe<TTBCheckBox>()},
         {QStringLiteral("TDBComboBox"), FabricaDe<TTBComboBox>()},

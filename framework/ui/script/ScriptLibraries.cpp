@@ -130,11 +130,16 @@ bool ExecutaFuncaoScript(ScriptEngine& xscripter, const QString& funcao,
             *resultado = valor;
         return true;
     } catch (const ScriptError& e) {
-        MsgErro(e.line() > 0 ? QStringLiteral("%1 (linha %2)").arg(e.message()).arg(e.line())
-                             : e.message(),
-                QStringLiteral("Erro no script"));
+        MostraErroScript(e);
         return false;
     }
+}
+
+void MostraErroScript(const ScriptError& erro)
+{
+    MsgErro(erro.line() > 0 ? QStringLiteral("%1 (linha %2)").arg(erro.message()).arg(erro.line())
+                            : erro.message(),
+            QStringLiteral("Erro no script"));
 }
 
 }  // namespace zol

@@ -29,6 +29,10 @@ platform::Registry<FabricaBibliotecaScript>& registroBibliotecasScript();
 // the components of dmEmpresa. Returns the names of the libraries nobody registered.
 QStringList RegistraBibliotecasScript(ScriptEngine& xscripter);
 
+// A script error in the library's error box, with the routine or property it names and
+// its line.
+void MostraErroScript(const ScriptError& erro);
+
 // Runs a function of the screen's script the way the screen does: a script error (with the
 // routine or property it names and its line) is shown in the library's error box and the
 // result is false; the function's result goes to `resultado` when given.

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <stdexcept>
 #include <tuple>
 #include <type_traits>
@@ -73,6 +74,25 @@ void DefineRotina(ScriptEngine& engine, const QString& nome, const QString& para
             }
             (std::index_sequence_for<A...>{});
         });
+}
+
+// A routine whose arguments need more than the conversions DefineRotina makes (objects
+// of the application, lists, in/out arguments): the body receives them as the engine
+// converted them to the declared types and gives back the result.
+inline void DefineFuncao(ScriptEngine& engine, const QString& nome, const QString& parametros,
+                         std::function<QVariant(const QVariantList&)> corpo)
+{
+    engine.DefineMethod(nome, parametros, true, std::move(corpo));
+}
+
+// The same for a routine without a result.
+inline void DefineProcedimento(ScriptEngine& engine, const QString& nome, const QString& parametros,
+                               std::function<void(const QVariantList&)> corpo)
+{
+    engine.DefineMethod(nome, parametros, false, [corpo = std::move(corpo)](const QVariantList& a) {
+        corpo(a);
+        return QVariant();
+    });
 }
 
 // A global the script reads and writes.

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
+class QDialog;
 class QWidget;
 
 namespace platform {
@@ -11,7 +13,8 @@ class DataSource;
 namespace zol {
 
 // The record dialog: every visible field of the data source's current record in an edit
-// of its own, with a navigator to move, insert, delete, edit, post and cancel.
+// of its own, with a navigator to move, insert, delete, edit, post, cancel and locate (the
+// next record where a visible field shows a text, wrapping round).
 class TZOLRecordView {
 public:
     platform::DataSource* DataSource = nullptr;
@@ -19,6 +22,8 @@ public:
     QWidget* Parent = nullptr;
     // Shows the dialog modally; true when it closed with OK.
     bool Execute();
+    // The dialog Execute shows, built and not shown.
+    std::unique_ptr<QDialog> CriaDialogo() const;
 };
 
 }  // namespace zol

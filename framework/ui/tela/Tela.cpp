@@ -8,7 +8,6 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTabWidget>
-#include <typeinfo>
 
 #include "framework/data/Connection.h"
 #include "framework/library/Globals.h"
@@ -20,6 +19,7 @@
 #include "framework/ui/routines/Screens.h"
 #include "framework/ui/script/ScriptEngine.h"
 #include "framework/ui/script/ScriptLibraries.h"
+#include "framework/ui/script/TableComponents.h"
 #include "framework/ui/tela/CamposPersonalizados.h"
 
 namespace zol {
@@ -42,14 +42,6 @@ QTabWidget* paginasDe(QWidget* pagina)
         return nullptr;
     auto* paginas = qobject_cast<QTabWidget*>(pilha->parentWidget());
     return paginas && paginas->indexOf(pagina) >= 0 ? paginas : nullptr;
-}
-
-// The tab widget a tabbed layout group keeps inside itself belongs to the group.
-bool dentroDeGrupo(const QTabWidget* paginas)
-{
-    const QWidget* corpo = paginas->parentWidget();
-    return corpo && !dynamic_cast<const TdxLayoutItem*>(corpo) &&
-           dynamic_cast<const TdxLayoutGroup*>(corpo->parentWidget());
 }
 
 // The components a script sees: what the screen holds under a name of its own.
@@ -165,7 +157,41 @@ void TTTela::FormActivate(QObject*)
 
 void TTTela::FormKeyDown(QObject*, int&, Qt::KeyboardModifiers) {}
 
-void TTTela::ExecutaScritp(TTB*, int, const QString&) {}
+void TTTela::ExecutaScritp(TTB* TBEmpresa, int TipoExecucao, const QString& NomeRegraValidar)
+{
+    if (FScripter->SourceCode().trimmed().isEmpty())
+        return;
+    try {
+        if (!preparaScript() || !FScripter->HasFunction(QStringLiteral("ExecutaScritp")))
+            return;
+        QObject* empresa = ObjetoDoDataSet(TBEmpresa, FScripter);
+        ExecutaFuncaoScript(*FScripter, QStringLiteral("ExecutaScritp"),
+                            {QVariant::fromValue(empresa), TipoExecucao, NomeRegraValidar});
+    } catch (const std::exception& erro) {
+        MsgErro(QString::fromUtf8(erro.what()), QStringLiteral("Erro no script"));
+    }
+}
+
+// The libraries and the screen's components go into the engine, then the script's top
+// level runs once for each source it is given, which defines its functions; a source that
+// fails there is reported once.
+bool TTTela::preparaScript()
+{
+    const QString fonte = FScripter->SourceCode();
+    if (fonte == FScriptPreparado)
+        return FScriptPronto;
+    FScriptPreparado = fonte;
+    FScriptPronto = false;
+    RegistraLibaryScript(*FScripter);
+    RegistraComponenteScript(*FScripter);
+    try {
+        FScripter->Execute();
+        FScriptPronto = true;
+    } catch (const ScriptError& e) {
+        MostraErroScript(e);
+    }
+    return FScriptPronto;
+}
 
 void TTTela::TimerTimer(QObject*)
 {
@@ -399,26 +425,6 @@ void TTTela::hideEvent(QHideEvent* e)
     QWidget::hideEvent(e);
     if (FModalLoop && !e->spontaneous())
         FModalLoop->quit();
-}
-
-void AtivaPrimeiraAba(TTTela* tela)
-{
-    if (!tela)
-        return;
-    for (QWidget* w : tela->findChildren<QWidget*>()) {
-        const std::type_info& classe = typeid(*w);
-        if (classe == typeid(QTabWidget)) {
-            auto* paginas = static_cast<QTabWidget*>(w);
-            if (paginas->count() > 0 && !dentroDeGrupo(paginas))
-                paginas->setCurrentIndex(0);
-        } else if (classe == typeid(TdxLayoutGroup)) {
-            auto* grupo = static_cast<TdxLayoutGroup*>(w);
-            if (grupo->Tabbed())
-                grupo->setItemIndex(0);
-        } else if (classe == typeid(TQEPcxPageControl)) {
-            static_cast<TQEPcxPageControl*>(w)->setActivePageIndex(0);
-        }
-    }
 }
 
 }  // namespace zol

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/library/TAdm.h"
+#include "framework/ui/controls/PrimeiraAba.h"
 #include "platform/core/Hook.h"
 
 class QEventLoop;
@@ -102,9 +103,13 @@ public:
     void EndUpdateTodosComponentes();
 
     // ---- Hooks for descendants
-    // The screen calls it on creation (1), showing (0) and activation (2); the framework
-    // itself runs nothing there.
-    void ExecutaScritp(TTB* TBEmpresa, int TipoExecucao, const QString& NomeRegraValidar);
+    // The screen calls it on creation (1), showing (0) and activation (2) while the company
+    // data module exists. The framework brings no script of its own: a screen given one
+    // (Scripter().SetSourceCode) has its function "ExecutaScritp" (TBEmpresa, TipoExecucao,
+    // NomeRegraValidar) run on the screen's own objects, the libraries and the screen's
+    // components registered first. It never fails: a script error is shown in the library's
+    // error box and the screen goes on.
+    virtual void ExecutaScritp(TTB* TBEmpresa, int TipoExecucao, const QString& NomeRegraValidar);
     void VerificaBotoes() {}
     void TimerTimer(QObject* Sender);
 
@@ -138,7 +143,11 @@ private:
 
     TAdm* FAdm;
     ScriptEngine* FScripter;
+    bool preparaScript();
+
     std::unique_ptr<QStringList> xAutoCompletion;
+    QString FScriptPreparado;  // the source whose top level has run on the engine
+    bool FScriptPronto = false;
     bool FCamposCriados = false;
     QPointer<QWidget> FActiveControl;
     QEventLoop* FModalLoop = nullptr;
@@ -148,9 +157,5 @@ private:
     bool FCriada = false;
     bool FCentralizada = false;
 };
-
-// Puts every plain tab widget, TQEPcxPageControl and tabbed layout group of the screen on
-// its first page; controls of classes derived from these keep theirs.
-void AtivaPrimeiraAba(TTTela* tela);
 
 }  // namespace zol

@@ -189,9 +189,11 @@ TEST(RtfStructure, PicturesKeepTheirBytes)
                            "{\\pict\\pngblip 00112233}d}";
     QTextDocument document;
     ASSERT_TRUE(readRtf(document, rtf));
-    EXPECT_EQ(rtfPlainText(document), "abcd") << "metafiles and broken data leave nothing";
+    EXPECT_EQ(rtfPlainText(document), "abcd") << "pictures and broken data leave no text";
     auto shown = pictures(document);
-    ASSERT_EQ(shown.size(), 2);
+    ASSERT_EQ(shown.size(), 3) << "the metafile kept, its stand-in for old readers and the "
+                                  "broken picture not";
+    EXPECT_EQ(shown[2].size, QSizeF(96, 96)) << "a metafile of no known size";
     EXPECT_EQ(shown[0].bytes, png);
     EXPECT_EQ(shown[0].size, QSizeF(100, 60));
     EXPECT_EQ(shown[1].bytes, jpeg);
@@ -200,7 +202,7 @@ TEST(RtfStructure, PicturesKeepTheirBytes)
     QTextDocument again;
     const QByteArray written = roundTrip(rtf, again);
     shown = pictures(again);
-    ASSERT_EQ(shown.size(), 2);
+    ASSERT_EQ(shown.size(), 3);
     EXPECT_EQ(shown[0].bytes, png);
     EXPECT_EQ(shown[1].bytes, jpeg) << "JPEG stays JPEG";
     EXPECT_EQ(shown[0].size, QSizeF(100, 60));

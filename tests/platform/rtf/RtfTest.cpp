@@ -134,4 +134,21 @@ TEST(Rtf, TextThatIsNotRtfOrIsBrokenNeverFails)
         QTextDocument parcial;
         readRtf(parcial, rtf.left(n));
     }
+
+    // Tables, hidden text and metafiles out of their order, and every cut of them.
+    const QByteArray torto =
+        "{\\rtf1 \\nestcell\\nestrow\\itap99 fundo\\cell\\row\\pard\\intbl\\itap3 a\\nestcell"
+        "{\\*\\nesttableprops\\trowd\\cellx10\\nestrow}\\cell\\cell\\row\\nestrow{\\v oculto\\par"
+        " segue}{\\v\\b}{\\pict\\emfblip\\picw-5\\pich99999999 zz}{\\pict\\wmetafile\\bin3 ab}"
+        "\\intbl x\\row y}";
+    for (qsizetype n = 0; n <= torto.size(); ++n) {
+        QTextDocument parcial;
+        readRtf(parcial, torto.left(n));
+        QTextDocument again;
+        readRtf(again, writeRtf(parcial));
+    }
+    QTextDocument inteiro;
+    ASSERT_TRUE(readRtf(inteiro, torto));
+    EXPECT_TRUE(rtfPlainText(inteiro).contains("fundo"));
+    EXPECT_FALSE(rtfPlainText(inteiro).contains("oculto"));
 }

@@ -211,9 +211,8 @@ QStringList windowLayoutFaults(const QWidget& window)
 
 QString screenshotFolder()
 {
-    const QString folder =
-        QDir(qEnvironmentVariable("VARDECK_TEST_BINARY_DIR", QDir::currentPath()))
-            .filePath(QStringLiteral("screenshots"));
+    const QString folder = qEnvironmentVariable(
+        "VARDECK_SCREENSHOT_DIR", QDir::current().filePath(QStringLiteral("screenshots")));
     QDir().mkpath(folder);
     return folder;
 }

@@ -110,6 +110,10 @@ DictionaryTable tabelaDeControles()
          .control = QStringLiteral("IMAGEM"),
          .controlProperties = QStringLiteral("ifmFit")},
         {.name = QStringLiteral("VALOR"), .type = QStringLiteral("ftCurrency")},
+        {.name = QStringLiteral("PRECO"),
+         .type = QStringLiteral("ftFloat"),
+         .description = QStringLiteral("Preço"),
+         .decimalPrecision = 3},
         {.name = QStringLiteral("NUMERO"), .type = QStringLiteral("ftInteger")},
         {.name = QStringLiteral("ESTRANHO"), .size = 10, .control = QStringLiteral("SLIDER")},
         {.name = QStringLiteral("FIXO"), .size = 10, .readOnly = true},
@@ -180,6 +184,11 @@ void ControlTest::abreControle()
 void ControlTest::execute(const QString& sql) const
 {
     banco().db->execute(sql);
+}
+
+QVariant ControlTest::scalar(const QString& select) const
+{
+    return banco().db->scalar(select);
 }
 
 zol::TQEPControle* ControlTest::controle(const QString& campo, QWidget* pai)

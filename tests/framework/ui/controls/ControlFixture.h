@@ -30,6 +30,7 @@ protected:
     // TCONTROLE opened with one record (company 1, code 1) and a data source over it.
     void abreControle();
     void execute(const QString& sql) const;
+    QVariant scalar(const QString& select) const;
     // A shown control of a window of its own, bound to `campo` of the open TCONTROLE.
     zol::TQEPControle* controle(const QString& campo, QWidget* pai = nullptr);
     // Processes posted work until `feito` holds (or a second passes).

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <typeinfo>
 
+#include "framework/data/ZOLQuery.h"
 #include "framework/library/Globals.h"
 #include "framework/ui/controls/QEPcxDBEditors.h"
 #include "framework/ui/controls/QEPdxLayoutControl.h"
@@ -232,6 +233,49 @@ TEST_F(QEPControleTest, DatasetsItCannotServe)
     EXPECT_EQ(ultimaMensagem(),
               std::make_pair(QString("QEPControle CtrlSem"), QString("Necessário connection")));
     EXPECT_EQ(d->_Controle(), nullptr);
+}
+
+TEST_F(QEPControleTest, QueryWithoutTablesIsDescribedByItsUpdateTable)
+{
+    abreControle();
+    struct Caso {
+        const char* sql;
+        const char* tabelaDeAtualizacao;
+        bool editor;
+    };
+    const Caso casos[] = {
+        {"select * from TCONTROLE", "", true},
+        {"select C.NOME, C.UF from TCONTROLE C where C.CODIGO > 0", "", true},
+        {"select C.NOME, X.NOME as CIDADE from TCONTROLE C left join TCIDADE X on X.CODIGO = "
+         "C.COD_CIDADE",
+         "", false},  // a join of two tables has no table of its own
+        {"select C.NOME, X.NOME as CIDADE from TCONTROLE C left join TCIDADE X on X.CODIGO = "
+         "C.COD_CIDADE",
+         "TCONTROLE", true},
+    };
+    for (const Caso& caso : casos) {
+        TZOLQuery consulta(&conexao(), "QRSemTabelas");
+        consulta.setCommandText(caso.sql);
+        consulta.setUpdateTableName(caso.tabelaDeAtualizacao);
+        consulta.open();
+        ASSERT_TRUE(consulta.Tabelas().isEmpty());
+        platform::DataSource fonte(&consulta);
+        QWidget tela;
+        new QVBoxLayout(&tela);
+        auto* c = new TQEPControle(&tela);
+        c->setObjectName("CtrlConsulta");
+        tela.layout()->addWidget(c);
+        c->setDataField("NOME");
+        c->setDataSource(&fonte);
+        tela.show();
+        EXPECT_EQ(eh<TQEPcxDBTextEdit>(c->_Controle()), caso.editor) << caso.sql;
+        if (caso.editor) {
+            ASSERT_NE(c->_CapionLabel(), nullptr);
+            EXPECT_EQ(c->_CapionLabel()->text(), "Nome completo") << "the dictionary's caption";
+            EXPECT_EQ(static_cast<QLineEdit*>(c->_Controle())->text(), "Primeiro");
+        }
+    }
+    EXPECT_TRUE(presenter.shown.isEmpty());
 }
 
 TEST_F(QEPControleTest, DottedBorderOnlyWhileUnbound)

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QTextList>
 #include <QTextTable>
 #include <QTimer>
@@ -225,4 +226,111 @@ TEST_F(RichTextAcrossControls, RowsThatEarlierVersionsWroteAsHtmlShowTheirTextAn
     ds->post();
     EXPECT_TRUE(guardado().startsWith("{\\rtf1"));
     EXPECT_EQ(textoGuardado(), "Linha um!");
+}
+
+namespace {
+
+// Hidden text, a table nested in a cell and an EMF picture, as a word processor writes them.
+const QByteArray kEmf = QByteArray::fromHex("0100000084000000deadbeef");
+
+QByteArray documentoComOculto()
+{
+    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\f0\\fs20 Valor{\\v  "
+           "interno} final\\par\n"
+           "\\trowd\\cellx3000\\cellx6000\\pard\\intbl\\itap1 Fora\\par\n"
+           "\\pard\\intbl\\itap2 Dentro\\nestcell{\\*\\nesttableprops\\trowd\\cellx1500\\nestrow}"
+           "{\\nonesttables\\par}\n"
+           "\\pard\\intbl\\itap1 \\cell Lado\\cell\\row\n"
+           "\\pard Desenho: {\\pict\\emfblip\\picw2540\\pich2540\\picwgoal720\\pichgoal720 " +
+           kEmf.toHex() + "}\\par}";
+}
+
+// What the stored value keeps of it.
+void confereConservado(const QByteArray& rtf)
+{
+    QTextDocument d;
+    ASSERT_TRUE(platform::readRtf(d, rtf)) << rtf.constData();
+    QStringList ocultos;
+    QByteArray emf;
+    for (QTextBlock b = d.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            if (f.objectType() == platform::kRtfHiddenTextObject)
+                ocultos << f.property(platform::kRtfHiddenTexts).toStringList();
+            if (f.isImageFormat())
+                emf = f.property(platform::kRtfPictureBytes).toByteArray();
+        }
+    EXPECT_EQ(ocultos, QStringList{" interno"}) << rtf.constData();
+    EXPECT_EQ(emf, kEmf);
+    QTextTable* externa = nullptr;
+    for (QTextFrame* frame : d.rootFrame()->childFrames())
+        externa = externa ? externa : qobject_cast<QTextTable*>(frame);
+    ASSERT_NE(externa, nullptr);
+    int internas = 0;
+    for (auto it = externa->cellAt(0, 0).begin(); !it.atEnd(); ++it)
+        internas += qobject_cast<QTextTable*>(it.currentFrame()) != nullptr;
+    EXPECT_EQ(internas, 1) << "the nested table stays in its cell";
+}
+
+// The width of the first line of a shown text.
+qreal larguraDaPrimeiraLinha(QTextEdit& edit)
+{
+    edit.document()->adjustSize();
+    return edit.document()->begin().layout()->lineAt(0).naturalTextWidth();
+}
+
+}  // namespace
+
+TEST_F(RichTextAcrossControls, HiddenTextNestedTablesAndMetafilesSurviveTheEditors)
+{
+    ds->edit();
+    GravaRTFNoCampo(ds->fieldByName("OBS"), documentoComOculto());
+    ds->post();
+    show();
+
+    auto* rico = new TQEPcxDBRichEdit(&form);
+    rico->setDataSource(&source);
+    rico->setDataField("OBS");
+    rico->show();
+    EXPECT_EQ(platform::rtfPlainText(*rico->TextEdit().document()).section("\r\n", 0, 0),
+              "Valor final");
+    // The hidden text takes no room on the line.
+    TRichTextEdit visivel;
+    visivel.setFont(rico->TextEdit().font());
+    CarregaTextoRico(*visivel.document(),
+                     "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\f0\\fs20 Valor "
+                     "final\\par}");
+    // (Within a pixel: the text on either side of it is laid out on its own.)
+    EXPECT_NEAR(larguraDaPrimeiraLinha(rico->TextEdit()), larguraDaPrimeiraLinha(visivel), 1.5);
+
+    // Typing right after the hidden text writes visible text.
+    rico->TextEdit().setFocus();  // entering shows the field's value afresh
+    QTextCursor c(rico->TextEdit().document());
+    c.setPosition(6);  // "Valor" and the hidden object
+    rico->TextEdit().setTextCursor(c);
+    QTest::keyClicks(rico->TextEdit().viewport(), "X");
+    rico->PostEditValue();
+    ds->post();
+    confereConservado(guardado());
+    EXPECT_TRUE(textoGuardado().startsWith("ValorX final")) << textoGuardado().toStdString();
+
+    // The word editor keeps them too.
+    ds->edit();
+    QByteArray mostrado;
+    usaEditor(mostrado, " Y");
+    TZOLWord word;
+    word.SetDataSource(&source);
+    word.SetDataField("OBS");
+    word.Execute();
+    ds->post();
+    confereConservado(guardado());
+    EXPECT_TRUE(textoGuardado().endsWith("Desenho:  Y")) << textoGuardado().toStdString();
+
+    TRichTextEdit tela;
+    tela.setObjectName("TextoComOculto");
+    CarregaTextoRico(*tela.document(), guardado());
+    tela.resize(420, 260);
+    tela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
+    saveScreenshot(tela, "rtf_oculto_tabela_aninhada_emf");
 }

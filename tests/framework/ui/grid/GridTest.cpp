@@ -14,8 +14,10 @@
 #include "framework/library/Exception.h"
 #include "framework/ui/components/TTTelaPesquisa.h"
 #include "framework/ui/fields/DictionarySearch.h"
+#include "platform/ini/IniFile.h"
 #include "platform/skins/SkinRegistry.h"
 #include "tests/support/RecordingShell.h"
+#include "tests/support/framework/DataTestUtil.h"
 #include "tests/support/framework/ui/GridFixture.h"
 
 using namespace zol;
@@ -480,7 +482,7 @@ TEST(GridSearchColumns, TheScreenKindPicksTheSearchComponentAndMissingGlobalsAre
     TTB empresa;
     auto mensagem = [&] {
         try {
-            ExecutaPesquisaDoCampo(pedido, QStringLiteral("PRODUTO"), QString(), false, {});
+            ExecutaPesquisaDoCampo(pedido, QStringLiteral("PRODUTO"), QString(), {});
         } catch (const Exception& e) {
             return e.message();
         }
@@ -501,7 +503,7 @@ TEST(GridSearchColumns, TheScreenKindPicksTheSearchComponentAndMissingGlobalsAre
     EXPECT_EQ(telas.pedidos[0].conexao, &conexao);
     EXPECT_EQ(telas.pedidos[0].empresa, &empresa);
     // A field without a search, or outside the dictionary, runs none.
-    EXPECT_FALSE(ExecutaPesquisaDoCampo(pedido, QStringLiteral("OUTRO"), QString(), false, {}));
+    EXPECT_FALSE(ExecutaPesquisaDoCampo(pedido, QStringLiteral("OUTRO"), QString(), {}));
     XConexao = nullptr;
     XTBEmpresa = nullptr;
 }
@@ -528,4 +530,76 @@ TEST_F(GridTest, TheLockedStateDarkensTheGridAndTheLibrarysSkinDressesIt)
     ASSERT_TRUE(QTest::qWaitFor([&] { return grid->setUpDone(); }));
     EXPECT_FALSE(grid->painelAguarde()->isVisible());
     XSkin.clear();
+}
+
+// Set up for a search, the search table lists the fields the search copies back, holds the
+// screen's component as its search and runs through it; a field that names no search adds
+// nothing.
+TEST(GridSearchColumns, TheFieldsASearchCopiesBackGoIntoItsTablesFields)
+{
+    datatest::Installation instalacao;  // an alias file for the library's connection
+    platform::IniFile(instalacao.aliasFile())
+        .WriteString(QStringLiteral("ERP"), QStringLiteral("TipoBanco"),
+                     TipoBancoToStr(tbInterbase));
+    TConnection conexao;
+    conexao.set_CarregarTabelasSistema(false);
+    conexao.set_Alias(QStringLiteral("ERP"));
+    TTB empresa;
+    struct Globais {
+        Globais(TConnection* conexao, TTB* empresa)
+        {
+            XConexao = conexao;
+            XTBEmpresa = empresa;
+        }
+        ~Globais()
+        {
+            XConexao = nullptr;
+            XTBEmpresa = nullptr;
+        }
+    } globais(&conexao, &empresa);
+    gridtest::DictionaryScope dicionario(
+        {tabela("TPEDIDO",
+                {campo("PRODUTO", "Produto", "Pesquisa",
+                       "TPRODUTO|PRODUTO=CODIGO;DESCRICAO=NOME|PESQ_PRODUTO|tpProduto"),
+                 campo("CLIENTE", "Cliente", "Pesquisa", "TFORNECE|CLIENTE=CODIGO||tpFornecedor"),
+                 campo("DESCRICAO", "Descrição")})});
+    struct Componente : QObject, TPesquisaComponente {
+        void setNomePesquisa(const QString& nome) override { pesquisas << nome; }
+        void set_Connection(TConnection*) override {}
+        QString Executa() override { return QString(); }  // nothing chosen
+        QStringList pesquisas;
+    };
+    struct Telas : TCamadaJanelasPesquisa {
+        std::unique_ptr<QObject> criaPesquisaTela(int, TConnection*, TTB*) override
+        {
+            auto componente = std::make_unique<Componente>();
+            ultimo = componente.get();
+            return componente;
+        }
+        Componente* ultimo = nullptr;
+    } telas;
+    TTB pedido;
+    pedido.setTableName(QStringLiteral("TPEDIDO"));
+    pedido.fieldDefs().add(QStringLiteral("PRODUTO"), platform::FieldType::Integer);
+    pedido.fieldDefs().add(QStringLiteral("DESCRICAO"), platform::FieldType::String, 40);
+
+    {
+        PesquisaDoCampo produto(pedido, QStringLiteral("PRODUTO"), QString());
+        ASSERT_TRUE(produto.definida());
+        EXPECT_EQ(produto.tabela().TableName(), "TPRODUTO");
+        EXPECT_FALSE(produto.tabela()._TabelaVaziaPrimeiraExecucao);  // the search reads it
+        EXPECT_THAT(produto.tabela().Campos(), ElementsAre("CODIGO", "NOME"));
+        EXPECT_EQ(produto.tabela()._Pesquisa(), telas.ultimo);
+        EXPECT_FALSE(produto.executa({}));
+        ASSERT_TRUE(telas.ultimo);
+        EXPECT_THAT(telas.ultimo->pesquisas, ElementsAre("PESQ_PRODUTO"));
+    }
+    {
+        PesquisaDoCampo cliente(pedido, QStringLiteral("CLIENTE"), QString());
+        ASSERT_TRUE(cliente.definida());
+        EXPECT_TRUE(cliente.tabela().Campos().isEmpty());
+        EXPECT_FALSE(cliente.executa({}));
+        EXPECT_TRUE(telas.ultimo->pesquisas.isEmpty());
+    }
+    EXPECT_FALSE(PesquisaDoCampo(pedido, QStringLiteral("OUTRO"), QString()).definida());
 }

@@ -44,7 +44,8 @@ TEST_F(FrameworkLibraries, CriarComponenteMakesEveryFrameworkClassByName)
     const QStringList classes{"TQEPConnection", "TConnection",  "TTB",         "TDS",
                               "TTBLookupCombo", "TTBGrid",      "TTBEdit",     "TTBComboBox",
                               "TTBCustom",      "TTBNavigator", "TTBSpinEdit", "TZOLRecordView",
-                              "TZOL_Ftp",       "TTBData",      "TTBCheckBox", "TTBImage"};
+                              "TZOL_Ftp",       "TTBData",      "TTBCheckBox", "TTBImage",
+                              "TZOLQuery"};
     ASSERT_EQ(ClassesScriptFramework().size(), classes.size());
     for (const QString& classe : classes) {
         const QString nome = "c" + classe;

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QMenu>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 #include "framework/library/FiscalLists.h"
@@ -12,6 +16,7 @@
 #include "framework/library/Scrambling.h"
 #include "framework/ui/script/ScriptLibraries.h"
 #include "tests/framework/ui/script/ScriptTestUtil.h"
+#include "tests/support/RecordingPresenter.h"
 
 using namespace zol;
 using scripttest::executa;
@@ -27,9 +32,213 @@ protected:
         engine.DefineConstant("PASTA", pasta.path() + "/");
     }
 
+    // Every message box answers at once.
+    testsupport::RecordingPresenter presenter;
     QTemporaryDir pasta;
     ScriptEngine engine;
 };
+
+// Every routine the function library offers, by group.
+const char* const rotinasDaBiblioteca[] = {
+    // texts
+    "ASC Left Right SubStr Len Empty Lower Upper Maiusculo Minusculo Alltrim Rtrim Ltrim "
+    "BuscaDireita BuscaTroca SubstituiTexto Replicate Repete StrZero d center Centra Formata "
+    "ContaCaracter IncrementaString TiraEnter TiraAcento tira_espaco TiraCaracter TiraTudo "
+    "TiraAspasEPontoeVirgula TiraLetra TiraCaracterFloat PreencheTexto TextosIguais TextoVazio "
+    "TrocaVirgPPto TextoParaHTML EscapaHTML htmlToPlainText wrapLines Espacos EstaNaLista "
+    "SeparaValorPorDelimitador SeparaTexto SeparaValorVetor SeparaValorStringTStrings "
+    "QuebraTexto TiraAcentoAnsi CopyChar",
+    // numbers
+    "ArredondaValor ArredondaCurr ArredondaPraCima ConverteBase36 Extcem Converte "
+    "ArrumaValorExtenso PMT ValorPresente TaxaMesPeriodo Percentual PercentualInverso "
+    "FormataMoeda IIF RetornaMascaraCasasDecimais ArrumaValorReal ArrumaValorRealtrunc "
+    "PesoEspecifico StrToFloat TryStrToFloat TryStrToInt PrecisaoDecimal "
+    "ArredondaPrecisaoDecimal ValorCusto",
+    // dates, hours and validators
+    "VDATA VMES_ANO2 VANO VMES VMES_ANO1 VH24 VHM24 VHMS24 VNULO VESTADO VerificaUF VCGC VCPF "
+    "VerificaCPF_CNPJ VPIS VerificaCFOPRetorno VerificaCST VerificaCSO VerificaSitTributaria "
+    "VerificaCEP VerificaCFOP VerificaCST_IPI VerificaIE ConsisteInscricaoEstadual NomeMes "
+    "DATA_EXTENSO DataAmericana dif s UtlDiaMes AjustaHoraHMS HorasParaTexto TextoParaHoras "
+    "ConverteFloatTime ConverteHoraFloat ArrumaHrString ConverteDataParaHoraMinuto "
+    "ConverteHoraMinutoData HoraStringParaFloat DifHoras",
+    // messages and screens
+    "MsgInfo MsgInfo2 MsgErro MsgConfirmacao MsgConfirmacao2 MsgConfirmacaoComTexto Mensagem "
+    "FechaMensagem InputQuery RetornaFormulario PasswordCharEdit NormalizaTopMosts "
+    "RestauraTopMosts activeScreenName isScreenOpen ExecutaScript AtivaPrimeiraAba "
+    "AplicaSkinComponente AplicaSkinEdit EstiloEdit CriaQEPControle "
+    "EsconderColunasValorOrcamento CadatraPlugin VerificaTeclaNumerica AdicionaMenu",
+    // settings, codes and scrambling
+    "INIGravaString INILeString RetornaStringFormatBoolean INIGravaStringBanco INILeStringBanco "
+    "CodificaBase64Ansi DecodificaBase64Ansi cripto_e cripto_d DescriptografaSenhaConnection "
+    "CriptografaSenhaConnection CodigoGUID CodigoUnico md5Arquivo md5Texto",
+    // datasets and the database
+    "LinhaAtual DuplicaRegistro copiaTabela copiaClientDataSet DescricaoMedidasME "
+    "VerificaArquivoAtualizado RetornaFusoHorario TipoBancoString AjustaSelectFrist "
+    "GravaLogSistema ConfiguradoSincronizacao ValidaSincronizacao SincronizaCadastro "
+    "SincronizaExcluirComCodigoString SincronizaCadastroComCodigoString SincronizaExcluir "
+    "CarregaEmpresas SelecionaEmpresa EmpresasAgrupadas MsgErroSincronizacao "
+    "LiberaTabelaSincronismo MontaLogCNAB MontaLogLancamentoFinanceiro "
+    "EnviaLancamentoFinanceiroParaExclusao CalcularProPro VerificaTipoDeCotaInspecao "
+    "ExecutaCalculadoraMaterial CadastroPadrao RastreioServico EstruturaRastreioServico "
+    "RastreioOrcamento RastreioServicoOrigem RastreioEstoque CopiaRastreioOrcamento "
+    "CopiaRastreioServico CopiaRastreioEstoque",
+    // files, processes and the machine
+    "GetWindowsDir GetTempDir GetWindowsTemp PegaSysDir GetSystem32Dir GetComputerName "
+    "MacAddress IsConnectedInternet DirectoryTime TamanhoArquivo Attrib Executa ExecAndWait "
+    "ProcessoEmExecucao ContaProcessosEmExecucao LiberarMemoriaAplicacao CompactarArquivos "
+    "CompactarArquivo DescompactarArquivo FusoHorarioEstado",
+    // e-mail
+    "EnviarEMail EnviaMailSistema EnviaMailTela EditorHtml IntToSSLVersion SSLVersionToInt "
+    "messageIdFor",
+    // rich text, pictures, colours and fiscal lists
+    "rtfToPlainText LimpaFormatacaoTexto LimpaFormatacaoRichEdit ResizeImageFromFile "
+    "CorPreactor CorPreactorColor RetornaEstiloBrush StrToImageFitMode CorEstilo "
+    "ConfiguraEstilo ListaTipoItem ListaCST_IPI ListaCST_PIS ListaCST_COFINS "
+    "ListaModalidadeICMS ListaModalidadeICMS_ST ListaCST_ICMS_SimplesNacional ListaOrigem "
+    "ListaFretePorConta ConverterFretePorConta_QEPParaSped ConverterFretePorConta_QEPParaNFe "
+    "ConverterFretePorConta_NFeParaQEP VerificarPermissaoAlteracaoCSTPisCofins "
+    "VerificarPermissaoAlteracaoCSTICMS VerificarPermissaoAlteracaoCSTIPI NomeFormularioToStr "
+    "MetodoReposicaoToInt IntToMetodoReposicao",
+};
+
+// The library's globals: those scripts write, and those they only read.
+const char* const globaisGravaveis =
+    "XUsuario XCodUsuario XCodEmpresa XTipoBanco xUsuarioAdministrador XSessaoSemEmpresa "
+    "XOcultarBotoesUsuario XSkin XCorJanelaEstilo XCorFonteEstilo XNaoCarregarUltimaVisao "
+    "XIgnoraLogZOL cTexto cValor1 cPosicao1 cPosicao2 cPosicao3 cPosicao4 cTipoMoeda "
+    "xPesquisaProdutoCodigoInterno Segment GMT Suppress Xemail_UsarConfiguracaoQEPParaEnvio "
+    "xemail_EMAIL xemail_remetente xemail_SMTP_SERVIDOR xemail_SMTP_PORTA xemail_SMTP_CONTA "
+    "xemail_SMTP_TIPO_AUTENTICACAO xemail_SMTP_AUTENTICACAO_SSL xemail_SMTP_VersaoSSL "
+    "xemail_POP_SERVIDOR xemail_POP_PORTA xemail_POP_CONTA xemail_POP_AUTENTICACAO_SSL "
+    "xemail_POP_VersaoSSL xemail_assinatura_email XUltimaTabelaSincronizada";
+const char* const globaisSomenteLeitura =
+    "XConexao XTBEmpresa XEstilo clCorFundo clCorHint clCorFonteHint clCorDigitacao MudaCor "
+    "MudaCorState xVersaoQEP Forms";
+
+QStringList nomes(const char* lista)
+{
+    return QString::fromLatin1(lista).split(u' ', Qt::SkipEmptyParts);
+}
+
+TEST_F(FuncoesLibrary, EveryRoutineOfTheLibraryIsCallableFromAScript)
+{
+    for (const char* grupo : rotinasDaBiblioteca)
+        for (const QString& nome : nomes(grupo)) {
+            SCOPED_TRACE(nome.toStdString());
+            // Far too many arguments reach the routine's own check, which names it: the name
+            // is a routine of the library with its declared parameters, not any other value.
+            try {
+                executa(engine, QStringLiteral("return %1.apply(null, new Array(40));").arg(nome));
+                ADD_FAILURE() << "called with 40 arguments";
+            } catch (const ScriptError& e) {
+                EXPECT_TRUE(e.message().contains(nome + QStringLiteral(": esperados")))
+                    << e.message().toStdString();
+            }
+        }
+}
+
+TEST_F(FuncoesLibrary, GlobalsAreWrittenOrOnlyReadAsTheLibraryKeepsThem)
+{
+    for (const QString& nome : nomes(globaisGravaveis)) {
+        SCOPED_TRACE(nome.toStdString());
+        EXPECT_TRUE(
+            executa(engine, QStringLiteral("var v = %1; %1 = v; return %1 === v;").arg(nome))
+                .toBool());
+    }
+    for (const QString& nome : nomes(globaisSomenteLeitura)) {
+        SCOPED_TRACE(nome.toStdString());
+        EXPECT_THROW(executa(engine, QStringLiteral("%1 = 1;").arg(nome)), ScriptError);
+    }
+    executa(engine,
+            "XCorJanelaEstilo = 0xABCDEF; DadosAgenda.Assunto = 'Reunião'; "
+            "DadosAgenda.CodEmpresa = 3; DadosAgenda.Lembrete = true;");
+    EXPECT_EQ(XCorJanelaEstilo, 0xABCDEF);
+    EXPECT_EQ(DadosAgenda.Assunto, QStringLiteral("Reunião"));
+    EXPECT_EQ(DadosAgenda.CodEmpresa, 3);
+    EXPECT_TRUE(DadosAgenda.Lembrete);
+    EXPECT_EQ(executa(engine, "return DadosAgenda.Assunto + DadosAgenda.CodEmpresa;").toString(),
+              QStringLiteral("Reunião3"));
+    DadosAgenda = RCDadosAgenda();
+}
+
+TEST_F(FuncoesLibrary, SettingsRowsAsObjectsKeysAndNumbers)
+{
+    EXPECT_EQ(executa(engine,
+                      "return [PrecisaoDecimal({ PRECISAO_DECI_QTDE: 3 }, 0),"
+                      " PrecisaoDecimal({ precisao_deci_valo: 2 }, 2),"
+                      " ArredondaPrecisaoDecimal({ precisao_deci_perc: 1 }, 1, 2.36),"
+                      " TryStrToInt('12'), TryStrToInt('x') === undefined,"
+                      " VerificaTeclaNumerica('5'), VerificaTeclaNumerica('a').charCodeAt(0)]"
+                      ".join('|');")
+                  .toString(),
+              "3|4|2.4|12|true|5|0");
+}
+
+TEST_F(FuncoesLibrary, ScreensControlsAndMenus)
+{
+    QWidget tela;
+    auto* paginas = new QTabWidget(&tela);
+    paginas->addTab(new QWidget, "Um");
+    paginas->addTab(new QWidget, "Dois");
+    paginas->setCurrentIndex(1);
+    QMenu menu;
+    auto* item = new QAction("Imprimir", &menu);
+    engine.AddObject("Tela", &tela);
+    engine.AddObject("Menu", &menu);
+    engine.AddObject("Imprimir", item);
+    executa(engine, "AtivaPrimeiraAba(Tela); AdicionaMenu(Menu, Imprimir);");
+    EXPECT_EQ(paginas->currentIndex(), 0);
+    EXPECT_EQ(menu.actions(), QList<QAction*>{item});
+    // An object of another kind is refused naming what the routine expected.
+    try {
+        executa(engine, "AdicionaMenu(Imprimir, Imprimir);");
+        ADD_FAILURE() << "a menu item taken for a menu";
+    } catch (const ScriptError& e) {
+        EXPECT_TRUE(e.message().contains("não é um menu")) << e.message().toStdString();
+    }
+}
+
+TEST_F(FuncoesLibrary, PicturesResizedIntoTheScriptsOwnObject)
+{
+    QImage imagem(400, 200, QImage::Format_RGB32);
+    imagem.fill(Qt::red);
+    ASSERT_TRUE(imagem.save(pasta.filePath("foto.bmp")));
+    EXPECT_EQ(executa(engine,
+                      "var j = ResizeImageFromFile(PASTA + 'foto.bmp', 100, 100, true);"
+                      "j.CompressionQuality = 90;"
+                      "return [j.Width, j.Height, j.CompressionQuality,"
+                      " j.SaveToFile(PASTA + 'mini.jpg')].join('|');")
+                  .toString(),
+              "100|100|90|true");
+    const QImage mini(pasta.filePath("mini.jpg"));
+    ASSERT_EQ(mini.size(), QSize(100, 100));
+    // Drawn proportionally into the top half; the rest stays white.
+    EXPECT_GT(qRed(mini.pixel(50, 25)), 200);
+    EXPECT_LT(qGreen(mini.pixel(50, 25)), 60);
+    EXPECT_GT(qGreen(mini.pixel(50, 75)), 200);
+
+    EXPECT_TRUE(
+        executa(engine, "return ResizeImageFromFile(PASTA + 'falta.bmp', 10, 10, false) === null;")
+            .toBool());
+    ASSERT_EQ(presenter.shown.size(), 1);
+    EXPECT_TRUE(presenter.shown[0].dialogo.pTexto.contains("falta.bmp"));
+}
+
+TEST_F(FuncoesLibrary, TheMailEditorGivesTheEditedTextsBack)
+{
+    // Not shown, the mail counts as confirmed: the texts come back as they were given.
+    const QVariantMap mail =
+        executa(engine,
+                "return EnviaMailTela('cliente@exemplo.com', 'Pedido', 'Segue o pedido', false, "
+                "[], '<html>Att.</html>');")
+            .toMap();
+    EXPECT_EQ(mail.value("Para").toString(), "cliente@exemplo.com");
+    EXPECT_EQ(mail.value("Assunto").toString(), "Pedido");
+    EXPECT_TRUE(mail.value("Corpo").toString().contains("Segue o pedido"));
+    EXPECT_TRUE(mail.value("Anexos").toStringList().isEmpty());
+    // Without an editor window nobody confirms an edit.
+    EXPECT_TRUE(executa(engine, "return EditorHtml('<p>texto</p>') == null;").toBool());
+}
 
 TEST_F(FuncoesLibrary, SettingsFilesAndZipArchives)
 {

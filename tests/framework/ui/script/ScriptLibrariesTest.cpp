@@ -46,6 +46,8 @@ TEST(ScriptLibraries, AddsTheRegisteredOnesInTheirOrderAndSaysWhichAreMissing)
                                                   "ExtCtrls",
                                                   "StdCtrls",
                                                   "DBCtrls",
+                                                  "DBClient",
+                                                  "Provider",
                                                   "Mask",
                                                   "SysUtils",
                                                   "TB",
@@ -68,8 +70,7 @@ TEST(ScriptLibraries, AddsTheRegisteredOnesInTheirOrderAndSaysWhichAreMissing)
                                                   "zol.RTTI.Script"}));
     // The rest have no counterpart (the import and export wrappers come with the interface's
     // start-up).
-    EXPECT_EQ(ausentes, (QStringList{"TatDBCommonLibrary",      "TatDBClientLibrary",
-                                     "TatProviderLibrary",      "TatWindowsLibrary",
+    EXPECT_EQ(ausentes, (QStringList{"TatDBCommonLibrary",      "TatWindowsLibrary",
                                      "TatShellAPILibrary",      "TatChartLibrary",
                                      "TatSeriesLibrary",        "TatTeEngineLibrary",
                                      "TatTeeProcsLibrary",      "TatDBChartLibrary",
@@ -85,7 +86,7 @@ TEST(ScriptLibraries, AddsTheRegisteredOnesInTheirOrderAndSaysWhichAreMissing)
 
     // Adding them again leaves each library once.
     RegistraBibliotecasScript(depois);
-    EXPECT_EQ(depois.LibraryNames().size(), 33);
+    EXPECT_EQ(depois.LibraryNames().size(), 35);
 }
 
 TEST(ScriptLibraries, TheCompanyModulesComponentsArePrefixed)

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFormLayout>
 
 #include "framework/library/Globals.h"
+#include "framework/ui/controls/QEPControle.h"
 #include "framework/ui/script/ScriptEngine.h"
 #include "framework/ui/script/ScriptLibraries.h"
 #include "framework/ui/script/TableComponents.h"
@@ -92,6 +94,30 @@ function Falha() {
 }
 )";
 
+// A screen that comes with its own script: the screen's life runs it on the screen's own
+// objects and the company table.
+const char* const scriptDoCiclo = R"(
+function ExecutaScritp(TBEmpresa, TipoExecucao, NomeRegraValidar) {
+  cTexto = cTexto + TipoExecucao + NomeRegraValidar;
+  if (TipoExecucao == 1) {
+    TBCliente.Connection = XConexao; TBCliente.TableName = 'TCLIENTE';
+    TBCliente.IndexFieldNames = 'COD_EMPRESA;CODIGO'; TBCliente._TabelaVaziaPrimeiraExecucao = false;
+    TBCliente.Open();
+    DSCliente.DataSet = TBCliente;
+    edNome.DataSource = DSCliente; edNome.DataField = 'NOME';
+  } else if (TipoExecucao == 0) {
+    TBCliente.PosicionaTB('CODIGO = ' + TBEmpresa.FieldByName('CODIGO').AsInteger);
+    FMClientes.Caption = TBEmpresa.FieldByName('NOME').AsString + ' - ' + edNome.Text;
+    cValor1 = LimpaFormatacaoRichEdit(DSCliente, 'NOME');
+    CriaQEPControle(FMClientes, DSCliente, 'LIMITE', pnlExtra, 5, 10);
+  } else {
+    TBCliente.Editar();
+    TBCliente.FieldByName('NOME').AsString = edNome.Text + ' (visto)';
+    TBCliente.Grava();
+  }
+}
+)";
+
 class ScriptScreen : public TableTest {
 protected:
     void SetUp() override
@@ -148,6 +174,91 @@ TEST_P(ScriptScreen, AFailingScriptGetsAnErrorNamingWhatFailedAndLeavesNoHalfEdi
     EXPECT_EQ(cliente->state(), platform::DataSetState::Browse);
     EXPECT_EQ(cliente->fieldByName("NOME").asString(), "Ana");
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM TCLIENTE WHERE NOME = 'Nunca gravado'").toInt(), 0);
+}
+
+// The company data module of a host application, with its company table open.
+struct ModuloEmpresa {
+    explicit ModuloEmpresa(TConnection& conexao)
+    {
+        auto* tabela = new TTBComponente(&modulo, "TBEmpresa");
+        tabela->setConnection(&conexao);
+        tabela->setTableName("TEMPRESA");
+        tabela->open();
+        dmEmpresa = &modulo;
+        XTBEmpresa = tabela;
+    }
+    ~ModuloEmpresa()
+    {
+        dmEmpresa = nullptr;
+        XTBEmpresa = nullptr;
+    }
+    QObject modulo;
+};
+
+void ativa(QWidget& tela)
+{
+    QEvent ativacao(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(&tela, &ativacao);
+}
+
+TEST_P(ScriptScreen, TheScreensOwnScriptRunsThroughItsLifeOnItsObjects)
+{
+    execute("DELETE FROM TEMPRESA");
+    execute("INSERT INTO TEMPRESA (CODIGO, NOME, UF) VALUES (2, 'Matriz', 'PE')");
+    ModuloEmpresa empresa(conexao());
+    cTexto.clear();
+    TFMClientesScript outra;
+    auto* extra = new QWidget(&outra);  // where the script puts a field of its own
+    extra->setObjectName("pnlExtra");
+    extra->setMinimumHeight(60);
+    outra.layout()->addWidget(extra);
+    outra.Scripter().SetSourceCode(QString::fromUtf8(scriptDoCiclo));
+    outra.AfterConstruction();  // creation: the script sets the screen's table and edit up
+    EXPECT_EQ(cTexto, "1");
+    outra.resize(420, 200);
+    outra.show();  // showing: on the company's customer
+    EXPECT_EQ(outra.windowTitle(), "Matriz - Bruno");
+    EXPECT_EQ(cValor1, "Bruno");
+    const QList<TQEPControle*> criados = outra.findChildren<TQEPControle*>();
+    ASSERT_EQ(criados.size(), 1);
+    EXPECT_EQ(criados[0]->DataField(), "LIMITE");
+    EXPECT_TRUE(criados[0]->isVisible());
+    ativa(outra);
+    EXPECT_TRUE(cTexto.startsWith("102")) << cTexto.toStdString();
+    EXPECT_EQ(scalar("SELECT NOME FROM TCLIENTE WHERE CODIGO = 2").toString(), "Bruno (visto)");
+    EXPECT_TRUE(presenter.shown.isEmpty());
+    EXPECT_EQ(outra.findChild<TTBEdit*>("edNome")->text(), "Bruno (visto)");
+    tbtest::salvaImagem(outra, QStringLiteral("script_tela_ciclo_") +
+                                   QString::fromStdString(tabletest::engineName({GetParam(), 0})));
+    // Without the company data module the screen runs no script.
+    dmEmpresa = nullptr;
+    cTexto.clear();
+    ativa(outra);
+    EXPECT_EQ(cTexto, "");
+    cTexto.clear();
+}
+
+TEST_P(ScriptScreen, AScreensFailingScriptIsReportedAndTheScreenGoesOn)
+{
+    ModuloEmpresa empresa(conexao());
+    TFMClientesScript outra;
+    outra.Scripter().SetSourceCode(
+        "function ExecutaScritp(TBEmpresa, TipoExecucao) {"
+        "  if (TipoExecucao == 0) TBCliente.FieldByName('NAO_EXISTE').AsString = 'x'; }");
+    outra.AfterConstruction();
+    outra.show();
+    ativa(outra);
+    ASSERT_EQ(presenter.shown.size(), 1);
+    EXPECT_EQ(presenter.shown[0].dialogo.pTituloJanela, "Erro no script");
+    EXPECT_TRUE(outra.isVisible());
+
+    // A source that does not even run is reported once, not at every event.
+    TFMClientesScript quebrada;
+    quebrada.Scripter().SetSourceCode("function ExecutaScritp( {");
+    quebrada.AfterConstruction();
+    quebrada.show();
+    ativa(quebrada);
+    EXPECT_EQ(presenter.shown.size(), 2);
 }
 
 INSTANTIATE_ON_TABLE_ENGINES(ScriptScreen);
