@@ -85,8 +85,6 @@ protected:
     explicit TDataSetScript(QObject* parent);
     void ligaDataSet(platform::DataSet* dataSet);
     void executa(const std::function<void(platform::DataSet&)>& acao);
-    // The script that puts the dataset into edit or insert has it cancelled if it fails.
-    void lembraEdicao();
 
 private:
     QObject* campo(platform::Field* field);

@@ -89,13 +89,11 @@ bool TTBComponente::Posterior()
 
 bool TTBComponente::Editar()
 {
-    lembraEdicao();
     return chama([&] { return TTB::Editar(); });
 }
 
 void TTBComponente::Novo()
 {
-    lembraEdicao();
     return chama([&] { return TTB::Novo(); });
 }
 
