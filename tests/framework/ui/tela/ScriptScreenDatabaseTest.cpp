@@ -302,12 +302,14 @@ TEST_P(ScriptScreen, AScreensFailingScriptIsReportedAndTheScreenGoesOn)
     TFMClientesScript outra;
     outra.Scripter().SetSourceCode(
         "function ExecutaScritp(TBEmpresa, TipoExecucao) {"
-        "  if (TipoExecucao == 0) TBCliente.FieldByName('NAO_EXISTE').AsString = 'x'; }");
+        "  if (TipoExecucao == 0) RotinaQueNaoExiste(TBEmpresa); }");
     outra.AfterConstruction();
     outra.show();
     ativa(outra);
     ASSERT_EQ(presenter.shown.size(), 1);
     EXPECT_EQ(presenter.shown[0].dialogo.pTituloJanela, "Erro no script");
+    EXPECT_TRUE(presenter.shown[0].dialogo.pTexto.contains("RotinaQueNaoExiste"))
+        << presenter.shown[0].dialogo.pTexto.toStdString();
     EXPECT_TRUE(outra.isVisible());
 
     // A source that does not even run is reported once, not at every event.
