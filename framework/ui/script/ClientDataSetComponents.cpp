@@ -32,8 +32,7 @@ auto paraScript(const QObject* objeto, F&& acao) -> decltype(acao())
 TZOLQueryComponente::TZOLQueryComponente(QObject* owner) : TDataSetScript(owner)
 {
     ligaDataSet(static_cast<TZOLQuery*>(this));
-    connect(this, &QObject::objectNameChanged, this,
-            [this](const QString& novo) { setName(novo); });
+    NomeSegueObjeto(this);
 }
 
 TZOLQueryComponente::~TZOLQueryComponente() = default;
@@ -145,8 +144,7 @@ void TParamScript::Clear()
 
 TDataSetProviderComponente::TDataSetProviderComponente(QObject* owner) : QObject(owner)
 {
-    connect(this, &QObject::objectNameChanged, this,
-            [this](const QString& novo) { setName(novo); });
+    NomeSegueObjeto(this);
 }
 
 void TDataSetProviderComponente::setQuery(QObject* query)
@@ -183,8 +181,7 @@ void TDataSetProviderComponente::setPermiteComando(bool permite)
 TClientDataSetComponente::TClientDataSetComponente(QObject* owner) : TDataSetScript(owner)
 {
     ligaDataSet(static_cast<platform::ClientDataSet*>(this));
-    connect(this, &QObject::objectNameChanged, this,
-            [this](const QString& novo) { setName(novo); });
+    NomeSegueObjeto(this);
 }
 
 TClientDataSetComponente::~TClientDataSetComponente() = default;
