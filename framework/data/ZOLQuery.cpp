@@ -32,6 +32,11 @@ TZOLQuery::TZOLQuery(TQEPConnection* connection, const QString& name) : platform
     setConnection(connection);
 }
 
+TQEPConnection* TZOLQuery::Connection() const
+{
+    return FConnection;
+}
+
 void TZOLQuery::setConnection(TQEPConnection* connection)
 {
     FConnection = connection;

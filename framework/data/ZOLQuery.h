@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -17,7 +18,8 @@ class TZOLQuery : public platform::Query {
 public:
     explicit TZOLQuery(TQEPConnection* connection = nullptr, const QString& name = QString());
 
-    TQEPConnection* Connection() const { return FConnection; }
+    // Null once the connection is destroyed.
+    TQEPConnection* Connection() const;
     void setConnection(TQEPConnection* connection);
 
     const QString& CommandText() const { return FCommandText; }
@@ -34,7 +36,7 @@ protected:
     void doBeforeExecute() override;
 
 private:
-    TQEPConnection* FConnection = nullptr;
+    QPointer<TQEPConnection> FConnection;
     QString FCommandText;
     QStringList FTabelas;
 };

@@ -1,12 +1,14 @@
 #include "platform/dataset/DataSet.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/dataset/DataSetField.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Expression.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/FieldFactory.h"
+#include "platform/dataset/StateWatch.h"
 
 namespace platform {
 
@@ -668,9 +670,10 @@ void DataSet::setState(DataSetState state)
 {
     if (state_ == state)
         return;
-    state_ = state;
+    const DataSetState before = std::exchange(state_, state);
     modified_ = false;
     dataEvent(DataEvent::UpdateState, nullptr);
+    StateWatch::notify(*this, before, state);
 }
 
 void DataSet::dataEvent(DataEvent event, Field* field)

@@ -2,12 +2,15 @@
 
 #include "framework/data/QEPConnection.h"
 #include "framework/library/Exception.h"
+#include "framework/ui/script/Rtti.h"
 #include "platform/core/ErrorMessage.h"
 
 namespace zol {
 namespace {
 
-// Runs what a script asked of `objeto`; an error reaches the script naming the object.
+// Runs a property read a script asked of `objeto`: the engine reads properties itself, so
+// an error must reach the script from here, naming the object. Methods and property writes
+// let their errors go: the engine names the object and the member.
 template <class F>
 auto paraScript(const QObject* objeto, F&& acao) -> decltype(acao())
 {
@@ -29,8 +32,7 @@ auto paraScript(const QObject* objeto, F&& acao) -> decltype(acao())
 TZOLQueryComponente::TZOLQueryComponente(QObject* owner) : TDataSetScript(owner)
 {
     ligaDataSet(static_cast<TZOLQuery*>(this));
-    connect(this, &QObject::objectNameChanged, this,
-            [this](const QString& novo) { setName(novo); });
+    NomeSegueObjeto(this);
 }
 
 TZOLQueryComponente::~TZOLQueryComponente() = default;
@@ -42,24 +44,20 @@ QObject* TZOLQueryComponente::conexao() const
 
 void TZOLQueryComponente::setConexao(QObject* conexao)
 {
-    paraScript(this, [&] {
-        auto* c = qobject_cast<TQEPConnection*>(conexao);
-        if (conexao && !c)
-            throw Exception(
-                QStringLiteral("O objeto %1 não é uma conexão").arg(conexao->objectName()));
-        setConnection(c);
-    });
+    auto* c = qobject_cast<TQEPConnection*>(conexao);
+    if (conexao && !c)
+        throw Exception(QStringLiteral("O objeto %1 não é uma conexão").arg(conexao->objectName()));
+    setConnection(c);
 }
 
 void TZOLQueryComponente::setSQL(const QString& texto)
 {
-    paraScript(this, [&] { setCommandText(texto); });
+    setCommandText(texto);
 }
 
 QObject* TZOLQueryComponente::ParamByName(const QString& nome)
 {
-    if (!paraScript(this, [&] { return &params().byName(nome); }))
-        return nullptr;
+    params().byName(nome);  // raises for a name the SQL lacks
     auto* parametro = new TParamScript(this, nome);
     parametro->setProperty("zolScriptOwned", true);
     return parametro;
@@ -67,7 +65,7 @@ QObject* TZOLQueryComponente::ParamByName(const QString& nome)
 
 int TZOLQueryComponente::ExecSQL()
 {
-    return paraScript(this, [&] { return execSql(); });
+    return execSql();
 }
 
 TParamScript::TParamScript(TZOLQueryComponente* query, const QString& nome)
@@ -146,35 +144,29 @@ void TParamScript::Clear()
 
 TDataSetProviderComponente::TDataSetProviderComponente(QObject* owner) : QObject(owner)
 {
-    connect(this, &QObject::objectNameChanged, this,
-            [this](const QString& novo) { setName(novo); });
+    NomeSegueObjeto(this);
 }
 
 void TDataSetProviderComponente::setQuery(QObject* query)
 {
-    paraScript(this, [&] {
-        auto* q = qobject_cast<TZOLQueryComponente*>(query);
-        if (query && !q)
-            throw Exception(
-                QStringLiteral("O objeto %1 não é uma consulta").arg(query->objectName()));
-        if (m_query)
-            disconnect(m_query, &QObject::destroyed, this, nullptr);
-        m_query = q;
-        setDataSet(q);
-        // A query that goes first leaves the provider without one, never with a dangling one.
-        if (q)
-            connect(q, &QObject::destroyed, this, [this] { setDataSet(nullptr); });
-    });
+    auto* q = qobject_cast<TZOLQueryComponente*>(query);
+    if (query && !q)
+        throw Exception(QStringLiteral("O objeto %1 não é uma consulta").arg(query->objectName()));
+    if (m_query)
+        disconnect(m_query, &QObject::destroyed, this, nullptr);
+    m_query = q;
+    setDataSet(q);
+    // A query that goes first leaves the provider without one, never with a dangling one.
+    if (q)
+        connect(q, &QObject::destroyed, this, [this] { setDataSet(nullptr); });
 }
 
 void TDataSetProviderComponente::setModo(int modo)
 {
-    paraScript(this, [&] {
-        if (modo < int(platform::UpdateMode::WhereAll) ||
-            modo > int(platform::UpdateMode::WhereKeyOnly))
-            throw Exception(QStringLiteral("UpdateMode inválido: %1").arg(modo));
-        setUpdateMode(platform::UpdateMode(modo));
-    });
+    if (modo < int(platform::UpdateMode::WhereAll) ||
+        modo > int(platform::UpdateMode::WhereKeyOnly))
+        throw Exception(QStringLiteral("UpdateMode inválido: %1").arg(modo));
+    setUpdateMode(platform::UpdateMode(modo));
 }
 
 void TDataSetProviderComponente::setPermiteComando(bool permite)
@@ -189,21 +181,18 @@ void TDataSetProviderComponente::setPermiteComando(bool permite)
 TClientDataSetComponente::TClientDataSetComponente(QObject* owner) : TDataSetScript(owner)
 {
     ligaDataSet(static_cast<platform::ClientDataSet*>(this));
-    connect(this, &QObject::objectNameChanged, this,
-            [this](const QString& novo) { setName(novo); });
+    NomeSegueObjeto(this);
 }
 
 TClientDataSetComponente::~TClientDataSetComponente() = default;
 
 void TClientDataSetComponente::openCursor()
 {
-    // The provider of that name among the owner's components, when there is one: a
-    // client without a name keeps the provider it was given (or none).
+    // The provider of that name among the owner's components, found as FindComponent finds
+    // it, when there is one: a client without a name keeps the provider it was given.
     if (!m_providerName.isEmpty()) {
-        QObject* dono = parent();
-        auto* provedor = dono ? dono->findChild<TDataSetProviderComponente*>(
-                                    m_providerName, Qt::FindDirectChildrenOnly)
-                              : nullptr;
+        auto* provedor =
+            qobject_cast<TDataSetProviderComponente*>(ComponenteDoDono(parent(), m_providerName));
         if (!provedor)
             throw Exception(
                 QStringLiteral("%1: provedor %2 não encontrado").arg(objectName(), m_providerName));
@@ -211,12 +200,25 @@ void TClientDataSetComponente::openCursor()
         if (!provedor->dataSet())
             throw Exception(QStringLiteral("%1: o provedor %2 não tem consulta")
                                 .arg(objectName(), m_providerName));
-        m_provider = provedor;
-        setProvider(provedor);
-    } else if (provider() && !m_provider) {
-        setProvider(nullptr);  // the provider component it had is gone
+        usaProvedor(provedor);
     }
     platform::ClientDataSet::openCursor();
+}
+
+void TClientDataSetComponente::usaProvedor(TDataSetProviderComponente* provedor)
+{
+    if (m_provider == provedor)
+        return;
+    if (m_provider)
+        disconnect(m_provider, &QObject::destroyed, this, nullptr);
+    m_provider = provedor;
+    m_provedorPerdido = false;
+    setProvider(provedor);
+    // A provider that goes first leaves the client without one, never with a dangling one.
+    connect(provedor, &QObject::destroyed, this, [this] {
+        setProvider(nullptr);
+        m_provedorPerdido = true;
+    });
 }
 
 int TClientDataSetComponente::ChangeCount() const
@@ -226,44 +228,40 @@ int TClientDataSetComponente::ChangeCount() const
 
 void TClientDataSetComponente::exigeProvedor() const
 {
-    if (provider() && !m_provider)
-        throw Exception(QStringLiteral("%1: o provedor não existe mais").arg(objectName()));
+    if (m_provedorPerdido)
+        throw Exception(QStringLiteral("o provedor não existe mais"));
 }
 
 int TClientDataSetComponente::ApplyUpdates(int MaxErrors)
 {
-    return paraScript(this, [&] {
-        exigeProvedor();
-        return applyUpdates(MaxErrors);
-    });
+    exigeProvedor();
+    return applyUpdates(MaxErrors);
 }
 
 void TClientDataSetComponente::CancelUpdates()
 {
-    paraScript(this, [&] { cancelUpdates(); });
+    cancelUpdates();
 }
 
 void TClientDataSetComponente::RevertRecord()
 {
-    paraScript(this, [&] { revertRecord(); });
+    revertRecord();
 }
 
 void TClientDataSetComponente::MergeChangeLog()
 {
-    paraScript(this, [&] { mergeChangeLog(); });
+    mergeChangeLog();
 }
 
 void TClientDataSetComponente::RefreshRecord()
 {
-    paraScript(this, [&] {
-        exigeProvedor();
-        refreshRecord();
-    });
+    exigeProvedor();
+    refreshRecord();
 }
 
 int TClientDataSetComponente::GetNextPacket()
 {
-    return paraScript(this, [&] { return getNextPacket(); });
+    return getNextPacket();
 }
 
 }  // namespace zol

@@ -86,8 +86,10 @@ private:
 };
 
 // The client dataset as a component: fed by the provider its owner holds under
-// ProviderName (looked up at every opening, as the component may come later), keeping
-// its changes until ApplyUpdates writes them back.
+// ProviderName (looked up at every opening, as the component may come later, with the
+// letter case, blanks and accents FindComponent ignores), keeping its changes until
+// ApplyUpdates writes them back. When that provider is destroyed the client lets it go:
+// writing back or refreshing then fails, saying so.
 class TClientDataSetComponente : public TDataSetScript, public platform::ClientDataSet {
     Q_OBJECT
     Q_PROPERTY(QString ProviderName MEMBER m_providerName)
@@ -112,11 +114,13 @@ protected:
     void openCursor() override;
 
 private:
+    void usaProvedor(TDataSetProviderComponente* provedor);
     // The provider component it was opened with must still be there to be written to.
     void exigeProvedor() const;
 
     QString m_providerName;
     QPointer<TDataSetProviderComponente> m_provider;
+    bool m_provedorPerdido = false;  // the provider it was opened with was destroyed
 };
 
 }  // namespace zol

@@ -67,22 +67,6 @@ void TDataSetScript::ligaDataSet(platform::DataSet* dataSet)
 
 TDataSetScript::~TDataSetScript() = default;
 
-void TDataSetScript::lembraEdicao()
-{
-    ScriptEngine* engine = ScriptEngine::of(qjsEngine(this));
-    platform::DataSet* antes = DataSet();
-    // An edit the script found open is not its own to cancel.
-    if (!engine || !antes || antes->state() == platform::DataSetState::Edit ||
-        antes->state() == platform::DataSetState::Insert)
-        return;
-    engine->RememberEdit(this, [this] {
-        platform::DataSet* dados = DataSet();
-        if (dados && (dados->state() == platform::DataSetState::Edit ||
-                      dados->state() == platform::DataSetState::Insert))
-            dados->cancel();
-    });
-}
-
 platform::DataSet* TDataSetScript::DataSet() const
 {
     return m_ligacao->dataSet();
@@ -190,17 +174,14 @@ void TDataSetScript::Prior()
 }
 void TDataSetScript::Edit()
 {
-    lembraEdicao();
     executa([&](platform::DataSet& d) { d.edit(); });
 }
 void TDataSetScript::Insert()
 {
-    lembraEdicao();
     executa([&](platform::DataSet& d) { d.insert(); });
 }
 void TDataSetScript::Append()
 {
-    lembraEdicao();
     executa([&](platform::DataSet& d) { d.append(); });
 }
 void TDataSetScript::Post()

@@ -26,6 +26,15 @@ QString NomeDoEstado(platform::DataSetState estado);
 // raised when no script does.
 void ErroNoScript(const QObject* objeto, const QString& mensagem);
 
+// The component's messages and traces name it as the screen does: its name follows the
+// object name.
+template <class C>
+void NomeSegueObjeto(C* componente)
+{
+    QObject::connect(componente, &QObject::objectNameChanged, componente,
+                     [componente](const QString& novo) { componente->setName(novo); });
+}
+
 // A dataset as scripts see it (tables TTB and queries alike): opening, moving, editing and
 // its fields by name. The dataset stays its owner's; when it is destroyed first, every
 // call says so to the script instead of touching it. Errors of the dataset reach the
@@ -85,8 +94,6 @@ protected:
     explicit TDataSetScript(QObject* parent);
     void ligaDataSet(platform::DataSet* dataSet);
     void executa(const std::function<void(platform::DataSet&)>& acao);
-    // The script that puts the dataset into edit or insert has it cancelled if it fails.
-    void lembraEdicao();
 
 private:
     QObject* campo(platform::Field* field);

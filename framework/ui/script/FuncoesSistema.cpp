@@ -3,6 +3,7 @@
 // lists. Scripts are the application's own code, deployed with its screens: they get these
 // as C++ callers do, with the same safe forms (no shell, names checked, secrets masked).
 
+#include <QApplication>
 #include <QLineEdit>
 
 #include "framework/data/Connection.h"
@@ -78,13 +79,18 @@ TTB& tabela(const QVariant& valor)
 }
 
 // A settings row as scripts hand it over: a dataset (its current record) or an object of
-// field values ({ PRECISAO_DECI_QTDE: 3, ... }).
+// field values ({ PRECISAO_DECI_QTDE: 3, ... }); nil is a row without values. Anything
+// else is refused, naming the routine and its parameter.
 template <class F>
-auto comConfiguracao(const QVariant& valor, F&& rotina)
+auto comConfiguracao(const char* rotina, const char* parametro, const QVariant& valor, F&& acao)
 {
     if (valor.value<QObject*>())
-        return rotina(dados(valor));
-    return rotina(valor.toMap());
+        return acao(dados(valor));
+    if (!valor.isValid() || valor.typeId() == QMetaType::QVariantMap)
+        return acao(valor.toMap());
+    throw Exception(QStringLiteral("%1: o parâmetro %2 espera um conjunto de dados ou um objeto "
+                                   "com os valores dos campos")
+                        .arg(QLatin1String(rotina), QLatin1String(parametro)));
 }
 
 platform::ClientDataSet& dadosCliente(const QVariant& valor)
@@ -154,23 +160,26 @@ void defineDados(ScriptEngine& e)
                  [](const Args& a) { return QVariant(LinhaAtual(dados(a[0]))); });
     DefineFuncao(e, "PrecisaoDecimal", "pConfiguracao: variant; pTipo: integer", [](const Args& a) {
         return QVariant(
-            comConfiguracao(a[0], [&](const auto& c) { return PrecisaoDecimal(c, a[1].toInt()); }));
+            comConfiguracao("PrecisaoDecimal", "pConfiguracao", a[0],
+                            [&](const auto& c) { return PrecisaoDecimal(c, a[1].toInt()); }));
     });
     DefineFuncao(e, "ArredondaPrecisaoDecimal",
                  "pConfiguracao: variant; pTipo: integer; pValor: double", [](const Args& a) {
-                     return QVariant(comConfiguracao(a[0], [&](const auto& c) {
-                         return ArredondaPrecisaoDecimal(c, a[1].toInt(), a[2].toDouble());
-                     }));
+                     return QVariant(comConfiguracao(
+                         "ArredondaPrecisaoDecimal", "pConfiguracao", a[0], [&](const auto& c) {
+                             return ArredondaPrecisaoDecimal(c, a[1].toInt(), a[2].toDouble());
+                         }));
                  });
     DefineFuncao(e, "ValorCusto",
                  "pConfiguracaoEmpresa: variant; pValorComICMS, pValorICMS, pValorIPI, "
                  "pOutrasDespesas, pValorPIS, pValorCOFINS, pDesconto: double",
                  [](const Args& a) {
-                     return QVariant(retorno(comConfiguracao(a[0], [&](const auto& c) {
-                         return ValorCusto(c, a[1].toDouble(), a[2].toDouble(), a[3].toDouble(),
-                                           a[4].toDouble(), a[5].toDouble(), a[6].toDouble(),
-                                           a[7].toDouble());
-                     })));
+                     return QVariant(retorno(comConfiguracao(
+                         "ValorCusto", "pConfiguracaoEmpresa", a[0], [&](const auto& c) {
+                             return ValorCusto(c, a[1].toDouble(), a[2].toDouble(), a[3].toDouble(),
+                                               a[4].toDouble(), a[5].toDouble(), a[6].toDouble(),
+                                               a[7].toDouble());
+                         })));
                  });
     DefineProcedimento(
         e, "GravaLogSistema", "pConexao: TConnection; pTexto: string",
@@ -611,10 +620,14 @@ void defineGlobaisDoSistema(ScriptEngine& e)
     DefineGlobal(e, "XUltimaTabelaSincronizada", XUltimaTabelaSincronizada);
     DefineGlobal(e, "XCorJanelaEstilo", XCorJanelaEstilo);
     DefineGlobal(e, "XCorFonteEstilo", XCorFonteEstilo);
+    // The screens the application listed that still exist: an entry left behind by a
+    // screen that was destroyed is compared by address only, never reached.
     e.DefineVariable("Forms", [] {
         QVariantList telas;
+        const QWidgetList vivas = QApplication::allWidgets();
         for (QWidget* tela : Forms)
-            telas << QVariant::fromValue<QObject*>(tela);
+            if (vivas.contains(tela))
+                telas << QVariant::fromValue<QObject*>(tela);
         return QVariant(telas);
     });
     e.AddObject(QStringLiteral("DadosAgenda"), new TDadosAgendaScript(&e));

@@ -4,10 +4,14 @@
 #include <QMetaMethod>
 #include <QMetaProperty>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <cmath>
 
 #include "framework/library/Exception.h"
 #include "platform/core/DateTime.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/StateWatch.h"
 
 namespace zol {
 
@@ -298,12 +302,53 @@ ScriptEngine* ScriptEngine::of(const QJSEngine* js)
               : nullptr;
 }
 
-void ScriptEngine::RememberEdit(QObject* dataSet, std::function<void()> cancel)
+QJSValue ScriptEngine::run(const std::function<QJSValue()>& body)
 {
+    const size_t mark = m_edits.size();
+    QJSValue result;
+    {
+        const platform::StateWatch watch(
+            [this](platform::DataSet& d, platform::DataSetState before,
+                   platform::DataSetState after) { rememberEdit(d, before, after); });
+        const QScopedValueRollback running(m_running, m_running + 1);
+        result = body();
+    }
+    if (m_js.hasError())
+        result = m_js.catchError();
+    if (result.isError())
+        cancelEdits(mark);
+    else if (m_running == 0)
+        m_edits.clear();  // the outermost run succeeded: its edits are the application's
+    return result;
+}
+
+void ScriptEngine::rememberEdit(platform::DataSet& dataSet, platform::DataSetState before,
+                                platform::DataSetState after)
+{
+    // An edit the script found open is not its own to cancel.
+    if (before != platform::DataSetState::Browse ||
+        (after != platform::DataSetState::Edit && after != platform::DataSetState::Insert))
+        return;
     for (const EditEntry& entry : m_edits)
-        if (entry.dataSet == dataSet)
+        if (entry.dataSet->dataSet() == &dataSet)
             return;
-    m_edits.push_back({dataSet, std::move(cancel)});
+    m_edits.push_back({std::make_unique<platform::DataSource>(&dataSet)});
+}
+
+void ScriptEngine::cancelEdits(size_t from)
+{
+    for (size_t i = from; i < m_edits.size(); ++i) {
+        platform::DataSet* dataSet = m_edits[i].dataSet->dataSet();
+        if (!dataSet || (dataSet->state() != platform::DataSetState::Edit &&
+                         dataSet->state() != platform::DataSetState::Insert))
+            continue;
+        try {
+            dataSet->cancel();
+        } catch (const std::exception&) {
+            // the script's own error is the one to report
+        }
+    }
+    m_edits.erase(m_edits.begin() + qsizetype(from), m_edits.end());
 }
 
 void ScriptEngine::DefineConstant(const QString& name, const QVariant& value)
@@ -338,10 +383,7 @@ bool ScriptEngine::HasGlobal(const QString& name) const
 
 void ScriptEngine::Execute()
 {
-    ++m_running;
-    const QJSValue result = m_js.evaluate(m_source, QStringLiteral("script"), 1);
-    --m_running;
-    raiseIfError(result);
+    raiseIfError(run([this] { return m_js.evaluate(m_source, QStringLiteral("script"), 1); }));
 }
 
 bool ScriptEngine::HasFunction(const QString& name) const
@@ -357,9 +399,7 @@ QVariant ScriptEngine::CallFunction(const QString& name, const QVariantList& arg
     QJSValueList values;
     for (const QVariant& argument : arguments)
         values << toScriptValue(argument);
-    ++m_running;
-    const QJSValue result = function.call(values);
-    --m_running;
+    const QJSValue result = run([&] { return function.call(values); });
     raiseIfError(result);
     return toVariant(result);
 }
@@ -727,19 +767,8 @@ void ScriptEngine::raiseIfError(const QJSValue& result)
     QJSValue error = result;
     if (m_js.hasError())
         error = m_js.catchError();
-    if (!error.isError()) {
-        m_edits.clear();
+    if (!error.isError())
         return;
-    }
-    // What the failed script left in edit goes back as it was.
-    for (EditEntry& entry : std::exchange(m_edits, {}))
-        if (entry.dataSet) {
-            try {
-                entry.cancel();
-            } catch (const std::exception&) {
-                // the script's own error is the one to report
-            }
-        }
     throw ScriptError(error.property(QStringLiteral("message")).toString(),
                       error.property(QStringLiteral("lineNumber")).toInt());
 }

@@ -12,6 +12,13 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/dataset/DataSetTypes.h"
+
+namespace platform {
+class DataSet;
+class DataSource;
+}  // namespace platform
+
 namespace zol {
 
 // What a script did wrong: the engine's message and, when it knows it, the line.
@@ -115,10 +122,6 @@ public:
     // A script is running (Execute or CallFunction has not returned yet).
     bool Running() const { return m_running > 0; }
 
-    // A dataset the running script put into edit or insert: when the script fails, the
-    // edit is cancelled, so a failed script never leaves a record half-edited.
-    void RememberEdit(QObject* dataSet, std::function<void()> cancel);
-
 private:
     friend class ScriptBridge;
     struct MethodEntry {
@@ -138,9 +141,11 @@ private:
         ObjectRead read;
         ObjectWrite write;
     };
+    // A dataset the running script took from browsing into edit or insert (through the
+    // dataset, a data source, a bound control or a library routine): when the script
+    // fails, the edit is cancelled, so a failed script never leaves a record half-edited.
     struct EditEntry {
-        QPointer<QObject> dataSet;
-        std::function<void()> cancel;
+        std::unique_ptr<platform::DataSource> dataSet;  // empty once the dataset is gone
     };
     struct VariableEntry {
         QString name;
@@ -148,6 +153,11 @@ private:
         std::function<void(const QVariant&)> write;
     };
 
+    // Runs script code, noting the edits it starts; a failure cancels them.
+    QJSValue run(const std::function<QJSValue()>& body);
+    void rememberEdit(platform::DataSet& dataSet, platform::DataSetState before,
+                      platform::DataSetState after);
+    void cancelEdits(size_t from);
     QJSValue call(int method, const QJSValue& arguments);
     QJSValue read(int variable);
     void write(int variable, const QJSValue& value);

@@ -1,12 +1,9 @@
 #include "framework/ui/script/TableComponents.h"
 
 #include <QHash>
-#include <QJSEngine>
 
 #include "framework/data/Connection.h"
 #include "framework/library/Exception.h"
-#include "framework/ui/script/ScriptEngine.h"
-#include "platform/core/ErrorMessage.h"
 #include "platform/dataset/DataSet.h"
 
 namespace zol {
@@ -27,29 +24,10 @@ TTBComponente::TTBComponente(QObject* owner, const QString& nome) : TDataSetScri
 {
     setObjectName(nome);
     ligaDataSet(static_cast<TTB*>(this));
-    // The table's messages and traces name it as the screen does.
-    connect(this, &QObject::objectNameChanged, this,
-            [this](const QString& novo) { setName(novo); });
+    NomeSegueObjeto(this);
 }
 
 TTBComponente::~TTBComponente() = default;
-
-template <class F>
-auto TTBComponente::chama(F&& acao) -> decltype(acao())
-{
-    using R = decltype(acao());
-    try {
-        return acao();
-    } catch (const std::exception& e) {
-        const QJSEngine* js = qjsEngine(this);
-        const ScriptEngine* engine = ScriptEngine::of(js);
-        if (!js || (engine && !engine->Running()))
-            throw;  // a call of the application's own code keeps its error as it is
-        ErroNoScript(this, QStringLiteral("%1: %2").arg(objectName(), platform::errorMessage(e)));
-    }
-    if constexpr (!std::is_void_v<R>)
-        return R();
-}
 
 QObject* TTBComponente::fonteMestre() const
 {
@@ -58,7 +36,7 @@ QObject* TTBComponente::fonteMestre() const
 
 void TTBComponente::setFonteMestre(QObject* fonte)
 {
-    chama([&] { setMasterSource(fonte ? FonteDoObjeto(fonte) : nullptr); });
+    setMasterSource(fonte ? FonteDoObjeto(fonte) : nullptr);
 }
 
 QObject* TTBComponente::conexao() const
@@ -68,226 +46,219 @@ QObject* TTBComponente::conexao() const
 
 void TTBComponente::setConexao(QObject* conexao)
 {
-    chama([&] {
-        auto* c = qobject_cast<TConnection*>(conexao);
-        if (conexao && !c)
-            throw Exception(
-                QStringLiteral("O objeto %1 não é uma conexão").arg(conexao->objectName()));
-        setConnection(c);
-    });
+    auto* c = qobject_cast<TConnection*>(conexao);
+    if (conexao && !c)
+        throw Exception(QStringLiteral("O objeto %1 não é uma conexão").arg(conexao->objectName()));
+    setConnection(c);
 }
 
 bool TTBComponente::Anterior()
 {
-    return chama([&] { return TTB::Anterior(); });
+    return TTB::Anterior();
 }
 
 bool TTBComponente::Posterior()
 {
-    return chama([&] { return TTB::Posterior(); });
+    return TTB::Posterior();
 }
 
 bool TTBComponente::Editar()
 {
-    lembraEdicao();
-    return chama([&] { return TTB::Editar(); });
+    return TTB::Editar();
 }
 
 void TTBComponente::Novo()
 {
-    lembraEdicao();
-    return chama([&] { return TTB::Novo(); });
+    return TTB::Novo();
 }
 
 bool TTBComponente::Grava()
 {
-    return chama([&] { return TTB::Grava(); });
+    return TTB::Grava();
 }
 
 bool TTBComponente::Cancela()
 {
-    return chama([&] { return TTB::Cancela(); });
+    return TTB::Cancela();
 }
 
 bool TTBComponente::Procura(const QString& campo)
 {
-    return chama([&] { return TTB::Procura(campo); });
+    return TTB::Procura(campo);
 }
 
 void TTBComponente::Prepare()
 {
-    return chama([&] { return TTB::Prepare(); });
+    return TTB::Prepare();
 }
 
 bool TTBComponente::Apaga()
 {
-    return chama([&] { return TTB::Apaga(); });
+    return TTB::Apaga();
 }
 
 void TTBComponente::Update(const QString& Campos, const QString& WhereAdicional)
 {
-    return chama([&] { return TTB::Update(Campos, WhereAdicional); });
+    return TTB::Update(Campos, WhereAdicional);
 }
 
 void TTBComponente::DeleteTB(const QString& WhereAdicional)
 {
-    return chama([&] { return TTB::DeleteTB(WhereAdicional); });
+    return TTB::DeleteTB(WhereAdicional);
 }
 
 int TTBComponente::Incremento()
 {
-    return chama([&] { return TTB::Incremento(); });
+    return TTB::Incremento();
 }
 
 int TTBComponente::AutoInc()
 {
-    return chama([&] { return TTB::AutoInc(); });
+    return TTB::AutoInc();
 }
 
 void TTBComponente::ArrumaIncrementos()
 {
-    return chama([&] { return TTB::ArrumaIncrementos(); });
+    return TTB::ArrumaIncrementos();
 }
 
 void TTBComponente::Ultimo(bool Usar_Filtro2)
 {
-    return chama([&] { return TTB::Ultimo(Usar_Filtro2); });
+    return TTB::Ultimo(Usar_Filtro2);
 }
 
 void TTBComponente::TB_Proximo(bool Usar_Filtro2, const QString& IndiceAdicional)
 {
-    return chama([&] { return TTB::TB_Proximo(Usar_Filtro2, IndiceAdicional); });
+    return TTB::TB_Proximo(Usar_Filtro2, IndiceAdicional);
 }
 
 void TTBComponente::TB_Anterior(bool Usar_Filtro2, const QString& IndiceAdicional)
 {
-    return chama([&] { return TTB::TB_Anterior(Usar_Filtro2, IndiceAdicional); });
+    return TTB::TB_Anterior(Usar_Filtro2, IndiceAdicional);
 }
 
 bool TTBComponente::PosicionaTB(const QString& Filtro, bool Usar_Filtro2)
 {
-    return chama([&] { return TTB::PosicionaTB(Filtro, Usar_Filtro2); });
+    return TTB::PosicionaTB(Filtro, Usar_Filtro2);
 }
 
 void TTBComponente::Posiciona(const QString& XcamposPesquisa)
 {
-    return chama([&] { return TTB::Posiciona(XcamposPesquisa); });
+    return TTB::Posiciona(XcamposPesquisa);
 }
 
 void TTBComponente::TabelaVazia()
 {
-    return chama([&] { return TTB::TabelaVazia(); });
+    return TTB::TabelaVazia();
 }
 
 void TTBComponente::RefreshTB()
 {
-    return chama([&] { return TTB::RefreshTB(); });
+    return TTB::RefreshTB();
 }
 
 void TTBComponente::Refresh()
 {
-    return chama([&] { return TTB::Refresh(); });
+    return TTB::Refresh();
 }
 
 QString TTBComponente::RetornaValoresIndicePrimario(const QString& Indice)
 {
-    return chama([&] { return TTB::RetornaValoresIndicePrimario(Indice); });
+    return TTB::RetornaValoresIndicePrimario(Indice);
 }
 
 bool TTBComponente::GotoKey()
 {
-    return chama([&] { return TTB::GotoKey(); });
+    return TTB::GotoKey();
 }
 
 bool TTBComponente::LocateTB(const QString& pString, const QVariant& pVariant)
 {
-    return chama([&] { return TTB::LocateTB(pString, pVariant); });
+    return TTB::LocateTB(pString, pVariant);
 }
 
 void TTBComponente::MarcaRegistro()
 {
-    return chama([&] { return TTB::MarcaRegistro(); });
+    return TTB::MarcaRegistro();
 }
 
 void TTBComponente::VaiParaRegistroMarcado()
 {
-    return chama([&] { return TTB::VaiParaRegistroMarcado(); });
+    return TTB::VaiParaRegistroMarcado();
 }
 
 QVariant TTBComponente::Soma(const QString& Campos, const QString& WhereAdicional,
                              bool IgnoraFiltros)
 {
-    return chama([&] { return TTB::Soma(Campos, WhereAdicional, IgnoraFiltros); });
+    return TTB::Soma(Campos, WhereAdicional, IgnoraFiltros);
 }
 
 QVariant TTBComponente::Maximo(const QString& Campos, const QString& WhereAdicional,
                                bool IgnoraFiltros)
 {
-    return chama([&] { return TTB::Maximo(Campos, WhereAdicional, IgnoraFiltros); });
+    return TTB::Maximo(Campos, WhereAdicional, IgnoraFiltros);
 }
 
 QVariant TTBComponente::Minimo(const QString& Campos, const QString& WhereAdicional,
                                bool IgnoraFiltros)
 {
-    return chama([&] { return TTB::Minimo(Campos, WhereAdicional, IgnoraFiltros); });
+    return TTB::Minimo(Campos, WhereAdicional, IgnoraFiltros);
 }
 
 int TTBComponente::Contar(const QString& WhereAdicional, bool IgnoraFiltro, bool ignoraFiltro2)
 {
-    return chama([&] { return TTB::Contar(WhereAdicional, IgnoraFiltro, ignoraFiltro2); });
+    return TTB::Contar(WhereAdicional, IgnoraFiltro, ignoraFiltro2);
 }
 
 bool TTBComponente::Pesquisa(const QString& NomePesquisa, int cod_empresa)
 {
-    return chama([&] { return TTB::Pesquisa(NomePesquisa, cod_empresa); });
+    return TTB::Pesquisa(NomePesquisa, cod_empresa);
 }
 
 bool TTBComponente::PossuiPesquisaAvancada(const QString& pNomeTabela)
 {
-    return chama([&] { return TTB::PossuiPesquisaAvancada(pNomeTabela); });
+    return TTB::PossuiPesquisaAvancada(pNomeTabela);
 }
 
 bool TTBComponente::PesquisaAvancada(const QString& pNomeVisao)
 {
-    return chama([&] { return TTB::PesquisaAvancada(pNomeVisao); });
+    return TTB::PesquisaAvancada(pNomeVisao);
 }
 
 void TTBComponente::Optimiza(bool Sim)
 {
-    return chama([&] { return TTB::Optimiza(Sim); });
+    return TTB::Optimiza(Sim);
 }
 
 void TTBComponente::ResetTabela()
 {
-    return chama([&] { return TTB::ResetTabela(); });
+    return TTB::ResetTabela();
 }
 
 void TTBComponente::DisableControlsTB()
 {
-    return chama([&] { return TTB::DisableControlsTB(); });
+    return TTB::DisableControlsTB();
 }
 
 void TTBComponente::EnableControlsTB()
 {
-    return chama([&] { return TTB::EnableControlsTB(); });
+    return TTB::EnableControlsTB();
 }
 
 QString TTBComponente::DescritivoResgistro(bool pComQuebraLinha, bool PComDescricaoDaTabela,
                                            bool pComCodEmpresa)
 {
-    return chama([&] {
-        return TTB::DescritivoResgistro(pComQuebraLinha, PComDescricaoDaTabela, pComCodEmpresa);
-    });
+    return TTB::DescritivoResgistro(pComQuebraLinha, PComDescricaoDaTabela, pComCodEmpresa);
 }
 
 QString TTBComponente::ParametroCondicao(const QVariant& valor)
 {
-    return chama([&] { return TTB::ParametroCondicao(valor); });
+    return TTB::ParametroCondicao(valor);
 }
 
 void TTBComponente::DoOnCalcFields_validate(int Xtag)
 {
-    return chama([&] { return TTB::DoOnCalcFields_validate(Xtag); });
+    return TTB::DoOnCalcFields_validate(Xtag);
 }
 
 // ---------------------------------------------------------------- the data source
@@ -311,11 +282,7 @@ QObject* TDSComponente::dataSetScript()
 
 void TDSComponente::setDataSetScript(QObject* dataSet)
 {
-    try {
-        setDataSet(dataSet ? DataSetDoObjeto(dataSet) : nullptr);
-    } catch (const std::exception& e) {
-        ErroNoScript(this, platform::errorMessage(e));
-    }
+    setDataSet(dataSet ? DataSetDoObjeto(dataSet) : nullptr);
 }
 
 QString TDSComponente::estado() const
@@ -325,11 +292,7 @@ QString TDSComponente::estado() const
 
 void TDSComponente::Edit()
 {
-    try {
-        edit();
-    } catch (const std::exception& e) {
-        ErroNoScript(this, QStringLiteral("%1: %2").arg(objectName(), platform::errorMessage(e)));
-    }
+    edit();
 }
 
 // ---------------------------------------------------------------- between the two

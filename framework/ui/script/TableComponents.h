@@ -13,8 +13,9 @@ namespace zol {
 
 // The framework's table as a component a screen owns under a name: a TTB that scripts
 // reach by that name, with the table's settings as properties and its operations as
-// methods besides the dataset's own (Open, First, FieldByName ...). An error of the table
-// reaches the script as a script error naming it.
+// methods besides the dataset's own (Open, First, FieldByName ...). The methods and
+// property writes keep the table's errors: the engine hands them to the script naming the
+// table and the member ("TBCliente.Grava: ...").
 class TTBComponente : public TDataSetScript, public TTB {
     Q_OBJECT
     Q_PROPERTY(QString TableName READ TableName WRITE setTableName)
@@ -120,10 +121,6 @@ public:
     void setFonteMestre(QObject* fonte);
     QObject* conexao() const;
     void setConexao(QObject* conexao);
-
-private:
-    template <class F>
-    auto chama(F&& acao) -> decltype(acao());
 };
 
 // The framework's data source as a component a screen owns under a name; scripts read

@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -159,14 +160,20 @@ void TTTela::FormKeyDown(QObject*, int&, Qt::KeyboardModifiers) {}
 
 void TTTela::ExecutaScritp(TTB* TBEmpresa, int TipoExecucao, const QString& NomeRegraValidar)
 {
-    if (FScripter->SourceCode().trimmed().isEmpty())
+    if (FExecutandoScript || FScripter->SourceCode().trimmed().isEmpty())
         return;
+    const QScopedValueRollback emExecucao(FExecutandoScript, true);
     try {
         if (!preparaScript() || !FScripter->HasFunction(QStringLiteral("ExecutaScritp")))
             return;
         QObject* empresa = ObjetoDoDataSet(TBEmpresa, FScripter);
-        ExecutaFuncaoScript(*FScripter, QStringLiteral("ExecutaScritp"),
-                            {QVariant::fromValue(empresa), TipoExecucao, NomeRegraValidar});
+        FScripter->CallFunction(QStringLiteral("ExecutaScritp"),
+                                {QVariant::fromValue(empresa), TipoExecucao, NomeRegraValidar});
+    } catch (const ScriptError& erro) {
+        if (!FTiposComFalha.contains(TipoExecucao)) {
+            FTiposComFalha.insert(TipoExecucao);
+            MostraErroScript(erro);
+        }
     } catch (const std::exception& erro) {
         MsgErro(QString::fromUtf8(erro.what()), QStringLiteral("Erro no script"));
     }
@@ -182,6 +189,7 @@ bool TTTela::preparaScript()
         return FScriptPronto;
     FScriptPreparado = fonte;
     FScriptPronto = false;
+    FTiposComFalha.clear();
     RegistraLibaryScript(*FScripter);
     RegistraComponenteScript(*FScripter);
     try {

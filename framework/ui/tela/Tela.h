@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QPointer>
 #include <QRect>
+#include <QSet>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
@@ -108,7 +109,9 @@ public:
     // (Scripter().SetSourceCode) has its function "ExecutaScritp" (TBEmpresa, TipoExecucao,
     // NomeRegraValidar) run on the screen's own objects, the libraries and the screen's
     // components registered first. It never fails: a script error is shown in the library's
-    // error box and the screen goes on.
+    // error box and the screen goes on. A call made while one runs (the error box activates
+    // the screen again when it closes) is skipped, and a kind that failed is reported only
+    // the first time for the same source.
     virtual void ExecutaScritp(TTB* TBEmpresa, int TipoExecucao, const QString& NomeRegraValidar);
     void VerificaBotoes() {}
     void TimerTimer(QObject* Sender);
@@ -148,6 +151,8 @@ private:
     std::unique_ptr<QStringList> xAutoCompletion;
     QString FScriptPreparado;  // the source whose top level has run on the engine
     bool FScriptPronto = false;
+    bool FExecutandoScript = false;
+    QSet<int> FTiposComFalha;  // kinds whose failure was reported for the prepared source
     bool FCamposCriados = false;
     QPointer<QWidget> FActiveControl;
     QEventLoop* FModalLoop = nullptr;

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include "framework/data/QEPConnection.h"
 #include "framework/library/Globals.h"
 #include "framework/ui/script/ClientDataSetComponents.h"
 #include "framework/ui/script/ScriptEngine.h"
@@ -97,6 +98,12 @@ protected:
                                       QVariant::fromValue<QObject*>(&conexao())});
     }
 
+    void TearDown() override
+    {
+        XConexao = nullptr;
+        TableTest::TearDown();
+    }
+
     QString chama(const QString& funcao)
     {
         return engine.CallFunction(funcao, {QVariant::fromValue<QObject*>(&tela)}).toString();
@@ -168,11 +175,85 @@ TEST_P(ClientDataSetScript, AProviderThatIsGoneIsNamedNotWrittenTo)
         chama("Aplica");
         ADD_FAILURE() << "applied without its provider";
     } catch (const ScriptError& e) {
-        EXPECT_TRUE(e.message().contains("cdsClientes: o provedor não existe mais"))
-            << e.message().toStdString();
+        EXPECT_EQ(e.message(), "cdsClientes.ApplyUpdates: o provedor não existe mais");
     }
+    // C++ callers find no provider rather than a dangling one.
+    auto* cliente = tela.findChild<TClientDataSetComponente*>("cdsClientes");
+    ASSERT_NE(cliente, nullptr);
+    EXPECT_EQ(cliente->provider(), nullptr);
+    EXPECT_THROW(cliente->applyUpdates(0), std::exception);
+    EXPECT_THROW(cliente->refreshRecord(), std::exception);
     EXPECT_EQ(scalar("SELECT NOME FROM TCLIENTE WHERE COD_EMPRESA = 1 AND CODIGO = 1").toString(),
               "Ana");
+}
+
+TEST_P(ClientDataSetScript, TheProviderIsFoundByNameAsFindComponentFindsIt)
+{
+    engine.SetSourceCode(
+        "function Outro(dono) { CriarComponente(dono, 'TClientDataSet', 'cdsOutro', '');"
+        " var c = dono.FindComponent('cdsOutro'); c.ProviderName = ' DSPCLIENTES '; c.Open();"
+        " return c.RecordCount; }");
+    engine.Execute();
+    EXPECT_EQ(chama("Outro"), "3");
+}
+
+TEST_P(ClientDataSetScript, ErrorsNameTheObjectAndTheMemberOnce)
+{
+    const struct {
+        const char* script;
+        const char* mensagem;
+    } casos[] = {
+        {"dono.FindComponent('dspClientes').UpdateMode = 9;",
+         "dspClientes.UpdateMode: UpdateMode inválido: 9"},
+        {"dono.FindComponent('qClientes').Connection = dono;",
+         "qClientes.Connection: O objeto FMCadastro não é uma conexão"},
+        {"dono.FindComponent('dspClientes').DataSet = dono;",
+         "dspClientes.DataSet: O objeto FMCadastro não é uma consulta"},
+        {"var c = dono.FindComponent('cdsClientes'); c.ProviderName = 'dspNenhum'; c.Open();",
+         "cdsClientes: provedor dspNenhum não encontrado"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.script);
+        engine.SetSourceCode(QStringLiteral("function Caso(dono) { %1 }").arg(caso.script));
+        engine.Execute();
+        try {
+            chama("Caso");
+            ADD_FAILURE() << "the script did not fail";
+        } catch (const ScriptError& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(caso.mensagem));
+        }
+    }
+    engine.SetSourceCode(
+        "function Parametro(dono) {"
+        " dono.FindComponent('qClientes').ParamByName('NADA'); }");
+    engine.Execute();
+    try {
+        chama("Parametro");
+        ADD_FAILURE() << "a parameter the SQL lacks was found";
+    } catch (const ScriptError& e) {
+        EXPECT_TRUE(e.message().startsWith("qClientes.ParamByName: ")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("NADA")) << e.message().toStdString();
+    }
+}
+
+TEST_P(ClientDataSetScript, AQueryWhoseConnectionIsDestroyedHasNone)
+{
+    auto* outra = new TQEPConnection;
+    outra->setObjectName("conexaoTemporaria");
+    engine.AddObject("Outra", outra);
+    engine.SetSourceCode(
+        "function Liga(dono) { dono.FindComponent('qClientes').Connection = Outra; }"
+        "function Le(dono) {"
+        " return dono.FindComponent('qClientes').Connection === null; }");
+    engine.Execute();
+    chama("Liga");
+    auto* consulta = tela.findChild<TZOLQueryComponente*>("qClientes");
+    ASSERT_NE(consulta, nullptr);
+    EXPECT_EQ(consulta->Connection(), outra);
+    delete outra;
+    EXPECT_EQ(consulta->Connection(), nullptr);
+    EXPECT_EQ(chama("Le"), "true");
+    EXPECT_THROW(consulta->open(), std::exception);
 }
 
 TEST_P(ClientDataSetScript, TheLibrarysDatabaseRoutinesOnTheConnection)

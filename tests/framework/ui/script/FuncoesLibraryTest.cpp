@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include "framework/library/FiscalLists.h"
 #include "framework/library/Globals.h"
@@ -141,9 +142,17 @@ TEST_F(FuncoesLibrary, GlobalsAreWrittenOrOnlyReadAsTheLibraryKeepsThem)
 {
     for (const QString& nome : nomes(globaisGravaveis)) {
         SCOPED_TRACE(nome.toStdString());
-        EXPECT_TRUE(
-            executa(engine, QStringLiteral("var v = %1; %1 = v; return %1 === v;").arg(nome))
-                .toBool());
+        // Another value of the same kind, read back, then the old one put back.
+        EXPECT_EQ(
+            executa(engine, QStringLiteral("var antes = %1;"
+                                           " var outro = typeof antes === 'boolean' ? !antes"
+                                           " : typeof antes === 'number' ? antes + 1"
+                                           " : String(antes) + 'x';"
+                                           " %1 = outro; var lido = %1; %1 = antes;"
+                                           " return [lido === outro, %1 === antes].join('|');")
+                                .arg(nome))
+                .toString(),
+            "true|true");
     }
     for (const QString& nome : nomes(globaisSomenteLeitura)) {
         SCOPED_TRACE(nome.toStdString());
@@ -172,6 +181,41 @@ TEST_F(FuncoesLibrary, SettingsRowsAsObjectsKeysAndNumbers)
                       ".join('|');")
                   .toString(),
               "3|4|2.4|12|true|5|0");
+    EXPECT_TRUE(
+        executa(engine, "return PrecisaoDecimal(null, 0) === PrecisaoDecimal({}, 0);").toBool());
+    // A settings row of the wrong kind is refused, naming the routine and its parameter.
+    const struct {
+        const char* chamada;
+        const char* nome;
+    } errados[] = {
+        {"PrecisaoDecimal('x', 0)", "PrecisaoDecimal: o parâmetro pConfiguracao"},
+        {"PrecisaoDecimal(42, 0)", "PrecisaoDecimal: o parâmetro pConfiguracao"},
+        {"ArredondaPrecisaoDecimal([1], 1, 2.5)",
+         "ArredondaPrecisaoDecimal: o parâmetro pConfiguracao"},
+        {"ValorCusto(true, 1, 2, 3, 4, 5, 6, 7)", "ValorCusto: o parâmetro pConfiguracaoEmpresa"},
+    };
+    for (const auto& caso : errados) {
+        SCOPED_TRACE(caso.chamada);
+        try {
+            executa(engine, QStringLiteral("return %1;").arg(QLatin1String(caso.chamada)));
+            ADD_FAILURE() << "a settings row of the wrong kind was taken";
+        } catch (const ScriptError& e) {
+            EXPECT_TRUE(e.message().startsWith(QString::fromUtf8(caso.nome)))
+                << e.message().toStdString();
+        }
+    }
+}
+
+TEST_F(FuncoesLibrary, FormsHoldsTheListedScreensThatStillExist)
+{
+    QWidget viva;
+    viva.setObjectName("FMViva");
+    auto* fechada = new QWidget;
+    Forms = {fechada, &viva};
+    delete fechada;  // the application forgot to take it out of the list
+    EXPECT_EQ(executa(engine, "return Forms.length + ':' + Forms[0].objectName;").toString(),
+              "1:FMViva");
+    Forms.clear();
 }
 
 TEST_F(FuncoesLibrary, ScreensControlsAndMenus)

@@ -176,6 +176,64 @@ TEST_P(ScriptScreen, AFailingScriptGetsAnErrorNamingWhatFailedAndLeavesNoHalfEdi
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM TCLIENTE WHERE NOME = 'Nunca gravado'").toInt(), 0);
 }
 
+TEST_P(ScriptScreen, AnEditAFailingScriptStartedIsCancelledWhicheverWayItStarted)
+{
+    // Each script leaves the customer in edit with a new name, then fails with the state
+    // it left the table in.
+    const struct {
+        const char* caminho;
+        const char* script;
+        const char* estado;
+    } casos[] = {
+        {"the data source",
+         "DSCliente.AutoEdit = true; DSCliente.Edit(); TBCliente.FieldByName('NOME').AsString = "
+         "'Meio';",
+         "dsEdit"},
+        {"the dataset", "TBCliente.Edit(); TBCliente.FieldByName('NOME').AsString = 'Meio';",
+         "dsEdit"},
+        {"the table", "TBCliente.Editar(); TBCliente.FieldByName('NOME').AsString = 'Meio';",
+         "dsEdit"},
+        {"the data source's field",
+         "DSCliente.DataSet.Edit(); "
+         "DSCliente.DataSet.FieldByName('NOME').AsString = 'Meio';",
+         "dsEdit"},
+        {"a control",
+         "navCliente.BtnClick(nbEdit); TBCliente.FieldByName('NOME').AsString = 'Meio';", "dsEdit"},
+        {"an insert", "TBCliente.Append(); TBCliente.FieldByName('NOME').AsString = 'Meio';",
+         "dsInsert"},
+    };
+    auto* cliente = tela.findChild<TTBComponente*>("TBCliente");
+    ASSERT_NE(cliente, nullptr);
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caminho);
+        ASSERT_TRUE(cliente->locate("CODIGO", 1));
+        tela.Scripter().SetSourceCode(
+            QStringLiteral("function Caso() { %1 throw new Error(TBCliente.State); }")
+                .arg(QLatin1String(caso.script)));
+        tela.Scripter().Execute();
+        try {
+            tela.Scripter().CallFunction("Caso");
+            ADD_FAILURE() << "the script did not fail";
+        } catch (const ScriptError& e) {
+            EXPECT_EQ(e.message(), caso.estado);
+        }
+        EXPECT_EQ(cliente->state(), platform::DataSetState::Browse);
+        EXPECT_EQ(cliente->fieldByName("CODIGO").asInteger(), 1);
+        EXPECT_EQ(cliente->fieldByName("NOME").asString(), "Ana");
+        EXPECT_EQ(tela.findChild<TTBEdit*>("edNome")->text(), "Ana");
+    }
+    // An edit the application had open before the script ran is left to the application.
+    cliente->edit();
+    cliente->fieldByName("NOME").setAsString("Da aplicação");
+    tela.Scripter().SetSourceCode("function Caso() { throw new Error('falhou'); }");
+    tela.Scripter().Execute();
+    EXPECT_THROW(tela.Scripter().CallFunction("Caso"), ScriptError);
+    EXPECT_EQ(cliente->state(), platform::DataSetState::Edit);
+    EXPECT_EQ(cliente->fieldByName("NOME").asString(), "Da aplicação");
+    cliente->cancel();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM TCLIENTE WHERE NOME = 'Meio'").toInt(), 0);
+}
+
 // The company data module of a host application, with its company table open.
 struct ModuloEmpresa {
     explicit ModuloEmpresa(TConnection& conexao)
@@ -244,12 +302,14 @@ TEST_P(ScriptScreen, AScreensFailingScriptIsReportedAndTheScreenGoesOn)
     TFMClientesScript outra;
     outra.Scripter().SetSourceCode(
         "function ExecutaScritp(TBEmpresa, TipoExecucao) {"
-        "  if (TipoExecucao == 0) TBCliente.FieldByName('NAO_EXISTE').AsString = 'x'; }");
+        "  if (TipoExecucao == 0) RotinaQueNaoExiste(TBEmpresa); }");
     outra.AfterConstruction();
     outra.show();
     ativa(outra);
     ASSERT_EQ(presenter.shown.size(), 1);
     EXPECT_EQ(presenter.shown[0].dialogo.pTituloJanela, "Erro no script");
+    EXPECT_TRUE(presenter.shown[0].dialogo.pTexto.contains("RotinaQueNaoExiste"))
+        << presenter.shown[0].dialogo.pTexto.toStdString();
     EXPECT_TRUE(outra.isVisible());
 
     // A source that does not even run is reported once, not at every event.
@@ -259,6 +319,42 @@ TEST_P(ScriptScreen, AScreensFailingScriptIsReportedAndTheScreenGoesOn)
     quebrada.show();
     ativa(quebrada);
     EXPECT_EQ(presenter.shown.size(), 2);
+}
+
+TEST_P(ScriptScreen, AFailingActivationDoesNotTrapTheUserInErrorBoxes)
+{
+    ModuloEmpresa empresa(conexao());
+    TFMClientesScript outra;
+    outra.Scripter().SetSourceCode(
+        "function ExecutaScritp(TBEmpresa, TipoExecucao) {"
+        "  cTexto = cTexto + TipoExecucao;"
+        "  if (TipoExecucao == 2) TBCliente.FieldByName('NAO_EXISTE').AsString = 'x'; }");
+    cTexto.clear();
+    outra.AfterConstruction();
+    outra.show();
+    // Closing the error box activates the screen again, as a modal box does; a few rounds
+    // at most, so that a screen that keeps failing ends the test instead of recursing.
+    int reativacoes = 0;
+    presenter.onDialog = [&](const TDialogoMensagem&) {
+        if (++reativacoes <= 3)
+            ativa(outra);
+    };
+    ativa(outra);
+    ativa(outra);
+    presenter.onDialog = nullptr;
+    ASSERT_EQ(presenter.shown.size(), 1);
+    EXPECT_TRUE(presenter.shown[0].dialogo.pTexto.contains("NAO_EXISTE"))
+        << presenter.shown[0].dialogo.pTexto.toStdString();
+    // Each activation still runs the script: only the report is not repeated.
+    EXPECT_EQ(cTexto, "1022");
+    cTexto.clear();
+
+    // A new source is reported again.
+    outra.Scripter().SetSourceCode(
+        "function ExecutaScritp(TBEmpresa, TipoExecucao) { throw new Error('outra falha'); }");
+    ativa(outra);
+    ASSERT_EQ(presenter.shown.size(), 2);
+    EXPECT_TRUE(presenter.shown[1].dialogo.pTexto.contains("outra falha"));
 }
 
 INSTANTIATE_ON_TABLE_ENGINES(ScriptScreen);
