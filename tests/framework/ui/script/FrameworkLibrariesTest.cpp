@@ -26,18 +26,7 @@ using scripttest::executa;
 
 namespace {
 
-class FrameworkLibraries : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        tela.setObjectName("FMTeste");
-        RegistraBibliotecasScript(engine);
-        engine.AddComponent(&tela);
-    }
-
-    QWidget tela;
-    ScriptEngine engine;
-};
+class FrameworkLibraries : public scripttest::EngineWithLibraries {};
 
 TEST_F(FrameworkLibraries, CriarComponenteMakesEveryFrameworkClassByName)
 {

@@ -18,18 +18,7 @@ using scripttest::executa;
 
 namespace {
 
-class PlatformLibraries : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        tela.setObjectName("FMTeste");
-        RegistraBibliotecasScript(engine);
-        engine.AddComponent(&tela);
-    }
-
-    QWidget tela;
-    ScriptEngine engine;
-};
+class PlatformLibraries : public scripttest::EngineWithLibraries {};
 
 TEST_F(PlatformLibraries, SysUtilsAndDateUtilsRoutines)
 {

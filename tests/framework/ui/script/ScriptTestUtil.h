@@ -1,9 +1,13 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QString>
 #include <QVariant>
+#include <QWidget>
 
 #include "framework/ui/script/ScriptEngine.h"
+#include "framework/ui/script/ScriptLibraries.h"
 
 namespace scripttest {
 
@@ -14,5 +18,19 @@ inline QVariant executa(zol::ScriptEngine& engine, const QString& corpo)
     engine.Execute();
     return engine.CallFunction(QStringLiteral("f"));
 }
+
+// An engine with every library registered and a screen "FMTeste" among its components.
+class EngineWithLibraries : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tela.setObjectName("FMTeste");
+        zol::RegistraBibliotecasScript(engine);
+        engine.AddComponent(&tela);
+    }
+
+    QWidget tela;
+    zol::ScriptEngine engine;
+};
 
 }  // namespace scripttest
