@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "platform/core/DateTimeFormat.h"
+#include "platform/core/Utf8.h"
 #include "service/runtime/RegisterLog.h"
 
 namespace vardeck {
@@ -261,17 +262,9 @@ void DayLogWriter::append(const DayLogSettings& settings, const DayLogStamp& sta
     }
     // The stamp, the text in UTF-8 and CR LF, encoded straight into the run.
     const qsizetype at = run.bytes.size();
-    run.bytes.resize(at + qsizetype(sizeof stamp.text) + utf8_.requiredSpace(text.size()) + 2);
-    char* out = run.bytes.data() + at;
-    out = std::copy_n(stamp.text, sizeof stamp.text, out);
-    out = utf8_.appendToBuffer(out, text);
-    if (utf8_.hasError()) {
-        // Half a surrogate pair: written as every other UTF-8 conversion of the program writes it.
-        utf8_.resetState();
-        const QByteArray converted = text.toUtf8();
-        out = std::copy_n(converted.constData(), converted.size(),
-                          run.bytes.data() + at + qsizetype(sizeof stamp.text));
-    }
+    run.bytes.resize(at + qsizetype(sizeof stamp.text) + platform::maxUtf8Size(text.size()) + 2);
+    char* out = std::copy_n(stamp.text, sizeof stamp.text, run.bytes.data() + at);
+    out = platform::writeUtf8(out, text);
     *out++ = '\r';
     *out++ = '\n';
     run.bytes.truncate(out - run.bytes.constData());

@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QDate>
 #include <QString>
-#include <QStringEncoder>
 #include <atomic>
 #include <condition_variable>
 #include <functional>
@@ -99,7 +98,6 @@ private:
 
     // --- the writer's thread only ---
     std::function<void(const QString&, bool)> echoNotice_;
-    QStringEncoder utf8_{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
     std::unique_ptr<Run> run_;
     int fd_ = -1;  // today's file, kept open while the day does not change
     QString openPath_;
