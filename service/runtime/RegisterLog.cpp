@@ -169,7 +169,15 @@ std::shared_ptr<TRegisterLog> TRegisterLog::i()
         std::shared_ptr<DayLogWriter> writer = sharedWriter().lock();
         if (!writer) {
             writer = std::make_shared<DayLogWriter>([](const QString& line, bool warning) {
-                echo(line, warning ? clYellow : clBlue, false);
+                // Only where the log is shown (the window), which clears its target first
+                // when it goes.
+                bool shown;
+                {
+                    std::lock_guard lock(propertiesMutex());
+                    shown = properties().echo != nullptr;
+                }
+                if (shown)
+                    echo(line, warning ? clYellow : clBlue, false);
             });
             sharedWriter() = writer;
         }
