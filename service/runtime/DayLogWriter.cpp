@@ -161,7 +161,13 @@ QString DayLogWriter::open(std::shared_ptr<const DayLogSettings> settings, const
 void DayLogWriter::work()
 {
     for (;;) {
-        const bool took = takeAndWrite();
+        bool took = true;
+        try {
+            took = takeAndWrite();
+        } catch (const std::exception& error) {
+            // What was being written is lost; the thread goes on.
+            qCritical("%s", error.what());
+        }
         std::unique_lock lock(mutex_);
         if (stopping_ && !handedOver_.load())
             return;
@@ -198,34 +204,43 @@ bool DayLogWriter::takeAndWrite()
     }
     while (Entry* entry = oldestFirst) {
         oldestFirst = entry->next;
-        switch (entry->kind) {
-            case Entry::Kind::Line:
-                takeLine(*entry);
-                break;
-            case Entry::Kind::Flush:
-                writeRun();
-                entry->done->set_value({});
-                break;
-            case Entry::Kind::Open: {
-                writeRun();
-                const DayLogSettings& s = *entry->settings;
-                QString error;
-                try {
-                    writeToDayFile(s.folder, s.fileName, s.keptCount,
-                                   dayPath(s.folder, s.fileName, entry->stamp.date), QByteArray(),
-                                   entry->stamp.localMs);
-                } catch (const ERegisterLog& e) {
-                    error = QString::fromUtf8(e.what());
-                }
-                entry->done->set_value(error);
-                break;
-            }
+        // Nothing gets out of this thread: a failure costs what it was doing, and whoever
+        // waits for an answer gets one.
+        QString error;
+        try {
+            take(*entry);
+        } catch (const std::exception& e) {
+            error = QString::fromUtf8(e.what());
+            if (entry->kind == Entry::Kind::Line)
+                failures_.lost(error, 1, entry->stamp.localMs, limits_.ReportInterval);
         }
+        if (entry->done)
+            entry->done->set_value(error);
         waitingBytes_.fetch_sub(entry->bytes);
         delete entry;
     }
     writeRun();
     return true;
+}
+
+void DayLogWriter::take(const Entry& entry)
+{
+    switch (entry.kind) {
+        case Entry::Kind::Line:
+            takeLine(entry);
+            return;
+        case Entry::Kind::Flush:
+            writeRun();
+            return;
+        case Entry::Kind::Open: {
+            writeRun();
+            const DayLogSettings& s = *entry.settings;
+            writeToDayFile(s.folder, s.fileName, s.keptCount,
+                           dayPath(s.folder, s.fileName, entry.stamp.date), QByteArray(),
+                           entry.stamp.localMs);
+            return;
+        }
+    }
 }
 
 void DayLogWriter::takeLine(const Entry& line)

@@ -72,6 +72,7 @@ private:
     QString waitFor(Entry* request);
     void work();
     bool takeAndWrite();
+    void take(const Entry& entry);
     void takeLine(const Entry& line);
     void append(const DayLogSettings& settings, const DayLogStamp& stamp, const QString& text);
     void writeRun();
