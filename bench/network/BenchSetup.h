@@ -29,6 +29,14 @@ inline const QString kBridgeNodelay = QStringLiteral("bridge-nodelay");
 inline const QString kRouter = QStringLiteral("router");
 inline const QString kAnchor = kBridgeNodelay;
 
+// The rates at which the router path's CPU per message is held against the anchor's, and how
+// many times the anchor's it may cost there.
+struct CpuGoal {
+    double rate;
+    double atMost;
+};
+inline constexpr CpuGoal kCpuGoals[] = {{1000, 1.5}, {5000, 1.5}, {10000, 1.25}, {20000, 1.2}};
+
 struct Options {
     QString vardeck;
     QString out;

@@ -309,7 +309,12 @@ int main(int argc, char** argv)
                 std::map<QString, std::vector<Measured>> runs;
                 for (int round = 0; round < options.sweepRounds; ++round) {
                     for (Topology& t : paths.topologies) {
-                        if (t.overloadedInARow >= 2)
+                        // A path that stopped carrying the load is spared the higher rates,
+                        // except those its CPU is compared at.
+                        const bool cpuGoalRate =
+                            std::any_of(std::begin(kCpuGoals), std::end(kCpuGoals),
+                                        [rate](const CpuGoal& g) { return g.rate == rate; });
+                        if (t.overloadedInARow >= 2 && !cpuGoalRate)
                             continue;
                         const Measured m = run(t, rate, options.seconds);
                         progress(t, rateText(rate) + "/s", m);

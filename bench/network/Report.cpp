@@ -249,12 +249,13 @@ void report(const Options& options, const Results& results, const QString& heade
         out << "\n";
     }
 
-    if (find(rows, kRouter, 10000) || find(rows, kRouter, 20000)) {
+    if (std::any_of(std::begin(kCpuGoals), std::end(kCpuGoals),
+                    [&](const CpuGoal& g) { return find(rows, kRouter, g.rate) != nullptr; })) {
         out << "CPU time per delivered message over the whole path (us)\n";
-        for (double rate : {10000.0, 20000.0}) {
+        for (const CpuGoal& goal : kCpuGoals) {
             std::map<QString, double> path;
             for (const QString& topology : options.topologies) {
-                const Row* row = find(rows, topology, rate);
+                const Row* row = find(rows, topology, goal.rate);
                 if (!row)
                     continue;
                 QStringList parts;
@@ -262,15 +263,15 @@ void report(const Options& options, const Results& results, const QString& heade
                     parts << QStringLiteral("%1 %2").arg(name, fmt(value, 2));
                 path[topology] = row->m.cpuTotalUs;
                 out << QStringLiteral("  %1 msg/s %2 %3   (path %4)\n")
-                           .arg(rateText(rate), 6)
+                           .arg(rateText(goal.rate), 6)
                            .arg(topology, -15)
                            .arg(parts.join(", "))
                            .arg(fmt(row->m.cpuTotalUs, 2));
             }
             if (!path.count(kRouter) || !path.count(kAnchor))
                 continue;
-            goals.add(rateText(rate) + QStringLiteral(" msg/s, CPU per message over the path"),
-                      path, 1.2, true);
+            goals.add(rateText(goal.rate) + QStringLiteral(" msg/s, CPU per message over the path"),
+                      path, goal.atMost, true);
         }
         out << "\n";
     }

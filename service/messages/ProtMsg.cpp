@@ -1,8 +1,10 @@
 #include "service/messages/ProtMsg.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "platform/core/DateTimeFormat.h"
+#include "platform/core/Utf8.h"
 #include "service/messages/Identifiers.h"
 
 namespace vardeck {
@@ -19,11 +21,15 @@ public:
 
     QStringView next()
     {
-        const qsizetype bar = rest_.indexOf(kSeparator);
-        if (bar < 0)
+        // A plain scan: the fields before the last are a few characters each, too short for
+        // a general search to pay its way.
+        const QChar* const begin = rest_.data();
+        const QChar* const end = begin + rest_.size();
+        const QChar* const bar = std::find(begin, end, kSeparator);
+        if (bar == end)
             return {};
-        const QStringView field = rest_.first(bar);
-        rest_ = rest_.sliced(bar + 1);
+        const QStringView field(begin, bar);
+        rest_ = QStringView(bar + 1, end);
         return field;
     }
 
@@ -85,29 +91,54 @@ void TProtMsg::Create()
     ID = GerarIDAgora();
 }
 
+// The fields of the text form in order, ConfirmacaoEntrega among them as "1" or "0".
+template <typename Put>
+void forEachField(const TProtMsg& m, Put put)
+{
+    static const QString kYes = QStringLiteral("1"), kNo = QStringLiteral("0");
+    for (const QString* field :
+         {&m.Versao, &m.ID, &m.IDOrigem, &m.IDDestino, &m.Controle,
+          m.ConfirmacaoEntrega ? &kYes : &kNo, &m.Tipo, &m.Acao, &m.Parametro1, &m.Parametro2,
+          &m.Parametro3, &m.Parametro4, &m.Parametro5, &m.Mensagem})
+        put(*field, field == &m.Mensagem);
+}
+
+qsizetype textSize(const TProtMsg& m)
+{
+    qsizetype size = 0;
+    forEachField(m,
+                 [&](const QString& field, bool last) { size += field.size() + (last ? 0 : 1); });
+    return size;
+}
+
 QString TProtMsg::ToText() const
 {
+    // Every forwarded message is written out, and logged: one allocation, no appends.
     try {
-        QString out;
-        out.reserve(Versao.size() + ID.size() + IDOrigem.size() + IDDestino.size() +
-                    Controle.size() + Tipo.size() + Acao.size() + Parametro1.size() +
-                    Parametro2.size() + Parametro3.size() + Parametro4.size() + Parametro5.size() +
-                    Mensagem.size() + 14);
-        appendField(out, Versao);
-        appendField(out, ID);
-        appendField(out, IDOrigem);
-        appendField(out, IDDestino);
-        appendField(out, Controle);
-        out += ConfirmacaoEntrega ? QChar('1') : QChar('0');
-        out += kSeparator;
-        appendField(out, Tipo);
-        appendField(out, Acao);
-        appendField(out, Parametro1);
-        appendField(out, Parametro2);
-        appendField(out, Parametro3);
-        appendField(out, Parametro4);
-        appendField(out, Parametro5);
-        out += Mensagem;
+        QString out(textSize(*this), Qt::Uninitialized);
+        QChar* at = out.data();
+        forEachField(*this, [&](const QString& field, bool last) {
+            at = std::copy_n(field.constData(), field.size(), at);
+            if (!last)
+                *at++ = kSeparator;
+        });
+        return out;
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+QByteArray TProtMsg::ToUtf8() const
+{
+    try {
+        QByteArray out(platform::maxUtf8Size(textSize(*this)), Qt::Uninitialized);
+        char* at = out.data();
+        forEachField(*this, [&](const QString& field, bool last) {
+            at = platform::writeUtf8(at, field);
+            if (!last)
+                *at++ = '|';
+        });
+        out.truncate(at - out.constData());
         return out;
     } catch (const std::exception&) {
         return {};

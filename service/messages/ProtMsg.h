@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include "platform/core/DateTime.h"
@@ -28,6 +29,8 @@ struct TProtMsg {
     // Resets to a fresh message: version "1" and a new identifier, everything else empty.
     void Create();
     QString ToText() const;
+    // ToText() in UTF-8, as it goes on the wire, without the text in between.
+    QByteArray ToUtf8() const;
     // Never fails: a text that is not a message gives empty or partial fields.
     void FromText(QStringView text);
 

@@ -8,6 +8,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/DateTimeFormat.h"
+#include "platform/core/Utf8.h"
 #include "platform/mqtt/MqttPacket.h"
 #include "service/messages/Identifiers.h"
 #include "service/router/IntervalGate.h"
@@ -41,17 +42,18 @@ bool topicoPublicavel(const QByteArray& bytes, const QString& origem, const QStr
     return true;
 }
 
-// TopicoMensagem in UTF-8, with one conversion and no intermediate texts: every forwarded
-// message needs one.
+// TopicoMensagem in UTF-8, written straight into one array: every forwarded message needs one.
 QByteArray topicoMensagemUtf8(const QString& origem, const QString& destino)
 {
-    QString topico;
-    topico.reserve(texto::kPrefixoMensagens.size() + origem.size() + 1 + destino.size());
-    topico += texto::kPrefixoMensagens;
-    topico += origem;
-    topico += QChar('/');
-    topico += destino;
-    return topico.toUtf8();
+    QByteArray topico(
+        platform::maxUtf8Size(texto::kPrefixoMensagens.size() + origem.size() + 1 + destino.size()),
+        Qt::Uninitialized);
+    char* at = platform::writeUtf8(topico.data(), texto::kPrefixoMensagens);
+    at = platform::writeUtf8(at, origem);
+    *at++ = '/';
+    at = platform::writeUtf8(at, destino);
+    topico.truncate(at - topico.constData());
+    return topico;
 }
 
 }  // namespace
@@ -299,10 +301,12 @@ void TRouterProtocol::EnviarMensagem(MqttClient* pCliente, const TProtMsg& pMens
         const QString& destino =
             (pRouterID.isEmpty() || pRouterID == texto::kLocal) ? pMensagem.IDDestino : pRouterID;
         const QByteArray topico = topicoMensagemUtf8(pMensagem.IDOrigem, destino);
+        // The client checks the topic itself; why it refused one is looked for only then.
+        if (pCliente->PublishUtf8(topico, pMensagem.ToUtf8(), 0, false) >= 0)
+            return;
         QString motivo;
         if (!topicoPublicavel(topico, pMensagem.IDOrigem, destino, motivo))
             throw std::invalid_argument(motivo.toStdString());
-        pCliente->PublishUtf8(topico, pMensagem.ToText().toUtf8(), 0, false);
     } catch (const std::exception& error) {
         RegistrarLog(ltError, QStringLiteral("[EnviarMensagem]") + QString::fromUtf8(error.what()));
     }

@@ -10,12 +10,15 @@
 
 namespace vardeck {
 
-// How much of its file system the day log leaves free, and how often it looks and tells.
+// How much of its file system the day log leaves free, how often it looks and tells, and how
+// much may wait for a disk that does not keep up.
 struct LogSpaceLimits {
-    qint64 MinimumFreeBytes = qint64(1024) << 20;      // 0: no limit in bytes
-    int MinimumFreePercent = 5;                        // of the file system's size; 0: none
-    std::chrono::milliseconds CheckInterval{1'000};    // free space is looked at this often
+    qint64 MinimumFreeBytes = qint64(1024) << 20;  // 0: no limit in bytes
+    int MinimumFreePercent = 5;                    // of the file system's size; 0: none
+    // Free space, and whether the open file is still the day file, are looked at this often.
+    std::chrono::milliseconds CheckInterval{1'000};
     std::chrono::milliseconds ReportInterval{60'000};  // reminders and failure reports
+    qint64 MaxWaitingBytes = qint64(64) << 20;         // lines beyond it are dropped; 0: no bound
 };
 
 struct FreeSpace {

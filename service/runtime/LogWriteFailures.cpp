@@ -18,10 +18,16 @@ LogWriteFailures::~LogWriteFailures()
 void LogWriteFailures::failed(const QString& error, qint64 lines, qint64 nowMs,
                               std::chrono::milliseconds reportInterval)
 {
+    lastFailureMs_ = nowMs;
+    lost(error, lines, nowMs, reportInterval);
+}
+
+void LogWriteFailures::lost(const QString& error, qint64 lines, qint64 nowMs,
+                            std::chrono::milliseconds reportInterval)
+{
     lost_ += lines;
     unreported_ += lines;
     lastError_ = error;
-    lastFailureMs_ = nowMs;
     if (lastReportMs_ != kNever && !intervalPassed(lastReportMs_, nowMs, reportInterval))
         return;
     report(QStringLiteral("%1 (linhas não gravadas: %2)").arg(error, QString::number(unreported_)));
@@ -32,7 +38,8 @@ void LogWriteFailures::failed(const QString& error, qint64 lines, qint64 nowMs,
 
 bool LogWriteFailures::pausing(qint64 nowMs, std::chrono::milliseconds retryInterval) const
 {
-    return lost_ > 0 && !intervalPassed(lastFailureMs_, nowMs, retryInterval);
+    return lost_ > 0 && lastFailureMs_ != kNever &&
+           !intervalPassed(lastFailureMs_, nowMs, retryInterval);
 }
 
 std::optional<qint64> LogWriteFailures::succeeded()
@@ -40,6 +47,7 @@ std::optional<qint64> LogWriteFailures::succeeded()
     if (lost_ == 0)
         return std::nullopt;
     const qint64 lost = std::exchange(lost_, 0);
+    lastFailureMs_ = kNever;
     if (toldOfThese_) {
         // The total covers what the last report had not told yet.
         report(QStringLiteral("%1 voltou a ser gravado (linhas não gravadas desde o erro: %2)")

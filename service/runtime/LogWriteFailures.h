@@ -24,6 +24,9 @@ public:
     // A write of `lines` lines failed, `error` says why.
     void failed(const QString& error, qint64 lines, qint64 nowMs,
                 std::chrono::milliseconds reportInterval);
+    // Lines lost before any write was tried (`error` says why); no pause follows.
+    void lost(const QString& error, qint64 lines, qint64 nowMs,
+              std::chrono::milliseconds reportInterval);
     bool failing() const { return lost_ > 0; }
     // Lines dropped without an attempt while the writer pauses after a failure.
     void skipped(qint64 lines) { lost_ += lines, unreported_ += lines; }

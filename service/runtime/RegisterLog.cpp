@@ -1,49 +1,25 @@
 #include "service/runtime/RegisterLog.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
-#include <cstring>
 #include <limits>
+#include <mutex>
 
 #include "platform/core/Clock.h"
-#include "platform/core/DateTimeFormat.h"
-#include "platform/core/WorkBatch.h"
+#include "service/runtime/DayLogWriter.h"
 
 namespace vardeck {
 
-namespace register_log {
-
-struct Properties {
-    LogEchoTarget* echo = nullptr;
-    QString folder;
-    QString fileName;
-    int keptCount = 0;
-    LogSpaceLimits limits;
-};
-
-// The wall-clock second a line is stamped with, and the day that chooses its file.
-struct Stamp {
-    QDate date;
-    qint64 localMs;
-    char text[16];  // "dd/mm HH:nn:ss  "
-};
-
-}  // namespace register_log
-
 namespace {
 
-using register_log::Properties;
-using register_log::Stamp;
+// What a line needs of the properties: where the echo goes, and the writer's settings.
+struct Properties {
+    LogEchoTarget* echo = nullptr;
+    std::shared_ptr<const DayLogSettings> files = std::make_shared<DayLogSettings>();
+};
 
 std::mutex& propertiesMutex()
 {
@@ -57,10 +33,31 @@ Properties& properties()
     return p;
 }
 
-Properties currentProperties()
+// Changes with every change of the properties, so that a thread that logs reads them under
+// the lock only after a change, not for every line.
+std::atomic<quint64> propertiesVersion{1};
+
+const Properties& currentProperties()
+{
+    thread_local quint64 seen = 0;
+    thread_local Properties cached;
+    if (propertiesVersion.load() != seen) {
+        std::lock_guard lock(propertiesMutex());
+        cached = properties();
+        seen = propertiesVersion.load();
+    }
+    return cached;
+}
+
+template <typename Change>
+void changeProperties(Change change)
 {
     std::lock_guard lock(propertiesMutex());
-    return properties();
+    Properties& p = properties();
+    auto files = std::make_shared<DayLogSettings>(*p.files);
+    change(p, *files);
+    p.files = std::move(files);
+    ++propertiesVersion;
 }
 
 std::mutex& instanceMutex()
@@ -75,20 +72,11 @@ std::shared_ptr<TRegisterLog>& instance()
     return p;
 }
 
-QString systemError(int error)
+// The writer that instances living at the same time share.
+std::weak_ptr<DayLogWriter>& sharedWriter()
 {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-// Lines gathered in a batch go out when it ends (for the router, when the turn of the event
-// loop that brought the messages is over), or before, once the first of them has waited this
-// long or this many bytes are waiting.
-constexpr qint64 kGatherWaitNs = 10'000'000;
-constexpr qsizetype kGatherBytes = 64 * 1024;
-
-[[noreturn]] void fail(const QString& what)
-{
-    throw ERegisterLog(what.toStdString());
+    static std::weak_ptr<DayLogWriter> w;
+    return w;
 }
 
 std::atomic<qsizetype> maxMessageLength{0};
@@ -105,55 +93,30 @@ QString withinMaxLength(const QString& message)
            QStringLiteral(" [...] (mensagem cortada: %1 caracteres)").arg(message.size());
 }
 
-}  // namespace
-
-std::shared_ptr<TRegisterLog> TRegisterLog::i()
+// Shows a line where the log is shown, in the main thread. A caller in another thread waits
+// for it unless `wait` is false (the writer's notices: the main thread may be waiting for the
+// writer).
+void echo(const QString& line, TColor color, bool wait = true)
 {
-    std::lock_guard lock(instanceMutex());
-    auto& p = instance();
-    if (!p)
-        p = std::shared_ptr<TRegisterLog>(new TRegisterLog());
-    return p;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QCoreApplication::closingDown())
+        return;
+    // The target is looked up again in the main thread: it may have been cleared meanwhile.
+    auto show = [line, color] {
+        LogEchoTarget* target;
+        {
+            std::lock_guard lock(propertiesMutex());
+            target = properties().echo;
+        }
+        if (target)
+            target->AppendLogLine(line, color);
+    };
+    if (QThread::currentThread() == app->thread())
+        show();  // a blocking call into our own thread would wait forever
+    else
+        QMetaObject::invokeMethod(app, show,
+                                  wait ? Qt::BlockingQueuedConnection : Qt::QueuedConnection);
 }
-
-void TRegisterLog::myFree()
-{
-    std::shared_ptr<TRegisterLog> last;
-    {
-        std::lock_guard lock(instanceMutex());
-        last.swap(instance());
-    }
-    // Destroyed here, or by the last call still running on it.
-}
-
-TRegisterLog::~TRegisterLog()
-{
-    try {
-        flushGathered();
-    } catch (const std::exception& error) {
-        qCritical("%s", error.what());
-    }
-    closeFile();
-}
-
-void TRegisterLog::SetProperties(LogEchoTarget* pCompRichEdit, const QString& pPathLogFiles,
-                                 const QString& pFileName, int pQuantMaxLogs)
-{
-    std::lock_guard lock(propertiesMutex());
-    Properties& p = properties();
-    p.echo = pCompRichEdit;
-    p.folder = pPathLogFiles;
-    p.fileName = pFileName;
-    p.keptCount = pQuantMaxLogs;
-}
-
-void TRegisterLog::SetSpaceLimits(const LogSpaceLimits& limits)
-{
-    std::lock_guard lock(propertiesMutex());
-    properties().limits = limits;
-}
-
-namespace {
 
 void putTwoDigits(char* out, int value)
 {
@@ -164,7 +127,7 @@ void putTwoDigits(char* out, int value)
 // "dd/mm HH:nn:ss  ", written out by hand: the router logs every message it receives, and
 // building a QDateTime and running the general pattern formatter would be a good part of
 // that line's cost.
-Stamp stampNow()
+DayLogStamp stampNow()
 {
     constexpr qint64 kMsPerDay = 86'400'000;
     constexpr qint64 kJulianDayOf1970 = 2'440'588;
@@ -178,7 +141,9 @@ Stamp stampNow()
         cachedDate = QDate::fromJulianDay(day + kJulianDayOf1970);
         cachedDay = day;
     }
-    Stamp stamp{cachedDate, local, {}};
+    DayLogStamp stamp;
+    stamp.date = cachedDate;
+    stamp.localMs = local;
     char* out = stamp.text;
     putTwoDigits(out, cachedDate.day());
     out[2] = '/';
@@ -194,17 +159,63 @@ Stamp stampNow()
     return stamp;
 }
 
-// The stamp, the message in UTF-8 and CR LF. The conversion leaves room behind the text, so
-// the stamp and the line end go into the same array.
-QByteArray fileLine(const Stamp& stamp, const QString& message)
+}  // namespace
+
+std::shared_ptr<TRegisterLog> TRegisterLog::i()
 {
-    QByteArray line = message.toUtf8();
-    line.prepend(stamp.text, qsizetype(sizeof stamp.text));
-    line.append("\r\n", 2);
-    return line;
+    std::lock_guard lock(instanceMutex());
+    auto& p = instance();
+    if (!p) {
+        std::shared_ptr<DayLogWriter> writer = sharedWriter().lock();
+        if (!writer) {
+            writer = std::make_shared<DayLogWriter>([](const QString& line, bool warning) {
+                // Only where the log is shown (the window), which clears its target first
+                // when it goes.
+                bool shown;
+                {
+                    std::lock_guard lock(propertiesMutex());
+                    shown = properties().echo != nullptr;
+                }
+                if (shown)
+                    echo(line, warning ? clYellow : clBlue, false);
+            });
+            sharedWriter() = writer;
+        }
+        p = std::shared_ptr<TRegisterLog>(new TRegisterLog(std::move(writer)));
+    }
+    return p;
 }
 
-}  // namespace
+void TRegisterLog::myFree()
+{
+    std::shared_ptr<TRegisterLog> last;
+    {
+        std::lock_guard lock(instanceMutex());
+        last.swap(instance());
+    }
+    // Destroyed here, or by the last call still running on it; the writer, once no instance
+    // is left, after writing what it was handed.
+}
+
+TRegisterLog::TRegisterLog(std::shared_ptr<DayLogWriter> writer) : writer_(std::move(writer)) {}
+
+TRegisterLog::~TRegisterLog() = default;
+
+void TRegisterLog::SetProperties(LogEchoTarget* pCompRichEdit, const QString& pPathLogFiles,
+                                 const QString& pFileName, int pQuantMaxLogs)
+{
+    changeProperties([&](Properties& p, DayLogSettings& files) {
+        p.echo = pCompRichEdit;
+        files.folder = pPathLogFiles;
+        files.fileName = pFileName;
+        files.keptCount = pQuantMaxLogs;
+    });
+}
+
+void TRegisterLog::SetSpaceLimits(const LogSpaceLimits& limits)
+{
+    changeProperties([&](Properties&, DayLogSettings& files) { files.limits = limits; });
+}
 
 void TRegisterLog::SetMaxMessageLength(qsizetype length)
 {
@@ -224,252 +235,27 @@ void TRegisterLog::LogReceivedMessage(const QString& pMessage, TColor pColor)
 void TRegisterLog::logLine(const QString& pMessage, TColor pColor, bool receivedMessage)
 {
     const QString message = withinMaxLength(pMessage);
-    const Stamp stamp = stampNow();
-    const Properties p = currentProperties();
-    bool toFile = !p.folder.isEmpty();
-    if (toFile) {
-        const auto notice = passesSpaceGuard(p, stamp, receivedMessage, toFile);
-        if (notice)
-            put(p, stamp, notice->Text, notice->Warning ? clYellow : clBlue, true);
-    }
-    put(p, stamp, message, pColor, toFile);
-}
-
-void TRegisterLog::put(const Properties& p, const Stamp& stamp, const QString& message,
-                       TColor color, bool toFile)
-{
-    if (toFile) {
-        const bool gather = platform::WorkBatch::active();
-        writeLine(p.folder, p.fileName, p.keptCount, stamp.date, fileLine(stamp, message), gather);
-        if (gather && !platform::WorkBatch::registered(this)) {
-            platform::WorkBatch::atEnd(this, [log = weak_from_this()] {
-                if (const auto self = log.lock())
-                    self->flushGathered();
-            });
-        }
-    }
+    const DayLogStamp stamp = stampNow();
+    const Properties& p = currentProperties();
     if (p.echo)
-        echo(QLatin1String(stamp.text, qsizetype(sizeof stamp.text)) + message, color);
+        echo(QLatin1String(stamp.text, qsizetype(sizeof stamp.text)) + message, pColor);
+    if (!p.files->folder.isEmpty())
+        writer_->add(p.files, stamp, message, receivedMessage);
 }
 
-std::optional<LogSpaceGuard::Notice> TRegisterLog::passesSpaceGuard(const Properties& p,
-                                                                    const Stamp& stamp,
-                                                                    bool receivedMessage,
-                                                                    bool& admitted)
+void TRegisterLog::Flush()
 {
-    std::lock_guard lock(fileMutex_);
-    limits_ = p.limits;
-    std::optional<LogSpaceGuard::Notice> notice;
-    admitted = spaceGuard_.admits(receivedMessage, p.folder, p.limits, stamp.localMs, notice);
-    return notice;
+    writer_->flush();
 }
 
 void TRegisterLog::OpenDayFile()
 {
-    const Properties p = currentProperties();
-    if (p.folder.isEmpty())
+    const Properties& p = currentProperties();
+    if (p.files->folder.isEmpty())
         return;
-    const Stamp stamp = stampNow();
-    std::lock_guard lock(fileMutex_);
-    writeToDayFile(p.folder, p.fileName, p.keptCount,
-                   dayPathLocked(p.folder, p.fileName, stamp.date), QByteArray());
-}
-
-const QString& TRegisterLog::dayPathLocked(const QString& folder, const QString& fileName,
-                                           QDate date)
-{
-    if (date != pathDay_ || folder != pathFolder_ || fileName != pathFileName_) {
-        const QString day = platform::formatDateTime("yyyymmdd", platform::fromQDate(date));
-        dayPath_ = QDir(folder).filePath(fileName + QLatin1Char('_') + day + ".log");
-        pathDay_ = date;
-        pathFolder_ = folder;
-        pathFileName_ = fileName;
-    }
-    return dayPath_;
-}
-
-void TRegisterLog::writeLine(const QString& folder, const QString& fileName, int keptCount,
-                             QDate date, const QByteArray& line, bool gather)
-{
-    std::lock_guard lock(fileMutex_);
-    const QString path = dayPathLocked(folder, fileName, date);
-    // Lines gathered before go first, into the file of their own day.
-    if (!gathered_.isEmpty() && (!gather || gatheredPath_ != path))
-        writeGatheredLocked();
-    if (gather) {
-        if (gathered_.isEmpty()) {
-            gatheredSince_.start();
-            gatheredPath_ = path;
-            gatheredFolder_ = folder;
-            gatheredFileName_ = fileName;
-            gatheredKeptCount_ = keptCount;
-        }
-        gathered_ += line;
-        ++gatheredLines_;
-        if (gathered_.size() >= kGatherBytes || gatheredSince_.nsecsElapsed() >= kGatherWaitNs)
-            writeGatheredLocked();
-        return;
-    }
-    writeCounting(folder, fileName, keptCount, path, line, 1);
-}
-
-void TRegisterLog::writeGatheredLocked()
-{
-    // Gone even when the write fails: they are counted with the lines it lost.
-    const QByteArray bytes = std::exchange(gathered_, QByteArray());
-    const qint64 lines = std::exchange(gatheredLines_, 0);
-    writeCounting(gatheredFolder_, gatheredFileName_, gatheredKeptCount_, gatheredPath_, bytes,
-                  lines);
-}
-
-void TRegisterLog::flushGathered()
-{
-    std::lock_guard lock(fileMutex_);
-    if (!gathered_.isEmpty())
-        writeGatheredLocked();
-}
-
-void TRegisterLog::writeCounting(const QString& folder, const QString& fileName, int keptCount,
-                                 const QString& path, const QByteArray& bytes, qint64 lines)
-{
-    // A disk that fails is not asked again for every line the router logs.
-    if (failures_.failing() &&
-        failures_.pausing(platform::currentLocalMSecs(), limits_.CheckInterval)) {
-        failures_.skipped(lines);
-        return;
-    }
-    try {
-        writeToDayFile(folder, fileName, keptCount, path, bytes);
-    } catch (const ERegisterLog& error) {
-        failures_.failed(QString::fromUtf8(error.what()), lines, platform::currentLocalMSecs(),
-                         limits_.ReportInterval);
-        return;
-    }
-    const std::optional<qint64> lost = failures_.succeeded();
-    if (!lost)
-        return;
-    // The gap in the file explains itself.
-    const QString note = QStringLiteral("[warning] %1 linhas do log não foram gravadas: %2")
-                             .arg(QString::number(*lost), failures_.lastError());
-    try {
-        writeToDayFile(folder, fileName, keptCount, path, fileLine(stampNow(), note));
-    } catch (const ERegisterLog& error) {
-        failures_.failed(QString::fromUtf8(error.what()), 1, platform::currentLocalMSecs(),
-                         limits_.ReportInterval);
-    }
-}
-
-void TRegisterLog::writeToDayFile(const QString& folder, const QString& fileName, int keptCount,
-                                  const QString& path, const QByteArray& bytes)
-{
-    // The file stays open across lines of the same day; it is reopened when the day changes
-    // or when someone moved or deleted it, so the folder receives what it would if every
-    // line opened and closed the file.
-    if (fd_ < 0 || path != openPath_ || !openFileIsCurrent(path)) {
-        closeFile();
-        openDayFile(folder, fileName, keptCount, path);
-    }
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd_, data, static_cast<size_t>(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const int error = n < 0 ? errno : EIO;
-            undoPartialWrite(bytes.size() - left);
-            closeFile();
-            fail(QStringLiteral("Erro ao gravar o log \"%1\": %2").arg(path, systemError(error)));
-        }
-        data += n;
-        left -= n;
-    }
-}
-
-void TRegisterLog::openDayFile(const QString& folder, const QString& fileName, int keptCount,
-                               const QString& path)
-{
-    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
-        fail(QStringLiteral("Não foi possível criar a pasta de log \"%1\"").arg(folder));
-
-    const QByteArray nativePath = QFile::encodeName(path);
-    struct stat st {};
-    if (::stat(nativePath.constData(), &st) != 0) {
-        // A new day's file: make room first.
-        const QList<TLogFileEntry> files = LoadDirectorySorted(folder, fileName + "*.log");
-        const qsizetype excess = files.size() - std::max(keptCount, 0);
-        for (qsizetype k = 0; k < excess; ++k)
-            QFile::remove(files[k].FileName);
-    }
-
-    const int fd = ::open(nativePath.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0640);
-    if (fd < 0)
-        fail(QStringLiteral("Erro ao abrir o log \"%1\": %2").arg(path, systemError(errno)));
-    if (::fstat(fd, &st) != 0) {
-        const int error = errno;
-        ::close(fd);
-        fail(QStringLiteral("Erro ao abrir o log \"%1\": %2").arg(path, systemError(error)));
-    }
-    fd_ = fd;
-    openPath_ = path;
-    pathChecked_.start();
-    openDevice_ = st.st_dev;
-    openInode_ = st.st_ino;
-}
-
-bool TRegisterLog::openFileIsCurrent(const QString& path)
-{
-    // A deleted file (alone or with its folder) shows in the open file itself, at the cost of
-    // no path lookup: the router logs a line per message it receives.
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0 || st.st_nlink == 0)
-        return false;
-    // A file moved away or replaced shows only by looking the path up, done once a second.
-    if (pathChecked_.isValid() && pathChecked_.elapsed() < 1000)
-        return true;
-    pathChecked_.start();
-    return openFileIsStillAt(path);
-}
-
-bool TRegisterLog::openFileIsStillAt(const QString& path) const
-{
-    struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && st.st_dev == openDevice_ &&
-           st.st_ino == openInode_;
-}
-
-void TRegisterLog::undoPartialWrite(qsizetype written)
-{
-    // A line is whole or absent: what got in before the failure is cut off again.
-    if (written <= 0)
-        return;
-    const off_t end = ::lseek(fd_, 0, SEEK_END);
-    if (end >= written && ::ftruncate(fd_, end - written) != 0)
-        return;  // the write's own error is the one reported
-}
-
-void TRegisterLog::closeFile()
-{
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = -1;
-    openPath_.clear();
-}
-
-void TRegisterLog::echo(const QString& line, TColor color)
-{
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QCoreApplication::closingDown())
-        return;
-    // The target is looked up again in the main thread: it may have been cleared meanwhile.
-    auto show = [line, color] {
-        if (LogEchoTarget* target = currentProperties().echo)
-            target->AppendLogLine(line, color);
-    };
-    if (QThread::currentThread() == app->thread())
-        show();  // a blocking call into our own thread would wait forever
-    else
-        QMetaObject::invokeMethod(app, show, Qt::BlockingQueuedConnection);
+    const QString error = writer_->open(p.files, stampNow());
+    if (!error.isEmpty())
+        throw ERegisterLog(error.toStdString());
 }
 
 QList<TLogFileEntry> TRegisterLog::LoadDirectorySorted(const QString& pPath, const QString& pMask)

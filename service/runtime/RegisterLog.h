@@ -1,22 +1,16 @@
 #pragma once
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
 
 #include "service/runtime/LogSpaceGuard.h"
-#include "service/runtime/LogWriteFailures.h"
 
 namespace vardeck {
 
-namespace register_log {
-struct Properties;
-struct Stamp;
-}  // namespace register_log
+class DayLogWriter;
 
 // Colour values as the platform stores them: 0x00BBGGRR.
 using TColor = quint32;
@@ -48,19 +42,17 @@ struct TLogFileEntry {
 // lines "dd/mm HH:nn:ss" + two blanks + text + CR LF in UTF-8. Before a day's file is
 // created the oldest files of that name beyond the kept count are deleted.
 //
-// Writing to the day file never fails its caller: a line that cannot be written is dropped and
-// counted (LogWriteFailures), and the log says how many were lost once writing works again.
-// Received-message lines give way when the file system runs short of space (LogSpaceGuard).
+// Log() may be called from any thread and never waits for the disk: it stamps the line, hands
+// it to the log's writer thread (DayLogWriter) without taking a lock and returns; the writer
+// writes the lines in the order of the calls, in batches. Writing never fails its caller: a
+// line that cannot be written is dropped and counted (LogWriteFailures), and the log says how
+// many were lost once writing works again. Received-message lines give way when the file
+// system runs short of space (LogSpaceGuard). Flush() waits for what was logged before it.
 //
 // Reach it through i(); the shared pointer keeps the instance alive for a call that is
-// running while another thread frees it with myFree(). Log() may be called from any thread.
-//
-// Lines logged inside a platform::WorkBatch (the router handing on the messages a turn of its
-// event loop brought, each of which it logs) are written together when the batch ends, after
-// what the batch sent over the network, instead of one system call each; before that once the
-// first of them has waited 10 ms or 64 KiB are waiting. A line from outside a batch writes them
-// first, so the file keeps the order of the calls.
-class TRegisterLog : public std::enable_shared_from_this<TRegisterLog> {
+// running while another thread frees it with myFree(). Instances that live at the same time
+// share one writer, so the file keeps the order of their calls too.
+class TRegisterLog {
 public:
     static std::shared_ptr<TRegisterLog> i();
     // The next i() makes a new instance; the properties stay.
@@ -79,6 +71,10 @@ public:
     // file system is short of space.
     void LogReceivedMessage(const QString& pMessage, TColor pColor = clBlack);
 
+    // Waits until the lines logged before the call are written (or lost to a failing disk):
+    // for a reader of the file that must find them there.
+    void Flush();
+
     // Opens today's file, making the folder: start-up calls it so that a log that cannot be
     // written stops the service before it routes. Throws ERegisterLog; without a folder it does
     // nothing.
@@ -96,55 +92,11 @@ public:
     ~TRegisterLog();
 
 private:
-    TRegisterLog() = default;
+    explicit TRegisterLog(std::shared_ptr<DayLogWriter> writer);
 
-    using Properties = register_log::Properties;
-    using Stamp = register_log::Stamp;
     void logLine(const QString& pMessage, TColor pColor, bool receivedMessage);
-    void put(const Properties& p, const Stamp& stamp, const QString& message, TColor color,
-             bool toFile);
-    std::optional<LogSpaceGuard::Notice> passesSpaceGuard(const Properties& p, const Stamp& stamp,
-                                                          bool receivedMessage, bool& admitted);
-    const QString& dayPathLocked(const QString& folder, const QString& fileName, QDate date);
-    void writeLine(const QString& folder, const QString& fileName, int keptCount, QDate date,
-                   const QByteArray& line, bool gather);
-    void writeCounting(const QString& folder, const QString& fileName, int keptCount,
-                       const QString& path, const QByteArray& bytes, qint64 lines);
-    void writeToDayFile(const QString& folder, const QString& fileName, int keptCount,
-                        const QString& path, const QByteArray& bytes);
-    void writeGatheredLocked();
-    void flushGathered();
-    void openDayFile(const QString& folder, const QString& fileName, int keptCount,
-                     const QString& path);
-    bool openFileIsCurrent(const QString& path);
-    bool openFileIsStillAt(const QString& path) const;
-    void undoPartialWrite(qsizetype written);
-    void closeFile();
-    static void echo(const QString& line, TColor color);
 
-    std::mutex fileMutex_;  // serialises the writes of all threads
-    int fd_ = -1;           // today's file, kept open while the day does not change
-    QString openPath_;
-    quint64 openDevice_ = 0;
-    quint64 openInode_ = 0;
-    QElapsedTimer pathChecked_;  // since the open file's path was last looked up
-    // The day file's path, made again only when the day or the properties change.
-    QString dayPath_;
-    QDate pathDay_;
-    QString pathFolder_;
-    QString pathFileName_;
-    // Lines of the current batch, not written yet, and where they go.
-    QByteArray gathered_;
-    QElapsedTimer gatheredSince_;
-    QString gatheredPath_;
-    QString gatheredFolder_;
-    QString gatheredFileName_;
-    int gatheredKeptCount_ = 0;
-    qint64 gatheredLines_ = 0;
-    // Running short of space, and failing writes.
-    LogSpaceGuard spaceGuard_;
-    LogWriteFailures failures_{QStringLiteral("O log")};
-    LogSpaceLimits limits_;  // as the last line found them
+    std::shared_ptr<DayLogWriter> writer_;
 };
 
 }  // namespace vardeck

@@ -1,6 +1,8 @@
 // Cost of one day-log line against the simple form that opens, appends and closes the day
 // file for every line, and what the free-space guard adds to a received-message line (it
-// looks at the disk once a second). Run by hand: ./bench_register_log
+// looks at the disk once a second). The log writes in a thread of its own: the times are the
+// process's CPU time, its writer's included, and the log is waited for every 1,000 lines, so
+// that none is dropped for a disk that does not keep up. Run by hand: ./bench_register_log
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -24,8 +26,15 @@ void logLines(benchmark::State& state, LogCall log)
 {
     QTemporaryDir dir;
     vardeck::TRegisterLog::i()->SetProperties(nullptr, dir.path(), "ZOLRouter", 30);
-    for (auto _ : state)
+    int sinceFlush = 0;
+    for (auto _ : state) {
         (vardeck::TRegisterLog::i().get()->*log)(kLine, vardeck::clBlack);
+        if (++sinceFlush == 1000) {
+            vardeck::TRegisterLog::i()->Flush();
+            sinceFlush = 0;
+        }
+    }
+    vardeck::TRegisterLog::i()->Flush();
     vardeck::TRegisterLog::myFree();
 }
 
@@ -33,14 +42,14 @@ void DayLog(benchmark::State& state)
 {
     logLines(state, &vardeck::TRegisterLog::Log);
 }
-BENCHMARK(DayLog);
+BENCHMARK(DayLog)->MeasureProcessCPUTime();
 
 // The same line as a received message, under the production free-space limits.
 void DayLogReceivedMessage(benchmark::State& state)
 {
     logLines(state, &vardeck::TRegisterLog::LogReceivedMessage);
 }
-BENCHMARK(DayLogReceivedMessage);
+BENCHMARK(DayLogReceivedMessage)->MeasureProcessCPUTime();
 
 void OpenAppendClosePerLine(benchmark::State& state)
 {
@@ -58,7 +67,7 @@ void OpenAppendClosePerLine(benchmark::State& state)
         file.close();
     }
 }
-BENCHMARK(OpenAppendClosePerLine);
+BENCHMARK(OpenAppendClosePerLine)->MeasureProcessCPUTime();
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -66,7 +75,7 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
-            perLine[run.benchmark_name()] = run.GetAdjustedRealTime();
+            perLine[run.run_name.function_name] = run.GetAdjustedCPUTime();
     }
     std::map<std::string, double> perLine;
 };

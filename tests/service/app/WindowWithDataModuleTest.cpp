@@ -11,6 +11,7 @@
 #include "platform/dialogs/MessageDialog.h"
 #include "platform/ini/IniFile.h"
 #include "service/app/ServiceModule.h"
+#include "service/runtime/RegisterLog.h"
 #include "service/window/MainWindow.h"
 #include "service/window/StatusShape.h"
 #include "tests/support/MosquittoBroker.h"
@@ -69,6 +70,7 @@ TEST(WindowWithDataModule, StartsTheRoutingAndShowsADroppedConnection)
     window.reset();
     answering.restore();
 
+    TRegisterLog::i()->Flush();
     QString log;
     for (const QString& name : QDir(dir.filePath("Log")).entryList({"ZOLRouter_*.log"})) {
         QFile file(QDir(dir.filePath("Log")).filePath(name));

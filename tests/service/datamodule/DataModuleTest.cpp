@@ -39,6 +39,7 @@ protected:
     }
     QString dayLog() const
     {
+        TRegisterLog::i()->Flush();
         QString text;
         const QDir logs(files.LogFolder);
         for (const QString& name : logs.entryList({"ZOLRouter_*.log"}, QDir::Files, QDir::Name)) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
+#include <functional>
 
 #include "platform/core/DateTimeFormat.h"
 #include "service/messages/ProtMsg.h"
@@ -79,6 +80,41 @@ TEST(TProtMsg, TextFormIsTheFieldsJoinedByPipes)
     EXPECT_EQ(m.ToText(), "1|9K3F2A0000000ZZ|A|ROUTER|ctl|1|sys.router|add|p1|p2|p3|p4|p5|texto");
     m.ConfirmacaoEntrega = false;
     EXPECT_EQ(m.ToText().section('|', 5, 5), "0");
+}
+
+// What goes on the wire is the text form in UTF-8, byte for byte, whatever the fields hold:
+// letters beyond ASCII, pairs and halves of surrogate pairs, pipes in the message, nothing.
+TEST(TProtMsg, WireFormIsTheTextFormInUtf8)
+{
+    const QString loneHigh(QChar(0xD83D)), loneLow(QChar(0xDE00));
+    const struct {
+        const char* name;
+        std::function<void(TProtMsg&)> fill;
+    } cases[] = {
+        {"empty", [](TProtMsg&) {}},
+        {"sample", [](TProtMsg& m) { m = sampleMessage(); }},
+        {"beyond ASCII",
+         [](TProtMsg& m) {
+             m = sampleMessage();
+             m.IDOrigem = QStringLiteral("São Paulo €");
+             m.Mensagem = QStringLiteral("olá \U0001F389 | ação");
+         }},
+        {"halves of pairs",
+         [&](TProtMsg& m) {
+             m.Versao = QStringLiteral("v") + loneHigh;
+             m.ID = loneLow + QStringLiteral("i");
+             m.Parametro5 = loneHigh;
+             m.Mensagem = loneLow + loneHigh;
+         }},
+    };
+    for (const auto& c : cases) {
+        TProtMsg m;
+        c.fill(m);
+        for (bool delivery : {false, true}) {
+            m.ConfirmacaoEntrega = delivery;
+            EXPECT_EQ(m.ToUtf8(), m.ToText().toUtf8()) << c.name << " " << delivery;
+        }
+    }
 }
 
 TEST(TProtMsg, MessageCarryingADescriptionReadsBackFieldByField)

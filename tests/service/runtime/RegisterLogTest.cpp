@@ -1,7 +1,9 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,6 +15,7 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -105,6 +108,23 @@ protected:
     {
         return logFolder() + "/ZOLRouter_" + QLatin1String(day) + ".log";
     }
+    // What a file holds once the log has written what it was handed.
+    static QByteArray written(const QString& path)
+    {
+        TRegisterLog::i()->Flush();
+        return testsupport::readFile(path);
+    }
+    static QString writtenText(const QString& path)
+    {
+        TRegisterLog::i()->Flush();
+        return testsupport::readText(path);
+    }
+    // A line, and the log done with it (for what it tells standard error).
+    static void logNow(const QString& text)
+    {
+        TRegisterLog::i()->Log(text);
+        TRegisterLog::i()->Flush();
+    }
 
     QTemporaryDir dir;
     std::shared_ptr<QDateTime> clock = std::make_shared<QDateTime>();
@@ -121,7 +141,7 @@ TEST_F(RegisterLogTest, FirstLineOfADayCreatesItsFileAndLaterLinesAppend)
     setDay(2026, 3, 7, QTime(18, 53, 8));
     TRegisterLog::i()->Log("Mudança de status:\r\n" + QString(45, ' ') + "csConnected", clBlue);
 
-    EXPECT_EQ(testsupport::readFile(dayFile("20260307")),
+    EXPECT_EQ(written(dayFile("20260307")),
               QByteArray("07/03 18:53:07  Iniciando servi\xC3\xA7o...\r\n"
                          "07/03 18:53:08  Mudan\xC3\xA7"
                          "a de status:\r\n") +
@@ -129,8 +149,8 @@ TEST_F(RegisterLogTest, FirstLineOfADayCreatesItsFileAndLaterLinesAppend)
 
     setDay(2026, 3, 8, QTime(0, 0, 1));
     TRegisterLog::i()->Log("outro dia");
-    EXPECT_EQ(testsupport::readFile(dayFile("20260308")), "08/03 00:00:01  outro dia\r\n");
-    EXPECT_EQ(testsupport::readFile(dayFile("20260307")).count('\n'), 3);
+    EXPECT_EQ(written(dayFile("20260308")), "08/03 00:00:01  outro dia\r\n");
+    EXPECT_EQ(written(dayFile("20260307")).count('\n'), 3);
 }
 
 // Stamps at the edges of a day and of a year, and texts whose UTF-8 is not plain: each line
@@ -158,7 +178,7 @@ TEST_F(RegisterLogTest, EachLineHoldsItsLocalSecondAndItsTextInUtf8)
         SCOPED_TRACE(c.day);
         setDay(c.date.year(), c.date.month(), c.date.day(), c.time);
         TRegisterLog::i()->Log(c.text);
-        EXPECT_EQ(testsupport::readFile(dayFile(c.day)), c.stamp + c.text.toUtf8() + "\r\n");
+        EXPECT_EQ(written(dayFile(c.day)), c.stamp + c.text.toUtf8() + "\r\n");
     }
 }
 
@@ -194,7 +214,7 @@ TEST_F(RegisterLogTest, MessagesBeyondTheMaximumLengthAreCutWithAMarker)
     TRegisterLog::SetMaxMessageLength(0);
     TRegisterLog::i()->Log(QString(20, 'e'));
     expected += "07/03 18:53:07  " + QByteArray(20, 'e') + "\r\n";
-    EXPECT_EQ(testsupport::readFile(dayFile("20260307")), expected);
+    EXPECT_EQ(written(dayFile("20260307")), expected);
 }
 
 TEST_F(RegisterLogTest, NewDayPurgesTheOldestFilesOfItsNameBeyondTheKeptCount)
@@ -220,6 +240,7 @@ TEST_F(RegisterLogTest, NewDayPurgesTheOldestFilesOfItsNameBeyondTheKeptCount)
         ASSERT_TRUE(QDir(caseDir.path()).mkdir("ZOLRouter_old.log"));
 
         TRegisterLog::i()->Log("linha");
+        TRegisterLog::i()->Flush();
 
         for (int k = 0; k < c.olderFiles; ++k)
             EXPECT_EQ(QFile::exists(byAge[k]), k >= c.expectedDeleted)
@@ -260,7 +281,7 @@ TEST_F(RegisterLogTest, ThreadsLoggingAtOnceWriteWholeLines)
     for (auto& thread : threads)
         thread.join();
 
-    const QList<QByteArray> lines = testsupport::readFile(dayFile("20260307")).split('\n');
+    const QList<QByteArray> lines = written(dayFile("20260307")).split('\n');
     ASSERT_EQ(lines.size(), kThreads * kLines + 1);  // the last split is after the final LF
     const QRegularExpression whole(R"(^07/03 18:53:07  thread (\d) line \d+ ([a-h])\2{199}\r$)");
     std::vector<int> perThread(kThreads);
@@ -324,34 +345,35 @@ TEST_F(RegisterLogTest, WriteFailuresCostTheirLinesAndTheLogRecoversByItself)
         c.obstruct(folder, file);
         testsupport::StandardErrorCapture standardError;
 
-        EXPECT_NO_THROW(TRegisterLog::i()->Log("um"));
+        EXPECT_NO_THROW(logNow("um"));
         for (int k = 0; k < 5; ++k)
             TRegisterLog::i()->Log("enquanto espera");  // not even tried
+        TRegisterLog::i()->Flush();
         advance(1000);
-        TRegisterLog::i()->Log("dois");  // tried again, fails, not told yet
+        logNow("dois");  // tried again, fails, not told yet
         const QStringList first = standardError.text().split('\n', Qt::SkipEmptyParts);
         ASSERT_EQ(first.size(), 1) << standardError.text().toStdString();
         EXPECT_THAT(first[0].toStdString(), HasSubstr("(linhas não gravadas: 1)"));
         EXPECT_THAT(first[0].toStdString(), HasSubstr(folder.toStdString()));
 
         advance(60'000);
-        TRegisterLog::i()->Log("três");
+        logNow("três");
         const QStringList second = standardError.text().split('\n', Qt::SkipEmptyParts);
         ASSERT_EQ(second.size(), 2) << standardError.text().toStdString();
         EXPECT_THAT(second[1].toStdString(), HasSubstr("(linhas não gravadas: 7)"));
 
         c.clear(folder, file);
-        TRegisterLog::i()->Log("quatro");  // still within the pause
+        logNow("quatro");  // still within the pause
         advance(1000);
-        std::thread([] { TRegisterLog::i()->Log("cinco"); }).join();  // the lock was released
+        std::thread([] { TRegisterLog::i()->Log("cinco"); }).join();
         TRegisterLog::i()->Log("seis");
-        const QString written = testsupport::readText(file);
+        const QString text = writtenText(file);
         EXPECT_TRUE(
-            written.startsWith("07/03 18:54:09  cinco\r\n07/03 18:54:09  [warning] 9 "
-                               "linhas do log não foram gravadas: "))
-            << written.toStdString();
-        EXPECT_TRUE(written.endsWith("\r\n07/03 18:54:09  seis\r\n")) << written.toStdString();
-        EXPECT_EQ(written.count("\r\n"), 3);
+            text.startsWith("07/03 18:54:09  cinco\r\n07/03 18:54:09  seis\r\n"
+                            "07/03 18:54:09  [warning] 9 linhas do log não foram "
+                            "gravadas: "))
+            << text.toStdString();
+        EXPECT_EQ(text.count("\r\n"), 3);
         EXPECT_THAT(standardError.text().toStdString(),
                     HasSubstr("O log voltou a ser gravado (linhas não gravadas desde o erro: 9)"));
 
@@ -364,7 +386,7 @@ TEST_F(RegisterLogTest, OpeningTheDayFileMakesTheFolderOrRaises)
 {
     useFolder(logFolder());
     TRegisterLog::i()->OpenDayFile();
-    EXPECT_EQ(testsupport::readFile(dayFile("20260307")), "");
+    EXPECT_EQ(written(dayFile("20260307")), "");
 
     touch(dir.filePath("notAFolder"), 1'700'000'000);
     useFolder(dir.filePath("notAFolder/Log"));
@@ -388,11 +410,17 @@ TEST_F(RegisterLogTest, ReceivedMessagesGiveWayWhileTheDiskIsShortOfSpace)
     const auto received = [](int n) {
         TRegisterLog::i()->LogReceivedMessage(QStringLiteral("Mensagem recebida: %1").arg(n));
     };
+    // The writer's thread looks at the free space: it changes while the writer is idle.
+    const auto freeSpaceBecomes = [&](qint64 available) {
+        TRegisterLog::i()->Flush();
+        space->Available = available;
+    };
 
     received(1);
-    space->Available = 50 * MB;
+    freeSpaceBecomes(50 * MB);
     for (int n = 2; n <= 4; ++n)
         received(n);
+    TRegisterLog::i()->Flush();
     EXPECT_EQ(*looks, 1);
     advance(1000);
     received(5);
@@ -402,15 +430,16 @@ TEST_F(RegisterLogTest, ReceivedMessagesGiveWayWhileTheDiskIsShortOfSpace)
     received(7);
     advance(30'000);
     received(8);
-    space->Available = 105 * MB;  // above the limit, not yet by 10%
+    freeSpaceBecomes(105 * MB);  // above the limit, not yet by 10%
     advance(1000);
     received(9);
-    space->Available = 111 * MB;
+    freeSpaceBecomes(111 * MB);
     advance(1000);
     received(10);
+    TRegisterLog::i()->Flush();
     EXPECT_EQ(*looks, 6);
 
-    EXPECT_EQ(testsupport::readText(folder + "/ZOLRouter_20260307.log"),
+    EXPECT_EQ(writtenText(folder + "/ZOLRouter_20260307.log"),
               "07/03 18:53:07  Mensagem recebida: 1\r\n"
               "07/03 18:53:07  Mensagem recebida: 2\r\n"
               "07/03 18:53:07  Mensagem recebida: 3\r\n"
@@ -429,7 +458,9 @@ TEST_F(RegisterLogTest, ReceivedMessagesGiveWayWhileTheDiskIsShortOfSpace)
                   "\": 111 MB livres. As mensagens recebidas voltam a ser gravadas no log; 5 não "
                   "foram gravadas.\r\n"
                   "07/03 18:54:10  Mensagem recebida: 10\r\n");
-    // The window still shows every line, the notices in their colours.
+    // The window still shows every line, the notices in their colours (those the writer's
+    // thread hands to the main thread, once it turns).
+    QCoreApplication::processEvents();
     EXPECT_EQ(echo.lines.size(), 14);
     EXPECT_EQ(echo.colors.count(clYellow), 2);
     EXPECT_EQ(echo.colors.count(clBlue), 1);
@@ -465,8 +496,7 @@ TEST_F(RegisterLogTest, FreeSpaceLimitIsTheLargerOfItsSizeAndItsShare)
         pretendFreeSpace(c.available, c.total);
         setLimits(c.minimumBytes, c.percent);
         TRegisterLog::i()->LogReceivedMessage("Mensagem recebida: x");
-        EXPECT_EQ(testsupport::readText(dayFile("20260307")).contains("Mensagem recebida: x"),
-                  c.written);
+        EXPECT_EQ(writtenText(dayFile("20260307")).contains("Mensagem recebida: x"), c.written);
     }
     // Free space that cannot be read leaves nothing out.
     TRegisterLog::myFree();
@@ -474,8 +504,7 @@ TEST_F(RegisterLogTest, FreeSpaceLimitIsTheLargerOfItsSizeAndItsShare)
     freeSpace_ =
         freeSpaceQueryHook().install([](const QString&) { return std::optional<FreeSpace>(); });
     TRegisterLog::i()->LogReceivedMessage("Mensagem recebida: y");
-    EXPECT_EQ(testsupport::readText(dayFile("20260307")),
-              "07/03 18:53:07  Mensagem recebida: y\r\n");
+    EXPECT_EQ(writtenText(dayFile("20260307")), "07/03 18:53:07  Mensagem recebida: y\r\n");
 }
 
 TEST_F(RegisterLogTest, OldDayFilesAreStillRemovedWhileShortOfSpace)
@@ -490,10 +519,11 @@ TEST_F(RegisterLogTest, OldDayFilesAreStillRemovedWhileShortOfSpace)
 
     TRegisterLog::i()->LogReceivedMessage("Mensagem recebida: x");
     TRegisterLog::i()->Log("memória: 1 Rotas: 0");
+    TRegisterLog::i()->Flush();
 
     EXPECT_FALSE(QFile::exists(logFolder() + "/ZOLRouter_20260101.log"));
     EXPECT_TRUE(QFile::exists(logFolder() + "/ZOLRouter_20260102.log"));
-    const QString today = testsupport::readText(dayFile("20260307"));
+    const QString today = writtenText(dayFile("20260307"));
     EXPECT_THAT(today.toStdString(), HasSubstr("[warning] Pouco espaço livre"));
     EXPECT_THAT(today.toStdString(), HasSubstr("memória: 1 Rotas: 0"));
     EXPECT_THAT(today.toStdString(), ::testing::Not(HasSubstr("Mensagem recebida")));
@@ -512,16 +542,18 @@ TEST_F(RegisterLogTest, OnARealSmallDiskTheLogGivesWayFailsQuietlyAndComesBack)
     testsupport::StandardErrorCapture standardError;
     const QString filler(300, 'x');
 
+    // The disk changes while the writer's thread has nothing left to write.
     TRegisterLog::i()->LogReceivedMessage("Mensagem recebida: com espaço");
+    TRegisterLog::i()->Flush();
     disk.fillLeaving(512 * 1024);
     advance(1000);
     TRegisterLog::i()->LogReceivedMessage("Mensagem recebida: sem espaço");
-    TRegisterLog::i()->Log("[error] com pouco espaço");
+    logNow("[error] com pouco espaço");
 
     disk.fillLeaving(0);
     for (int k = 0; k < 40 && !standardError.text().contains("linhas não gravadas"); ++k) {
         advance(1000);
-        EXPECT_NO_THROW(TRegisterLog::i()->Log(QStringLiteral("[error] %1 ").arg(k) + filler));
+        EXPECT_NO_THROW(logNow(QStringLiteral("[error] %1 ").arg(k) + filler));
     }
     EXPECT_THAT(standardError.text().toStdString(),
                 HasSubstr(QString::fromLocal8Bit(std::strerror(ENOSPC)).toStdString()));
@@ -531,17 +563,17 @@ TEST_F(RegisterLogTest, OnARealSmallDiskTheLogGivesWayFailsQuietlyAndComesBack)
     TRegisterLog::i()->Log("[info] depois");
     TRegisterLog::i()->LogReceivedMessage("Mensagem recebida: de novo");
 
-    const QString written = testsupport::readText(dayFile("20260307"));
+    const QString text = writtenText(dayFile("20260307"));
     for (const char* expected : {"Mensagem recebida: com espaço", "[warning] Pouco espaço livre",
                                  "[error] com pouco espaço", "linhas do log não foram gravadas",
                                  "[info] Espaço livre para o log recuperado", "[info] depois",
                                  "Mensagem recebida: de novo"})
-        EXPECT_THAT(written.toStdString(), HasSubstr(expected));
-    EXPECT_THAT(written.toStdString(), ::testing::Not(HasSubstr("sem espaço")));
+        EXPECT_THAT(text.toStdString(), HasSubstr(expected));
+    EXPECT_THAT(text.toStdString(), ::testing::Not(HasSubstr("sem espaço")));
     // Whole lines only: a write cut short by the full disk was taken back, so no line runs on
     // into the next and every error line has all its text.
     const QRegularExpression stamp(R"(\d\d/\d\d \d\d:\d\d:\d\d  )");
-    QStringList lines = written.split("\r\n");
+    QStringList lines = text.split("\r\n");
     EXPECT_EQ(lines.takeLast(), "");
     for (const QString& l : lines) {
         EXPECT_TRUE(l.indexOf(stamp) == 0 && l.lastIndexOf(stamp) == 0) << l.toStdString();
@@ -551,28 +583,39 @@ TEST_F(RegisterLogTest, OnARealSmallDiskTheLogGivesWayFailsQuietlyAndComesBack)
     EXPECT_THAT(standardError.text().toStdString(), HasSubstr("O log voltou a ser gravado"));
 }
 
-TEST_F(RegisterLogTest, FileRemovedWhileOpenIsMadeAgain)
+// Whether the open file is still the day file costs a look at the disk, made once per check
+// interval (1 s of the log's clock), not per line: a file deleted, deleted with its folder or
+// moved away is made again by the first line written after that.
+TEST_F(RegisterLogTest, FileGoneWhileOpenIsMadeAgainWithinACheckInterval)
 {
+    const QString moved = dir.filePath("guardado.txt");
+    const struct {
+        const char* name;
+        std::function<bool(const QString& dayFile)> takeAway;
+        QByteArray leftBehind;  // in `moved`
+    } cases[] = {
+        {"deleted", [](const QString& file) { return QFile::remove(file); }, {}},
+        {"deleted with its folder",
+         [](const QString& file) { return QDir(QFileInfo(file).path()).removeRecursively(); },
+         {}},
+        {"moved away", [&](const QString& file) { return QFile::rename(file, moved); },
+         "07/03 18:53:07  um\r\n"},
+    };
     useFolder(logFolder());
-    TRegisterLog::i()->Log("um");
-    ASSERT_TRUE(QFile::remove(dayFile("20260307")));
-    TRegisterLog::i()->Log("dois");
-    ASSERT_TRUE(QDir(logFolder()).removeRecursively());
-    TRegisterLog::i()->Log("três");
-    EXPECT_EQ(testsupport::readFile(dayFile("20260307")), "07/03 18:53:07  tr\xC3\xAAs\r\n");
-}
-
-// Looking the path up costs a walk of it, so a move is noticed within a second, not per line.
-TEST_F(RegisterLogTest, FileMovedAwayWhileOpenIsMadeAgainWithinASecond)
-{
-    useFolder(logFolder());
-    TRegisterLog::i()->Log("um");
-    const QString moved = logFolder() + "/guardado.txt";
-    ASSERT_TRUE(QFile::rename(dayFile("20260307"), moved));
-    QTest::qWait(1100);
-    TRegisterLog::i()->Log("dois");
-    EXPECT_EQ(testsupport::readFile(moved), "07/03 18:53:07  um\r\n");
-    EXPECT_EQ(testsupport::readFile(dayFile("20260307")), "07/03 18:53:07  dois\r\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setDay(2026, 3, 7);
+        TRegisterLog::i()->Log("um");
+        ASSERT_EQ(written(dayFile("20260307")), "07/03 18:53:07  um\r\n");
+        ASSERT_TRUE(c.takeAway(dayFile("20260307")));
+        advance(1000);
+        TRegisterLog::i()->Log("dois");
+        EXPECT_EQ(written(dayFile("20260307")), "07/03 18:53:08  dois\r\n");
+        if (!c.leftBehind.isEmpty())
+            EXPECT_EQ(testsupport::readFile(moved), c.leftBehind);
+        QFile::remove(dayFile("20260307"));
+        TRegisterLog::myFree();  // the next case starts from a closed file
+    }
 }
 
 // The router logs every message of a received batch; the lines may go out together, but the
@@ -590,10 +633,10 @@ TEST_F(RegisterLogTest, LinesOfABatchKeepTheirOrderAndTheirDay)
         TRegisterLog::i()->Log("amanhã");
         TRegisterLog::i()->Log("quatro");
     }
-    EXPECT_EQ(testsupport::readFile(dayFile("20260307")),
+    EXPECT_EQ(written(dayFile("20260307")),
               "07/03 18:53:07  um\r\n07/03 18:53:07  dois\r\n07/03 18:53:07  de outra thread\r\n"
               "07/03 18:53:07  tr\xC3\xAAs\r\n");
-    EXPECT_EQ(testsupport::readFile(dayFile("20260308")),
+    EXPECT_EQ(written(dayFile("20260308")),
               "08/03 00:00:01  amanh\xC3\xA3\r\n08/03 00:00:01  quatro\r\n");
 }
 
@@ -619,39 +662,131 @@ TEST_F(RegisterLogTest, LinesOfBatchesInABurstAllArriveInOrder)
     burst(10);
     TRegisterLog::i()->Log("fora");
     expected += "07/03 18:53:07  fora\r\n";
-    EXPECT_EQ(testsupport::readFile(dayFile("20260307")), expected);
+    EXPECT_EQ(written(dayFile("20260307")), expected);
 
     burst(10);
     TRegisterLog::myFree();
     EXPECT_EQ(testsupport::readFile(dayFile("20260307")), expected);
 }
 
-// The router's batches hand on what a turn of its event loop brought: their lines wait for the
-// end of the turn, all the batches of the turn writing together, unless a line from outside a
-// batch or the log being freed comes first.
-TEST_F(RegisterLogTest, LinesOfTheBatchesOfATurnArriveWhenTheTurnIsOver)
+// What a named pipe nobody reads yet gives, read once someone does, until `until` shows.
+QByteArray readPipeUntil(int reader, const QByteArray& until, QByteArray& taken)
+{
+    char buffer[65536];
+    while (!taken.contains(until)) {
+        pollfd wait{reader, POLLIN, 0};
+        if (::poll(&wait, 1, 10'000) <= 0)
+            break;
+        const ssize_t n = ::read(reader, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        taken.append(buffer, n);
+    }
+    return taken;
+}
+
+// A disk that stalls (here a named pipe in place of the day file: opening it for writing waits
+// until someone reads it) holds the log's writer, never whoever logs. What waits for it is
+// bounded: beyond the bound the newest lines are dropped and counted, and once the disk moves
+// the file gets every line kept, in order, and then says how many were dropped.
+TEST_F(RegisterLogTest, AStalledDiskNeverHoldsTheCaller)
 {
     useFolder(logFolder());
-    QCoreApplication::processEvents();  // a fresh turn
-    const auto turnBatch = [](const QString& line) {
-        const platform::WorkBatch batch(platform::WorkBatch::Ends::WithTurn);
-        TRegisterLog::i()->Log(line);
-    };
-    turnBatch("um");
-    turnBatch("dois");
-    EXPECT_FALSE(QFile::exists(dayFile("20260307")));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(testsupport::readFile(dayFile("20260307")),
-              "07/03 18:53:07  um\r\n07/03 18:53:07  dois\r\n");
+    LogSpaceLimits limits;
+    limits.MinimumFreeBytes = 0;
+    limits.MinimumFreePercent = 0;
+    limits.MaxWaitingBytes = MB;
+    TRegisterLog::i()->SetSpaceLimits(limits);
+    ASSERT_TRUE(QDir().mkpath(logFolder()));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dayFile("20260307")).constData(), 0600), 0);
+    testsupport::StandardErrorCapture standardError;
 
-    turnBatch("três");
-    TRegisterLog::i()->Log("fora");
-    turnBatch("quatro");
-    TRegisterLog::myFree();
-    EXPECT_EQ(testsupport::readFile(dayFile("20260307")),
-              "07/03 18:53:07  um\r\n07/03 18:53:07  dois\r\n07/03 18:53:07  tr\xC3\xAAs\r\n"
-              "07/03 18:53:07  fora\r\n07/03 18:53:07  quatro\r\n");
-    QCoreApplication::processEvents();  // the freed log's flush finds nothing left
+    // About 4 MB of lines, so that some are dropped whatever the writer took before it stalled
+    // (at most about 1 MB of them in one write).
+    constexpr int kLines = 2000;
+    const QString text(1000, 'x');
+    auto logging = std::async(std::launch::async, [&] {
+        for (int k = 0; k < kLines; ++k)
+            TRegisterLog::i()->Log(QString::number(k) + ' ' + text);
+    });
+    ASSERT_EQ(logging.wait_for(std::chrono::seconds(10)), std::future_status::ready)
+        << "the caller waited for the disk";
+
+    const int reader = ::open(QFile::encodeName(dayFile("20260307")).constData(), O_RDONLY);
+    ASSERT_GE(reader, 0);
+    QByteArray taken;
+    readPipeUntil(reader, "esperavam pelo disco do log\r\n", taken);
+    QList<QByteArray> lines = taken.split('\n');
+    ASSERT_EQ(lines.takeLast(), "");
+    const QByteArray note = lines.takeLast();
+    ASSERT_FALSE(lines.isEmpty());
+    for (qsizetype k = 0; k < lines.size(); ++k)
+        ASSERT_EQ(lines[k], "07/03 18:53:07  " + QByteArray::number(k) + ' ' + text.toUtf8() + '\r')
+            << "line " << k;
+    const qsizetype dropped = kLines - lines.size();
+    EXPECT_GT(dropped, 0);
+    EXPECT_EQ(note, "07/03 18:53:07  [warning] " + QByteArray::number(dropped) +
+                        " linhas do log não foram gravadas: mais de 1 MB de linhas esperavam pelo "
+                        "disco do log\r");
+    EXPECT_THAT(standardError.text().toStdString(),
+                HasSubstr(QStringLiteral("mais de 1 MB de linhas esperavam pelo disco do log "
+                                         "(linhas não gravadas: %1)")
+                              .arg(dropped)
+                              .toStdString()));
+
+    // The disk keeps up again: the next line comes by itself.
+    TRegisterLog::i()->Log("depois");
+    taken.clear();
+    EXPECT_EQ(readPipeUntil(reader, "depois\r\n", taken), "07/03 18:53:07  depois\r\n");
+    TRegisterLog::myFree();  // before the reader goes, so that no write finds the pipe closed
+    ::close(reader);
+}
+
+// Midnight passes in the middle of what the writer takes at once: each line goes into the file
+// of its own day, in order, and the new day's file is made as the first line of that day
+// comes, purging the oldest files beyond the kept count first.
+TEST_F(RegisterLogTest, MidnightInTheMiddleOfABatchStartsTheNewFileInItsPlace)
+{
+    useFolder(logFolder(), nullptr, 1);
+    ASSERT_TRUE(QDir().mkpath(logFolder()));
+    touch(logFolder() + "/ZOLRouter_20260101.log", 1'700'000'000);
+    touch(logFolder() + "/ZOLRouter_20260102.log", 1'700'003'600);
+
+    QByteArray before, after;
+    setDay(2026, 3, 7, QTime(23, 59, 59));
+    for (int k = 0; k < 600; ++k) {
+        TRegisterLog::i()->Log(QString::number(k));
+        before += "07/03 23:59:59  " + QByteArray::number(k) + "\r\n";
+    }
+    setDay(2026, 3, 8, QTime(0, 0, 0));
+    for (int k = 600; k < 1000; ++k) {
+        TRegisterLog::i()->Log(QString::number(k));
+        after += "08/03 00:00:00  " + QByteArray::number(k) + "\r\n";
+    }
+
+    EXPECT_EQ(written(dayFile("20260307")), before);
+    EXPECT_EQ(written(dayFile("20260308")), after);
+    QStringList names;
+    for (const TLogFileEntry& entry : TRegisterLog::LoadDirectorySorted(logFolder(), "*.log"))
+        names.append(QFileInfo(entry.FileName).fileName());
+    EXPECT_THAT(
+        names, ::testing::UnorderedElementsAre("ZOLRouter_20260307.log", "ZOLRouter_20260308.log"));
+}
+
+// Lines reach the file by themselves, nobody waiting for them: while they keep coming, and
+// after the writer found nothing to do for a while and went to sleep.
+TEST_F(RegisterLogTest, LinesReachTheFileByThemselves)
+{
+    useFolder(logFolder());
+    const auto arrives = [&](const QByteArray& content) {
+        return QTest::qWaitFor(
+            [&] { return testsupport::readFile(dayFile("20260307")) == content; }, 5000);
+    };
+    TRegisterLog::i()->Log("um");
+    EXPECT_TRUE(arrives("07/03 18:53:07  um\r\n"));
+    QTest::qWait(300);
+    TRegisterLog::i()->Log("dois");
+    EXPECT_TRUE(arrives("07/03 18:53:07  um\r\n07/03 18:53:07  dois\r\n"));
 }
 
 TEST_F(RegisterLogTest, LinesOfABatchAreWrittenWhenTheLogIsFreedFirst)
@@ -683,7 +818,7 @@ TEST_F(RegisterLogTest, EchoRunsInTheMainThreadWhoeverLogs)
                 ElementsAre("07/03 18:53:07  principal", "07/03 18:53:07  trabalhador"));
     EXPECT_THAT(echo.colors, ElementsAre(clBlue, clYellow));
     EXPECT_THAT(echo.threads, ::testing::Each(QCoreApplication::instance()->thread()));
-    EXPECT_EQ(testsupport::readFile(dayFile("20260307")).count('\n'), 2);
+    EXPECT_EQ(written(dayFile("20260307")).count('\n'), 2);
 }
 
 TEST_F(RegisterLogTest, FreedInstanceStaysUsableByItsHolderAndPropertiesSurvive)
@@ -696,8 +831,7 @@ TEST_F(RegisterLogTest, FreedInstanceStaysUsableByItsHolderAndPropertiesSurvive)
 
     held->Log("antiga");
     fresh->Log("nova");
-    EXPECT_EQ(testsupport::readFile(dayFile("20260307")),
-              "07/03 18:53:07  antiga\r\n07/03 18:53:07  nova\r\n");
+    EXPECT_EQ(written(dayFile("20260307")), "07/03 18:53:07  antiga\r\n07/03 18:53:07  nova\r\n");
 }
 
 TEST_F(RegisterLogTest, LoadDirectorySortedListsMatchingFilesOldestFirst)

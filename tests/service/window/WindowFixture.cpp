@@ -60,6 +60,7 @@ std::unique_ptr<TFMMain> WindowTest::openShown(const QStringList& arguments)
 
 QStringList WindowTest::dayLogLines() const
 {
+    TRegisterLog::i()->Flush();
     QStringList lines;
     for (const TLogFileEntry& entry :
          TRegisterLog::LoadDirectorySorted(logFolder(), "ZOLRouter_*.log")) {
