@@ -58,6 +58,24 @@ double microsecondsSince(Clock::time_point start)
     return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
 }
 
+// Publish-to-receive latency: `roundTrip` publishes one message and waits until it is back.
+// The first tenth warms the path up and is not counted.
+Result latencyOf(int roundTrips, const std::function<void()>& roundTrip)
+{
+    std::vector<double> samples;
+    samples.reserve(roundTrips);
+    for (int i = -roundTrips / 10; i < roundTrips; ++i) {
+        const auto start = Clock::now();
+        roundTrip();
+        if (i >= 0)
+            samples.push_back(microsecondsSince(start));
+    }
+    Result r;
+    r.p50Us = percentile(samples, 0.50);
+    r.p99Us = percentile(samples, 0.99);
+    return r;
+}
+
 // ----- our client -----
 
 class OurPair {
@@ -133,21 +151,12 @@ public:
 
     Result latency(int roundTrips, const QString& payload)
     {
-        std::vector<double> samples;
-        samples.reserve(roundTrips);
-        for (int i = -roundTrips / 10; i < roundTrips; ++i) {
+        return latencyOf(roundTrips, [&] {
             const qint64 before = received_;
-            const auto start = Clock::now();
             pub_.Publish(topic_, payload);
             while (received_ == before)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            if (i >= 0)
-                samples.push_back(microsecondsSince(start));
-        }
-        Result r;
-        r.p50Us = percentile(samples, 0.50);
-        r.p99Us = percentile(samples, 0.99);
-        return r;
+        });
     }
 
 private:
@@ -291,20 +300,11 @@ public:
 
     Result latency(int roundTrips, const std::string& payload)
     {
-        std::vector<double> samples;
-        samples.reserve(roundTrips);
-        for (int i = -roundTrips / 10; i < roundTrips; ++i) {
+        return latencyOf(roundTrips, [&] {
             const qint64 before = received_;
-            const auto start = Clock::now();
             publish(payload);
             waitFor(before + 1);
-            if (i >= 0)
-                samples.push_back(microsecondsSince(start));
-        }
-        Result r;
-        r.p50Us = percentile(samples, 0.50);
-        r.p99Us = percentile(samples, 0.99);
-        return r;
+        });
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "framework/library/Email.h"
 
+#include <QFileInfo>
 #include <QProcess>
 
 #include "framework/library/Codes.h"
@@ -8,15 +9,10 @@
 #include "framework/library/MachineFacts.h"
 #include "framework/library/MailEditor.h"
 #include "framework/library/Messages.h"
+#include "platform/core/AppPaths.h"
 
 namespace zol {
 namespace {
-
-QString& autoridadesSmtp()
-{
-    static QString arquivo;
-    return arquivo;
-}
 
 platform::TlsFloor tlsFloorFor(TIdSSLVersion versao)
 {
@@ -89,7 +85,7 @@ platform::SmtpSettings smtpSettingsFrom(const QString& servidor, const QString& 
     settings.user = usuario;
     settings.password = senha.reveal();
     settings.tlsFloor = tlsFloorFor(IntToSSLVersion(versaoSsl));
-    settings.extraCertificateAuthorities = autoridadesSmtp();
+    settings.extraCertificateAuthorities = smtpCertificateAuthorities();
     if (tipoAutenticacao.startsWith(u'N', Qt::CaseInsensitive)) {
         settings.authenticate = false;
         settings.security = platform::SmtpSecurity::StartTlsWhenOffered;
@@ -101,9 +97,10 @@ platform::SmtpSettings smtpSettingsFrom(const QString& servidor, const QString& 
     return settings;
 }
 
-void setSmtpCertificateAuthorities(const QString& arquivoPem)
+QString smtpCertificateAuthorities()
 {
-    autoridadesSmtp() = arquivoPem;
+    const QString arquivo = platform::executableFolder() + QStringLiteral("SmtpAuthorities.pem");
+    return QFileInfo::exists(arquivo) ? arquivo : QString();
 }
 
 QString messageIdFor(const QString& remetente)

@@ -28,9 +28,11 @@ platform::SmtpSettings smtpSettingsFrom(const QString& servidor, const QString& 
                                         const QString& tipoAutenticacao, const QString& usuario,
                                         const SecretText& senha, const QString& ssl, int versaoSsl);
 
-// Authorities (a PEM file) that the SMTP server's certificate may be signed by besides the
-// system's store: an installation's private authority, or a test's own. Empty: the store.
-void setSmtpCertificateAuthorities(const QString& arquivoPem);
+// The certificate authorities an SMTP server's certificate may be signed by besides the
+// system's store: an installation's private authority, as a PEM file named
+// "SmtpAuthorities.pem" beside the program. Read at each sending; without the file, the
+// store alone (the default). Empty when there is none.
+QString smtpCertificateAuthorities();
 
 // The message identifier of a mail: CodigoGUID followed by the sender address from its
 // "@" on (the whole address when it has none).

@@ -24,6 +24,22 @@ TImageList* XImagensMenuGrid = nullptr;
 bool XNaoCarregarUltimaVisao = false;
 bool XIgnoraLogZOL = false;
 
+platform::Hook<TImagensGrid>& gridImagesHook()
+{
+    static platform::Hook<TImagensGrid> hook;
+    return hook;
+}
+
+const TImagensGrid& gridImages()
+{
+    return XImagensGrid.Imagens ? XImagensGrid : gridImagesHook().get();
+}
+
+TImageList* gridMenuImages()
+{
+    return XImagensMenuGrid ? XImagensMenuGrid : gridImagesHook()->Imagens;
+}
+
 std::unique_ptr<WaitWindow> fmmsg;
 
 platform::IniFile* ZOL = nullptr;

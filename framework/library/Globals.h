@@ -8,6 +8,7 @@
 #include "framework/library/DictionaryTypes.h"
 #include "framework/library/SecretText.h"
 #include "framework/library/Types.h"
+#include "platform/core/Hook.h"
 
 namespace zol {
 
@@ -55,10 +56,18 @@ extern QString XEstilo;
 extern TColor XCorJanelaEstilo;
 extern TColor XCorFonteEstilo;
 extern TLayoutLookAndFeelList* XLookAndFeelLayout;  // entry 0 layout controls, entry 1 layout items
-extern TImagensGrid XImagensGrid;
-extern TImageList* XImagensMenuGrid;
+extern TImagensGrid XImagensGrid;                   // the host's, when it has its own pictures
+extern TImageList* XImagensMenuGrid;                // the host's, when it has its own pictures
 extern bool XNaoCarregarUltimaVisao;
 extern bool XIgnoraLogZOL;
+
+// The grid's pictures as the navigator, the search buttons and the views' menus show them:
+// the host's XImagensGrid and XImagensMenuGrid where it assigned a list, otherwise what the
+// interface's start-up installs into gridImagesHook() (the grid's own pictures; none in a
+// process without the interface).
+platform::Hook<TImagensGrid>& gridImagesHook();
+const TImagensGrid& gridImages();
+TImageList* gridMenuImages();
 
 // Editor colours and switches that scripts may read but not change.
 inline const TColor clCorFundo = 0xF2DED5;

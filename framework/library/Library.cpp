@@ -7,8 +7,17 @@
 
 namespace zol {
 namespace {
+
 int startUps = 0;
+
+// The texts scripts leave for each other, empty at start-up and again at shut-down.
+void clearScriptTexts()
+{
+    for (QString* texto : {&cTexto, &cValor1, &cPosicao1, &cPosicao2, &cPosicao3, &cPosicao4})
+        texto->clear();
 }
+
+}  // namespace
 
 void libraryStartUp()
 {
@@ -23,12 +32,7 @@ void libraryStartUp()
     XOcultarBotoesUsuario = false;
     XNaoCarregarUltimaVisao = false;
     XIgnoraLogZOL = false;
-    cTexto.clear();
-    cValor1.clear();
-    cPosicao1.clear();
-    cPosicao2.clear();
-    cPosicao3.clear();
-    cPosicao4.clear();
+    clearScriptTexts();
     cTipoMoeda = 0;
     xPesquisaProdutoCodigoInterno = false;
     Segment = 0;
@@ -48,12 +52,7 @@ void libraryShutDown()
     XCamposNaoSincronizados.reset();
     XEstilo.clear();
     XUltimaTabelaSincronizada.clear();
-    cTexto.clear();
-    cValor1.clear();
-    cPosicao1.clear();
-    cPosicao2.clear();
-    cPosicao3.clear();
-    cPosicao4.clear();
+    clearScriptTexts();
     XUsuario.clear();
     DadosAgenda = {};
     XSkin.clear();

@@ -317,6 +317,7 @@ private:
                 LocateOptions options, bool storedValues);
     int assignedKeyCount(const KeyBuffer& key) const;
     QVariantList keyValues(const KeyBuffer& key) const;  // its leading assigned fields
+    QVariantList startKeySearch();  // the search key's values, out of the key state
     void enterSetKey(KeyKind kind, bool clear);
     void applySearchKeyValues(const QVariantList& values);
     bool inRange(const Row& row) const;

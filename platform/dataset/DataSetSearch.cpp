@@ -198,7 +198,7 @@ QVariantList DataSet::keyValues(const KeyBuffer& key) const
     return values;
 }
 
-bool DataSet::gotoKey()
+QVariantList DataSet::startKeySearch()
 {
     requireActive();
     if (!view_.ordered())
@@ -206,7 +206,12 @@ bool DataSet::gotoKey()
             QStringLiteral("Dataset '%1' has no active index for a key search").arg(name_));
     if (state_ == DataSetState::SetKey)
         setState(stateBeforeKey_);
-    const QVariantList key = keyValues(keys_[SearchKey]);
+    return keyValues(keys_[SearchKey]);
+}
+
+bool DataSet::gotoKey()
+{
+    const QVariantList key = startKeySearch();
     const int n = int(key.size());
     if (n == 0)
         return false;
@@ -219,13 +224,7 @@ bool DataSet::gotoKey()
 
 void DataSet::gotoNearest()
 {
-    requireActive();
-    if (!view_.ordered())
-        throw DataSetError(
-            QStringLiteral("Dataset '%1' has no active index for a key search").arg(name_));
-    if (state_ == DataSetState::SetKey)
-        setState(stateBeforeKey_);
-    const QVariantList key = keyValues(keys_[SearchKey]);
+    const QVariantList key = startKeySearch();
     const int n = int(key.size());
     fetchAllRows();
     if (view_.count() == 0)

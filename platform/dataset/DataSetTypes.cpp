@@ -87,4 +87,38 @@ bool isDriverValueType(FieldType type)
     return type == FieldType::Adt || type == FieldType::Reference;
 }
 
+FieldType fieldTypeOf(QMetaType type)
+{
+    switch (type.id()) {
+        case QMetaType::Int:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+            return FieldType::Integer;
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+            return FieldType::LargeInt;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return FieldType::Float;
+        case QMetaType::Bool:
+            return FieldType::Boolean;
+        case QMetaType::QDate:
+            return FieldType::Date;
+        case QMetaType::QTime:
+            return FieldType::Time;
+        case QMetaType::QDateTime:
+            return FieldType::DateTime;
+        case QMetaType::QByteArray:
+            return FieldType::Blob;
+        default:
+            return FieldType::String;
+    }
+}
+
 }  // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFlags>
+#include <QMetaType>
 #include <QString>
 #include <stdexcept>
 
@@ -122,5 +123,10 @@ bool isIntegerType(FieldType type);      // SmallInt .. AutoInc
 bool isDateTimeType(FieldType type);     // Date, Time, DateTime
 bool isBlobType(FieldType type);         // Memo, Blob, Graphic: never compared in a WHERE
 bool isDriverValueType(FieldType type);  // Adt, Reference: held as the driver reads them
+
+// The field type that holds every value of a Qt type: texts String, whole numbers Integer
+// up to 32 signed bits and LargeInt beyond (unsigned 32-bit ones included), reals Float,
+// dates and times their own, bytes Blob; any other type String.
+FieldType fieldTypeOf(QMetaType type);
 
 }  // namespace platform

@@ -12,42 +12,6 @@ namespace platform {
 
 namespace {
 
-FieldType typeOfValue(const QVariant& value)
-{
-    switch (value.typeId()) {
-        case QMetaType::QString:
-            return FieldType::String;
-        case QMetaType::Int:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Char:
-        case QMetaType::SChar:
-        case QMetaType::UChar:
-            return FieldType::Integer;
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-            return FieldType::LargeInt;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            return FieldType::Float;
-        case QMetaType::Bool:
-            return FieldType::Boolean;
-        case QMetaType::QDate:
-            return FieldType::Date;
-        case QMetaType::QTime:
-            return FieldType::Time;
-        case QMetaType::QDateTime:
-            return FieldType::DateTime;
-        case QMetaType::QByteArray:
-            return FieldType::Blob;
-        default:
-            return FieldType::String;
-    }
-}
-
 bool isNameStart(QChar c)
 {
     return c.isLetter() || c == QLatin1Char('_');
@@ -91,7 +55,7 @@ QVariant Param::value() const
 void Param::setValue(const QVariant& value)
 {
     if (type_ == FieldType::Unknown && value.isValid() && !value.isNull())
-        type_ = typeOfValue(value);
+        type_ = fieldTypeOf(value.metaType());
     store(type_, value);
 }
 

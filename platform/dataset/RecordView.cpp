@@ -85,8 +85,10 @@ void RecordView::refreshKey(int i)
         firstKeys_[size_t(i)] = firstKeyOf(*rows_[size_t(i)]);
 }
 
-std::pair<int, int> RecordView::firstKeySpan(const QVariantList& key) const
+std::pair<int, int> RecordView::searchSpan(const QVariantList& key, int keyCount) const
 {
+    if (!numericFirstKey_ || keyCount <= 0 || firstKeys_.size() != rows_.size())
+        return {0, int(rows_.size())};
     const OrderKey& k = order_.front();
     const double target = numberOf(k.type, key.at(0));
     if (k.descending) {
@@ -124,33 +126,19 @@ int RecordView::compareKey(const QVariantList& key, int keyCount, const Row& row
 
 int RecordView::lowerBound(const QVariantList& key, int keyCount) const
 {
-    auto first = rows_.begin();
-    auto last = rows_.end();
-    if (numericFirstKey_ && keyCount > 0 && firstKeys_.size() == rows_.size()) {
-        const auto [from, to] = firstKeySpan(key);
-        first = rows_.begin() + from;
-        last = rows_.begin() + to;
-        if (first == last)
-            return from;
-    }
-    const auto it = std::lower_bound(
-        first, last, 0, [&](const Row* row, int) { return compareKey(key, keyCount, *row) > 0; });
+    const auto [from, to] = searchSpan(key, keyCount);
+    const auto it =
+        std::lower_bound(rows_.begin() + from, rows_.begin() + to, 0,
+                         [&](const Row* row, int) { return compareKey(key, keyCount, *row) > 0; });
     return int(it - rows_.begin());
 }
 
 int RecordView::upperBound(const QVariantList& key, int keyCount) const
 {
-    auto first = rows_.begin();
-    auto last = rows_.end();
-    if (numericFirstKey_ && keyCount > 0 && firstKeys_.size() == rows_.size()) {
-        const auto [from, to] = firstKeySpan(key);
-        first = rows_.begin() + from;
-        last = rows_.begin() + to;
-        if (first == last)
-            return to;
-    }
-    const auto it = std::upper_bound(
-        first, last, 0, [&](int, const Row* row) { return compareKey(key, keyCount, *row) < 0; });
+    const auto [from, to] = searchSpan(key, keyCount);
+    const auto it =
+        std::upper_bound(rows_.begin() + from, rows_.begin() + to, 0,
+                         [&](int, const Row* row) { return compareKey(key, keyCount, *row) < 0; });
     return int(it - rows_.begin());
 }
 

@@ -46,8 +46,9 @@ public:
 private:
     double firstKeyOf(const Row& row) const;
     static double numberOf(FieldType type, const QVariant& stored);
-    // The span of rows whose first key, as a number, equals the key's.
-    std::pair<int, int> firstKeySpan(const QVariantList& key) const;
+    // The span of rows a search for the key looks in: those whose first key, as a number,
+    // equals the key's when the view keeps numeric first keys, otherwise all of them.
+    std::pair<int, int> searchSpan(const QVariantList& key, int keyCount) const;
 
     std::vector<OrderKey> order_;
     std::vector<Row*> rows_;

@@ -61,36 +61,18 @@ FieldType fieldTypeOfColumn(const QMetaType& type, int length, int precision)
             return length > 32000 ? FieldType::Memo : FieldType::String;
         case QMetaType::QChar:
             return FieldType::FixedChar;
-        case QMetaType::Int:
-        case QMetaType::UInt:
-            return FieldType::Integer;
         case QMetaType::Short:
-        case QMetaType::UShort:
         case QMetaType::Char:
         case QMetaType::SChar:
         case QMetaType::UChar:
             return FieldType::SmallInt;
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-            return FieldType::LargeInt;
         case QMetaType::Double:
         case QMetaType::Float:
             // Exact decimals of at most four places are amounts; wider scales stay reals.
             return precision >= 1 && precision <= 4 ? FieldType::Currency : FieldType::Float;
-        case QMetaType::Bool:
-            return FieldType::Boolean;
-        case QMetaType::QDate:
-            return FieldType::Date;
-        case QMetaType::QTime:
-            return FieldType::Time;
-        case QMetaType::QDateTime:
-            return FieldType::DateTime;
-        case QMetaType::QByteArray:
-            return FieldType::Blob;
         default:
-            return FieldType::String;
+            // Unsigned 16 and 32-bit columns too: their upper halves exceed the smaller types.
+            return fieldTypeOf(type);
     }
 }
 

@@ -426,8 +426,9 @@ QWidget* TQEPControle::criaEditor(const QString& texto)
             }
             pesquisa->AddButton(bkEllipsis);
             pesquisa->setButtonAction(0, FAcaoPesquisa);
-            if (XImagensGrid.IndicePesquisa > 0 && XImagensGrid.Imagens)
-                pesquisa->setButtonImage(0, XImagensGrid.IndicePesquisa);
+            if (const TImagensGrid& imagens = gridImages();
+                imagens.IndicePesquisa > 0 && imagens.Imagens)
+                pesquisa->setButtonImage(0, imagens.IndicePesquisa);
             return pesquisa;
         }
         case TipoControle::Data:

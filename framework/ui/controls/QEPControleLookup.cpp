@@ -85,7 +85,7 @@ void TQEPControle::configuraLookup(QWidget* editor)
         TcxEditButton& botao = combo->AddButton(bkGlyph);
         botao.Tag = 1;
         botao.Botao->setToolTip(QStringLiteral("Pesquisa adicional"));
-        combo->setButtonImage(combo->ButtonCount() - 1, XImagensGrid.IndicePesquisa);
+        combo->setButtonImage(combo->ButtonCount() - 1, gridImages().IndicePesquisa);
     }
     if (partes.size() > 7 && partes.at(7) == QLatin1String("Sim")) {
         TcxEditButton& botao = combo->AddButton(bkGlyph);

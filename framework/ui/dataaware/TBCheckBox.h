@@ -8,7 +8,7 @@ namespace zol {
 
 // The data-entry check box: ticked for a field holding ValueChecked ("1"), not ticked for
 // ValueUnchecked ("0"); ticking it writes the matching value.
-class TTBCheckBox : public QCheckBox {
+class TTBCheckBox : public QCheckBox, public TBFieldControl {
     Q_OBJECT
     Q_PROPERTY(QString DataField READ DataField WRITE setDataField)
     Q_PROPERTY(QString ValueChecked MEMBER ValueChecked)
@@ -18,11 +18,6 @@ class TTBCheckBox : public QCheckBox {
 
 public:
     explicit TTBCheckBox(QWidget* parent = nullptr);
-
-    platform::DataSource* DataSource() const { return FLink.dataSource(); }
-    void setDataSource(platform::DataSource* source) { FLink.setDataSource(source); }
-    QString DataField() const { return FLink.fieldName(); }
-    void setDataField(const QString& campo) { FLink.setFieldName(campo); }
 
     QString ValueChecked = QStringLiteral("1");
     QString ValueUnchecked = QStringLiteral("0");
@@ -38,7 +33,6 @@ private:
     void mostraCampo();
     void aoClicar(bool marcado);
 
-    TBFieldLink FLink;
     TColor FColor = clBtnFace;
     bool FMostrando = false;
 };

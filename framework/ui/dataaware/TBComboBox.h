@@ -9,7 +9,7 @@ namespace zol {
 
 // The data-entry combo box. Each item is "description" or "description<TAB>value": the
 // list shows descriptions and the bound field holds values.
-class TTBComboBox : public QComboBox {
+class TTBComboBox : public QComboBox, public TBFieldControl {
     Q_OBJECT
     Q_PROPERTY(QString DataField READ DataField WRITE setDataField)
     Q_PROPERTY(QStringList Items READ Items WRITE setItems)
@@ -20,11 +20,6 @@ class TTBComboBox : public QComboBox {
 
 public:
     explicit TTBComboBox(QWidget* parent = nullptr);
-
-    platform::DataSource* DataSource() const { return FLink.dataSource(); }
-    void setDataSource(platform::DataSource* source) { FLink.setDataSource(source); }
-    QString DataField() const { return FLink.fieldName(); }
-    void setDataField(const QString& campo) { FLink.setFieldName(campo); }
 
     const QStringList& Items() const { return FItens; }
     void setItems(const QStringList& itens);
@@ -43,7 +38,6 @@ private:
     void mostraCampo();
     void aoEscolher(int indice);
 
-    TBFieldLink FLink;
     QStringList FItens;
     bool FReadOnly = false;
     bool FMostrando = false;

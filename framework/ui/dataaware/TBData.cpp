@@ -73,20 +73,13 @@ void TTBData::aoMudar()
 
 void TTBData::gravaCampo()
 {
-    if (!FModificado)
-        return;
-    FModificado = false;
-    platform::Field* campo = FLink.field();
-    if (!campo || !FLink.editing())
-        return;
-    const bool ok = executaOuAvisa([&] {
-        if (isBlank())
-            campo->clear();
-        else
-            campo->setAsDateTime(
-                platform::fromQDateTime(FDataEHora ? dateTime() : QDateTime(date(), QTime(0, 0))));
-    });
-    if (!ok)
+    if (!gravaModificacao([this](platform::Field& campo) {
+            if (isBlank())
+                campo.clear();
+            else
+                campo.setAsDateTime(platform::fromQDateTime(
+                    FDataEHora ? dateTime() : QDateTime(date(), QTime(0, 0))));
+        }))
         mostraCampo();
 }
 

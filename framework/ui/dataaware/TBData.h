@@ -7,7 +7,7 @@
 namespace zol {
 
 // The date (or date and time) box with a calendar; an empty field shows a blank box.
-class TTBData : public QDateTimeEdit {
+class TTBData : public QDateTimeEdit, public TBFieldControl {
     Q_OBJECT
     Q_PROPERTY(QString DataField READ DataField WRITE setDataField)
     Q_PROPERTY(bool _DataEHora READ _DataEHora WRITE set_DataEHora)
@@ -17,11 +17,6 @@ class TTBData : public QDateTimeEdit {
 
 public:
     explicit TTBData(QWidget* parent = nullptr);
-
-    platform::DataSource* DataSource() const { return FLink.dataSource(); }
-    void setDataSource(platform::DataSource* source) { FLink.setDataSource(source); }
-    QString DataField() const { return FLink.fieldName(); }
-    void setDataField(const QString& campo) { FLink.setFieldName(campo); }
 
     // False: "dd/mm/yyyy"; true: "dd/mm/yyyy hh:mm".
     bool _DataEHora() const { return FDataEHora; }
@@ -38,10 +33,8 @@ private:
     void aoMudar();
     void gravaCampo();
 
-    TBFieldLink FLink;
     bool FDataEHora = false;
     bool FMostrando = false;
-    bool FModificado = false;
 };
 
 }  // namespace zol

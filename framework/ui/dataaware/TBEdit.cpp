@@ -188,11 +188,7 @@ void TTBEdit::Digita(const QString& texto)
 
 void TTBEdit::gravaCampo()
 {
-    if (!FModificado)
-        return;
-    FModificado = false;
-    platform::Field* campo = FLink.field();
-    if (campo && FLink.editing() && !executaOuAvisa([&] { campo->setText(text()); }))
+    if (!gravaModificacao([this](platform::Field& campo) { campo.setText(text()); }))
         mostraCampo();
 }
 

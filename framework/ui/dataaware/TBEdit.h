@@ -14,7 +14,7 @@ class PictureValidator;
 
 // The data-entry edit of the framework's screens: bound to one field of a data source,
 // read-only and picture mask from the dictionary (Ajusta), focus colours from the library.
-class TTBEdit : public QLineEdit {
+class TTBEdit : public QLineEdit, public TBFieldControl {
     Q_OBJECT
     Q_PROPERTY(QString DataField READ DataField WRITE setDataField)
     Q_PROPERTY(QString Text READ text WRITE Digita)
@@ -29,10 +29,6 @@ public:
     explicit TTBEdit(QWidget* parent = nullptr);
     ~TTBEdit() override;
 
-    platform::DataSource* DataSource() const { return FLink.dataSource(); }
-    void setDataSource(platform::DataSource* source) { FLink.setDataSource(source); }
-    QString DataField() const { return FLink.fieldName(); }
-    void setDataField(const QString& campo) { FLink.setFieldName(campo); }
     platform::Field* Field() const { return FLink.field(); }
 
     QString Arquivo;        // free text kept for the screen
@@ -70,14 +66,11 @@ protected:
     void gravaCampo();
     void coresAoSairDoEdit();
 
-    TBFieldLink FLink;
-
 private:
     void aoEditar(const QString& texto);
 
     QString FPicture;
     QPointer<PictureValidator> FValidador;
-    bool FModificado = false;
     QPointer<QLabel> FLabel;  // kept for the screen
     QString FTexto;           // kept for the screen
 };

@@ -35,17 +35,11 @@ void TTBImage::aoMudar()
 
 void TTBImage::gravaCampo()
 {
-    if (!FModificado)
-        return;
-    FModificado = false;
-    platform::Field* campo = FLink.field();
-    if (!campo || !FLink.editing())
-        return;
-    if (!executaOuAvisa([&] {
+    if (!gravaModificacao([this](platform::Field& campo) {
             if (PictureBytes().isEmpty())
-                campo->clear();
+                campo.clear();
             else
-                campo->setAsBytes(PictureBytes());
+                campo.setAsBytes(PictureBytes());
         }))
         mostraCampo();
 }

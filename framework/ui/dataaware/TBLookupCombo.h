@@ -12,7 +12,7 @@ namespace zol {
 // bound field (or, unbound, the box itself) takes the LookupField value of the record the
 // user picks; the lookup table moves to that record, as it does to the bound field's value
 // when the record shown changes.
-class TTBLookupCombo : public QComboBox {
+class TTBLookupCombo : public QComboBox, public TBFieldControl {
     Q_OBJECT
     Q_PROPERTY(QString DataField READ DataField WRITE setDataField)
     Q_PROPERTY(QString LookupField READ LookupField WRITE setLookupField)
@@ -26,11 +26,6 @@ class TTBLookupCombo : public QComboBox {
 public:
     explicit TTBLookupCombo(QWidget* parent = nullptr);
     ~TTBLookupCombo() override;
-
-    platform::DataSource* DataSource() const { return FLink.dataSource(); }
-    void setDataSource(platform::DataSource* source) { FLink.setDataSource(source); }
-    QString DataField() const { return FLink.fieldName(); }
-    void setDataField(const QString& campo) { FLink.setFieldName(campo); }
 
     platform::DataSet* LookupTable() const;
     void setLookupTable(platform::DataSet* tabela);
@@ -74,7 +69,6 @@ private:
     void aoEscolher(int indice);
     void fecha(bool modificado);
 
-    TBFieldLink FLink;
     std::unique_ptr<platform::DataSource> FFonteLookup;
     std::unique_ptr<LinkTabela> FLinkLookup;
     QString FLookupField, FDisplayField;

@@ -114,11 +114,7 @@ void TTBRichEdit::aoMudar()
 
 void TTBRichEdit::gravaCampo()
 {
-    if (!FModificado)
-        return;
-    FModificado = false;
-    platform::Field* campo = FLink.field();
-    if (campo && FLink.editing() && !executaOuAvisa([&] { GravaTextoRico(*campo, *document()); }))
+    if (!gravaModificacao([this](platform::Field& campo) { GravaTextoRico(campo, *document()); }))
         mostraCampo();
 }
 

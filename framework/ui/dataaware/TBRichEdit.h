@@ -12,15 +12,10 @@ namespace zol {
 
 // The data-entry rich-text box: shows and writes the field's RTF (see RichText.h). Its
 // larger editor dialog (Execute) edits the same document.
-class TTBRichEdit : public TRichTextEdit {
+class TTBRichEdit : public TRichTextEdit, public TBFieldControl {
     Q_OBJECT
 public:
     explicit TTBRichEdit(QWidget* parent = nullptr);
-
-    platform::DataSource* DataSource() const { return FLink.dataSource(); }
-    void setDataSource(platform::DataSource* source) { FLink.setDataSource(source); }
-    QString DataField() const { return FLink.fieldName(); }
-    void setDataField(const QString& campo) { FLink.setFieldName(campo); }
 
     static QString tituloDoEditor() { return QStringLiteral("Editor de Texto do Sistema"); }
 
@@ -39,9 +34,7 @@ private:
     void aoMudar();
     void gravaCampo();
 
-    TBFieldLink FLink;
     bool FMostrando = false;
-    bool FModificado = false;
 };
 
 // The plain text of the rich-text field of the source's current record, as the

@@ -59,11 +59,7 @@ void TTBSpinEdit::aoMudar(double valor)
 
 void TTBSpinEdit::gravaCampo()
 {
-    if (!FModificado)
-        return;
-    FModificado = false;
-    platform::Field* campo = FLink.field();
-    if (campo && FLink.editing() && !executaOuAvisa([&] { campo->setAsFloat(value()); }))
+    if (!gravaModificacao([this](platform::Field& campo) { campo.setAsFloat(value()); }))
         mostraCampo();
 }
 

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QWidget>
+#include <utility>
 
 #include "framework/data/QEPConnection.h"
 #include "framework/data/table/TTB.h"
@@ -87,6 +88,16 @@ void TBFieldLink::show()
 {
     if (onShow && !updating_)
         onShow();
+}
+
+// ---------------------------------------------------------------- TBFieldControl
+
+bool TBFieldControl::gravaModificacao(const std::function<void(platform::Field&)>& escreve)
+{
+    if (!std::exchange(FModificado, false))
+        return true;
+    platform::Field* campo = FLink.field();
+    return !campo || !FLink.editing() || executaOuAvisa([&] { escreve(*campo); });
 }
 
 // ---------------------------------------------------------------- helpers

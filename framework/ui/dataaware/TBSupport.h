@@ -52,6 +52,33 @@ private:
     bool updating_ = false;
 };
 
+// What the family's controls bound to one field share: the link to it, the accessors
+// screens and scripts bind them through, and the write of a value the user changed. The
+// control gives the link its onShow (show the field's value) and, when it keeps the user's
+// change until the record is written or the control is left, its onUpdateData.
+class TBFieldControl {
+public:
+    platform::DataSource* DataSource() const { return FLink.dataSource(); }
+    void setDataSource(platform::DataSource* source) { FLink.setDataSource(source); }
+    QString DataField() const { return FLink.fieldName(); }
+    void setDataField(const QString& campo) { FLink.setFieldName(campo); }
+
+protected:
+    TBFieldControl() = default;
+    ~TBFieldControl() = default;
+    TBFieldControl(const TBFieldControl&) = delete;
+    TBFieldControl& operator=(const TBFieldControl&) = delete;
+
+    // Writes the user's change (FModificado) into the field with `escreve`, once: nothing
+    // when there is none, the field is gone or its dataset is no longer being edited. False
+    // when the field refused the value (the error has been shown): the control then shows
+    // the field's value again.
+    bool gravaModificacao(const std::function<void(platform::Field&)>& escreve);
+
+    TBFieldLink FLink;
+    bool FModificado = false;  // the user changed the value since the field was shown
+};
+
 // The frame the family's edits can draw in place of their own border: which sides show
 // while focused and while not, in which style, and the background while not focused.
 struct TBFrame {

@@ -74,34 +74,35 @@ void TQEPcxGrid::adicionaBotoesExtras(GridTableView& v)
 {
     // The pictures are the library's grid images; the grid's own stand in for a list the
     // host did not give.
-    auto adiciona = [&v](bool propriedade, bool& criado, const QString& hint, int imagem,
-                         GridPicture figura) {
+    const TImagensGrid& imagens = gridImages();
+    auto adiciona = [&v, &imagens](bool propriedade, bool& criado, const QString& hint, int imagem,
+                                   GridPicture figura) {
         if (!propriedade || criado)
             return false;
         criado = true;
-        v.addNavigatorButton(hint, libraryIcon(XImagensGrid.Imagens, imagem, figura), imagem);
+        v.addNavigatorButton(hint, libraryIcon(imagens.Imagens, imagem, figura), imagem);
         return true;
     };
     adiciona(_BotaoVisualizarGrupo, XCriadoBotaoVisualizarGrupo, kHintAgrupar,
-             XImagensGrid.IndiceAgrupar, GridPicture::GroupPanel);
+             imagens.IndiceAgrupar, GridPicture::GroupPanel);
     adiciona(_BotaoVisualizarPainelPesquisa, XCriadoBotaoVisualizarPainelPesquisa, kHintFiltro,
-             XImagensGrid.IndiceFiltro, GridPicture::FindPanel);
-    adiciona(_BotaoExpandirTelaCheia, XCriadoBotaoExpandir, kHintTelaCheia,
-             XImagensGrid.IndiceTelaCheia, GridPicture::FullScreen);
-    adiciona(_BotaoExportar, XCriadoBotaoExportar, kHintExportar, XImagensGrid.IndiceExportar,
+             imagens.IndiceFiltro, GridPicture::FindPanel);
+    adiciona(_BotaoExpandirTelaCheia, XCriadoBotaoExpandir, kHintTelaCheia, imagens.IndiceTelaCheia,
+             GridPicture::FullScreen);
+    adiciona(_BotaoExportar, XCriadoBotaoExportar, kHintExportar, imagens.IndiceExportar,
              GridPicture::Export);
-    adiciona(_BotaoImprimir, XCriadoBotaoImprimir, kHintImprimir, XImagensGrid.IndiceImprimir,
+    adiciona(_BotaoImprimir, XCriadoBotaoImprimir, kHintImprimir, imagens.IndiceImprimir,
              GridPicture::Print);
     if (adiciona(_BotaoSelecionarTodos, XCriadoBotaoSelecionarTodos, kHintSelecionarTodos,
-                 XImagensGrid.IndiceSelecionarTodos, GridPicture::SelectAll)) {
+                 imagens.IndiceSelecionarTodos, GridPicture::SelectAll)) {
         v.options().multiSelect = true;
         v.options().checkBoxSelection = true;
         v.applyOptions();
     }
     adiciona(_FuncaoDuplicarRegistro, xCriadoBotaoDuplicarRegistro, kHintDuplicar,
-             XImagensGrid.IndiceDuplicar, GridPicture::Duplicate);
-    adiciona(_BotaoRecursosUteis, XCriadoRecursosUteis, kHintTreinamento,
-             XImagensGrid.IndiceTreinamento, GridPicture::Training);
+             imagens.IndiceDuplicar, GridPicture::Duplicate);
+    adiciona(_BotaoRecursosUteis, XCriadoRecursosUteis, kHintTreinamento, imagens.IndiceTreinamento,
+             GridPicture::Training);
 }
 
 void TQEPcxGrid::cliqueNavegador(GridTableView& v, int index, bool& done)

@@ -426,7 +426,8 @@ void TQEPcxGrid::VisaoCriaMenuPopup(int pView, bool pCarregarLayoutPadrao)
         a->setObjectName(prefixo + QString::number(i));
         a->setProperty("view", pView);
         a->setProperty("imageIndex", b.imageIndex);
-        const QIcon doMenu = XImagensMenuGrid ? XImagensMenuGrid->Icon(b.imageIndex) : QIcon();
+        TImageList* imagensMenu = gridMenuImages();
+        const QIcon doMenu = imagensMenu ? imagensMenu->Icon(b.imageIndex) : QIcon();
         a->setIcon(doMenu.isNull() ? b.icon : doMenu);
         connect(a, &QAction::triggered, this, [alvo, i] {
             if (!alvo)

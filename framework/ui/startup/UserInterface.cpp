@@ -31,26 +31,6 @@ void editaRTF(platform::DataSource* fonte, const QString& campo)
     editor.Execute();
 }
 
-// The grid's pictures, unless the host gave its own lists; going, it takes back only its own.
-struct GridPictures {
-    GridPictures()
-    {
-        if (!XImagensGrid.Imagens)
-            XImagensGrid = defaultGridImages();
-        if (!XImagensMenuGrid)
-            XImagensMenuGrid = defaultGridImages().Imagens;
-    }
-    ~GridPictures()
-    {
-        if (XImagensGrid.Imagens == defaultGridImages().Imagens)
-            XImagensGrid = TImagensGrid();
-        if (XImagensMenuGrid == defaultGridImages().Imagens)
-            XImagensMenuGrid = nullptr;
-    }
-    GridPictures(const GridPictures&) = delete;
-    GridPictures& operator=(const GridPictures&) = delete;
-};
-
 // What the start-up installs, in that order; going, it takes it all out again.
 struct Interface {
     WidgetAnswers widgetAnswers;
@@ -66,7 +46,8 @@ struct Interface {
     std::unique_ptr<TRegistroTelasPesquisa> telasPesquisa = registraTelasPesquisa();
     platform::Hook<TDialogoPesquisaCampo>::Installation pesquisaCampo = registraPesquisaCampo();
     RegistrosImportacaoExportacao importacaoExportacao = RegistraImportacaoExportacaoScript();
-    GridPictures gridPictures;
+    platform::Hook<TImagensGrid>::Installation gridPictures =
+        gridImagesHook().install(defaultGridImages());
 };
 
 int startUps = 0;

@@ -394,7 +394,6 @@ TEST_P(Statements, ServiceRequestDeletionsLeaveATrace)
              inicio + "Query (QryApaga) BeforeExec : delete from tsol_max_os where codigo = "
                       ":codigo / Parametros:  codigo = 7",
              inicio + "Query SetCommandText : delete from tsol_max_os where codigo = :codigo"}));
-    XUsuario.clear();
 }
 
 TEST_P(Statements, LongTracedStatementStillRuns)

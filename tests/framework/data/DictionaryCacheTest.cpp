@@ -271,7 +271,6 @@ TEST(DictionaryLookup, ChangesInPlaceAreAnsweredFromTheNewContent)
         EXPECT_EQ(TQEPConnection::PosCampo(c.tabela, c.campo, tabela), c.posCampo) << c.caso;
         EXPECT_EQ(tabela, c.posCampo >= 0 ? c.posTabela : -1) << c.caso;
     }
-    XTabelasSistema.clear();
 }
 
 }  // namespace

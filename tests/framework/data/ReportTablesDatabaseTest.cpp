@@ -10,14 +10,8 @@ using datatest::DatabaseTest;
 
 namespace {
 
-class ReportTablesOnTheEngine : public DatabaseTest {
-protected:
-    void TearDown() override
-    {
-        XConexao = nullptr;
-        DatabaseTest::TearDown();
-    }
-};
+// The test installation puts the framework's connection back after each test.
+class ReportTablesOnTheEngine : public DatabaseTest {};
 
 TEST_P(ReportTablesOnTheEngine, ExactlyTheTablesOfTheFrameworkDatabase)
 {

@@ -4,6 +4,7 @@
 #include "framework/data/FrameworkConnection.h"
 #include "framework/data/ReportTables.h"
 #include "framework/library/Globals.h"
+#include "tests/support/framework/FrameworkGlobals.h"
 #include "tests/support/framework/RecordedConnection.h"
 
 using namespace zol;
@@ -14,9 +15,9 @@ namespace {
 class FrameworkConnection {
 public:
     explicit FrameworkConnection(TConnection* c) { XConexao = c; }
-    ~FrameworkConnection() { XConexao = nullptr; }
-    FrameworkConnection(const FrameworkConnection&) = delete;
-    FrameworkConnection& operator=(const FrameworkConnection&) = delete;
+
+private:
+    const testsupport::FrameworkGlobals globals_;
 };
 
 QStringList descreve(const ReportTableCollection& tabelas)
@@ -32,7 +33,7 @@ QStringList descreve(const ReportTableCollection& tabelas)
 
 TEST(ReportTableList, WithoutAFrameworkConnectionTheListStaysEmpty)
 {
-    XConexao = nullptr;
+    const FrameworkConnection framework(nullptr);
     ReportTableCollection tabelas;
     int avisos = 0;
     tabelas.onChanged = [&](ReportTableCollection&) { ++avisos; };

@@ -11,9 +11,11 @@
 #include "framework/library/Globals.h"
 #include "framework/library/MachineFacts.h"
 #include "framework/library/MailEditor.h"
+#include "platform/core/AppPaths.h"
 #include "tests/support/Network.h"
 #include "tests/support/RecordingPresenter.h"
 #include "tests/support/SmtpServer.h"
+#include "tests/support/framework/FrameworkGlobals.h"
 
 using namespace zol;
 using testsupport::SmtpServer;
@@ -132,16 +134,18 @@ protected:
     {
         // Results must not depend on the network of the machine running the tests.
         network = internetConnectionCheckHook().install([] { return true; });
-        setSmtpCertificateAuthorities({});
+        programFolder = platform::executableFolderHook().install(program.path());
         mailEditor = htmlMailEditorHook().install({});
         conta.porta = QString::number(server->port());
     }
-    void TearDown() override
+
+    // The installation trusts the server's own authority: its file beside the program.
+    void trustServer(const SmtpServer& smtp)
     {
-        network.restore();
-        setSmtpCertificateAuthorities({});
-        mailEditor.restore();
-        Xemail_UsarConfiguracaoQEPParaEnvio = 0;
+        const QString autoridades = program.filePath("SmtpAuthorities.pem");
+        QFile::remove(autoridades);
+        ASSERT_TRUE(QFile::copy(smtp.certificateFile(), autoridades));
+        EXPECT_EQ(smtpCertificateAuthorities(), autoridades);
     }
 
     std::shared_ptr<EditorState> installEditor()
@@ -175,10 +179,13 @@ protected:
     }
 
     static inline SmtpServer* server = nullptr;
+    const testsupport::FrameworkGlobals globals;
     testsupport::RecordingPresenter presenter;
     Conta conta;
     QTemporaryDir dir;
+    QTemporaryDir program;  // the program's folder, where an installation keeps its files
     platform::Hook<std::function<bool()>>::Installation network;
+    platform::Hook<QString>::Installation programFolder;
     platform::Hook<HtmlMailEditorFactory>::Installation mailEditor;
 };
 
@@ -302,6 +309,7 @@ TEST_F(Email, CredentialsTravelOnlyOverTlsAndAreCheckedByTheServer)
     Conta segura{.porta = QString::number(tls.port()), .tipoAutenticacao = "L", .ssl = "S"};
 
     // The server's own certificate is not trusted until the installation says so.
+    EXPECT_EQ(smtpCertificateAuthorities(), "") << "the system's store alone";
     Envio envio;
     envio.assunto = "sem confianca";
     envio.silencioso = false;
@@ -311,7 +319,7 @@ TEST_F(Email, CredentialsTravelOnlyOverTlsAndAreCheckedByTheServer)
     EXPECT_TRUE(shownTexts()[0].contains("certificado")) << shownTexts()[0].toStdString();
     presenter.shown.clear();
 
-    setSmtpCertificateAuthorities(tls.certificateFile());
+    trustServer(tls);
     envio.assunto = "com TLS";
     envio.silencioso = true;
     ASSERT_TRUE(envia(segura, envio, erro)) << erro.toStdString() << tls.log().toStdString();
@@ -349,7 +357,7 @@ TEST_F(Email, CredentialsTravelOnlyOverTlsAndAreCheckedByTheServer)
 TEST_F(Email, StartTlsCarriesTheCredentialsWhenTheServerOffersIt)
 {
     SmtpServer starttls({.startTls = true, .user = "usuario", .password = kSenha});
-    setSmtpCertificateAuthorities(starttls.certificateFile());
+    trustServer(starttls);
     Conta conta2{.porta = QString::number(starttls.port()), .tipoAutenticacao = "L"};
     Envio envio;
     envio.assunto = "starttls";

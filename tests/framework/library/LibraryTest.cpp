@@ -7,6 +7,7 @@
 #include "framework/library/Library.h"
 #include "framework/library/Style.h"
 #include "tests/support/RecordingPresenter.h"
+#include "tests/support/framework/FrameworkGlobals.h"
 
 using namespace zol;
 
@@ -14,6 +15,7 @@ using namespace zol;
 
 TEST(Library, AStartUpWhileStartedDoesNothing)
 {
+    const testsupport::FrameworkGlobals globals;
     XCodUsuario = 7;
     XEstilo = "outro";
     libraryStartUp();
@@ -23,12 +25,11 @@ TEST(Library, AStartUpWhileStartedDoesNothing)
     EXPECT_EQ(XCodUsuario, 7);
     EXPECT_EQ(XEstilo, "outro");
     ASSERT_TRUE(XCamposNaoSincronizados);
-    XCodUsuario = 0;
-    XEstilo = "ZOL";
 }
 
 TEST(Library, TheLastShutDownClearsAndTheNextStartUpInitialises)
 {
+    const testsupport::FrameworkGlobals globals;
     testsupport::RecordingPresenter presenter;
     XUsuario = "ana";
     XSkin = "Azul";
@@ -75,12 +76,11 @@ TEST(Library, TheLastShutDownClearsAndTheNextStartUpInitialises)
 
 TEST(Library, ConfiguraEstiloHandsTheSkinToTheTwoLayoutEntries)
 {
+    const testsupport::FrameworkGlobals globals;
     TLayoutLookAndFeelList layouts(3);
     XLookAndFeelLayout = &layouts;
     XSkin = "Azul";
     ConfiguraEstilo("ZOL");
-    XLookAndFeelLayout = nullptr;
-    XSkin.clear();
     for (int i : {0, 1}) {
         EXPECT_FALSE(layouts[i].NativeStyle);
         EXPECT_EQ(layouts[i].SkinName, "Azul");

@@ -6,6 +6,7 @@
 #include "framework/library/Globals.h"
 #include "framework/library/Numbers.h"
 #include "framework/library/TextRoutines.h"
+#include "tests/support/framework/FrameworkGlobals.h"
 
 using namespace zol;
 
@@ -95,19 +96,14 @@ QString extenso(qint64 reais, int centavos, int moeda = 3)
     Converte(cPosicao2, 2);
     Converte(cPosicao3, 3);
     Converte(QString::number(centavos).rightJustified(3, QChar('0')), 4);
-    const QString texto = tira_espaco(cTexto).trimmed();
-    cTexto.clear();
-    cPosicao1.clear();
-    cPosicao2.clear();
-    cPosicao3.clear();
-    cTipoMoeda = 0;
-    return texto;
+    return tira_espaco(cTexto).trimmed();
 }
 
 }  // namespace
 
 TEST(Numbers, AmountsInWords)
 {
+    const testsupport::FrameworkGlobals globals;
     struct Case {
         qint64 reais;
         int centavos;
@@ -142,8 +138,6 @@ TEST(Numbers, AmountsInWords)
     EXPECT_EQ(cTexto, " UM MILHAO ");
     Converte("000", 3);
     EXPECT_EQ(cTexto, " UM MILHAO ");
-    cTexto.clear();
-    cPosicao1.clear();
 
     EXPECT_EQ(ArrumaValorExtenso("***"), "* * *");
     EXPECT_EQ(ArrumaValorExtenso("UM REAL**"), "UM REAL* *");

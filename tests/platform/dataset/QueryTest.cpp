@@ -81,6 +81,26 @@ TEST_P(SqlTest, TypedParametersRoundTrip)
     }
 }
 
+// MariaDB's unsigned columns reach beyond the signed range of their size: their fields take
+// the largest values whole.
+TEST_P(SqlTest, UnsignedColumnsHoldTheirLargestValues)
+{
+    if (!engineIs(TestDatabase::Engine::MariaDb))
+        GTEST_SKIP() << "only MariaDB has unsigned columns";
+    db->execute(
+        "CREATE TABLE CONTADORES (CODIGO INTEGER NOT NULL PRIMARY KEY, CURTO SMALLINT UNSIGNED, "
+        "LONGO INT UNSIGNED)");
+    db->execute("INSERT INTO CONTADORES VALUES (1, 65535, 4294967295)");
+    Query select("sel");
+    select.setConnectionName(db->connectionName());
+    select.setSql("SELECT * FROM CONTADORES");
+    select.open();
+    ASSERT_EQ(select.recordCount(), 1);
+    EXPECT_EQ(select.fieldByName("CURTO").asLargeInt(), 65535);
+    EXPECT_EQ(select.fieldByName("LONGO").asLargeInt(), Q_INT64_C(4294967295));
+    EXPECT_EQ(select.fieldByName("LONGO").asString(), "4294967295");
+}
+
 TEST_P(SqlTest, AStatementErrorCarriesTheDatabaseMessageAndTheStatement)
 {
     Query q("q");

@@ -13,13 +13,15 @@
 #include "framework/library/Globals.h"
 #include "platform/core/AppPaths.h"
 #include "tests/support/DictionaryDatabase.h"
+#include "tests/support/framework/FrameworkGlobals.h"
 #include "tests/support/framework/TestAlias.h"
 
 namespace datatest {
 
 // A made-up installation for one test: its own executable folder (under a parent folder
 // of its own), an empty system configuration folder, the user's configuration and cache
-// folders, and an empty dictionary. Everything goes back afterwards.
+// folders, and an empty dictionary. Everything goes back afterwards, the framework's
+// globals included.
 class Installation {
 public:
     Installation()
@@ -40,8 +42,6 @@ public:
     }
     ~Installation()
     {
-        zol::XTabelasSistema.clear();
-        zol::ReindexaDicionario();
         restore("XDG_CONFIG_HOME", savedConfig_);
         restore("XDG_CACHE_HOME", savedCache_);
     }
@@ -75,6 +75,7 @@ private:
             qputenv(name, value);
     }
 
+    testsupport::FrameworkGlobals globals_;
     QTemporaryDir root_;
     QByteArray savedConfig_, savedCache_;
     platform::Hook<QString>::Installation exeFolder_, systemFolder_;

@@ -116,6 +116,7 @@ QStringList coluna(zol::TTB& tabela, const QString& campo)
 void TableTest::SetUp()
 {
     testsupport::ApplicationDatabase& b = bancoAtual(GetParam());
+    globals_.emplace();
     if (b.connection->InTransaction())
         b.connection->Rollback();
     for (const char* t : {"TCIDADE", "TCLIENTE", "TPEDIDO", "TPEDIDO_ITENS", "TCFG_SER", "TPRO_PRO",
@@ -129,7 +130,6 @@ void TableTest::SetUp()
 
 void TableTest::TearDown()
 {
-    zol::XConexao = nullptr;
     semJanelas_.restore();
     semServicos_.restore();
 }

@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "framework/data/Connection.h"
 #include "framework/data/table/SearchWindows.h"
@@ -15,6 +16,7 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RecordingPresenter.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/framework/FrameworkGlobals.h"
 
 namespace tabletest {
 
@@ -23,7 +25,8 @@ using testsupport::TestDatabase;
 // One database per engine for the whole binary: the sample application plus the tables
 // these tests need (a settings table, products, contacts keyed by a name), an alias that
 // reaches it and an open connection with the dictionary loaded. Each test starts with the
-// application tables, the counters and the trace empty.
+// application tables, the counters and the trace empty, and no framework connection; the
+// globals it assigns go back when it ends.
 class TableTest : public ::testing::TestWithParam<TestDatabase::Engine> {
 protected:
     void SetUp() override;
@@ -47,6 +50,9 @@ protected:
     testsupport::RecordingPresenter presenter;
 
 private:
+    // Taken in SetUp, once the binary's database is there: its connection loaded the
+    // dictionary that every test shares, which the test's end puts back.
+    std::optional<testsupport::FrameworkGlobals> globals_;
     // The table layer on its own: no services or search windows from the layers above.
     platform::Hook<zol::TServicosTabela>::Installation semServicos_;
     platform::Hook<zol::TJanelasPesquisa*>::Installation semJanelas_;

@@ -6,6 +6,7 @@
 #include "platform/core/Clock.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
+#include "tests/support/framework/FrameworkGlobals.h"
 
 using namespace zol;
 
@@ -57,12 +58,7 @@ protected:
         clock = platform::clockHook().install(
             [] { return QDateTime(QDate(2024, 3, 2), QTime(10, 7, 5)); });
     }
-    void TearDown() override
-    {
-        clock.restore();
-        XUsuario.clear();
-    }
-
+    const testsupport::FrameworkGlobals globals;
     platform::ClientDataSet lancamento, log;
     platform::Hook<std::function<QDateTime()>>::Installation clock;
 };

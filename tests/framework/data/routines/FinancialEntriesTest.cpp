@@ -9,6 +9,7 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "tests/framework/data/routines/LibraryTables.h"
+#include "tests/support/framework/FrameworkGlobals.h"
 
 using namespace zol;
 using librarytest::LibraryTablesTest;
@@ -85,13 +86,9 @@ protected:
         clock = platform::clockHook().install(
             [] { return QDateTime(QDate(2024, 3, 2), QTime(10, 7, 5)); });
     }
-    void TearDown() override
-    {
-        clock.restore();
-        XUsuario.clear();
-    }
     QStringList log() const { return lancamento.fieldByName("log").asString().split("\r\n"); }
 
+    const testsupport::FrameworkGlobals globals;
     platform::ClientDataSet lancamento, rateio, custos;
     platform::Hook<std::function<QDateTime()>>::Installation clock;
 };

@@ -141,7 +141,6 @@ void LibraryTablesTest::SetUp()
 void LibraryTablesTest::TearDown()
 {
     zol::LiberaTabelaSincronismo();
-    zol::XUsuario.clear();
     tabletest::TableTest::TearDown();
 }
 

@@ -48,9 +48,6 @@ protected:
     }
     void TearDown() override
     {
-        XUsuario.clear();
-        XCodUsuario = 0;
-        XIgnoraLogZOL = false;
         schemaShutDown();
         SchemaTest::TearDown();
     }

@@ -293,7 +293,6 @@ TEST_P(Codes, ThreadedTablesCountOnTheirOwnConnection)
     EXPECT_EQ(tb->Incremento(), 1);
     EXPECT_EQ(contador(1, "TCLIENTE"), 1);
     tb->cancel();
-    XConexao = nullptr;
 }
 
 INSTANTIATE_ON_TABLE_ENGINES(Codes);

@@ -42,24 +42,9 @@ TEST(CompanyPrecisionsBeforeAnyCompany, EmptyMasksAndZeroPrecisions)
     EXPECT_EQ(estado(), "0 |  | 0 |  | 0 |  | 0 |  | 0 | ");
 }
 
-void redefine()
-{
-    XPrecisaoValor = XPrecisaoQuantidade = XPrecisaoPercentual = XPrecisaoFatorConversao =
-        XPrecisaoDecimal4 = 0;
-    XMascaraValor.clear();
-    XMascaraQuantidade.clear();
-    XMascaraPercentual.clear();
-    XMascaraFatorConversao.clear();
-    XMascaraDecimal4.clear();
-}
-
+// The test installation puts the process's values back after each test.
 class CompanyPrecisions : public DatabaseTest {
 protected:
-    void TearDown() override
-    {
-        redefine();
-        DatabaseTest::TearDown();
-    }
     void company(int codigo, const QString& valo, const QString& perc, const QString& qtde,
                  const QString& fator)
     {

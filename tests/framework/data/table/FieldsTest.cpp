@@ -138,8 +138,6 @@ TEST_P(Fields, DecimalKindsTakeTheMasksOfTheProcess)
     tb->open();
     EXPECT_EQ(tb->fieldByName("QUANTIDADE").displayFormat(), "#,##0.000");
     EXPECT_EQ(tb->fieldByName("VALOR_UNITARIO").displayFormat(), "#,##0.0000");
-    XMascaraQuantidade.clear();
-    XMascaraValor.clear();
 }
 
 TEST_P(Fields, DescriptionOfTheRecord)

@@ -12,6 +12,7 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RecordingPresenter.h"
 #include "tests/support/RecordingSqlDriver.h"
+#include "tests/support/framework/FrameworkGlobals.h"
 #include "tests/support/framework/RecordedConnection.h"
 #include "tests/support/framework/SampleDictionary.h"
 
@@ -41,6 +42,7 @@ protected:
 
     QStringList texts() const { return sqlServer.texts(); }
 
+    const testsupport::FrameworkGlobals globals;
     datatest::RecordedConnection sqlServer{tbSQLServer};
     std::shared_ptr<SqlRecording>& recording = sqlServer.recording;
     TConnection& conexao = sqlServer.conexao;

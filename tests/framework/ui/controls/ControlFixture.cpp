@@ -134,6 +134,7 @@ testsupport::ApplicationDatabase& banco()
 void ControlTest::SetUp()
 {
     testsupport::ApplicationDatabase& b = banco();
+    globals_.emplace();
     if (b.connection->InTransaction())
         b.connection->Rollback();
     for (const char* t : {"TCIDADE", "TCONTROLE", "TGENERAT", "TLOG_SISTEMA"})
@@ -151,8 +152,6 @@ void ControlTest::TearDown()
     janela.reset();
     ds.reset();
     tb.reset();
-    zol::XConexao = nullptr;
-    zol::XSkin.clear();
     semEditorRTF_.restore();
     semJanelas_.restore();
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 #include "framework/data/Connection.h"
 #include "framework/data/table/SearchWindows.h"
@@ -13,13 +14,15 @@
 #include "framework/ui/controls/QEPControle.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RecordingPresenter.h"
+#include "tests/support/framework/FrameworkGlobals.h"
 
 namespace controltest {
 
 // One embedded Firebird database for the whole binary: the sample application plus a table
 // with a field of every control type (TCONTROLE), an alias that reaches it and an open
 // connection with the dictionary loaded, which is also the library's connection. Each test
-// starts with the application tables empty and the library's look and search windows unset.
+// starts with the application tables empty and the library's look and search windows unset;
+// the globals it assigns go back when it ends.
 class ControlTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -45,6 +48,9 @@ protected:
     std::unique_ptr<QWidget> janela;
 
 private:
+    // Taken in SetUp, once the binary's database is there: its connection loaded the
+    // dictionary that every test shares, which the test's end puts back.
+    std::optional<testsupport::FrameworkGlobals> globals_;
     platform::Hook<zol::TJanelasPesquisa*>::Installation semJanelas_;
     platform::Hook<zol::TEditorRTF>::Installation semEditorRTF_;
 };

@@ -34,7 +34,6 @@ protected:
     void TearDown() override
     {
         instaladas.restore();
-        XTBEmpresa = nullptr;
         ControlTest::TearDown();
     }
     TQEPcxDBComboBox& lista(TQEPControle* c)

@@ -144,9 +144,6 @@ TEST_F(ControlTest, SkinsTakenWhenTheScreenIsSetUp)
     abreControle();
     TLayoutLookAndFeelList lista = {{false, "Layout"}, {false, "Item"}};
     XLookAndFeelLayout = &lista;
-    struct Restaura {
-        ~Restaura() { XLookAndFeelLayout = nullptr; }
-    } restaura;
 
     for (const QString& skin : {QString(), QString("Blue")}) {
         SCOPED_TRACE(skin.toStdString());

@@ -269,7 +269,6 @@ TEST_F(Controls, CheckBoxValues)
     caixa.Loaded();
     EXPECT_EQ(caixa.Color(), 0xE9E9E9);
     EXPECT_EQ(caixa.palette().color(QPalette::WindowText), QColor(255, 0, 0));
-    XCorFonteEstilo = -1;
 }
 
 TEST_F(Controls, ComboBoxShowsDescriptionsAndWritesValues)

@@ -79,7 +79,6 @@ protected:
         grid.setDataSource(nullptr);
         ds.setDataSet(nullptr);
         produtos.reset();
-        XCorJanelaEstilo = -1;
         TBTest::TearDown();
     }
     bool editavel(const QString& campo) const

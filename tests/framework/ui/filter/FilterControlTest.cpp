@@ -57,7 +57,6 @@ protected:
     }
     void TearDown() override
     {
-        XCodUsuario = 0;
         controle.reset();
         pesquisa.reset();
         TableTest::TearDown();

@@ -55,8 +55,6 @@ protected:
     void TearDown() override
     {
         telas.clear();
-        XCodEmpresa = 0;
-        XCodUsuario = 0;
         TableTest::TearDown();
     }
 

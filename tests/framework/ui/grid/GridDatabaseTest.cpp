@@ -48,22 +48,19 @@ protected:
     }
     void TearDown() override
     {
-        for (auto& [campo, valor] : propriedadesOriginais)
-            *campo = valor;
         grid.hide();
         view->setDataSource(nullptr);
-        XCodEmpresa = 0;
         TableTest::TearDown();
     }
 
-    // Gives a dictionary field of TCLIENTE a control type for this test only.
+    // Gives a dictionary field of TCLIENTE a control type (for this test only: the fixture
+    // puts the dictionary back).
     void controle(const QString& campo, const QString& tipo, const QString& propriedade)
     {
         int t = -1;
         const int c = TQEPConnection::PosCampo("TCLIENTE", campo, t);
         ASSERT_GE(c, 0);
         TSatrib& atributo = XTabelasSistema[std::size_t(t)].Campos[std::size_t(c)];
-        propriedadesOriginais.push_back({&atributo, atributo});
         atributo.TipoControle = tipo;
         atributo.PropriedadeControle = propriedade;
     }
@@ -84,7 +81,6 @@ protected:
     platform::DataSource fonte;
     TQEPcxGrid grid;
     GridTableView* view = nullptr;
-    std::vector<std::pair<TSatrib*, TSatrib>> propriedadesOriginais;
 };
 
 }  // namespace

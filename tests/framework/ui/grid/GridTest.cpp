@@ -505,8 +505,6 @@ TEST(GridSearchColumns, TheScreenKindPicksTheSearchComponentAndMissingGlobalsAre
     EXPECT_EQ(telas.pedidos[0].empresa, &empresa);
     // A field without a search, or outside the dictionary, runs none.
     EXPECT_FALSE(ExecutaPesquisaDoCampo(pedido, QStringLiteral("OUTRO"), QString(), {}));
-    XConexao = nullptr;
-    XTBEmpresa = nullptr;
 }
 
 // While the grid waits for its data (or a reload holds it), it shows what it showed
@@ -530,7 +528,6 @@ TEST_F(GridTest, TheLockedStateDarkensTheGridAndTheLibrarysSkinDressesIt)
     ds->open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return grid->setUpDone(); }));
     EXPECT_FALSE(grid->painelAguarde()->isVisible());
-    XSkin.clear();
 }
 
 // Set up for a search, the search table lists the fields the search copies back, holds the
@@ -546,18 +543,9 @@ TEST(GridSearchColumns, TheFieldsASearchCopiesBackGoIntoItsTablesFields)
     conexao.set_CarregarTabelasSistema(false);
     conexao.set_Alias(QStringLiteral("ERP"));
     TTB empresa;
-    struct Globais {
-        Globais(TConnection* conexao, TTB* empresa)
-        {
-            XConexao = conexao;
-            XTBEmpresa = empresa;
-        }
-        ~Globais()
-        {
-            XConexao = nullptr;
-            XTBEmpresa = nullptr;
-        }
-    } globais(&conexao, &empresa);
+    const testsupport::FrameworkGlobals globais;
+    XConexao = &conexao;
+    XTBEmpresa = &empresa;
     gridtest::DictionaryScope dicionario(
         {tabela("TPEDIDO",
                 {campo("PRODUTO", "Produto", "Pesquisa",

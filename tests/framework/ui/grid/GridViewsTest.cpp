@@ -39,8 +39,6 @@ protected:
     void TearDown() override
     {
         telas.clear();
-        XCodEmpresa = 0;
-        XCodUsuario = 0;
         TableTest::TearDown();
     }
 
@@ -206,7 +204,6 @@ TEST_P(GridViews, UsersKeepTheirOwnViews)
     EXPECT_THAT(nomes, ElementsAre("CinquentaECinco"));
     XSessaoSemEmpresa = true;
     EXPECT_EQ(t5.grid->NomeSessaoVisao(t5.view), "LG_TFMClientes_55");
-    XSessaoSemEmpresa = false;
 }
 
 TEST_P(GridViews, ClosingKeepsTheLastLayoutOnlyWhenItDiffersFromTheDesignedOne)
@@ -433,7 +430,6 @@ TEST_P(GridViews, OlderViewsArePerMainTableAndUser)
     t.grid->SetTabelaPrincipal(clientes.get());
     t.grid->SalvaVisao("Empresa");
     EXPECT_EQ(linhas("SESSAO = 'GRID;1;7'"), 1);
-    XSessaoSemEmpresa = false;
 }
 
 namespace {
@@ -497,6 +493,7 @@ INSTANTIATE_ON_TABLE_ENGINES(GridViews);
 
 TEST(GridViewSection, NamedByTheFormOrItsSettingAndShortenedWhenLong)
 {
+    const testsupport::FrameworkGlobals globals;
     XCodEmpresa = 2;
     XCodUsuario = 5;
     QWidget form;
@@ -525,8 +522,6 @@ TEST(GridViewSection, NamedByTheFormOrItsSettingAndShortenedWhenLong)
     auto* outra = new TQEPcxGrid(&avancada);
     GridTableView* ov = outra->addView("tv");
     EXPECT_EQ(outra->NomeSessaoVisao(ov), "{D9904051-0243-4668-A19F-BB6FAE146EDC}");
-    XCodEmpresa = 0;
-    XCodUsuario = 0;
 }
 
 #include "GridViewsTest.moc"

@@ -7,6 +7,7 @@
 #include "framework/data/SystemTrace.h"
 #include "framework/library/Globals.h"
 #include "framework/ui/routines/WidgetAnswers.h"
+#include "tests/support/framework/FrameworkGlobals.h"
 
 using namespace zol;
 
@@ -14,6 +15,7 @@ namespace {
 
 TEST(SystemTraceScreen, NamesTheActiveScreen)
 {
+    const testsupport::FrameworkGlobals globals;
     WidgetAnswers widgetAnswers;
     XUsuario = "maria";
     EXPECT_EQ(DescricaoLogSistema("apagou"),
@@ -32,7 +34,6 @@ TEST(SystemTraceScreen, NamesTheActiveScreen)
     ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == nullptr; }));
     EXPECT_EQ(DescricaoLogSistema("x"),
               "usuario : maria - Tela: Não foi possível identificar a tela - x");
-    XUsuario.clear();
 }
 
 }  // namespace

@@ -246,12 +246,8 @@ struct ModuloEmpresa {
         dmEmpresa = &modulo;
         XTBEmpresa = tabela;
     }
-    ~ModuloEmpresa()
-    {
-        dmEmpresa = nullptr;
-        XTBEmpresa = nullptr;
-    }
     QObject modulo;
+    const testsupport::FrameworkGlobals globals{dmEmpresa};  // goes first
 };
 
 void ativa(QWidget& tela)
@@ -294,7 +290,6 @@ TEST_P(ScriptScreen, TheScreensOwnScriptRunsThroughItsLifeOnItsObjects)
     cTexto.clear();
     ativa(outra);
     EXPECT_EQ(cTexto, "");
-    cTexto.clear();
 }
 
 TEST_P(ScriptScreen, AScreensFailingScriptIsReportedAndTheScreenGoesOn)

@@ -27,6 +27,7 @@
 #include "framework/ui/script/ScriptEngine.h"
 #include "framework/ui/script/ScriptLibraries.h"
 #include "tests/support/RecordingPresenter.h"
+#include "tests/support/framework/FrameworkGlobals.h"
 #include "tests/support/widgets/WindowLayout.h"
 
 using namespace zol;
@@ -108,6 +109,7 @@ protected:
     }
     platform::Hook<TTTela::Monitor>::Installation monitor_;
 
+    const testsupport::FrameworkGlobals globals{dmEmpresa};
     testsupport::RecordingPresenter presenter;
 };
 
@@ -397,7 +399,6 @@ TEST_F(Tela, AFailedReadOfTheUserFieldsIsReportedAndTheScreenStillShows)
     XConexao = &semBanco;
     TFMClientes tela;
     tela.show();
-    XConexao = nullptr;
     EXPECT_TRUE(tela.isVisible());
     ASSERT_EQ(presenter.shown.size(), 1);
     EXPECT_EQ(presenter.shown[0].dialogo.pTituloJanela, "Erro");

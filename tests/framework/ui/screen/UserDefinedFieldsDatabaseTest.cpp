@@ -151,11 +151,6 @@ protected:
         clientes->_TabelaVaziaPrimeiraExecucao = false;
         clientes->open();
     }
-    void TearDown() override
-    {
-        XConexao = nullptr;
-        UserFields::TearDown();
-    }
 
     std::unique_ptr<TTB> clientes;
 };

@@ -99,12 +99,6 @@ protected:
                                       QVariant::fromValue<QObject*>(&conexao())});
     }
 
-    void TearDown() override
-    {
-        XConexao = nullptr;
-        TableTest::TearDown();
-    }
-
     QString chama(const QString& funcao)
     {
         return engine.CallFunction(funcao, {QVariant::fromValue<QObject*>(&tela)}).toString();
@@ -269,7 +263,6 @@ TEST_P(ClientDataSetScript, TheLibrarysDatabaseRoutinesOnTheConnection)
     EXPECT_EQ(engine.CallFunction("Registra").toString(), "-02:00|-03:00|2");
     EXPECT_EQ(count("TLOG_SISTEMA", "DESCRICAO LIKE 'usuario : ana%limpeza do cadastro'"), 1);
     execute("DELETE FROM TEMPRESA WHERE CODIGO = 7");
-    XUsuario.clear();
 }
 
 INSTANTIATE_ON_TABLE_ENGINES(ClientDataSetScript);

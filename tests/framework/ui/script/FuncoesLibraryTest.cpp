@@ -19,6 +19,7 @@
 #include "framework/ui/script/ScriptLibraries.h"
 #include "tests/framework/ui/script/ScriptTestUtil.h"
 #include "tests/support/RecordingPresenter.h"
+#include "tests/support/framework/FrameworkGlobals.h"
 
 using namespace zol;
 using scripttest::executa;
@@ -34,6 +35,7 @@ protected:
         engine.DefineConstant("PASTA", pasta.path() + "/");
     }
 
+    const testsupport::FrameworkGlobals globals;  // what the scripts assign goes back
     // Every message box answers at once.
     testsupport::RecordingPresenter presenter;
     QTemporaryDir pasta;
@@ -168,7 +170,6 @@ TEST_F(FuncoesLibrary, GlobalsAreWrittenOrOnlyReadAsTheLibraryKeepsThem)
     EXPECT_TRUE(DadosAgenda.Lembrete);
     EXPECT_EQ(executa(engine, "return DadosAgenda.Assunto + DadosAgenda.CodEmpresa;").toString(),
               QStringLiteral("Reunião3"));
-    DadosAgenda = RCDadosAgenda();
 }
 
 TEST_F(FuncoesLibrary, SettingsRowsAsObjectsKeysAndNumbers)
@@ -216,7 +217,6 @@ TEST_F(FuncoesLibrary, FormsHoldsTheListedScreensThatStillExist)
     delete fechada;  // the application forgot to take it out of the list
     EXPECT_EQ(executa(engine, "return Forms.length + ':' + Forms[0].objectName;").toString(),
               "1:FMViva");
-    Forms.clear();
 }
 
 TEST_F(FuncoesLibrary, ScreensControlsAndMenus)
@@ -347,11 +347,9 @@ TEST_F(FuncoesLibrary, CodesTimeZoneFiscalListsAndNumbers)
 
 TEST_F(FuncoesLibrary, PasswordsOfTheMailSettingsAreWrittenNeverReadInClear)
 {
-    const SecretText anterior = xemail_SMTP_SENHA;
     EXPECT_EQ(executa(engine, "xemail_SMTP_SENHA = 'abc123'; return xemail_SMTP_SENHA;").toString(),
               "****");
     EXPECT_EQ(xemail_SMTP_SENHA.reveal(), "abc123");
-    xemail_SMTP_SENHA = anterior;
     EXPECT_TRUE(executa(engine, "return XConexao === null || XConexao === undefined;").toBool());
 }
 

@@ -6,6 +6,7 @@
 #include "framework/ui/script/ScriptLibraries.h"
 #include "tests/framework/ui/script/ScriptTestUtil.h"
 #include "tests/support/RecordingPresenter.h"
+#include "tests/support/framework/FrameworkGlobals.h"
 
 using namespace zol;
 
@@ -106,11 +107,11 @@ TEST(ScriptLibraries, TheCompanyModulesComponentsArePrefixed)
 
 TEST(ScriptLibraries, TheFunctionLibrarysRoutinesAndGlobals)
 {
+    const testsupport::FrameworkGlobals globals;  // what the script assigns goes back
     testsupport::RecordingPresenter presenter;
     presenter.answer(1);
     ScriptEngine engine;
     RegistraBibliotecasScript(engine);
-    const QString anterior = cTexto;
 
     EXPECT_EQ(
         scripttest::executa(
@@ -135,6 +136,4 @@ TEST(ScriptLibraries, TheFunctionLibrarysRoutinesAndGlobals)
     EXPECT_EQ(scripttest::executa(engine, "return xVersaoQEP;").toString(), xVersaoQEP);
     EXPECT_THROW(scripttest::executa(engine, "xVersaoQEP = '1';"), ScriptError);
     EXPECT_THROW(scripttest::executa(engine, "clCorFundo = 1;"), ScriptError);
-    cTexto = anterior;
-    XTipoBanco = tbInterbase;
 }

@@ -63,7 +63,6 @@ protected:
     {
         janela.reset();
         pedidos.reset();
-        XCodUsuario = 0;
         TableTest::TearDown();
     }
 
@@ -168,7 +167,6 @@ TEST_P(AdvancedSearch, MainTableOnlyIsRememberedPerTable)
 
     XSessaoSemEmpresa = true;
     EXPECT_EQ(TFMPesqPadraoAvancada::NomeSessaoNomePesquisa(), "NOME_PESQ_PADRAO_AVANCADO_7");
-    XSessaoSemEmpresa = false;
 }
 
 TEST_P(AdvancedSearch, ViewsMenuSavesSelectsAndLoads)
@@ -372,11 +370,7 @@ TEST_P(AdvancedSearch, BudgetSearchHidesValuesFromEstimators)
     ReindexaDicionario();
     Estimador tela;
     conexao().setParent(&tela);
-    std::shared_ptr<void> restaura(nullptr, [this](void*) {
-        conexao().setParent(nullptr);
-        XTabelasSistema.pop_back();
-        ReindexaDicionario();
-    });
+    std::shared_ptr<void> restaura(nullptr, [this](void*) { conexao().setParent(nullptr); });
 
     auto orcamentos = tabela("TORCAMENTO", "TBOrcamentos");
     TFMPesqPadraoAvancada j(nullptr, *orcamentos, QString());

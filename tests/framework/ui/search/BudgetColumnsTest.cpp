@@ -11,6 +11,7 @@
 #include "framework/ui/grid/GridTableView.h"
 #include "framework/ui/search/BudgetColumns.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/framework/FrameworkGlobals.h"
 
 using namespace zol;
 
@@ -52,11 +53,6 @@ protected:
                                  "TORCAMENTO_ITENS__NAO_EXISTE", "TCLIENTE__VALOR"})
             view.addColumn(nome, nome);
     }
-    void TearDown() override
-    {
-        XTabelasSistema.pop_back();
-        ReindexaDicionario();
-    }
 
     QStringList colunas() const
     {
@@ -66,6 +62,7 @@ protected:
         return nomes;
     }
 
+    const testsupport::FrameworkGlobals globals;
     GridTableView view{"cxTableView"};
     TQEPConnection conexao;
 };

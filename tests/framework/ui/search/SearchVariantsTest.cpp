@@ -158,8 +158,6 @@ protected:
     void TearDown() override
     {
         empresas.reset();
-        XCodEmpresa = 0;
-        XCodUsuario = 0;
         TableTest::TearDown();
     }
 

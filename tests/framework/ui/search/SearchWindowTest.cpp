@@ -78,9 +78,6 @@ protected:
     void TearDown() override
     {
         registro.reset();
-        XCodEmpresa = 0;
-        XCodUsuario = 0;
-        XSessaoSemEmpresa = false;
         TableTest::TearDown();
     }
 

@@ -13,6 +13,7 @@
 #include "framework/ui/search/RadioGroup.h"
 #include "framework/ui/search/UPesquisa.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/framework/FrameworkGlobals.h"
 #include "tests/support/framework/RecordedConnection.h"
 #include "tests/support/framework/SampleDictionary.h"
 
@@ -44,13 +45,6 @@ protected:
         recording->answer("from TCLIENTE", {"COD_EMPRESA", "CODIGO", "NOME", "DATA_CADASTRO"},
                           {{1, 1, QString("ANA"), QDateTime(QDate(2024, 5, 10), QTime())}});
     }
-    void TearDown() override
-    {
-        XTabelasSistema.clear();
-        ReindexaDicionario();
-        XCodEmpresa = 0;
-        XCodUsuario = 0;
-    }
 
     std::unique_ptr<TFMPesquisa> janela(const QString& nomePesquisa)
     {
@@ -74,6 +68,7 @@ protected:
         return {};
     }
 
+    const testsupport::FrameworkGlobals globals;
     datatest::RecordedConnection sqlServer{tbSQLServer};
     std::shared_ptr<testsupport::SqlRecording>& recording = sqlServer.recording;
     TConnection& conexao = sqlServer.conexao;

@@ -121,8 +121,6 @@ protected:
         padrao.reset();
         empresas.reset();
         monitor.restore();
-        XCodEmpresa = 0;
-        XCodUsuario = 0;
         TableTest::TearDown();
     }
 
@@ -405,7 +403,6 @@ TEST_P(SearchScreens, ProductionProcessesOfTheCompanyByTheBeginningOfTheirCode)
         j.btnCancelar->click();
     });
     EXPECT_EQ(componente(tpProcessoProdutivo)->Executa(), "") << "cancelled";
-    XCorJanelaEstilo = 0;
 }
 
 TEST_P(SearchScreens, EveryKindOfScreenIsRegistered)

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "framework/data/table/SearchWindows.h"
+#include "framework/library/Globals.h"
+#include "framework/library/ImageList.h"
 #include "framework/library/MailEditor.h"
 #include "framework/library/OpenScreens.h"
 #include "framework/library/Style.h"
@@ -34,6 +36,7 @@
 #include "platform/dialogs/DialogTexts.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RecordingPresenter.h"
+#include "tests/support/framework/FrameworkGlobals.h"
 
 using namespace zol;
 
@@ -126,6 +129,7 @@ std::vector<std::pair<const char*, bool>> hooksFilled()
         {"HTML mail editor", bool(htmlMailEditorHook().get())},
         {"word editor of rich text", bool(editorRTFHook().get())},
         {"search windows", janelasPesquisaHook().get() != nullptr},
+        {"grid pictures", gridImagesHook()->Imagens != nullptr},
         {"import and export classes", registroClassesComponente().find("TZOLImportXLS") != nullptr},
         {"import and export libraries",
          registroBibliotecasScript().find("TatZOLExport3XLSLibrary") != nullptr},
@@ -250,4 +254,26 @@ TEST(UserInterface, EditingAnHtmlTextAsksWhetherToApplyTheChanges)
     }
     ASSERT_EQ(presenter.shown.size(), 2);
     EXPECT_EQ(presenter.shown[1].dialogo.pTexto, "Deseja aplicar as alterações?");
+}
+
+TEST(UserInterface, TheGridShowsTheHostsOwnPicturesElseThoseTheStartUpInstalled)
+{
+    testsupport::FrameworkGlobals globals;
+    EXPECT_EQ(gridImages().Imagens, nullptr) << "no pictures without the interface";
+    EXPECT_EQ(gridMenuImages(), nullptr);
+    UserInterfaceScope interface;
+    const TImagensGrid& doGrid = gridImages();
+    ASSERT_NE(doGrid.Imagens, nullptr);
+    EXPECT_GT(doGrid.IndicePesquisa, 0);
+    EXPECT_GT(doGrid.Imagens->Count(), doGrid.IndicePesquisa);
+    EXPECT_EQ(gridMenuImages(), doGrid.Imagens);
+    EXPECT_EQ(XImagensGrid.Imagens, nullptr) << "the host's globals stay the host's";
+
+    TImageList proprias;
+    XImagensGrid = TImagensGrid{.Imagens = &proprias, .IndicePesquisa = 4};
+    EXPECT_EQ(gridImages().Imagens, &proprias);
+    EXPECT_EQ(gridImages().IndicePesquisa, 4);
+    EXPECT_EQ(gridMenuImages(), doGrid.Imagens) << "the menus have a list of their own";
+    XImagensMenuGrid = &proprias;
+    EXPECT_EQ(gridMenuImages(), &proprias);
 }

@@ -10,7 +10,6 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "framework/data/DictionaryIndex.h"
 #include "framework/library/Globals.h"
 #include "framework/ui/grid/QEPcxGrid.h"
 #include "framework/ui/tablemodel/DataSetTableModel.h"
@@ -18,6 +17,7 @@
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
 #include "tests/support/RecordingPresenter.h"
+#include "tests/support/framework/FrameworkGlobals.h"
 #include "tests/support/widgets/WindowLayout.h"
 
 namespace gridtest {
@@ -50,23 +50,16 @@ inline std::unique_ptr<platform::DataSet> clientes(const QStringList& linhas)
 }
 
 // The dictionary of the process for the length of a test: the tables given, then the one
-// that was there.
+// that was there (with every other global of the framework).
 class DictionaryScope {
 public:
     explicit DictionaryScope(zol::TArrayOfTabela tabelas)
-        : anterior_(std::move(zol::XTabelasSistema))
     {
         zol::XTabelasSistema = std::move(tabelas);
-        zol::ReindexaDicionario();
-    }
-    ~DictionaryScope()
-    {
-        zol::XTabelasSistema = std::move(anterior_);
-        zol::ReindexaDicionario();
     }
 
 private:
-    zol::TArrayOfTabela anterior_;
+    const testsupport::FrameworkGlobals globals_;
 };
 
 // A shown grid on a form, one view over the customers with a column per field.
@@ -122,6 +115,7 @@ protected:
 
     void saveScreenshot(QWidget& w, const QString& nome) { testsupport::saveScreenshot(w, nome); }
 
+    const testsupport::FrameworkGlobals globals;
     testsupport::RecordingPresenter presenter;
     std::unique_ptr<platform::DataSet> ds =
         clientes({"1|Ana|S|F|10,5", "2|Bia|N|J|-3", "3|Caio|S|F|1234,56", "4|Duda|S|J|0"});

@@ -106,6 +106,7 @@ testsupport::ApplicationDatabase& banco()
 void TBTest::SetUp()
 {
     testsupport::ApplicationDatabase& b = banco();
+    globals_.emplace();
     if (b.connection->InTransaction())
         b.connection->Rollback();
     for (const char* t :
@@ -119,7 +120,6 @@ void TBTest::SetUp()
 
 void TBTest::TearDown()
 {
-    zol::XConexao = nullptr;
     corDeFoco_.restore();
     semJanelas_.restore();
 }

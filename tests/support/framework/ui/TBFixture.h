@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <optional>
 
 #include "framework/data/Connection.h"
 #include "framework/data/DS.h"
@@ -13,6 +14,7 @@
 #include "framework/ui/dataaware/TBSupport.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RecordingPresenter.h"
+#include "tests/support/framework/FrameworkGlobals.h"
 
 namespace tbtest {
 
@@ -20,8 +22,9 @@ namespace tbtest {
 // application, products (with family, group, sub-groups and unit) and the product
 // classification tables (families, groups, sub-groups and their links), plug-ins;
 // companies 1 and 2.
-// Each test starts with the application tables empty, focus colouring on and the user's
-// message boxes answered by `presenter`.
+// Each test starts with the application tables empty, no framework connection, focus
+// colouring on and the user's message boxes answered by `presenter`; the globals it assigns
+// go back when it ends.
 class TBTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -40,6 +43,9 @@ protected:
     testsupport::RecordingPresenter presenter;
 
 private:
+    // Taken in SetUp, once the binary's database is there: its connection loaded the
+    // dictionary that every test shares, which the test's end puts back.
+    std::optional<testsupport::FrameworkGlobals> globals_;
     platform::Hook<zol::TJanelasPesquisa*>::Installation semJanelas_;
     platform::Hook<std::optional<bool>>::Installation corDeFoco_;
 };
