@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 
+#include "framework/data/DictionaryNames.h"
 #include "framework/data/MD5.h"
 #include "framework/data/QEPConnection.h"
 #include "framework/data/table/SearchWindows.h"
@@ -312,6 +313,11 @@ QString TTB::NomeCampoCodEmpresa() const
     return TabelaSemDB().startsWith(QLatin1String("U_"), Qt::CaseInsensitive)
                ? QStringLiteral("U_COD_EMPRESA")
                : QStringLiteral("COD_EMPRESA");
+}
+
+QString TTB::nomeDoDicionario(const QString& campo) const
+{
+    return nomeDicionario(xSqlDataSet->XTpBanco, campo, {"SATRIB.NOME", TabelaSemDB(), campo});
 }
 
 const TSTabela* TTB::dicionario() const

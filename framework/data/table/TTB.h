@@ -290,11 +290,17 @@ private:
     // The link to the master's data source: it keeps the pointer sound when the data source
     // goes; the master itself refreshes the details registered with it.
     class LigacaoMestre : public platform::DataLink {};
+    // Fields that read one table under one condition; names as the dictionary writes them,
+    // checked when the group's query is made.
     struct GrupoLookup {
         QString tabela;
-        QString condicao;
-        QStringList retornos;   // table + "." + column
-        QStringList preencher;  // this table's fields, in the same order
+        QString condicao;  // "T.C = :P" per link: what makes two fields one group
+        std::vector<TSLookupSAtrib> ligacoes;
+        struct Campo {
+            QString nome;     // this table's field
+            QString retorno;  // its return column(s) in the looked-up table, ";"-separated
+        };
+        std::vector<Campo> campos;
     };
 
     // Opening and SQL
@@ -307,6 +313,8 @@ private:
     QString nomeParametro(const QVariant& valor, const QString& campo = QString());
     void descartaParametrosSemUso();
     const TSTabela* dicionario() const;
+    // A field name of this table's dictionary entry, checked before a statement takes it.
+    QString nomeDoDicionario(const QString& campo) const;
     TTB* mestreTTB() const;
     platform::DataSet* mestre() const;
 

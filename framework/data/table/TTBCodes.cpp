@@ -211,7 +211,7 @@ void TTB::ArrumaIncrementos()
     const QString chave = TabelaSemDB();
     if (leContador(conexao, empresa, chave)) {
         TZOLQuery maximo(conexao);
-        maximo.setSql(QStringLiteral("select max(") + AutoIncremento +
+        maximo.setSql(QStringLiteral("select max(") + nomeDoDicionario(AutoIncremento) +
                       QStringLiteral(") as maximo from ") + TabelaSemDB() +
                       QStringLiteral(" where cod_empresa = :cod_empresa"));
         maximo.paramByName(QStringLiteral("cod_empresa")).setAsInteger(empresa);
@@ -227,6 +227,7 @@ void TTB::Ultimo(bool Usar_Filtro2)
 {
     if (AutoIncremento.trimmed().isEmpty())
         return;
+    const QString campo = nomeDoDicionario(AutoIncremento);
     int empresa = 1;
     if (const platform::DataSet* m = mestre()) {
         if (const platform::Field* f = m->findField(QStringLiteral("cod_empresa")))
@@ -257,18 +258,17 @@ void TTB::Ultimo(bool Usar_Filtro2)
     if (!contador.isEmpty()) {
         const QVariant valor = contador.fieldByName(QStringLiteral("VALOR")).value();
         contador.close();
-        if (posicionaComCondicao(AutoIncremento + QStringLiteral(" = :") + nomeParametro(valor),
-                                 true))
+        if (posicionaComCondicao(campo + QStringLiteral(" = :") + nomeParametro(valor), true))
             return;
-        ultimo = maximo(QStringLiteral("select max(") + AutoIncremento +
-                        QStringLiteral(") as ultimo from ") + TabelaSemDB() +
-                        QStringLiteral("  where cod_empresa = :cod_Empresa"));
+        ultimo =
+            maximo(QStringLiteral("select max(") + campo + QStringLiteral(") as ultimo from ") +
+                   TabelaSemDB() + QStringLiteral("  where cod_empresa = :cod_Empresa"));
     } else {
-        ultimo = maximo(QStringLiteral("select coalesce(max(") + AutoIncremento +
+        ultimo = maximo(QStringLiteral("select coalesce(max(") + campo +
                         QStringLiteral("),0) as ultimo from ") + TabelaSemDB() +
                         QStringLiteral(" where cod_empresa = :cod_Empresa "));
     }
-    posicionaComCondicao(AutoIncremento + QStringLiteral(" = :") + nomeParametro(ultimo), true);
+    posicionaComCondicao(campo + QStringLiteral(" = :") + nomeParametro(ultimo), true);
 }
 
 // ---------------------------------------------------------------- reconciling
@@ -291,8 +291,8 @@ void TTB::doOnReconcileError(const platform::ReconcileError& error, platform::Up
 
 int TTB::maximoParaReparo(const QString& campo, TZOLQuery& consulta)
 {
-    QString sql =
-        QStringLiteral("select max(") + campo + QStringLiteral(") as maximo from ") + TabelaSemDB();
+    QString sql = QStringLiteral("select max(") + nomeDoDicionario(campo) +
+                  QStringLiteral(") as maximo from ") + TabelaSemDB();
     QList<std::pair<QString, QString>> pares;
     if (_IngoraRelacionamentoIncremento) {
         sql += QStringLiteral(" where cod_empresa = :cod_empresa");

@@ -5,6 +5,7 @@
 #include <QSet>
 
 #include "framework/data/Dialect.h"
+#include "framework/data/DictionaryNames.h"
 #include "framework/data/table/TTB.h"
 #include "platform/dataset/Field.h"
 
@@ -19,7 +20,6 @@ constexpr int kMaxRetornosPorGrupo = 229;
 void TTB::registraLookup(platform::Field& campo, const TSatrib& atributo)
 {
     const QString tabela = atributo.TabelaLookup;
-    const QString retorno = tabela + QLatin1Char('.') + atributo.RetornoCampoLookup;
     QStringList partes;
     for (const TSLookupSAtrib& ligacao : atributo.CamposLookup)
         partes << tabela + QLatin1Char('.') + ligacao.CampoFilho + QStringLiteral(" = :") +
@@ -34,12 +34,11 @@ void TTB::registraLookup(platform::Field& campo, const TSatrib& atributo)
         }
     }
     if (numero == 0) {
-        XCDLookup.push_back({tabela, condicao, {}, {}});
+        XCDLookup.push_back({tabela, condicao, atributo.CamposLookup, {}});
         numero = int(XCDLookup.size());
     }
-    GrupoLookup& grupo = XCDLookup[size_t(numero - 1)];
-    grupo.retornos << retorno;
-    grupo.preencher << campo.fieldName();
+    XCDLookup[size_t(numero - 1)].campos.push_back(
+        {campo.fieldName(), atributo.RetornoCampoLookup});
 
     TLookupList descricao;
     descricao.nomeCampo = campo.fieldName();
@@ -117,14 +116,62 @@ void TTB::preencheLookups(int de, int ate)
         preencheGrupo(XCDLookup[size_t(numero - 1)]);
 }
 
+namespace {
+
+// The query of a lookup group, its names checked first: the columns its fields return, each
+// once, and the condition of its links. `colunas` receives each field's return columns (a
+// field may return several; it takes the first).
+QString sqlDoGrupo(TTipoBanco tipoBanco, const QString& tabelaPropria, const QString& tabela,
+                   const std::vector<TSLookupSAtrib>& ligacoes, const std::vector<QString>& campos,
+                   const std::vector<QString>& retornos, std::vector<QStringList>& colunas)
+{
+    const QString primeiro = campos.empty() ? QString() : campos.front();
+    const QString lookup =
+        nomeDicionario(tipoBanco, tabela, {"SATRIB.LOOKUP_ARQUIVO", tabelaPropria, primeiro});
+    QStringList selecionadas;
+    colunas.clear();
+    for (size_t i = 0; i < campos.size(); ++i) {
+        colunas.push_back(nomesDicionario(tipoBanco, retornos[i], QLatin1Char(';'),
+                                          {"SATRIB.LOOKUP_CP_RETORNO", tabelaPropria, campos[i]}));
+        for (const QString& coluna : colunas.back()) {
+            const QString item = lookup + QLatin1Char('.') + coluna;
+            if (!selecionadas.contains(item, Qt::CaseInsensitive) &&
+                selecionadas.size() < kMaxRetornosPorGrupo)
+                selecionadas << item;
+        }
+    }
+    QStringList condicoes;
+    for (const TSLookupSAtrib& ligacao : ligacoes) {
+        const QString filho = nomeDicionario(tipoBanco, ligacao.CampoFilho,
+                                             {"SLOOKUP.CAMPOFILHO", tabelaPropria, primeiro});
+        const QString pai = nomeDicionario(tipoBanco, ligacao.CampoPai,
+                                           {"SLOOKUP.CAMPOPAI", tabelaPropria, primeiro});
+        condicoes << lookup + QLatin1Char('.') + filho + QStringLiteral(" = :") + pai;
+    }
+    return dialeto::consultaLookup(tipoBanco, selecionadas.join(QLatin1Char(',')), lookup,
+                                   condicoes.join(QStringLiteral(" and ")));
+}
+
+QVariant valorDaColuna(const TZOLQueryInternal& consulta, bool vazio, const QString& coluna)
+{
+    const platform::Field* origem = vazio ? nullptr : consulta.findField(coluna);
+    return origem ? origem->value() : QVariant();
+}
+
+}  // namespace
+
 void TTB::preencheGrupo(const GrupoLookup& grupo)
 {
-    const QStringList retornos = grupo.retornos.mid(0, kMaxRetornosPorGrupo);
-    const QStringList preencher = grupo.preencher;
+    std::vector<QString> campos, retornos;
+    for (const GrupoLookup::Campo& campo : grupo.campos) {
+        campos.push_back(campo.nome);
+        retornos.push_back(campo.retorno);
+    }
+    std::vector<QStringList> colunas;
+    const QString sql = sqlDoGrupo(xSqlDataSet->XTpBanco, TabelaSemDB(), grupo.tabela,
+                                   grupo.ligacoes, campos, retornos, colunas);
     TZOLQueryInternal& consulta = *xSqlQueryTmp;
     consulta.close();
-    const QString sql = dialeto::consultaLookup(
-        xSqlDataSet->XTpBanco, retornos.join(QLatin1Char(',')), grupo.tabela, grupo.condicao);
     consulta.setCommandText(sql);
     for (platform::Param& p : consulta.params()) {
         const platform::Field* chave = findField(p.name());
@@ -149,12 +196,12 @@ void TTB::preencheGrupo(const GrupoLookup& grupo)
     if (consulta.params().count() >= 1) {
         consulta.open();
         const bool vazio = consulta.isEmpty();
-        for (int i = 0; i < retornos.size() && i < preencher.size(); ++i) {
-            platform::Field* alvo = findField(preencher.at(i));
-            if (!alvo)
+        for (size_t i = 0; i < campos.size(); ++i) {
+            platform::Field* alvo = findField(campos[i]);
+            if (!alvo || colunas[i].isEmpty())
                 continue;
-            const QString coluna = retornos.at(i).mid(retornos.at(i).indexOf(QLatin1Char('.')) + 1);
-            const platform::Field* origem = vazio ? nullptr : consulta.findField(coluna);
+            const platform::Field* origem =
+                vazio ? nullptr : consulta.findField(colunas[i].front());
             const platform::FieldType tipo = alvo->dataType();
             if (platform::isTextType(tipo))
                 alvo->setAsString(origem ? origem->asString() : QString());
@@ -164,12 +211,19 @@ void TTB::preencheGrupo(const GrupoLookup& grupo)
                 alvo->setAsFloat(origem ? origem->asFloat() : 0.0);
             else
                 alvo->setValue(origem ? origem->value() : QVariant());
+            QVariant recebido = alvo->value();
+            if (colunas[i].size() > 1) {
+                QVariantList valores;
+                for (const QString& coluna : colunas[i])
+                    valores << valorDaColuna(consulta, vazio, coluna);
+                recebido = valores;
+            }
             for (TLookupList& descricao : FVarLookup)
                 if (descricao.nomeCampo.compare(alvo->fieldName(), Qt::CaseInsensitive) == 0) {
                     descricao.sql = sql;
                     descricao.valor_pesquisado =
                         pesquisados.size() == 1 ? pesquisados.front() : QVariant(pesquisados);
-                    descricao.valor_retorno = alvo->value();
+                    descricao.valor_retorno = recebido;
                 }
         }
     }

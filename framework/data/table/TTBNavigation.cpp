@@ -24,8 +24,12 @@ void TTB::TB_Anterior(bool Usar_Filtro2, const QString& IndiceAdicional)
 void TTB::navega(bool proximo, bool Usar_Filtro2, const QString& IndiceAdicional)
 {
     recusaSeAninhado(QStringLiteral("PosicionaTB. Utilize comandos básicos Next,Prior,First"));
-    const QString indice = IndiceAdicional.trimmed().isEmpty() ? IndicePrimario() : IndiceAdicional;
-    const QStringList campos = tabela::nomesDeCampos(indice, 15);
+    const bool primario = IndiceAdicional.trimmed().isEmpty();
+    const QString indice = primario ? IndicePrimario() : IndiceAdicional;
+    QStringList campos = tabela::nomesDeCampos(indice, 15);
+    if (primario)
+        for (QString& campo : campos)
+            campo = nomeDoDicionario(campo);
     if (campos.isEmpty())
         return;
     const QString ultimo = campos.last();

@@ -144,7 +144,7 @@ QString TTB::condicaoChaveVazia() const
     if (const TSTabela* tabela = dicionario())
         for (const TSatrib& campo : tabela->Campos)
             if (campo.Chave)
-                partes << campo.Campo + QStringLiteral(" is null ");
+                partes << nomeDoDicionario(campo.Campo) + QStringLiteral(" is null ");
     return partes.join(QStringLiteral(" and "));
 }
 
@@ -153,6 +153,7 @@ void TTB::montaSql()
     try {
         setCommandText(QString());
         sqltabela::TEntrada entrada;
+        entrada.tipoBanco = xSqlDataSet->XTpBanco;
         entrada.tabela = FTableName;
         entrada.tipo = FTipoInsert;
         entrada.camposSlq = FCamposSlq;

@@ -131,7 +131,7 @@ void TTB::posicionaNaChave(const QString& texto, const QVariantList& valores)
     SeparaIndices(IndicePrimario());
     QStringList condicoes;
     for (int i = 0; i < TotalIndices; ++i) {
-        const QString campo = XIndices.at(i);
+        const QString campo = nomeDoDicionario(XIndices.at(i));
         const QVariant valor = valores.value(i);
         if (valor.isNull())
             condicoes << campo + QStringLiteral(" is null ");

@@ -2,6 +2,7 @@
 
 #include <QSet>
 
+#include "framework/data/DictionaryNames.h"
 #include "framework/library/Exception.h"
 #include "framework/library/TextRoutines.h"
 
@@ -47,7 +48,7 @@ bool pedeAgregado(const QString& camposSlq)
     return false;
 }
 
-QString listaCampos(const QString& camposSlq, const QString& camposIgnorados,
+QString listaCampos(TTipoBanco tipoBanco, const QString& camposSlq, const QString& camposIgnorados,
                     const TSTabela* tabela, QStringList& nomes)
 {
     nomes.clear();
@@ -73,6 +74,8 @@ QString listaCampos(const QString& camposSlq, const QString& camposIgnorados,
             const bool pedido =
                 escolhidos.contains(QStringLiteral("*")) || escolhidos.contains(nome);
             if ((pedido && !ignorados.contains(nome)) || nome.startsWith(QLatin1String("U_"))) {
+                nomeDicionario(tipoBanco, campo.Campo,
+                               {"SATRIB.NOME", tabela->NomeTabela, campo.Campo});
                 lista << nome;
                 nomes << nome;
             }
@@ -132,8 +135,8 @@ TInstrucao monta(TEntrada& e)
             if (pedeAgregado(e.camposSlq)) {
                 itens << e.camposSlq;
             } else {
-                QString lista =
-                    listaCampos(e.camposSlq, e.camposIgnorados, e.dicionario, r.camposSelect);
+                QString lista = listaCampos(e.tipoBanco, e.camposSlq, e.camposIgnorados,
+                                            e.dicionario, r.camposSelect);
                 SeparaValorStringTStrings(lista.replace(QLatin1Char(','), QLatin1Char(';')), itens,
                                           false);
             }

@@ -8,6 +8,7 @@
 
 #include "framework/data/table/TableTypes.h"
 #include "framework/library/DictionaryTypes.h"
+#include "framework/library/Types.h"
 
 namespace zol::sqltabela {
 
@@ -23,8 +24,9 @@ bool pedeAgregado(const QString& camposSlq);
 
 // The fields of the select: "*", or the names asked for, or the dictionary's fields less
 // the ignored ones (fields whose name begins with "U_" always go); `nomes` receives the
-// upper-cased names selected (empty for "*").
-QString listaCampos(const QString& camposSlq, const QString& camposIgnorados,
+// upper-cased names selected (empty for "*"). A dictionary name that is not a plain name of
+// the kind fails the statement (DictionaryNames.h).
+QString listaCampos(TTipoBanco tipoBanco, const QString& camposSlq, const QString& camposIgnorados,
                     const TSTabela* tabela, QStringList& nomes);
 
 // (detail field, master field) pairs: the detail's index fields with the master fields,
@@ -41,6 +43,7 @@ QString condicaoDetalhe(const QString& campo, bool agrupar, const std::array<int
 void acrescentaCondicao(QString& sql, const QString& condicao);
 
 struct TEntrada {
+    TTipoBanco tipoBanco = tbInterbase;
     QString tabela;
     TTipoSql tipo = TSSql;
     QString camposSlq;

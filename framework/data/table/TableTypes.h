@@ -30,7 +30,8 @@ struct TTabelaRelaciona {
 };
 
 // One lookup field of a table, as its dictionary field describes it, with the values of its
-// last fill: the key values it looked for and the value it received.
+// last fill: the key values it looked for and the value it received (a field that returns
+// several columns takes the first, and valor_retorno lists them all).
 struct TLookupList {
     QString nomeCampo;  // the field of this table
     QString sql;        // the select that fills it (and the rest of its group)

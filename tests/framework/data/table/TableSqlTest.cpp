@@ -83,6 +83,30 @@ INSTANTIATE_TEST_SUITE_P(
                    {"CODIGO", "U_EXTRA"}}),
     [](const ::testing::TestParamInfo<CasoSelect>& info) { return std::string(info.param.nome); });
 
+// The dictionary's names are checked as the select list takes them: a bad one fails the
+// statement, one the list leaves out does not.
+TEST(Builder, DictionaryNamesOfTheSelectListAreChecked)
+{
+    TSTabela dicionario = cidades();
+    dicionario.Campos[2].Campo = "SOBRENOME from TCIDADE; delete from TCLIENTE --";
+    sqltabela::TEntrada e;
+    e.tabela = "TCIDADE";
+    e.camposSlq = "codigo,nome";
+    e.camposIgnorados = "nome";
+    e.dicionario = &dicionario;
+    EXPECT_EQ(sqltabela::monta(e).sql, "Select CODIGO, U_EXTRA from TCIDADE");
+    e.camposSlq = "*";
+    try {
+        sqltabela::monta(e);
+        ADD_FAILURE() << "the name reached the statement";
+    } catch (const Exception& erro) {
+        EXPECT_EQ(erro.message(),
+                  "O dicionário de dados tem um nome inválido em SATRIB.NOME (tabela TCIDADE, "
+                  "campo SOBRENOME from TCIDADE; delete from TCLIENTE --): \"SOBRENOME from "
+                  "TCIDADE; delete from TCLIENTE --\"");
+    }
+}
+
 TEST(Builder, ConditionsEnclosedAndJoined)
 {
     sqltabela::TEntrada e;
