@@ -209,9 +209,14 @@ public:
     // ---- Positioning and keys
     bool PosicionaTB(const QString& Filtro, bool Usar_Filtro2 = false);
     void Posiciona(const QString& XcamposPesquisa);
+    // Posiciona on key values carried as a list, in primary-index order (a null one selects
+    // an empty key): a value that holds ";" or "null" is only a value.
+    void PosicionaValores(const QVariantList& valores);
     void TabelaVazia();
     void RefreshTB();
     QString RetornaValoresIndicePrimario(const QString& Indice = QString());
+    // The current record's primary-index values as the fields hold them.
+    QVariantList ValoresIndicePrimario() const;
     int SeparaIndices(const QString& Index);
     int SeparaValores(const QString& index);
     int SeparaValorString(const QString& Index, QStringList& arr);
@@ -223,6 +228,9 @@ public:
     {
         return QLatin1Char(':') + nomeParametro(valor);
     }
+    // The values of this table's placeholders that `condicao` names: what binds them where
+    // the condition is run outside the table (a search window's own statement, say).
+    TValoresCondicao ValoresDaCondicao(const QString& condicao) const;
     platform::Bookmark GetBookmark();
     void GotoBookMark(const platform::Bookmark& xreg = {});
     void MarcaRegistro();
@@ -359,10 +367,9 @@ private:
     // Positioning
     void navega(bool proximo, bool Usar_Filtro2, const QString& IndiceAdicional);
     bool posicionaComCondicao(const QString& condicao, bool Usar_Filtro2);
-    // Posiciona on key values carried as a list (a null one selects empty keys), so that a
-    // value holding ";" or "null" is only a value; `texto` is the ";"-joined form.
+    // Posiciona on key values carried as a list; `texto` is their ";"-joined form, whose
+    // empty forms ("", ";", "null") first empty the table as Posiciona does.
     void posicionaNaChave(const QString& texto, const QVariantList& valores);
-    QVariantList valoresIndicePrimario();  // the current record's, as the fields hold them
     void recusaSeAninhado(const QString& operacao) const;
     QVariant valorDeCampo(const QString& campo, const QString& texto) const;
 
@@ -402,8 +409,7 @@ private:
     bool XCamposCriados = false;
     bool XCriadoCamposDataSet = false;
     QString FFiltro3;
-    QList<std::pair<QString, QVariant>>
-        xParametrosCondicao;  // values of the table's own conditions
+    TValoresCondicao xParametrosCondicao;  // values of the table's own conditions
     int xProximoParametro = 0;
     int XPosicaoDataChange = -1;
     std::vector<TTabelaRelaciona> XDataSetRelacionadas;

@@ -240,6 +240,15 @@ QString TTB::nomeParametro(const QVariant& valor, const QString& campo)
     return nome;
 }
 
+TValoresCondicao TTB::ValoresDaCondicao(const QString& condicao) const
+{
+    TValoresCondicao valores;
+    for (const auto& parametro : xParametrosCondicao)
+        if (referencia(condicao, parametro.first))
+            valores.append(parametro);
+    return valores;
+}
+
 void TTB::descartaParametrosSemUso()
 {
     const QString usados = FFilter + QLatin1Char(' ') + _Filtro2 + QLatin1Char(' ') + FFiltro3;

@@ -117,6 +117,14 @@ void TTB::Posiciona(const QString& XcamposPesquisa)
     posicionaNaChave(XcamposPesquisa, valores);
 }
 
+void TTB::PosicionaValores(const QVariantList& valores)
+{
+    QStringList textos;
+    for (const QVariant& valor : valores)
+        textos << (valor.isNull() ? QString() : valor.toString());
+    posicionaNaChave(textos.join(QLatin1Char(';')), valores);
+}
+
 void TTB::posicionaNaChave(const QString& texto, const QVariantList& valores)
 {
     setPacketRecords(1);
@@ -182,7 +190,7 @@ void TTB::RefreshTB()
     const bool antes = _DesabilitaRelacionamento;
     _DesabilitaRelacionamento = true;
     try {
-        posicionaNaChave(RetornaValoresIndicePrimario(), valoresIndicePrimario());
+        posicionaNaChave(RetornaValoresIndicePrimario(), ValoresIndicePrimario());
     } catch (...) {
         _DesabilitaRelacionamento = antes;
         throw;
@@ -263,7 +271,7 @@ bool TTB::LocateTB(const QString& pString, const QVariant& pVariant)
     return false;
 }
 
-QVariantList TTB::valoresIndicePrimario()
+QVariantList TTB::ValoresIndicePrimario() const
 {
     QVariantList valores;
     for (const QString& campo : separa(IndicePrimario(), kMaxIndices)) {
@@ -275,7 +283,7 @@ QVariantList TTB::valoresIndicePrimario()
 
 platform::Bookmark TTB::GetBookmark()
 {
-    XRegTbookmar = valoresIndicePrimario();
+    XRegTbookmar = ValoresIndicePrimario();
     return {};
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 #include <array>
 #include <functional>
+#include <utility>
 
 namespace platform {
 class ClientDataSet;
@@ -17,6 +19,9 @@ namespace zol {
 
 // Which statement the table's SQL builder makes.
 enum TTipoSql { TSInsert, TSUpdate, TSSql, TSDelete };
+
+// The values of a condition's placeholders, by name (without the ":").
+using TValoresCondicao = QList<std::pair<QString, QVariant>>;
 
 // How Apaga asks before deleting.
 enum TTipoMensagem { tmsgInfo, tmsgConfirmacao, tmsgConfirmacao2 };
