@@ -338,7 +338,7 @@ void TTB::doAfterScroll()
         atualizaDetalhes();
     platform::ClientDataSet::doAfterScroll();
     if (FAfterScrollAction)
-        FAfterScrollAction->trigger();
+        FAfterScrollAction();
 }
 
 void TTB::doAfterOpen()

@@ -11,6 +11,20 @@ namespace {
 
 constexpr int kMaxCamposRelacionamento = 15;
 
+// The settings tables, one text: a table is one of them when its name occurs in it.
+const QString kTabelasConfiguracao = QStringLiteral(
+    "TAP_CFG;TBOL_CFG;TCFGCNAB;TCFG_ANEXOS;TCFG_APONTA;TCFG_AP_SERV;TCFG_CERTIFICADO_QUALIDADE;"
+    "TCFG_COMPRAS;"
+    "TCFG_COT_MAT;TCFG_FIN;TCFG_FIN_TAXA_CAPTACAO;TCFG_IMPORTACAO;TCFG_INSPECAO;TCFG_INSTRUMENTO;"
+    "TCFG_ITEM_FIXO;"
+    "TCFG_MARKUP_VENDA;TCFG_NF;TCFG_NF_PARAMETROS;TCFG_NF_PARAMETROS_ACESSO;TCFG_NF_PARAMETROS_"
+    "LAYOUT;"
+    "TCFG_NF_PAR_LAYOUT_MATRI;TCFG_N_CONFORMIDADE;TCFG_ORCAMENTO;TCFG_ORD_COM;TCFG_PERMISSAO_"
+    "COMPRA;"
+    "TCFG_PERMISSAO_COMPRA_AUX;TCFG_PLU;TCFG_RELATORIOS;TCFG_RETORNO;TCFG_RM2;TCFG_SAIDA;TCFG_SER;"
+    "TCFG_SOL_MAT;"
+    "TFAM_CFG;TMENSAGERIA_CFG;");
+
 // Whole names of a comma-separated list, upper-cased: "NOME" is not taken for "SOBRENOME".
 QSet<QString> nomesDaLista(const QString& lista)
 {
@@ -116,6 +130,23 @@ QString condicaoDetalhe(const QString& campo, bool agrupar, const std::array<int
             texto += QStringLiteral(" or (cod_empresa = ") + QString::number(empresas[size_t(i)]) +
                      QStringLiteral(") ");
     return texto + QStringLiteral(") ");
+}
+
+bool tabelaDeConfiguracao(const QString& tabela)
+{
+    return kTabelasConfiguracao.contains(tabela.toUpper());
+}
+
+QString condicaoChaveVazia(TTipoBanco tipoBanco, const TSTabela* tabela)
+{
+    QStringList partes;
+    if (tabela)
+        for (const TSatrib& campo : tabela->Campos)
+            if (campo.Chave)
+                partes << nomeDicionario(tipoBanco, campo.Campo,
+                                         {"SATRIB.NOME", tabela->NomeTabela, campo.Campo}) +
+                              QStringLiteral(" is null ");
+    return partes.join(QStringLiteral(" and "));
 }
 
 void acrescentaCondicao(QString& sql, const QString& condicao)

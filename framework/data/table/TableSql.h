@@ -39,6 +39,15 @@ QList<std::pair<QString, QString>> paresMestreDetalhe(const QString& indexFieldN
 QString condicaoDetalhe(const QString& campo, bool agrupar, const std::array<int, 15>& empresas,
                         int maxEmpresas);
 
+// Settings tables hold their rows from the first open on, where other tables open with none:
+// the name (upper-cased) is found in their list, which is one text searched as it is.
+bool tabelaDeConfiguracao(const QString& tabela);
+
+// The condition that selects no row of a table: each key field of its dictionary entry
+// empty ("K is null ", joined by " and "); empty for a table without keys. The names are
+// checked before the statement takes them.
+QString condicaoChaveVazia(TTipoBanco tipoBanco, const TSTabela* tabela);
+
 // Appends a condition with " where " when the statement has no "where" yet, else " and ".
 void acrescentaCondicao(QString& sql, const QString& condicao);
 

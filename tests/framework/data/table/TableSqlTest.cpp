@@ -107,6 +107,22 @@ TEST(Builder, DictionaryNamesOfTheSelectListAreChecked)
     }
 }
 
+// The first open of a table that is not a settings table selects no row: every key empty.
+TEST(Builder, SettingsTablesAndTheConditionOfNoRow)
+{
+    EXPECT_TRUE(sqltabela::tabelaDeConfiguracao("tcfg_ser"));
+    EXPECT_TRUE(sqltabela::tabelaDeConfiguracao("CFG_SE")) << "any part of the list's text";
+    EXPECT_FALSE(sqltabela::tabelaDeConfiguracao("TCIDADE"));
+
+    TSTabela t = cidades();
+    t.Campos[0].Chave = true;
+    t.Campos[3].Chave = true;
+    EXPECT_EQ(sqltabela::condicaoChaveVazia(tbInterbase, &t), "CODIGO is null  and UF is null ");
+    EXPECT_EQ(sqltabela::condicaoChaveVazia(tbInterbase, nullptr), "");
+    t.Campos[3].Campo = "UF or 1=1";
+    EXPECT_THROW(sqltabela::condicaoChaveVazia(tbInterbase, &t), Exception);
+}
+
 TEST(Builder, ConditionsEnclosedAndJoined)
 {
     sqltabela::TEntrada e;
