@@ -1,6 +1,5 @@
 #include <QApplication>
 
-#include "framework/data/schema/SchemaStartUp.h"
 #include "framework/library/Library.h"
 #include "framework/ui/startup/UserInterface.h"
 #include "service/app/ProgramStart.h"
@@ -13,14 +12,12 @@ int main(int argc, char** argv)
     vardeck::FrameworkStartUp framework;
     framework.StartUp = [windowed] {
         zol::libraryStartUp();
-        zol::schemaStartUp();
         if (windowed())
             zol::userInterfaceStartUp();
     };
     framework.ShutDown = [windowed] {
         if (windowed())
             zol::userInterfaceShutDown();
-        zol::schemaShutDown();
         zol::libraryShutDown();
     };
     return vardeck::runProgram(argc, argv, framework);

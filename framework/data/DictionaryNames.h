@@ -1,18 +1,34 @@
 #pragma once
 
-#include "framework/data/QEPConnection.h"
+#include <QChar>
+#include <QString>
+#include <QStringList>
+
+#include "framework/library/Types.h"
 
 namespace zol {
 
-// The table layer, the grids and the controls write the dictionary's table and field names
-// into their statements as they are. A dictionary is taken only when every name in it is a
-// plain name of the database kind (dialeto::identificadorValido): the tables and their
-// parents, fields, keys, parent relations, lookups, the synchronisation column, and the
-// table and filter names in a search or lookup field's control properties (the lookup
-// list's own SQL is the application's code and is not a name). Surrounding blanks and empty
-// optional names are accepted. Raises zol::Exception naming the dictionary table and
-// column, the table and the field that hold the first bad name.
-void verificaNomesDicionario(TTipoBanco tipoBanco, const TArrayOfTabela& tabelas,
-                             const TCamposLookupGeral& camposLookupGeral);
+// The tables, grids and controls write the dictionary's table and field names into their
+// statements as they are. Each name is checked where a statement is built from it, by the
+// database kind's rule (dialeto::identificadorValido): a name that is not a plain name fails
+// that statement alone, and the connection, the dictionary and every other table go on.
+
+// Where a name is kept: the system table and column, and the table and field whose row
+// holds it (either may be empty).
+struct TOrigemNome {
+    const char* coluna;
+    QString tabela;
+    QString campo;
+};
+
+// The name, trimmed, when it is a plain name of the kind (an empty name stays empty: the
+// column is optional). Otherwise raises zol::Exception naming where it is kept:
+// O dicionário de dados tem um nome inválido em SATRIB.NOME (tabela T, campo F): "valor".
+QString nomeDicionario(TTipoBanco tipoBanco, const QString& valor, const TOrigemNome& origem);
+
+// The names of a column that holds a list (the keys and a lookup's returns at ";", a
+// select list at ","), cut at `separador`, each checked as above; empty items are dropped.
+QStringList nomesDicionario(TTipoBanco tipoBanco, const QString& lista, QChar separador,
+                            const TOrigemNome& origem);
 
 }  // namespace zol

@@ -4,7 +4,6 @@
 #include "framework/data/DictionaryCache.h"
 #include "framework/data/DictionaryIndex.h"
 #include "framework/data/DictionaryLoader.h"
-#include "framework/data/DictionaryNames.h"
 #include "framework/data/QEPConnection.h"
 #include "framework/library/Globals.h"
 
@@ -23,9 +22,9 @@ void TQEPConnection::AtualizaSAtrib()
 }
 
 // The new dictionary is built aside and takes the place of the old one only when it is
-// whole and its names are plain names: a load that fails half-way, or a dictionary that
-// holds a name that could change a statement, leaves the screens the dictionary they had.
-// A cache file that holds such a name is passed over for the database.
+// whole: a load that fails half-way leaves the screens the dictionary they had. Its names
+// are taken as stored; each is checked where a statement is built from it
+// (DictionaryNames.h), so that one odd name fails only the statements that use it.
 void TQEPConnection::carregaDicionario()
 {
     const QVariant valorVersao = valorUnico(QStringLiteral("select versao from SISTEMA"));
@@ -41,7 +40,6 @@ void TQEPConnection::carregaDicionario()
                     leCacheDicionario(arquivo, identidade, versao)) {
                 TCamposLookupGeral lookups;
                 const bool vieram = leCamposLookupGeral(*this, lookups);
-                verificaNomesDicionario(TipoBanco(), *tabelas, lookups);
                 XTabelasSistema.swap(*tabelas);
                 if (vieram)
                     CamposLookupGeral.swap(lookups);
@@ -55,7 +53,6 @@ void TQEPConnection::carregaDicionario()
 
     TCamposLookupGeral lookups;
     TArrayOfTabela tabelas = carregaDicionarioDoBanco(*this, lookups);
-    verificaNomesDicionario(TipoBanco(), tabelas, lookups);
     XTabelasSistema.swap(tabelas);
     CamposLookupGeral.swap(lookups);
     ReindexaDicionario();

@@ -15,11 +15,4 @@ void RegistraHistoricoAlteracao(TTB& tabela, const QString& pAlteracao,
 // Removes the current record's history: same table, same key values.
 void ApagaHistoricoAlteracao(TTB& tabela);
 
-// The table log TLOG_ZOL of an operation on the current record (the table runs it before a
-// deletion with "APAGAR"): one row listing every logged field whose pending value differs
-// from the stored one; nothing when none does or while the process logs nothing
-// (XIgnoraLogZOL). Its errors reach the caller.
-void GravaLogTabela(TTB& tabela, const QString& nomeTabela, const QString& chave,
-                    const QString& operacao);
-
 }  // namespace zol

@@ -3,7 +3,7 @@
 #include "framework/data/Connection.h"
 #include "framework/data/Dialect.h"
 #include "framework/data/ZOLQuery.h"
-#include "framework/data/schema/SchemaSupport.h"
+#include "framework/data/table/Statements.h"
 #include "framework/data/table/TTB.h"
 #include "framework/data/table/TTBSupport.h"
 #include "framework/library/Messages.h"
@@ -28,9 +28,9 @@ QString chavesRepetidas(TConnection& conexao, const QString& tabela, const QStri
 {
     const QString lista = campos.join(QLatin1Char(','));
     TZOLQuery consulta(&conexao);
-    estrutura::abre(consulta, QStringLiteral(" select ") + lista + QStringLiteral(" from ") +
-                                  tabela + QStringLiteral(" group by ") + lista +
-                                  QStringLiteral(" having count(*) > 1"));
+    comandos::abre(consulta, QStringLiteral(" select ") + lista + QStringLiteral(" from ") +
+                                 tabela + QStringLiteral(" group by ") + lista +
+                                 QStringLiteral(" having count(*) > 1"));
     QStringList linhas;
     for (consulta.first(); !consulta.eof(); consulta.next()) {
         QStringList partes;
@@ -43,10 +43,10 @@ QString chavesRepetidas(TConnection& conexao, const QString& tabela, const QStri
 
 bool haRepetidos(TConnection& conexao, const QString& tabela, const QString& lista)
 {
-    return estrutura::contagem(conexao, {QStringLiteral(" select count(*) as total from ") +
-                                             tabela + QStringLiteral(" group by ") + lista +
-                                             QStringLiteral(" having count(*) > 1"),
-                                         {}}) != 0;
+    return comandos::contagem(conexao, {QStringLiteral(" select count(*) as total from ") + tabela +
+                                            QStringLiteral(" group by ") + lista +
+                                            QStringLiteral(" having count(*) > 1"),
+                                        {}}) != 0;
 }
 
 }  // namespace
@@ -63,20 +63,20 @@ bool ExisteIndicePrimario(TTB& tabela, TConnection& XConnection, const QString& 
         default:
             return false;
     }
-    return estrutura::contagem(estrutura::conexaoDe(tabela),
-                               dialeto::existeChavePrimaria(XConnection.TipoBanco(), Tabela)) > 0;
+    return comandos::contagem(comandos::conexaoDe(tabela),
+                              dialeto::existeChavePrimaria(XConnection.TipoBanco(), Tabela)) > 0;
 }
 
 bool verificaIndice(TTB& tabela, const QString& Tabela, const QString& nomeIndice)
 {
-    TConnection& conexao = estrutura::conexaoDe(tabela);
-    return estrutura::contagem(conexao,
-                               dialeto::existeIndice(conexao.TipoBanco(), Tabela, nomeIndice)) > 0;
+    TConnection& conexao = comandos::conexaoDe(tabela);
+    return comandos::contagem(conexao,
+                              dialeto::existeIndice(conexao.TipoBanco(), Tabela, nomeIndice)) > 0;
 }
 
 QString DropIndexInstrucao(TTB& tabela, const QString& Tabela, const QString& Indice)
 {
-    return dialeto::apagaIndice(estrutura::conexaoDe(tabela).TipoBanco(), Tabela, Indice);
+    return dialeto::apagaIndice(comandos::conexaoDe(tabela).TipoBanco(), Tabela, Indice);
 }
 
 bool CriaIndicePrimario(TTB& tabela, TConnection& Conexcao, const QString& Tabela,
@@ -87,8 +87,8 @@ bool CriaIndicePrimario(TTB& tabela, TConnection& Conexcao, const QString& Tabel
         return true;
     const QString T = dialeto::exigeIdentificador(Tabela).toUpper();
 
-    TZOLQuery chaves(&estrutura::conexaoDe(tabela));
-    estrutura::abre(
+    TZOLQuery chaves(&comandos::conexaoDe(tabela));
+    comandos::abre(
         chaves,
         QStringLiteral(
             " select DISTINCT nome,sequencia from satrib where chave_de_pesquisa = :chave and "
@@ -111,7 +111,7 @@ bool CriaIndicePrimario(TTB& tabela, TConnection& Conexcao, const QString& Tabel
     }
     // The caller is told the key is there only when it is: a refusal is its answer.
     try {
-        estrutura::executaComErro(Conexcao, dialeto::criaChavePrimaria(Conexcao.TipoBanco(), T, K));
+        comandos::executaComErro(Conexcao, dialeto::criaChavePrimaria(Conexcao.TipoBanco(), T, K));
     } catch (const std::exception& erro) {
         pMsgErro = platform::errorMessage(erro);
         return false;
@@ -124,14 +124,14 @@ QString CriaIndiceSecundarios(TTB& tabela, TConnection& Conexcao, const QString&
     const QString T = dialeto::exigeIdentificador(Tabela).toUpper();
     QString R;
     TZOLQuery indices(&Conexcao);
-    estrutura::abre(indices,
-                    QStringLiteral("SELECT DISTINCT * FROM SINDSEC WHERE ARQUIVO = :arquivo"),
-                    {{QStringLiteral("arquivo"), T}});
+    comandos::abre(indices,
+                   QStringLiteral("SELECT DISTINCT * FROM SINDSEC WHERE ARQUIVO = :arquivo"),
+                   {{QStringLiteral("arquivo"), T}});
     TZOLQuery colunas(&Conexcao);
     for (indices.first(); !indices.eof(); indices.next()) {
         const QString nome = indices.fieldByName(QStringLiteral("NOME")).asString().trimmed();
         const bool unico = indices.fieldByName(QStringLiteral("TIPO")).asInteger() == 1;
-        estrutura::abre(
+        comandos::abre(
             colunas,
             QStringLiteral(
                 "SELECT DISTINCT * FROM SINDSECA WHERE ARQUIVO = :arquivo AND NOME  = :nome "
@@ -178,15 +178,15 @@ void ApagaInidices(TTB& tabela, TConnection& Conexcao, const QString& Tabela,
         if (const SqlComParametros pergunta = dialeto::nomeChavePrimaria(tipo, T);
             !pergunta.sql.isEmpty()) {
             TZOLQuery consulta(&Conexcao);
-            estrutura::abre(consulta, pergunta);
+            comandos::abre(consulta, pergunta);
             if (!consulta.isEmpty())
                 nome = consulta.fieldByName(QStringLiteral("nome")).asString().trimmed();
         }
         Conexcao.ExecuteDirect(dialeto::apagaChavePrimaria(tipo, T, nome));
     }
     TZOLQuery indices(&Conexcao);
-    estrutura::abre(indices, QStringLiteral("SELECT * FROM SINDSEC WHERE ARQUIVO = :arquivo"),
-                    {{QStringLiteral("arquivo"), T}});
+    comandos::abre(indices, QStringLiteral("SELECT * FROM SINDSEC WHERE ARQUIVO = :arquivo"),
+                   {{QStringLiteral("arquivo"), T}});
     for (indices.first(); !indices.eof(); indices.next()) {
         const QString nome = indices.fieldByName(QStringLiteral("NOME")).asString().trimmed();
         if (verificaIndice(tabela, T, nome))
@@ -196,13 +196,13 @@ void ApagaInidices(TTB& tabela, TConnection& Conexcao, const QString& Tabela,
 
 QString SQLApagaConstraint(TTB& tabela, const QString& pTabela, const QString& pCampo)
 {
-    TConnection& conexao = estrutura::conexaoDe(tabela);
+    TConnection& conexao = comandos::conexaoDe(tabela);
     const SqlComParametros pergunta =
         dialeto::constraintPadraoDaColuna(conexao.TipoBanco(), pTabela, pCampo);
     if (pergunta.sql.isEmpty())
         return {};
     TZOLQuery consulta(&conexao);
-    estrutura::abre(consulta, pergunta);
+    comandos::abre(consulta, pergunta);
     const QString nome =
         consulta.isEmpty()
             ? QString()
@@ -214,9 +214,9 @@ QString SQLApagaConstraint(TTB& tabela, const QString& pTabela, const QString& p
 
 QString SQLApagaIndice(TTB& tabela, const QString& pTabela, const QString& pCampo)
 {
-    TConnection& conexao = estrutura::conexaoDe(tabela);
+    TConnection& conexao = comandos::conexaoDe(tabela);
     TZOLQuery consulta(&conexao);
-    estrutura::abre(consulta, dialeto::indiceDaColuna(conexao.TipoBanco(), pTabela, pCampo));
+    comandos::abre(consulta, dialeto::indiceDaColuna(conexao.TipoBanco(), pTabela, pCampo));
     const QString nome = consulta.isEmpty()
                              ? QString()
                              : consulta.fieldByName(QStringLiteral("INDICE")).asString().trimmed();

@@ -2,7 +2,7 @@
 
 #include "framework/data/Dialect.h"
 #include "framework/data/ZOLQuery.h"
-#include "framework/data/schema/SchemaSupport.h"
+#include "framework/data/table/Statements.h"
 #include "framework/data/table/TTB.h"
 #include "framework/data/table/TTBSupport.h"
 #include "framework/library/AnsiText.h"
@@ -15,7 +15,7 @@ namespace zol {
 bool TemRestricaoIntegridade(TTB& tabela, QString& XMensagem, bool xSincronizado)
 {
     XMensagem.clear();
-    TConnection& conexao = estrutura::conexaoDe(tabela);
+    TConnection& conexao = comandos::conexaoDe(tabela);
     const QString T = dialeto::exigeIdentificador(tabela.TabelaSemDB());
 
     // The record's key: its values are bound, so a quote in a key is only a quote.
@@ -31,7 +31,7 @@ bool TemRestricaoIntegridade(TTB& tabela, QString& XMensagem, bool xSincronizado
     }
 
     TZOLQuery referencias(&conexao);
-    estrutura::abre(
+    comandos::abre(
         referencias,
         QStringLiteral("select ARQUIVO,NOME from satrib where lookup_arquivo = :arquivo"),
         {{QStringLiteral("arquivo"), T}});
@@ -43,7 +43,7 @@ bool TemRestricaoIntegridade(TTB& tabela, QString& XMensagem, bool xSincronizado
         const QString F = referencias.fieldByName(QStringLiteral("NOME")).asString().trimmed();
         if (referentes.contains(A, Qt::CaseInsensitive))
             continue;
-        estrutura::abre(
+        comandos::abre(
             ligacoes,
             QStringLiteral("SELECT * FROM SLOOKUP WHERE ARQUIVO = :arquivo AND CAMPO = :campo"),
             {{QStringLiteral("arquivo"), fromAnsi(TiraAcentoAnsi(toAnsi(A)))},
@@ -67,7 +67,7 @@ bool TemRestricaoIntegridade(TTB& tabela, QString& XMensagem, bool xSincronizado
                             QLatin1Char(',') + A + QStringLiteral(" where ") +
                             condicoes.join(QStringLiteral(" and "));
         try {
-            estrutura::abre(contagem, sql, valoresChave);
+            comandos::abre(contagem, sql, valoresChave);
             if (contagem.isEmpty() ||
                 contagem.fieldByName(QStringLiteral("total")).asInteger() == 0)
                 continue;

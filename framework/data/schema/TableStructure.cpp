@@ -13,7 +13,7 @@
 #include "framework/data/Dialect.h"
 #include "framework/data/ZOLQuery.h"
 #include "framework/data/schema/Indexes.h"
-#include "framework/data/schema/SchemaSupport.h"
+#include "framework/data/table/Statements.h"
 #include "framework/data/table/TTB.h"
 #include "framework/data/table/TTBSupport.h"
 #include "framework/library/Exception.h"
@@ -38,7 +38,7 @@ struct ColunaDicionario {
 QList<ColunaDicionario> colunasDoDicionario(TConnection& conexao, const QString& tabela)
 {
     TZOLQuery consulta(&conexao);
-    estrutura::abre(
+    comandos::abre(
         consulta,
         QStringLiteral("select * from SATRIB where upper(ARQUIVO) = :arquivo and (TIPO is null or "
                        "TIPO <> 'ftAggregate') order by SEQUENCIA"),
@@ -121,7 +121,7 @@ QString ArquivoErroCriacao()
 QString Campo(TTB& tabela, const QString& tipo, int Obrigatorio, const QString& Tamanho,
               const QString& padrao, const QString& xCalculo)
 {
-    return dialeto::definicaoColuna(estrutura::conexaoDe(tabela).TipoBanco(), tipo, Obrigatorio,
+    return dialeto::definicaoColuna(comandos::conexaoDe(tabela).TipoBanco(), tipo, Obrigatorio,
                                     Tamanho, padrao, xCalculo);
 }
 
@@ -145,7 +145,7 @@ bool CriaTabela(TTB& tabela, TConnection& Conexcao, const QString& Nome_tabela, 
                           (i + 1 < colunas.size() ? QStringLiteral(",") : QString());
     QStringList linhas;
     if (Backup) {
-        if (ExisteTabela(tabela, estrutura::conexaoDe(tabela), QStringLiteral("B") + N))
+        if (ExisteTabela(tabela, comandos::conexaoDe(tabela), QStringLiteral("B") + N))
             Conexcao.ExecuteDirect(QStringLiteral("drop table B") + N);
         linhas << QStringLiteral("Create Table B") + N + QLatin1Char('(');
     } else {
@@ -167,7 +167,7 @@ bool CriaTabela(TTB& tabela, TConnection& Conexcao, const QString& Nome_tabela, 
 bool AtualizaTabela(TTB& tabela, TConnection& Conexcao, const QString& Tabela)
 {
     const QString T = dialeto::exigeIdentificador(Tabela).toUpper();
-    TConnection& propria = estrutura::conexaoDe(tabela);
+    TConnection& propria = comandos::conexaoDe(tabela);
     const TTipoBanco tipo = Conexcao.TipoBanco();
 
     // Without a dictionary every column would look dropped from it.
@@ -189,7 +189,7 @@ bool AtualizaTabela(TTB& tabela, TConnection& Conexcao, const QString& Tabela)
 
     TZOLQuery contagem(&propria);
     for (const QString& c : fisicas) {
-        estrutura::abre(
+        comandos::abre(
             contagem,
             QStringLiteral(
                 " select count(*) as soma from Satrib where upper(arquivo) = :arquivo and "
@@ -278,7 +278,7 @@ int AtualizaBanco(TTB& tabela, platform::ClientDataSet& TBanco, int registrosPor
         }
         ++copiados;
         if (++nestaConexao >= registrosPorConexao && registrosPorConexao > 0) {
-            TConnection& conexao = estrutura::conexaoDe(tabela);
+            TConnection& conexao = comandos::conexaoDe(tabela);
             conexao.Close();
             conexao.Open();
             nestaConexao = 0;

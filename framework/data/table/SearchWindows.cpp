@@ -1,8 +1,16 @@
 #include "framework/data/table/SearchWindows.h"
 
+#include "framework/data/table/TTB.h"
 #include "framework/library/Exception.h"
 
 namespace zol {
+
+TChavePesquisa TChavePesquisa::doRegistro(bool escolhido, TTB& tabela)
+{
+    if (!escolhido || !tabela.active() || tabela.isEmpty())
+        return {};
+    return {tabela.ValoresIndicePrimario(), tabela.RetornaValoresIndicePrimario()};
+}
 
 platform::Hook<TJanelasPesquisa*>& janelasPesquisaHook()
 {

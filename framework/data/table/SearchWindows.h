@@ -23,6 +23,18 @@ class TTB;
 // table reaches them through the interfaces below, which the interface installs at its
 // start-up. Without them a search says so in an error.
 
+// The primary key of the record a search chose: its values as the key fields hold them, in
+// index order, which the table positions on (a value holding ";" stays one value), and the
+// same as the text of RetornaValoresIndicePrimario, joined by ";". No values: none chosen.
+struct TChavePesquisa {
+    QVariantList valores;
+    QString texto;
+
+    bool escolhida() const { return !valores.isEmpty(); }
+    // The current record's key, or none when `escolhido` is false or the table shows no row.
+    static TChavePesquisa doRegistro(bool escolhido, TTB& tabela);
+};
+
 // A search component that a table's _Pesquisa holds (the interface's general search and
 // its descendants implement it).
 class TPesquisaComponente {
@@ -30,8 +42,10 @@ public:
     virtual ~TPesquisaComponente() = default;
     virtual void setNomePesquisa(const QString& nome) = 0;
     virtual void set_Connection(TConnection* connection) = 0;
-    // The chosen record's primary-key values, ";"-separated; empty when none was chosen.
-    virtual QString Executa() = 0;
+    // Runs the search: the chosen record's key, or none.
+    virtual TChavePesquisa ExecutaChave() = 0;
+    // The same as text: the key values joined by ";", empty when none was chosen.
+    QString Executa() { return ExecutaChave().texto; }
 
     // What a code look-up edit hands over before it runs the search; a component that has
     // no use for one of them ignores it.
@@ -43,7 +57,11 @@ public:
     virtual void set_TBEmpresa(TTB* empresa) { (void)empresa; }
     // The table the screen searches in and whose current row gives the result; null for its own.
     virtual void set_TTBPesquisa(TTB* tabela) { (void)tabela; }
-    virtual void setxFiltro2(const QString& filtro) { (void)filtro; }
+    // The caller's extra condition and the values of its placeholders, bound with it.
+    virtual void setxFiltro2(const QString& filtro, const TValoresCondicao& valores = {})
+    {
+        (void)filtro, (void)valores;
+    }
     virtual void set_TrazerFiltrado(bool filtrado) { (void)filtrado; }
     // The screen it opens, as the ordinal of the interface's search-screen kinds (0 the
     // product search); -1 for a component that has no choice of screen.
@@ -60,7 +78,8 @@ struct TParametrosPesquisa {
     QString tabela;
     QString nomePesquisa;  // upper-cased
     QString filtro2;
-    TTB* tabelaPesquisa = nullptr;  // the table the window lists instead of its own
+    TValoresCondicao valoresFiltro2;  // what filtro2's placeholders stand for
+    TTB* tabelaPesquisa = nullptr;    // the table the window lists instead of its own
     bool filtrado = false;
 };
 

@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 
+#include "framework/data/DictionaryNames.h"
 #include "framework/data/MD5.h"
 #include "framework/data/QEPConnection.h"
 #include "framework/data/table/SearchWindows.h"
@@ -314,6 +315,11 @@ QString TTB::NomeCampoCodEmpresa() const
                : QStringLiteral("COD_EMPRESA");
 }
 
+QString TTB::nomeDoDicionario(const QString& campo) const
+{
+    return nomeDicionario(xSqlDataSet->XTpBanco, campo, {"SATRIB.NOME", TabelaSemDB(), campo});
+}
+
 const TSTabela* TTB::dicionario() const
 {
     const QString nome = TabelaSemDB();
@@ -332,7 +338,7 @@ void TTB::doAfterScroll()
         atualizaDetalhes();
     platform::ClientDataSet::doAfterScroll();
     if (FAfterScrollAction)
-        FAfterScrollAction->trigger();
+        FAfterScrollAction();
 }
 
 void TTB::doAfterOpen()

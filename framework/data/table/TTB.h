@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QAction>
-#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -13,6 +11,9 @@
 #include <vector>
 
 #include "framework/data/Connection.h"
+#include "framework/data/table/LookupGroups.h"
+#include "framework/data/table/TableCodes.h"
+#include "framework/data/table/TableSqlBuilder.h"
 #include "framework/data/table/TableTypes.h"
 #include "framework/data/table/ZOLFields.h"
 #include "framework/data/table/ZOLQueryInternal.h"
@@ -30,6 +31,11 @@ class TZOLQuery;
 // or delete that made it. Its fields, keys, defaults, lookups, required fields, decimal
 // precisions and child tables come from the data dictionary when it is first opened, and
 // its SQL is generated for the connection's database kind.
+//
+// The table drives the dataset; the jobs with a state of their own are done by the
+// collaborators it holds: its SQL builder (TConstrutorSql, with the values of its
+// conditions), its lookup fields (TGruposLookup) and its codes (TCodigosTabela); the key
+// texts and conditions of its positioning are TableKeys.h.
 //
 // Settings whose write only stores the value are public members; those whose write does
 // something are methods (TableName, Filter, IndexFieldNames, MasterSource, Connection ...).
@@ -107,7 +113,7 @@ public:
     void AdicionaCampos(const QStringList& campos) { XCAMPOS << campos; }
     const QStringList& _CamposVisiveis() const { return FCamposVisiveis; }
     const QStringList& _CamposLog() const { return FCamposLog; }
-    const std::vector<TLookupList>& XVarLookup() const { return FVarLookup; }  // lookup fields
+    const std::vector<TLookupList>& XVarLookup() const { return FLookups.descricoes(); }
     QString AutoIncremento;               // the field numbered from TGENERAT
     QString _AutoInc;                     // a second numbered field
     QString _CamposExcessaoIgnoraLookup;  // stored
@@ -142,8 +148,9 @@ public:
     // ---- Events and the rest
     TFieldChangeEvent OnFieldChange;
     bool _EnableFieldChange = true;
-    QAction* _AfterScrollAction() const { return FAfterScrollAction; }
-    void set_AfterScrollAction(QAction* action) { FAfterScrollAction = action; }
+    // Run after every scroll (a screen's action, say); empty: nothing.
+    const TAcaoTabela& _AfterScrollAction() const { return FAfterScrollAction; }
+    void set_AfterScrollAction(TAcaoTabela acao) { FAfterScrollAction = std::move(acao); }
     bool _Log = false;                            // stored
     bool _FazerLogZOL = false;                    // stored
     QString _MODULO, _Observacao1, _Observacao2;  // stored
@@ -209,9 +216,14 @@ public:
     // ---- Positioning and keys
     bool PosicionaTB(const QString& Filtro, bool Usar_Filtro2 = false);
     void Posiciona(const QString& XcamposPesquisa);
+    // Posiciona on key values carried as a list, in primary-index order (a null one selects
+    // an empty key): a value that holds ";" or "null" is only a value.
+    void PosicionaValores(const QVariantList& valores);
     void TabelaVazia();
     void RefreshTB();
     QString RetornaValoresIndicePrimario(const QString& Indice = QString());
+    // The current record's primary-index values as the fields hold them.
+    QVariantList ValoresIndicePrimario() const;
     int SeparaIndices(const QString& Index);
     int SeparaValores(const QString& index);
     int SeparaValorString(const QString& Index, QStringList& arr);
@@ -221,8 +233,11 @@ public:
     // compares with: the value is bound when the table opens, never written into the SQL.
     QString ParametroCondicao(const QVariant& valor)
     {
-        return QLatin1Char(':') + nomeParametro(valor);
+        return QLatin1Char(':') + FSql.parametros().novo(valor);
     }
+    // The values of this table's placeholders that `condicao` names: what binds them where
+    // the condition is run outside the table (a search window's own statement, say).
+    TValoresCondicao ValoresDaCondicao(const QString& condicao) const;
     platform::Bookmark GetBookmark();
     void GotoBookMark(const platform::Bookmark& xreg = {});
     void MarcaRegistro();
@@ -290,23 +305,17 @@ private:
     // The link to the master's data source: it keeps the pointer sound when the data source
     // goes; the master itself refreshes the details registered with it.
     class LigacaoMestre : public platform::DataLink {};
-    struct GrupoLookup {
-        QString tabela;
-        QString condicao;
-        QStringList retornos;   // table + "." + column
-        QStringList preencher;  // this table's fields, in the same order
-    };
 
     // Opening and SQL
     void montaSql();
     void regraPrimeiraAbertura();
-    QString condicaoChaveVazia() const;
-    void preencheParametrosMestre(platform::Params& params,
-                                  const QList<std::pair<QString, QString>>& pares);
     void tracoDiagnostico();
+    // A placeholder's name for a value compared with `campo` (converted to its type when
+    // given as text) or, without a field, for the value as it is.
     QString nomeParametro(const QVariant& valor, const QString& campo = QString());
-    void descartaParametrosSemUso();
     const TSTabela* dicionario() const;
+    // A field name of this table's dictionary entry, checked before a statement takes it.
+    QString nomeDoDicionario(const QString& campo) const;
     TTB* mestreTTB() const;
     platform::DataSet* mestre() const;
 
@@ -317,7 +326,6 @@ private:
     void registraLookup(platform::Field& campo, const TSatrib& atributo);
     void validaChave(platform::Field& campo);
     void preencheLookups(int de, int ate);
-    void preencheGrupo(const GrupoLookup& grupo);
     void maiusculoAoMudar(platform::Field& campo);
 
     // Posting
@@ -328,10 +336,9 @@ private:
     void esvaziaRelacionadas();
 
     // Codes
-    int proximoCodigo(bool pAutoInc);
     QString chaveContador(bool pAutoInc) const;
     int empresaContador(bool pAutoInc) const;
-    TConnection* conexaoContador() const;
+    TConnection& conexaoContador() const;  // raises without a connection
     int maximoParaReparo(const QString& campo, TZOLQuery& consulta);
     void reparaViolacaoDeChave();
 
@@ -351,10 +358,9 @@ private:
     // Positioning
     void navega(bool proximo, bool Usar_Filtro2, const QString& IndiceAdicional);
     bool posicionaComCondicao(const QString& condicao, bool Usar_Filtro2);
-    // Posiciona on key values carried as a list (a null one selects empty keys), so that a
-    // value holding ";" or "null" is only a value; `texto` is the ";"-joined form.
+    // Posiciona on key values carried as a list; `texto` is their ";"-joined form, whose
+    // empty forms ("", ";", "null") first empty the table as Posiciona does.
     void posicionaNaChave(const QString& texto, const QVariantList& valores);
-    QVariantList valoresIndicePrimario();  // the current record's, as the fields hold them
     void recusaSeAninhado(const QString& operacao) const;
     QVariant valorDeCampo(const QString& campo, const QString& texto) const;
 
@@ -368,11 +374,10 @@ private:
     std::unique_ptr<TZOLQueryInternal> xSqlQueryTmp;
     std::unique_ptr<platform::DataSource> InternalDataSource;
     std::unique_ptr<LigacaoMestre> FMestre;
-    std::vector<GrupoLookup> XCDLookup;
-    std::vector<TLookupList> FVarLookup;
-    QHash<QString, QList<int>> XTBTempLookupAux;  // key field (upper-cased) -> groups
+    TConstrutorSql FSql;
+    TGruposLookup FLookups;
+    TCodigosTabela FCodigos;
     QStringList XCAMPOS, FCamposVisiveis, FCamposLog;
-    QStringList xCamposClausulaSelect;
     std::vector<std::unique_ptr<TZOLQuery>> xTabelasFilhos;
     std::vector<std::unique_ptr<platform::DataSource>> xDataSourceRelacionamentos;
 
@@ -385,7 +390,7 @@ private:
     QString FIndexFieldNames;
     QString FCampoAnexo;
     bool FIgnoraCalcFields = false;
-    QPointer<QAction> FAfterScrollAction;
+    TAcaoTabela FAfterScrollAction;
     QObject* FPesquisa = nullptr;
     platform::DataSet* FDataSetFieldZOL = nullptr;
     QString FDataSetFieldZOLCampoDataSet;
@@ -394,9 +399,6 @@ private:
     bool XCamposCriados = false;
     bool XCriadoCamposDataSet = false;
     QString FFiltro3;
-    QList<std::pair<QString, QVariant>>
-        xParametrosCondicao;  // values of the table's own conditions
-    int xProximoParametro = 0;
     int XPosicaoDataChange = -1;
     std::vector<TTabelaRelaciona> XDataSetRelacionadas;
     bool XDataSetRegistrado = false;
@@ -406,7 +408,6 @@ private:
     bool EmTransacao = false;
     bool xExecutandoReconcile = false;
     bool XAtualizaLookupFisico = false;
-    QString FUltimoCodigoGerado;
     QVariantList XRegTbookmar;  // the bookmarked record's key values
     QString XIndiceMarcaRegistro;
     QString XJutifica;

@@ -8,6 +8,7 @@
 #include "framework/data/table/TTB.h"
 #include "framework/data/table/TTBSupport.h"
 #include "framework/data/table/TableSql.h"
+#include "framework/data/table/TableSqlBuilder.h"
 #include "framework/library/Exception.h"
 #include "framework/library/Globals.h"
 #include "framework/library/Messages.h"
@@ -17,81 +18,21 @@
 namespace zol {
 namespace {
 
-const QString kLeContador =
-    QStringLiteral("SELECT * FROM TGENERAT WHERE COD_EMPRESA = :COD_EMPRESA AND TABELA = :TABELA");
-const QString kAtualizaContador = QStringLiteral(
-    "UPDATE TGENERAT SET  VALOR = :VALOR WHERE COD_EMPRESA = :COD_EMPRESA AND TABELA = :TABELA");
-const QString kInsereContador = QStringLiteral(
-    "INSERT INTO TGENERAT (COD_EMPRESA,TABELA,VALOR) VALUES (:COD_EMPRESA, :TABELA, 1)");
-
-// Writes to a counter are tried this many times before the error is given up.
-constexpr int kTentativasContador = 3;
-
 bool temCampoEmpresa(const QString& tabela)
 {
     return TQEPConnection::PosCampo(tabela, QStringLiteral("cod_empresa")) >= 0 ||
            TQEPConnection::PosCampo(tabela, QStringLiteral("u_cod_empresa")) >= 0;
 }
 
-// The counter row of (company, key): its value, or nothing when there is no row.
-std::optional<int> leContador(TConnection* conexao, int empresa, const QString& chave)
-{
-    TZOLQuery consulta(conexao);
-    consulta.setSql(kLeContador);
-    consulta.paramByName(QStringLiteral("COD_EMPRESA")).setAsInteger(empresa);
-    consulta.paramByName(QStringLiteral("TABELA")).setAsString(chave);
-    consulta.open();
-    if (consulta.isEmpty())
-        return std::nullopt;
-    return consulta.fieldByName(QStringLiteral("VALOR")).asInteger();
-}
-
-// One write to TGENERAT, committed at once so that the other users see the counter.
-void gravaContador(TConnection* conexao, const QString& sql, int empresa, const QString& chave,
-                   std::optional<int> valor)
-{
-    TZOLQuery comando(conexao);
-    comando.setSql(sql);
-    comando.paramByName(QStringLiteral("COD_EMPRESA")).setAsInteger(empresa);
-    comando.paramByName(QStringLiteral("TABELA")).setAsString(chave);
-    if (valor)
-        comando.paramByName(QStringLiteral("VALOR")).setAsInteger(*valor);
-    const bool iniciada = !conexao->InTransaction();
-    if (iniciada)
-        conexao->StartTransaction();
-    try {
-        comando.execSql();
-    } catch (...) {
-        if (iniciada)
-            conexao->Rollback();
-        throw;
-    }
-    conexao->Commit();
-}
-
-// A connection of its own on the table's alias: the counter is set apart from whatever
-// the table's connection is doing.
-std::unique_ptr<TConnection> conexaoPropria(TConnection& modelo)
-{
-    auto conexao = std::make_unique<TConnection>();
-    conexao->set_CarregarTabelasSistema(false);
-    conexao->set_Alias(modelo._Alias());
-    conexao->setAutoCommit(true);
-    conexao->set_ExibeMsgErroExecuteDirect(true);
-    conexao->Open();
-    if (!conexao->Connected())
-        throw Exception(QStringLiteral("Não foi possível abrir uma conexão para o alias ") +
-                        modelo._Alias());
-    return conexao;
-}
-
 }  // namespace
 
-TConnection* TTB::conexaoContador() const
+TConnection& TTB::conexaoContador() const
 {
-    if (_Thread)
-        return FConnection;
-    return XConexao ? XConexao : FConnection.data();
+    TConnection* conexao =
+        _Thread ? FConnection.data() : (XConexao ? XConexao : FConnection.data());
+    if (!conexao)
+        throw Exception(QStringLiteral("Connection não definido para ") + name());
+    return *conexao;
 }
 
 int TTB::empresaContador(bool pAutoInc) const
@@ -126,7 +67,8 @@ int TTB::IncrementoGenerico(bool pAutoInc)
         } else {
             if (!temCampoEmpresa(TabelaSemDB()))
                 return 0;
-            codigo = proximoCodigo(pAutoInc);
+            codigo = TCodigosTabela::proximo(conexaoContador(), empresaContador(pAutoInc),
+                                             chaveContador(pAutoInc));
             if (codigo == 0)
                 return 0;
         }
@@ -135,32 +77,6 @@ int TTB::IncrementoGenerico(bool pAutoInc)
         return codigo;
     } catch (const std::exception& erro) {
         throw Exception(QStringLiteral("Error Message: ") + platform::errorMessage(erro));
-    }
-}
-
-int TTB::proximoCodigo(bool pAutoInc)
-{
-    for (int tentativa = 1;; ++tentativa) {
-        TConnection* conexao = conexaoContador();
-        if (!conexao)
-            throw Exception(QStringLiteral("Connection não definido para ") + name());
-        const int empresa = empresaContador(pAutoInc);
-        const QString chave = chaveContador(pAutoInc);
-        try {
-            if (const std::optional<int> valor = leContador(conexao, empresa, chave)) {
-                const int codigo = *valor + 1;
-                gravaContador(conexao, kAtualizaContador, empresa, chave, codigo);
-                return codigo;
-            }
-            // Products of other companies are numbered by hand.
-            if (chave == QLatin1String("TPRO_PRO") && empresa != 1)
-                return 0;
-            gravaContador(conexao, kInsereContador, empresa, chave, std::nullopt);
-            return 1;
-        } catch (const std::exception&) {
-            if (tentativa >= kTentativasContador)
-                throw;
-        }
     }
 }
 
@@ -175,30 +91,8 @@ void TTB::devolveCodigo()
     TConnection* conexao = XConexao ? XConexao : FConnection.data();
     if (!conexao)
         return;
-    const int empresa = empresaContador(false);
-    const QString chave = chaveContador(false);
-    const std::optional<int> valor = leContador(conexao, empresa, chave);
-    if (valor && *valor == campo->asInteger()) {
-        TZOLQuery comando(conexao);
-        comando.setSql(
-            QStringLiteral("Update TGENERAT set  valor = :valor where cod_empresa = :cod_empresa "
-                           "and tabela = :tabela"));
-        comando.paramByName(QStringLiteral("valor")).setAsInteger(*valor - 1);
-        comando.paramByName(QStringLiteral("cod_empresa")).setAsInteger(empresa);
-        comando.paramByName(QStringLiteral("tabela")).setAsString(chave);
-        const bool iniciada = !conexao->InTransaction();
-        if (iniciada)
-            conexao->StartTransaction();
-        try {
-            comando.execSql();
-        } catch (...) {
-            if (iniciada)
-                conexao->Rollback();
-            throw;
-        }
-        if (iniciada && conexao->AutoCommit())
-            conexao->Commit();
-    }
+    TCodigosTabela::devolve(*conexao, empresaContador(false), chaveContador(false),
+                            campo->asInteger());
     FechaMensagem();
 }
 
@@ -206,27 +100,27 @@ void TTB::ArrumaIncrementos()
 {
     if (AutoIncremento.trimmed().isEmpty())
         return;
-    TConnection* conexao = conexaoContador();
+    TConnection& conexao = conexaoContador();
     const int empresa = empresaContador(false);
     const QString chave = TabelaSemDB();
-    if (leContador(conexao, empresa, chave)) {
-        TZOLQuery maximo(conexao);
-        maximo.setSql(QStringLiteral("select max(") + AutoIncremento +
+    std::optional<int> valor;
+    if (TCodigosTabela::contador(conexao, empresa, chave)) {
+        TZOLQuery maximo(&conexao);
+        maximo.setSql(QStringLiteral("select max(") + nomeDoDicionario(AutoIncremento) +
                       QStringLiteral(") as maximo from ") + TabelaSemDB() +
                       QStringLiteral(" where cod_empresa = :cod_empresa"));
         maximo.paramByName(QStringLiteral("cod_empresa")).setAsInteger(empresa);
         maximo.open();
-        const int valor = maximo.fieldByName(QStringLiteral("maximo")).asInteger() + 1;
-        gravaContador(conexao, kAtualizaContador, empresa, chave, valor);
-    } else {
-        gravaContador(conexao, kInsereContador, empresa, chave, std::nullopt);
+        valor = maximo.fieldByName(QStringLiteral("maximo")).asInteger() + 1;
     }
+    TCodigosTabela::grava(conexao, empresa, chave, valor);
 }
 
 void TTB::Ultimo(bool Usar_Filtro2)
 {
     if (AutoIncremento.trimmed().isEmpty())
         return;
+    const QString campo = nomeDoDicionario(AutoIncremento);
     int empresa = 1;
     if (const platform::DataSet* m = mestre()) {
         if (const platform::Field* f = m->findField(QStringLiteral("cod_empresa")))
@@ -241,9 +135,7 @@ void TTB::Ultimo(bool Usar_Filtro2)
         TZOLQuery consulta(FConnection);
         consulta.setSql(sql + filtro2);
         consulta.paramByName(QStringLiteral("cod_Empresa")).setAsInteger(empresa);
-        for (const auto& [nome, valor] : xParametrosCondicao)
-            if (platform::Param* p = consulta.params().find(nome))
-                p->setValue(valor);
+        FSql.parametros().vincula(consulta.params());
         consulta.open();
         return consulta.fieldByName(QStringLiteral("ultimo")).value();
     };
@@ -257,18 +149,17 @@ void TTB::Ultimo(bool Usar_Filtro2)
     if (!contador.isEmpty()) {
         const QVariant valor = contador.fieldByName(QStringLiteral("VALOR")).value();
         contador.close();
-        if (posicionaComCondicao(AutoIncremento + QStringLiteral(" = :") + nomeParametro(valor),
-                                 true))
+        if (posicionaComCondicao(campo + QStringLiteral(" = :") + nomeParametro(valor), true))
             return;
-        ultimo = maximo(QStringLiteral("select max(") + AutoIncremento +
-                        QStringLiteral(") as ultimo from ") + TabelaSemDB() +
-                        QStringLiteral("  where cod_empresa = :cod_Empresa"));
+        ultimo =
+            maximo(QStringLiteral("select max(") + campo + QStringLiteral(") as ultimo from ") +
+                   TabelaSemDB() + QStringLiteral("  where cod_empresa = :cod_Empresa"));
     } else {
-        ultimo = maximo(QStringLiteral("select coalesce(max(") + AutoIncremento +
+        ultimo = maximo(QStringLiteral("select coalesce(max(") + campo +
                         QStringLiteral("),0) as ultimo from ") + TabelaSemDB() +
                         QStringLiteral(" where cod_empresa = :cod_Empresa "));
     }
-    posicionaComCondicao(AutoIncremento + QStringLiteral(" = :") + nomeParametro(ultimo), true);
+    posicionaComCondicao(campo + QStringLiteral(" = :") + nomeParametro(ultimo), true);
 }
 
 // ---------------------------------------------------------------- reconciling
@@ -291,8 +182,8 @@ void TTB::doOnReconcileError(const platform::ReconcileError& error, platform::Up
 
 int TTB::maximoParaReparo(const QString& campo, TZOLQuery& consulta)
 {
-    QString sql =
-        QStringLiteral("select max(") + campo + QStringLiteral(") as maximo from ") + TabelaSemDB();
+    QString sql = QStringLiteral("select max(") + nomeDoDicionario(campo) +
+                  QStringLiteral(") as maximo from ") + TabelaSemDB();
     QList<std::pair<QString, QString>> pares;
     if (_IngoraRelacionamentoIncremento) {
         sql += QStringLiteral(" where cod_empresa = :cod_empresa");
@@ -307,7 +198,7 @@ int TTB::maximoParaReparo(const QString& campo, TZOLQuery& consulta)
     consulta.setSql(sql);
     if (platform::Param* p = consulta.params().find(QStringLiteral("cod_empresa")))
         p->setAsInteger(empresaContador(false));
-    preencheParametrosMestre(consulta.params(), pares);
+    vinculaMestre(consulta.params(), pares, mestre());
     consulta.open();
     const int maximo = consulta.fieldByName(QStringLiteral("maximo")).asInteger();
     consulta.close();
@@ -333,29 +224,8 @@ void TTB::reparaViolacaoDeChave()
         auto acertaContador = [&](const QString& chave, int valor, TConnection* leitura,
                                   const QString& prefixoErro) {
             try {
-                const int empresa = empresaContador(false);
-                std::unique_ptr<TConnection> propria = conexaoPropria(*FConnection);
-                if (leContador(leitura ? leitura : propria.get(), empresa, chave)) {
-                    TZOLQuery comando(propria.get());
-                    comando.setSql(QStringLiteral("Update TGENERAT set valor = :valor where "
-                                                  "(cod_empresa = :cod_empresa)") +
-                                   QStringLiteral(" and (tabela = :tabela)"));
-                    comando.paramByName(QStringLiteral("valor")).setAsInteger(valor);
-                    comando.paramByName(QStringLiteral("cod_empresa")).setAsInteger(empresa);
-                    comando.paramByName(QStringLiteral("tabela")).setAsString(chave);
-                    propria->ExecuteDirect(comando);
-                    FechaMensagem();
-                } else {
-                    propria = conexaoPropria(*FConnection);
-                    TZOLQuery comando(propria.get());
-                    comando.setSql(
-                        QStringLiteral("insert into TGENERAT (cod_empresa,tabela,valor) values "
-                                       "(:cod_empresa,:tabela,:valor)"));
-                    comando.paramByName(QStringLiteral("cod_empresa")).setAsInteger(empresa);
-                    comando.paramByName(QStringLiteral("tabela")).setAsString(chave);
-                    comando.paramByName(QStringLiteral("valor")).setAsInteger(valor);
-                    propria->ExecuteDirect(comando);
-                }
+                TCodigosTabela::acertaAposViolacao(*FConnection, leitura, empresaContador(false),
+                                                   chave, valor);
             } catch (const std::exception& erro) {
                 throw Exception(prefixoErro + platform::errorMessage(erro));
             }

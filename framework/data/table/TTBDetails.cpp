@@ -3,6 +3,7 @@
 // is saved and applied with it. With child tables on, the dictionary's children travel as
 // nested rows inside the master's.
 
+#include "framework/data/DictionaryNames.h"
 #include "framework/data/QEPConnection.h"
 #include "framework/data/ZOLQuery.h"
 #include "framework/data/table/TTB.h"
@@ -289,17 +290,25 @@ void TTB::criaConsultasFilhas()
             if (filho.TabelaPai.toUpper() != nomePai.toUpper() ||
                 TQEPConnection::PosTabela(filho.NomeTabela) < 0)
                 continue;
+            const TTipoBanco tipoBanco = xSqlDataSet->XTpBanco;
             auto fonte = std::make_unique<platform::DataSource>(&pai);
             auto consulta = std::make_unique<TZOLQuery>(
                 FConnection, QLatin1String(kPrefixoFilho) + filho.NomeTabela);
-            QString sql =
-                QStringLiteral(" select * from ") + filho.NomeTabela + QStringLiteral(" where ");
+            QString sql = QStringLiteral(" select * from ") +
+                          nomeDicionario(tipoBanco, filho.NomeTabela,
+                                         {"SARQUIVO.NOME_ARQUIVO", filho.NomeTabela, {}}) +
+                          QStringLiteral(" where ");
             QList<std::pair<QString, platform::FieldType>> tipos;
             for (size_t i = 0; i < filho.RelacionamentoTabelaPai.size(); ++i) {
                 const TSRelacionaTabelaPai& par = filho.RelacionamentoTabelaPai[i];
                 if (i > 0)
                     sql += QStringLiteral(" and ");
-                sql += QLatin1Char(' ') + par.CampoFilho + QStringLiteral(" =:") + par.CampoPai;
+                sql += QLatin1Char(' ') +
+                       nomeDicionario(tipoBanco, par.CampoFilho,
+                                      {"SARQ_RELACIONA_PAI.CAMPO_FILHO", filho.NomeTabela, {}}) +
+                       QStringLiteral(" =:") +
+                       nomeDicionario(tipoBanco, par.CampoPai,
+                                      {"SARQ_RELACIONA_PAI.CAMPO_PAI", filho.NomeTabela, {}});
                 int tabelaFilho = -1;
                 const int posicao =
                     TQEPConnection::PosCampo(filho.NomeTabela, par.CampoFilho, tabelaFilho);

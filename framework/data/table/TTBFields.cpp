@@ -7,7 +7,6 @@
 #include "framework/data/table/TTB.h"
 #include "framework/data/table/TTBSupport.h"
 #include "framework/data/table/TableSql.h"
-#include "framework/library/Codes.h"
 #include "framework/library/Exception.h"
 #include "framework/library/Globals.h"
 #include "framework/library/Messages.h"
@@ -92,9 +91,7 @@ void TTB::criaCampos()
     XCAMPOS.clear();
     FCamposLog.clear();
     FCamposVisiveis.clear();
-    XCDLookup.clear();
-    FVarLookup.clear();
-    XTBTempLookupAux.clear();
+    FLookups.limpa();
     const TSTabela* tabela = dicionario();
     if (!tabela)
         return;
@@ -103,7 +100,7 @@ void TTB::criaCampos()
                        _CamposSQLIgnorados.trimmed().isEmpty();
     const std::vector<TSatrib> campos = tabela->Campos;
     for (const TSatrib& atributo : campos) {
-        if (!todos && !xCamposClausulaSelect.contains(atributo.Campo.toUpper()))
+        if (!todos && !FSql.camposSelect().contains(atributo.Campo.toUpper()))
             continue;
         try {
             criaCampo(*xSqlDataSet, atributo.Campo, false, false);
@@ -224,11 +221,7 @@ void TTB::doOnNewRecord()
             platform::Field* campo = findField(atributo.Campo);
             if (!campo)
                 continue;
-            QString codigo = CodigoGUID();
-            while (codigo <= FUltimoCodigoGerado)
-                codigo = CodigoGUID();
-            FUltimoCodigoGerado = codigo;
-            campo->setAsString(codigo);
+            campo->setAsString(FCodigos.novoCodigoGUID());
         }
     }
 

@@ -1,71 +1,20 @@
-// Lookup fields: values of another table, found by key fields of the record. Fields that
-// read the same table under the same condition form one group and one query; a key field
-// refreshes, when it is validated, only the groups that depend on it.
+// Lookup fields: the table registers each with its lookup groups (TGruposLookup) and gives
+// the key fields a handler, so that a key typed refreshes only the groups that depend on it.
 
-#include <QSet>
-
-#include "framework/data/Dialect.h"
 #include "framework/data/table/TTB.h"
 #include "platform/dataset/Field.h"
 
 namespace zol {
-namespace {
-
-constexpr int kMaxGruposPorChave = 230;
-constexpr int kMaxRetornosPorGrupo = 229;
-
-}  // namespace
 
 void TTB::registraLookup(platform::Field& campo, const TSatrib& atributo)
 {
-    const QString tabela = atributo.TabelaLookup;
-    const QString retorno = tabela + QLatin1Char('.') + atributo.RetornoCampoLookup;
-    QStringList partes;
-    for (const TSLookupSAtrib& ligacao : atributo.CamposLookup)
-        partes << tabela + QLatin1Char('.') + ligacao.CampoFilho + QStringLiteral(" = :") +
-                      ligacao.CampoPai;
-    const QString condicao = partes.join(QStringLiteral(" and "));
-
-    int numero = 0;
-    for (size_t i = 0; i < XCDLookup.size(); ++i) {
-        if (XCDLookup[i].tabela == tabela && XCDLookup[i].condicao == condicao) {
-            numero = int(i) + 1;
-            break;
-        }
-    }
-    if (numero == 0) {
-        XCDLookup.push_back({tabela, condicao, {}, {}});
-        numero = int(XCDLookup.size());
-    }
-    GrupoLookup& grupo = XCDLookup[size_t(numero - 1)];
-    grupo.retornos << retorno;
-    grupo.preencher << campo.fieldName();
-
-    TLookupList descricao;
-    descricao.nomeCampo = campo.fieldName();
-    descricao.Nome_arquivo = tabela;
-    descricao.CamposRetorno = atributo.RetornoCampoLookup;
-    const QStringList itens =
-        atributo.RetornoCampoLookup.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    for (const QString& item : itens.mid(0, int(descricao.XCamposRetorno.size())))
-        descricao.XCamposRetorno[size_t(descricao.XNumeroCampos++)] = item.trimmed();
-    QStringList chaves, comparados;
-    for (const TSLookupSAtrib& ligacao : atributo.CamposLookup) {
-        chaves << ligacao.CampoPai;
-        comparados << ligacao.CampoFilho;
-    }
-    descricao.Relacionamento = chaves.join(QLatin1Char(';'));
-    descricao.Indice = comparados.join(QLatin1Char(';'));
-    descricao.xwhere = condicao;
-    FVarLookup.push_back(descricao);
-
+    const int numero = FLookups.registra(campo.fieldName(), atributo);
     for (const TSLookupSAtrib& ligacao : atributo.CamposLookup) {
         // A key field made after the lookup field has no handler: it refreshes nothing.
         if (platform::Field* chave = findField(ligacao.CampoPai)) {
             chave->setTag(numero);
             chave->onValidate = [this](platform::Field& f) { validaChave(f); };
         }
-        XTBTempLookupAux[ligacao.CampoPai.toUpper()].append(numero);
     }
 }
 
@@ -74,20 +23,14 @@ void TTB::validaChave(platform::Field& campo)
     if (campo.fieldName().toUpper() == QLatin1String("COD_EMPRESA") &&
         state() == platform::DataSetState::Insert)
         return;
-    QSet<int> feitos;
-    const QList<int> grupos =
-        XTBTempLookupAux.value(campo.fieldName().toUpper()).mid(0, kMaxGruposPorChave);
-    for (int grupo : grupos)
-        if (!feitos.contains(grupo)) {
-            feitos.insert(grupo);
-            preencheLookups(grupo, grupo);
-        }
+    for (int grupo : FLookups.gruposDaChave(campo.fieldName()))
+        preencheLookups(grupo, grupo);
 }
 
 void TTB::DoOnCalcFields_validate(int Xtag)
 {
     if (Xtag == 0)
-        preencheLookups(1, int(XCDLookup.size()));
+        preencheLookups(1, FLookups.total());
     else
         preencheLookups(Xtag, Xtag);
 }
@@ -113,67 +56,8 @@ void TTB::preencheLookups(int de, int ate)
         bool valor;
         ~Restaura() { flag = valor; }
     } restaura{FIsPreenchendoLookup, antes};
-    for (int numero = std::max(de, 1); numero <= ate && numero <= int(XCDLookup.size()); ++numero)
-        preencheGrupo(XCDLookup[size_t(numero - 1)]);
-}
-
-void TTB::preencheGrupo(const GrupoLookup& grupo)
-{
-    const QStringList retornos = grupo.retornos.mid(0, kMaxRetornosPorGrupo);
-    const QStringList preencher = grupo.preencher;
-    TZOLQueryInternal& consulta = *xSqlQueryTmp;
-    consulta.close();
-    const QString sql = dialeto::consultaLookup(
-        xSqlDataSet->XTpBanco, retornos.join(QLatin1Char(',')), grupo.tabela, grupo.condicao);
-    consulta.setCommandText(sql);
-    for (platform::Param& p : consulta.params()) {
-        const platform::Field* chave = findField(p.name());
-        if (!chave) {
-            p.setAsString(QString());
-            continue;
-        }
-        const platform::FieldType tipo = chave->dataType();
-        if (platform::isIntegerType(tipo) || tipo == platform::FieldType::Float ||
-            tipo == platform::FieldType::Currency)
-            p.setAsFloat(chave->asFloat());
-        else if (platform::isTextType(tipo)) {
-            p.setAsString(chave->asString());
-            if (chave->asString().isEmpty())
-                p.clear();
-        } else
-            p.setValue(chave->value());
-    }
-    QVariantList pesquisados;
-    for (const platform::Param& p : consulta.params())
-        pesquisados << p.value();
-    if (consulta.params().count() >= 1) {
-        consulta.open();
-        const bool vazio = consulta.isEmpty();
-        for (int i = 0; i < retornos.size() && i < preencher.size(); ++i) {
-            platform::Field* alvo = findField(preencher.at(i));
-            if (!alvo)
-                continue;
-            const QString coluna = retornos.at(i).mid(retornos.at(i).indexOf(QLatin1Char('.')) + 1);
-            const platform::Field* origem = vazio ? nullptr : consulta.findField(coluna);
-            const platform::FieldType tipo = alvo->dataType();
-            if (platform::isTextType(tipo))
-                alvo->setAsString(origem ? origem->asString() : QString());
-            else if (platform::isIntegerType(tipo))
-                alvo->setAsInteger(origem ? origem->asInteger() : 0);
-            else if (tipo == platform::FieldType::Float || tipo == platform::FieldType::Currency)
-                alvo->setAsFloat(origem ? origem->asFloat() : 0.0);
-            else
-                alvo->setValue(origem ? origem->value() : QVariant());
-            for (TLookupList& descricao : FVarLookup)
-                if (descricao.nomeCampo.compare(alvo->fieldName(), Qt::CaseInsensitive) == 0) {
-                    descricao.sql = sql;
-                    descricao.valor_pesquisado =
-                        pesquisados.size() == 1 ? pesquisados.front() : QVariant(pesquisados);
-                    descricao.valor_retorno = alvo->value();
-                }
-        }
-    }
-    consulta.close();
+    for (int numero = std::max(de, 1); numero <= ate && numero <= FLookups.total(); ++numero)
+        FLookups.preenche(numero, *xSqlQueryTmp, *this, TabelaSemDB());
 }
 
 void TTB::Refresh()

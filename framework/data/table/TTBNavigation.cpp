@@ -4,10 +4,10 @@
 #include "framework/data/Dialect.h"
 #include "framework/data/table/TTB.h"
 #include "framework/data/table/TTBSupport.h"
+#include "framework/data/table/TableKeys.h"
 #include "framework/data/table/TableSql.h"
 #include "framework/library/Exception.h"
 #include "platform/dataset/Field.h"
-#include "platform/dataset/FieldValue.h"
 
 namespace zol {
 
@@ -24,8 +24,12 @@ void TTB::TB_Anterior(bool Usar_Filtro2, const QString& IndiceAdicional)
 void TTB::navega(bool proximo, bool Usar_Filtro2, const QString& IndiceAdicional)
 {
     recusaSeAninhado(QStringLiteral("PosicionaTB. Utilize comandos básicos Next,Prior,First"));
-    const QString indice = IndiceAdicional.trimmed().isEmpty() ? IndicePrimario() : IndiceAdicional;
-    const QStringList campos = tabela::nomesDeCampos(indice, 15);
+    const bool primario = IndiceAdicional.trimmed().isEmpty();
+    const QString indice = primario ? IndicePrimario() : IndiceAdicional;
+    QStringList campos = tabela::nomesDeCampos(indice, 15);
+    if (primario)
+        for (QString& campo : campos)
+            campo = nomeDoDicionario(campo);
     if (campos.isEmpty())
         return;
     const QString ultimo = campos.last();
@@ -47,11 +51,7 @@ void TTB::navega(bool proximo, bool Usar_Filtro2, const QString& IndiceAdicional
         if (!platform::isTextType(campo.dataType())) {
             bool noUltimo = false;
             try {
-                const QVariant maximo = Maximo(ultimo);
-                const std::optional<QVariant> armazenado =
-                    platform::fieldvalue::toStored(campo.dataType(), maximo);
-                noUltimo = armazenado && platform::fieldvalue::equal(
-                                             campo.dataType(), campo.storedValue(), *armazenado);
+                noUltimo = chaves::mesmoValor(campo, Maximo(ultimo));
             } catch (const std::exception&) {
                 throw Exception(QStringLiteral("Ver volta codigo no tb"));
             }
@@ -80,10 +80,8 @@ void TTB::navega(bool proximo, bool Usar_Filtro2, const QString& IndiceAdicional
     consulta.setCommandText(dialeto::registroVizinho(xSqlDataSet->XTpBanco, ultimo, TabelaSemDB(),
                                                      condicoes, indice, proximo));
     platform::Params& params = consulta.params();
-    preencheParametrosMestre(params, pares);
-    for (const auto& [nome, valor] : xParametrosCondicao)
-        if (platform::Param* p = params.find(nome))
-            p->setValue(valor);
+    vinculaMestre(params, pares, mestre());
+    FSql.parametros().vincula(params);
     params.byName(QStringLiteral("VALOR_ATUAL")).assignField(campo);
     consulta.open();
     const QVariant encontrado = consulta.isEmpty() ? QVariant() : consulta.fields().at(0)->value();

@@ -5,60 +5,15 @@
 
 #include "framework/data/table/TTB.h"
 #include "framework/data/table/TTBSupport.h"
+#include "framework/data/table/TableKeys.h"
 #include "framework/library/Exception.h"
 #include "framework/library/TextRoutines.h"
 #include "platform/dataset/Field.h"
-#include "platform/dataset/FieldValue.h"
 
 namespace zol {
 namespace {
 
 constexpr int kMaxIndices = 100;
-
-// Cuts at ";": every piece before a ";" is an item, empty ones included; what follows the
-// last ";" is one more item unless it is empty.
-QStringList separa(const QString& texto, int maximo)
-{
-    QStringList itens = texto.split(QLatin1Char(';'));
-    if (!itens.isEmpty() && itens.last().isEmpty())
-        itens.removeLast();
-    return itens.mid(0, maximo);
-}
-
-// A key value written as text that stands for an empty key: nothing, or the word null.
-bool valorNuloNoTexto(const QString& valor)
-{
-    return valor.isEmpty() ||
-           valor.trimmed().compare(QLatin1String("null"), Qt::CaseInsensitive) == 0;
-}
-
-bool valorIgnorado(const QVariant& valor)
-{
-    if (!valor.isValid() || valor.isNull())
-        return true;
-    switch (valor.typeId()) {
-        case QMetaType::QString:
-            return valor.toString().isEmpty();
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::Short:
-        case QMetaType::Long:
-            return valor.toLongLong() < 0;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            return valor.toDouble() < 0;
-        default:
-            return false;
-    }
-}
-
-bool mesmoValor(const platform::Field& campo, const QVariant& valor)
-{
-    const std::optional<QVariant> armazenado =
-        platform::fieldvalue::toStored(campo.dataType(), valor);
-    return armazenado &&
-           platform::fieldvalue::equal(campo.dataType(), campo.storedValue(), *armazenado);
-}
 
 }  // namespace
 
@@ -111,10 +66,15 @@ bool TTB::posicionaComCondicao(const QString& condicao, bool Usar_Filtro2)
 void TTB::Posiciona(const QString& XcamposPesquisa)
 {
     SeparaValores(XcamposPesquisa);
-    QVariantList valores;
-    for (const QString& valor : XValores)
-        valores << (valorNuloNoTexto(valor) ? QVariant() : QVariant(valor));
-    posicionaNaChave(XcamposPesquisa, valores);
+    posicionaNaChave(XcamposPesquisa, chaves::valoresDoTexto(XValores));
+}
+
+void TTB::PosicionaValores(const QVariantList& valores)
+{
+    QStringList textos;
+    for (const QVariant& valor : valores)
+        textos << (valor.isNull() ? QString() : valor.toString());
+    posicionaNaChave(textos.join(QLatin1Char(';')), valores);
 }
 
 void TTB::posicionaNaChave(const QString& texto, const QVariantList& valores)
@@ -129,20 +89,16 @@ void TTB::posicionaNaChave(const QString& texto, const QVariantList& valores)
     }
     close();
     SeparaIndices(IndicePrimario());
-    QStringList condicoes;
-    for (int i = 0; i < TotalIndices; ++i) {
-        const QString campo = XIndices.at(i);
-        const QVariant valor = valores.value(i);
-        if (valor.isNull())
-            condicoes << campo + QStringLiteral(" is null ");
-        else
-            condicoes << campo + QStringLiteral(" = :") +
-                             nomeParametro(
-                                 valor, valor.typeId() == QMetaType::QString ? campo : QString());
-    }
+    QStringList campos;
+    for (const QString& campo : XIndices)
+        campos << nomeDoDicionario(campo);
+    const QString condicao =
+        chaves::condicao(campos, valores, [this](const QString& campo, const QVariant& valor) {
+            return nomeParametro(valor, valor.typeId() == QMetaType::QString ? campo : QString());
+        });
     const bool ignoraAntes = _IgnoraQueryOnBeforeOpen;
     _IgnoraQueryOnBeforeOpen = false;
-    _Filtro2 = condicoes.join(QStringLiteral(" and "));
+    _Filtro2 = condicao;
     FFiltered = true;
     FFilter.clear();
     struct Restaura {
@@ -182,7 +138,7 @@ void TTB::RefreshTB()
     const bool antes = _DesabilitaRelacionamento;
     _DesabilitaRelacionamento = true;
     try {
-        posicionaNaChave(RetornaValoresIndicePrimario(), valoresIndicePrimario());
+        posicionaNaChave(RetornaValoresIndicePrimario(), ValoresIndicePrimario());
     } catch (...) {
         _DesabilitaRelacionamento = antes;
         throw;
@@ -194,7 +150,7 @@ QString TTB::RetornaValoresIndicePrimario(const QString& Indice)
 {
     try {
         const QStringList campos =
-            separa(Indice.trimmed().isEmpty() ? IndicePrimario() : Indice, kMaxIndices);
+            chaves::separa(Indice.trimmed().isEmpty() ? IndicePrimario() : Indice, kMaxIndices);
         QStringList valores;
         for (const QString& campo : campos)
             valores << fieldByName(campo.trimmed()).asString();
@@ -206,21 +162,21 @@ QString TTB::RetornaValoresIndicePrimario(const QString& Indice)
 
 int TTB::SeparaIndices(const QString& Index)
 {
-    XIndices = separa(Index, kMaxIndices);
+    XIndices = chaves::separa(Index, kMaxIndices);
     TotalIndices = int(XIndices.size());
     return TotalIndices;
 }
 
 int TTB::SeparaValores(const QString& index)
 {
-    XValores = separa(index, kMaxIndices);
+    XValores = chaves::separa(index, kMaxIndices);
     TotalValores = int(XValores.size());
     return TotalValores;
 }
 
 int TTB::SeparaValorString(const QString& Index, QStringList& arr)
 {
-    const QStringList itens = separa(Index, std::max(0, int(arr.size()) - 1));
+    const QStringList itens = chaves::separa(Index, std::max(0, int(arr.size()) - 1));
     for (int i = 0; i < itens.size(); ++i)
         arr[i + 1] = itens.at(i);
     TotalIndices = int(itens.size());
@@ -255,7 +211,7 @@ bool TTB::LocateTB(const QString& pString, const QVariant& pVariant)
         for (size_t i = 0; casa && i < campos.size(); ++i) {
             const QVariant valor =
                 pVariant.typeId() == QMetaType::QVariantList ? lista.value(int(i)) : pVariant;
-            casa = valorIgnorado(valor) || mesmoValor(*campos[i], valor);
+            casa = chaves::ignoradoNaBusca(valor) || chaves::mesmoValor(*campos[i], valor);
         }
         if (casa)
             return true;
@@ -263,10 +219,10 @@ bool TTB::LocateTB(const QString& pString, const QVariant& pVariant)
     return false;
 }
 
-QVariantList TTB::valoresIndicePrimario()
+QVariantList TTB::ValoresIndicePrimario() const
 {
     QVariantList valores;
-    for (const QString& campo : separa(IndicePrimario(), kMaxIndices)) {
+    for (const QString& campo : chaves::separa(IndicePrimario(), kMaxIndices)) {
         const platform::Field* f = findField(campo.trimmed());
         valores << (f ? f->value() : QVariant());
     }
@@ -275,7 +231,7 @@ QVariantList TTB::valoresIndicePrimario()
 
 platform::Bookmark TTB::GetBookmark()
 {
-    XRegTbookmar = valoresIndicePrimario();
+    XRegTbookmar = ValoresIndicePrimario();
     return {};
 }
 
@@ -286,7 +242,7 @@ void TTB::GotoBookMark(const platform::Bookmark&)
         [](const QVariant& v) { return !v.isNull() && !v.toString().trimmed().isEmpty(); });
     if (!algumValor)
         return;
-    const QStringList campos = separa(IndicePrimario(), 99);
+    const QStringList campos = chaves::separa(IndicePrimario(), 99);
     QVariantList valores;
     for (int i = 0; i < campos.size(); ++i)
         valores << XRegTbookmar.value(i);

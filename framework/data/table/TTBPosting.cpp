@@ -255,8 +255,7 @@ std::unique_ptr<TTB> TTB::tabelaDeAgregado(const QString& camposSlq,
     x->_TabelaVaziaPrimeiraExecucao = false;
     x->FFiltro3 = whereAdicional.trimmed();
     x->FCamposSlq = camposSlq;
-    x->xParametrosCondicao = xParametrosCondicao;
-    x->xProximoParametro = xProximoParametro;
+    x->FSql.parametros() = FSql.parametros();
     return x;
 }
 

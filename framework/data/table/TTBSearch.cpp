@@ -56,13 +56,13 @@ bool TTB::Pesquisa(const QString& NomePesquisa, int cod_empresa)
 
     if (auto* componente = dynamic_cast<TPesquisaComponente*>(FPesquisa)) {
         componente->setNomePesquisa(NomePesquisa);
-        const QString chave = componente->Executa();
-        if (chave.trimmed().isEmpty())
+        const TChavePesquisa chave = componente->ExecutaChave();
+        if (!chave.escolhida())
             return false;
         const bool vaziaAntes = _TabelaVaziaPrimeiraExecucao;
         _TabelaVaziaPrimeiraExecucao = false;
         try {
-            Posiciona(chave);
+            posicionaNaChave(chave.texto, chave.valores);
         } catch (...) {
             _TabelaVaziaPrimeiraExecucao = vaziaAntes;
             throw;
@@ -105,6 +105,7 @@ bool TTB::Pesquisa(const QString& NomePesquisa, int cod_empresa)
     parametros.tabela = TabelaSemDB();
     parametros.nomePesquisa = NomePesquisa.toUpper();
     parametros.filtro2 = _Filtro2;
+    parametros.valoresFiltro2 = ValoresDaCondicao(_Filtro2);
     parametros.tabelaPesquisa = _TTBPesquisa;
     parametros.filtrado = _TrazerPesquisaFiltrada;
     const bool filtradoAntes = FFiltered;

@@ -45,9 +45,7 @@ bool nomeDeData(const QString& nome)
 
 QString nomeDoCampo(const QString& campoDicionario)
 {
-    return campoDicionario.compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0
-               ? QStringLiteral("aut_")
-               : campoDicionario;
+    return campoDicionario == QLatin1String("auto") ? QStringLiteral("aut_") : campoDicionario;
 }
 
 }  // namespace zol::tabela

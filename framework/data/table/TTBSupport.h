@@ -24,7 +24,8 @@ bool ehCampoNumerico(const platform::Field& campo);
 bool nomeDeData(const QString& nome);
 
 // The name of the field a table makes for a dictionary field: the dictionary's own, but
-// "auto" (in any letter case) becomes "aut_", the name screens and routines read it by.
+// exactly "auto" becomes "aut_", the name screens and routines read it by. Other letter
+// cases keep their name: every kind takes them as a column name.
 QString nomeDoCampo(const QString& campoDicionario);
 
 }  // namespace zol::tabela

@@ -9,10 +9,10 @@ namespace zol {
 
 class TTB;
 
-// Work a table hands to other units of the data layer, which install it at their start-up:
-// the table log of a deletion (fields whose pending value differs from the stored one) and
+// Work a table does around its own changes: the table log of a deletion (TableLog.h) and
 // the push of the current record's values into the tables that keep a physical copy of
-// them. While a service is not installed the table does without it.
+// them (PhysicalLookup.h). Every table has them from the start, whatever the program calls
+// at its start-up; the hook lets a test watch them or do without them.
 struct TServicosTabela {
     std::function<void(TTB& tabela, const QString& nomeTabela, const QString& chave,
                        const QString& operacao)>

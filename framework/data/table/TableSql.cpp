@@ -2,6 +2,7 @@
 
 #include <QSet>
 
+#include "framework/data/DictionaryNames.h"
 #include "framework/library/Exception.h"
 #include "framework/library/TextRoutines.h"
 
@@ -9,6 +10,20 @@ namespace zol::sqltabela {
 namespace {
 
 constexpr int kMaxCamposRelacionamento = 15;
+
+// The settings tables, one text: a table is one of them when its name occurs in it.
+const QString kTabelasConfiguracao = QStringLiteral(
+    "TAP_CFG;TBOL_CFG;TCFGCNAB;TCFG_ANEXOS;TCFG_APONTA;TCFG_AP_SERV;TCFG_CERTIFICADO_QUALIDADE;"
+    "TCFG_COMPRAS;"
+    "TCFG_COT_MAT;TCFG_FIN;TCFG_FIN_TAXA_CAPTACAO;TCFG_IMPORTACAO;TCFG_INSPECAO;TCFG_INSTRUMENTO;"
+    "TCFG_ITEM_FIXO;"
+    "TCFG_MARKUP_VENDA;TCFG_NF;TCFG_NF_PARAMETROS;TCFG_NF_PARAMETROS_ACESSO;TCFG_NF_PARAMETROS_"
+    "LAYOUT;"
+    "TCFG_NF_PAR_LAYOUT_MATRI;TCFG_N_CONFORMIDADE;TCFG_ORCAMENTO;TCFG_ORD_COM;TCFG_PERMISSAO_"
+    "COMPRA;"
+    "TCFG_PERMISSAO_COMPRA_AUX;TCFG_PLU;TCFG_RELATORIOS;TCFG_RETORNO;TCFG_RM2;TCFG_SAIDA;TCFG_SER;"
+    "TCFG_SOL_MAT;"
+    "TFAM_CFG;TMENSAGERIA_CFG;");
 
 // Whole names of a comma-separated list, upper-cased: "NOME" is not taken for "SOBRENOME".
 QSet<QString> nomesDaLista(const QString& lista)
@@ -47,7 +62,7 @@ bool pedeAgregado(const QString& camposSlq)
     return false;
 }
 
-QString listaCampos(const QString& camposSlq, const QString& camposIgnorados,
+QString listaCampos(TTipoBanco tipoBanco, const QString& camposSlq, const QString& camposIgnorados,
                     const TSTabela* tabela, QStringList& nomes)
 {
     nomes.clear();
@@ -73,6 +88,8 @@ QString listaCampos(const QString& camposSlq, const QString& camposIgnorados,
             const bool pedido =
                 escolhidos.contains(QStringLiteral("*")) || escolhidos.contains(nome);
             if ((pedido && !ignorados.contains(nome)) || nome.startsWith(QLatin1String("U_"))) {
+                nomeDicionario(tipoBanco, campo.Campo,
+                               {"SATRIB.NOME", tabela->NomeTabela, campo.Campo});
                 lista << nome;
                 nomes << nome;
             }
@@ -115,6 +132,23 @@ QString condicaoDetalhe(const QString& campo, bool agrupar, const std::array<int
     return texto + QStringLiteral(") ");
 }
 
+bool tabelaDeConfiguracao(const QString& tabela)
+{
+    return kTabelasConfiguracao.contains(tabela.toUpper());
+}
+
+QString condicaoChaveVazia(TTipoBanco tipoBanco, const TSTabela* tabela)
+{
+    QStringList partes;
+    if (tabela)
+        for (const TSatrib& campo : tabela->Campos)
+            if (campo.Chave)
+                partes << nomeDicionario(tipoBanco, campo.Campo,
+                                         {"SATRIB.NOME", tabela->NomeTabela, campo.Campo}) +
+                              QStringLiteral(" is null ");
+    return partes.join(QStringLiteral(" and "));
+}
+
 void acrescentaCondicao(QString& sql, const QString& condicao)
 {
     sql +=
@@ -132,8 +166,8 @@ TInstrucao monta(TEntrada& e)
             if (pedeAgregado(e.camposSlq)) {
                 itens << e.camposSlq;
             } else {
-                QString lista =
-                    listaCampos(e.camposSlq, e.camposIgnorados, e.dicionario, r.camposSelect);
+                QString lista = listaCampos(e.tipoBanco, e.camposSlq, e.camposIgnorados,
+                                            e.dicionario, r.camposSelect);
                 SeparaValorStringTStrings(lista.replace(QLatin1Char(','), QLatin1Char(';')), itens,
                                           false);
             }

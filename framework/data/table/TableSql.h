@@ -8,6 +8,7 @@
 
 #include "framework/data/table/TableTypes.h"
 #include "framework/library/DictionaryTypes.h"
+#include "framework/library/Types.h"
 
 namespace zol::sqltabela {
 
@@ -23,8 +24,9 @@ bool pedeAgregado(const QString& camposSlq);
 
 // The fields of the select: "*", or the names asked for, or the dictionary's fields less
 // the ignored ones (fields whose name begins with "U_" always go); `nomes` receives the
-// upper-cased names selected (empty for "*").
-QString listaCampos(const QString& camposSlq, const QString& camposIgnorados,
+// upper-cased names selected (empty for "*"). A dictionary name that is not a plain name of
+// the kind fails the statement (DictionaryNames.h).
+QString listaCampos(TTipoBanco tipoBanco, const QString& camposSlq, const QString& camposIgnorados,
                     const TSTabela* tabela, QStringList& nomes);
 
 // (detail field, master field) pairs: the detail's index fields with the master fields,
@@ -37,10 +39,20 @@ QList<std::pair<QString, QString>> paresMestreDetalhe(const QString& indexFieldN
 QString condicaoDetalhe(const QString& campo, bool agrupar, const std::array<int, 15>& empresas,
                         int maxEmpresas);
 
+// Settings tables hold their rows from the first open on, where other tables open with none:
+// the name (upper-cased) is found in their list, which is one text searched as it is.
+bool tabelaDeConfiguracao(const QString& tabela);
+
+// The condition that selects no row of a table: each key field of its dictionary entry
+// empty ("K is null ", joined by " and "); empty for a table without keys. The names are
+// checked before the statement takes them.
+QString condicaoChaveVazia(TTipoBanco tipoBanco, const TSTabela* tabela);
+
 // Appends a condition with " where " when the statement has no "where" yet, else " and ".
 void acrescentaCondicao(QString& sql, const QString& condicao);
 
 struct TEntrada {
+    TTipoBanco tipoBanco = tbInterbase;
     QString tabela;
     TTipoSql tipo = TSSql;
     QString camposSlq;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 #include <array>
 #include <functional>
+#include <utility>
 
 namespace platform {
 class ClientDataSet;
@@ -18,6 +20,9 @@ namespace zol {
 // Which statement the table's SQL builder makes.
 enum TTipoSql { TSInsert, TSUpdate, TSSql, TSDelete };
 
+// The values of a condition's placeholders, by name (without the ":").
+using TValoresCondicao = QList<std::pair<QString, QVariant>>;
+
 // How Apaga asks before deleting.
 enum TTipoMensagem { tmsgInfo, tmsgConfirmacao, tmsgConfirmacao2 };
 
@@ -30,7 +35,8 @@ struct TTabelaRelaciona {
 };
 
 // One lookup field of a table, as its dictionary field describes it, with the values of its
-// last fill: the key values it looked for and the value it received.
+// last fill: the key values it looked for and the value it received (a field that returns
+// several columns takes the first, and valor_retorno lists them all).
 struct TLookupList {
     QString nomeCampo;  // the field of this table
     QString sql;        // the select that fills it (and the rest of its group)
@@ -50,5 +56,6 @@ using TFieldChangeEvent = std::function<void(platform::DataSet& DataSet, platfor
 using TUserButtom1 = std::function<void(QObject* Sender, platform::DataSet* LookupTable)>;
 using TUserButtom2 = TUserButtom1;
 using TDepoisIncremento = std::function<void(int Incremento)>;
+using TAcaoTabela = std::function<void()>;
 
 }  // namespace zol

@@ -35,23 +35,6 @@ bool editando(const platform::DataSet& ds)
            estado == platform::DataSetState::SetKey;
 }
 
-// A table of the library's connection to search in, on its primary index, empty until the
-// search has chosen a record.
-std::unique_ptr<TTB> tabelaDePesquisa(const QString& tabela)
-{
-    auto tb = std::make_unique<TTB>();
-    tb->setConnection(XConexao);
-    tb->setTableName(tabela);
-    return tb;
-}
-
-void preparaTabelaDePesquisa(TTB& tb)
-{
-    tb.setFiltered(true);
-    tb.setIndexFieldNames(tb.IndicePrimario());
-    tb._TabelaVaziaPrimeiraExecucao = true;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- lookup list
@@ -153,9 +136,13 @@ void TQEPControle::LookupPropertiesButtonClick(QObject* Sender, int tag)
     if (!ds || !editando(*ds))
         return;
     if (tag == 1) {
-        std::unique_ptr<TTB> tb = tabelaDePesquisa(xLookupTabelaPesquisa);
+        // Empty until the search has chosen a record.
+        const auto* ligada = dynamic_cast<const TTB*>(ds);
+        std::unique_ptr<TTB> tb = TabelaDaPropriedade(
+            xLookupTabelaPesquisa, ligada ? ligada->TabelaSemDB() : QString(), DataField());
         tb->setFilter(xLookupCondicaoPesquisa);
-        preparaTabelaDePesquisa(*tb);
+        tb->setFiltered(true);
+        tb->_TabelaVaziaPrimeiraExecucao = true;
         std::unique_ptr<QObject> pesquisa;
         if (!xLookupTipoPesquisa.isEmpty()) {
             pesquisa = PesquisaDaTela(xLookupTipoPesquisa);

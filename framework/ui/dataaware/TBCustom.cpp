@@ -339,19 +339,19 @@ void TTBCustom::DropDown()
 
     if (XTb && !F_NomeTabela.isEmpty() && pesquisa) {
         pesquisa->set_TTBPesquisa(XTb.get());
-        pesquisa->setxFiltro2(XTb->_Filtro2);
+        pesquisa->setxFiltro2(XTb->_Filtro2, XTb->ValoresDaCondicao(XTb->_Filtro2));
         pesquisa->set_TrazerFiltrado(_TrazerPesquisaFiltrada);
-        QString chave;
+        TChavePesquisa chave;
         try {
-            chave = pesquisa->Executa();
+            chave = pesquisa->ExecutaChave();
         } catch (...) {
             pesquisa->set_TTBPesquisa(nullptr);
             throw;
         }
         pesquisa->set_TTBPesquisa(nullptr);
-        if (!chave.trimmed().isEmpty()) {
+        if (chave.escolhida()) {
             if (XTb->active())
-                XTb->Posiciona(chave);
+                XTb->PosicionaValores(chave.valores);
             copiaRetorno();
             PesquisaOK = true;
         } else {

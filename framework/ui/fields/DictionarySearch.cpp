@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include "framework/data/DictionaryNames.h"
 #include "framework/data/FrameworkConnection.h"
 #include "framework/data/QEPConnection.h"
 #include "framework/data/table/SearchWindows.h"
@@ -27,6 +28,11 @@ bool editando(const platform::DataSet& ds)
 
 const QRegularExpression kPontoEVirgula(QStringLiteral(";"));
 
+TTipoBanco tipoBanco()
+{
+    return XConexao ? XConexao->TipoBanco() : tbInterbase;
+}
+
 }  // namespace
 
 std::unique_ptr<QObject> PesquisaDaTela(const QString& tipoTela)
@@ -43,6 +49,19 @@ std::unique_ptr<QObject> PesquisaDaTela(const QString& tipoTela)
         throw Exception(
             QStringLiteral("A pesquisa \"%1\" não está disponível neste programa.").arg(tipoTela));
     return componente;
+}
+
+std::unique_ptr<TTB> TabelaDaPropriedade(const QString& tabela, const QString& tabelaDoCampo,
+                                         const QString& campo)
+{
+    auto tb = std::make_unique<TTB>();
+    tb->setConnection(XConexao);
+    tb->setTableName(
+        nomeDicionario(tipoBanco(), tabela, {"SATRIB.PROPRIEDADE_CONTROLE", tabelaDoCampo, campo}));
+    tb->setIndexFieldNames(nomesDicionario(tipoBanco(), tb->IndicePrimario(), QLatin1Char(';'),
+                                           {"SATRIB.NOME", tb->TabelaSemDB(), {}})
+                               .join(QLatin1Char(';')));
+    return tb;
 }
 
 PesquisaDoCampo::PesquisaDoCampo(TTB& ligada, const QString& nomeCampo,
@@ -64,10 +83,8 @@ PesquisaDoCampo::PesquisaDoCampo(TTB& ligada, const QString& nomeCampo,
     if (!TextoVazio(partes_.at(3)))
         componente_ = PesquisaDaTela(partes_.at(3).trimmed());
 
-    tabela_ = std::make_unique<TTB>();
+    tabela_ = TabelaDaPropriedade(partes_.at(0), ligada.TabelaSemDB(), nomeCampo);
     TTB& pesquisa = *tabela_;
-    pesquisa.setConnection(XConexao);
-    pesquisa.setTableName(partes_.at(0).trimmed());
     pesquisa._Filtro2 = filtroAdicional;
     QString filtro;
     for (const auto& [outro, proprio] : ParesDeCampos(partes_.at(4), kPontoEVirgula)) {
@@ -75,12 +92,13 @@ PesquisaDoCampo::PesquisaDoCampo(TTB& ligada, const QString& nomeCampo,
         QVariant valor = origem.value();
         if (!valor.isValid() && platform::isTextType(origem.dataType()))
             valor = QString();
-        filtro = (filtro.isEmpty() ? QString() : filtro + QStringLiteral(" and ")) + outro +
+        const QString coluna = nomeDicionario(
+            tipoBanco(), outro, {"SATRIB.PROPRIEDADE_CONTROLE", ligada.TabelaSemDB(), nomeCampo});
+        filtro = (filtro.isEmpty() ? QString() : filtro + QStringLiteral(" and ")) + coluna +
                  QStringLiteral(" = ") + pesquisa.ParametroCondicao(valor);
     }
     pesquisa.setFilter(filtro);
     pesquisa.setFiltered(true);
-    pesquisa.setIndexFieldNames(pesquisa.IndicePrimario());
     pesquisa._TabelaVaziaPrimeiraExecucao = false;
     if (componente_)
         pesquisa.set_Pesquisa(componente_.get());

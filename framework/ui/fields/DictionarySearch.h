@@ -18,6 +18,13 @@ class TTB;
 // "XTBEmpresa não atribuido em funcoes" when the library has not got them.
 std::unique_ptr<QObject> PesquisaDaTela(const QString& tipoTela);
 
+// A table of the library's connection that a dictionary field's control properties name
+// (`tabela`, a part of the PROPRIEDADE_CONTROLE of `campo` of `tabelaDoCampo`), ordered by
+// its primary index. The table's name and its keys reach the search's statements, so both
+// are checked first (DictionaryNames.h).
+std::unique_ptr<TTB> TabelaDaPropriedade(const QString& tabela, const QString& tabelaDoCampo,
+                                         const QString& campo);
+
 // The search a dictionary field of `ligada` defines in its control properties ("table |
 // own=other pairs copied back | search name | screen kind | other=own filter pairs"), set
 // up and ready to run: a table of the library's connection for the search table, filtered

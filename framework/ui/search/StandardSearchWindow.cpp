@@ -25,6 +25,7 @@ TJanelaPesquisaPadrao::TJanelaPesquisaPadrao(TTB& tabela, const TParametrosPesqu
     j.Xtabela = p.tabela;
     j.XNomePesquisa = p.nomePesquisa;
     j.Xfiltro2 = p.filtro2;
+    j.Xfiltro2Valores = p.valoresFiltro2;
     j.xFiltrado = p.filtrado;
     // What the window reads of the caller's table besides the parameters.
     j.XTB._CamposAdicionaisParaPesquisa = tabela._CamposAdicionaisParaPesquisa;

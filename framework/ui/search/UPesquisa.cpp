@@ -626,6 +626,9 @@ void TFMPesquisa::EPesquisaKeyDown(int key)
     else
         valor = padraoPesquisa(RGOpcao->ItemIndex(), EPesquisa->text(), EPesquisa->maxLength());
     tb->DataSet().paramByName(QStringLiteral("pesquisa")).setValue(valor);
+    for (const auto& [nome, valorFiltro] : Xfiltro2Valores)
+        if (platform::Param* p = tb->DataSet().params().find(nome))
+            p->setValue(valorFiltro);
     // Budget values stay hidden from the users the application marks as technical estimators.
     if (Xtabela.compare(QLatin1String("TORCAMENTO"), Qt::CaseInsensitive) == 0)
         EsconderColunasValorOrcamento(*TBGridPesqDBTableView1, TBPesqAux.Connection(), false);

@@ -45,6 +45,7 @@ public:
     QString XNomePesquisa;
     int XCodEmpresa = 0;
     QString Xfiltro2;
+    TValoresCondicao Xfiltro2Valores;  // the values Xfiltro2's placeholders stand for
     bool xFiltrado = false;
     bool XGravarNomePesquisa = false;
     QString XNomePesquisaSalva;

@@ -7,7 +7,7 @@
 
 namespace zol {
 
-QString PesquisaPlanoContas(TPesquisaGeral& componente)
+TChavePesquisa PesquisaPlanoContas(TPesquisaGeral& componente)
 {
     TFMPesquisaPlanoContas janela;
     componente.AbreTabelasDaEmpresa(janela.TBEmpresa, janela.Tabela);

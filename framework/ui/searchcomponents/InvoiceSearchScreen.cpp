@@ -9,7 +9,7 @@
 
 namespace zol {
 
-QString PesquisaNotaFiscal(TPesquisaQEP& componente)
+TChavePesquisa PesquisaNotaFiscal(TPesquisaQEP& componente)
 {
     TFMPesquisaNotaFiscal janela;
     janela.setConexoes(componente._Connection(), componente._Connection());

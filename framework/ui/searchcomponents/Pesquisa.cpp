@@ -39,12 +39,10 @@ void TPesquisa::AbreTabelasDaEmpresa(TTB& tbEmpresa, TTB& tabela) const
     tabela.open();
 }
 
-QString TPesquisa::ChaveEscolhida(bool escolhido, TTB& tabela)
+TChavePesquisa TPesquisa::ChaveEscolhida(bool escolhido, TTB& tabela)
 {
     // An empty screen gives nothing to choose, whatever the user pressed.
-    if (!escolhido || !tabela.active() || tabela.isEmpty())
-        return {};
-    return tabela.RetornaValoresIndicePrimario();
+    return TChavePesquisa::doRegistro(escolhido, tabela);
 }
 
 void TPesquisa::LigaBotoesUsuario(QAbstractButton& botao1, QAbstractButton& botao2)

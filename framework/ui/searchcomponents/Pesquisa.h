@@ -42,22 +42,27 @@ public:
     void setUserCaption2(const QString& caption) { XUserCaption2 = caption; }
     void setBotoesUsuario(const QString& caption1, const QString& caption2,
                           const TUserButtom1& botao1, const TUserButtom2& botao2) override;
-    void setxFiltro2(const QString& filtro) override { xFiltro2 = filtro; }
+    void setxFiltro2(const QString& filtro, const TValoresCondicao& valores = {}) override
+    {
+        xFiltro2 = filtro;
+        xFiltro2Valores = valores;
+    }
 
     TUserButtom1 UserButtom1;
     TUserButtom2 UserButtom2;
-    QString xFiltro2;  // extra condition handed to the screen
+    QString xFiltro2;                  // extra condition handed to the screen
+    TValoresCondicao xFiltro2Valores;  // and what its placeholders stand for
 
-    QString Executa() override { return {}; }
+    TChavePesquisa ExecutaChave() override { return {}; }
 
     // The company of the search: field "codigo" of the company table.
     int Empresa() const;
     // The company table and the screen's main table (a detail of it) on this component's
     // connection: the company table positioned on the company of the search, both open.
     void AbreTabelasDaEmpresa(TTB& tbEmpresa, TTB& tabela) const;
-    // What a screen returns: the primary-key values of the table's current row when the
-    // user confirmed one, else nothing.
-    static QString ChaveEscolhida(bool escolhido, TTB& tabela);
+    // What a screen returns: the primary key of the table's current row when the user
+    // confirmed one, else nothing.
+    static TChavePesquisa ChaveEscolhida(bool escolhido, TTB& tabela);
     // A screen's two user buttons: the captions (an empty one hides its button) and clicks
     // that raise UserButtom1 / UserButtom2 with the button as the sender.
     void LigaBotoesUsuario(QAbstractButton& botao1, QAbstractButton& botao2);

@@ -13,9 +13,9 @@ bool TPesquisaGeral::PlanoDeContas(TTTelaPesquisa tipo)
     return tipo == tpPlanoContasPagar || tipo == tpPlanoContasReceber || tipo == tpPlanoContasTodos;
 }
 
-QString TPesquisaGeral::Executa()
+TChavePesquisa TPesquisaGeral::ExecutaChave()
 {
-    return PlanoDeContas(FTipoTelaPesquisa) ? PesquisaPlanoContas(*this) : QString();
+    return PlanoDeContas(FTipoTelaPesquisa) ? PesquisaPlanoContas(*this) : TChavePesquisa();
 }
 
 }  // namespace zol

@@ -18,7 +18,7 @@ public:
     int TipoTelaPesquisa() const override { return int(FTipoTelaPesquisa); }
     bool _SelecionaGrupoPlanoContas = false;
 
-    QString Executa() override;
+    TChavePesquisa ExecutaChave() override;
 
     static bool PlanoDeContas(TTTelaPesquisa tipo);
 

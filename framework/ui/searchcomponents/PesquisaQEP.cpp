@@ -7,9 +7,9 @@
 namespace zol {
 namespace {
 
-using TelaDaPesquisa = QString (*)(TPesquisaQEP&);
+using TelaDaPesquisa = TChavePesquisa (*)(TPesquisaQEP&);
 
-QString planoContas(TPesquisaQEP& componente)
+TChavePesquisa planoContas(TPesquisaQEP& componente)
 {
     return PesquisaPlanoContas(componente);
 }
@@ -43,10 +43,10 @@ bool TPesquisaQEP::PossuiTela(int tipo)
     return tipo >= 0 && tipo < int(kTelas.size()) && kTelas[size_t(tipo)];
 }
 
-QString TPesquisaQEP::Executa()
+TChavePesquisa TPesquisaQEP::ExecutaChave()
 {
     const int tipo = TipoTelaPesquisa();
-    return PossuiTela(tipo) ? kTelas[size_t(tipo)](*this) : QString();
+    return PossuiTela(tipo) ? kTelas[size_t(tipo)](*this) : TChavePesquisa();
 }
 
 }  // namespace zol

@@ -15,7 +15,7 @@ public:
     explicit TPesquisaQEP(QObject* owner = nullptr);
     ~TPesquisaQEP() override;
 
-    QString Executa() override;
+    TChavePesquisa ExecutaChave() override;
 
     static bool PossuiTela(int tipo);
 

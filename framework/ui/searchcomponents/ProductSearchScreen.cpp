@@ -22,7 +22,7 @@ bool cadastroDeProdutoAtivo()
 
 }  // namespace
 
-QString PesquisaProduto(TPesquisaQEP& componente)
+TChavePesquisa PesquisaProduto(TPesquisaQEP& componente)
 {
     // Called again from inside its own modal loop (a user button's handler, say): the open
     // window belongs to that first call, which alone may show and free it.
@@ -46,7 +46,7 @@ QString PesquisaProduto(TPesquisaQEP& componente)
     janela.exec();
     if (!vivo || !componente.xFormPesquisa)
         return {};
-    const QString chave = ChaveDaPesquisa(janela);
+    const TChavePesquisa chave = ChaveDaPesquisa(janela);
     delete componente.xFormPesquisa;
     return chave;
 }

@@ -9,7 +9,7 @@
 
 namespace zol {
 
-QString PesquisaProcessoProdutivo(TPesquisaQEP& componente)
+TChavePesquisa PesquisaProcessoProdutivo(TPesquisaQEP& componente)
 {
     TFMPesquisaPRO_PRO janela;
     componente.AbreTabelasDaEmpresa(janela.TBEmpresa, janela.Tabela);

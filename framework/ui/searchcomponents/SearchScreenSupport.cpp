@@ -43,9 +43,10 @@ void EntregaTabelaDoChamador(TPesquisaQEP& componente, TFMPesquisa& janela, bool
     }
     janela.DSXTB.setDataSet(tabela);
     janela.Xfiltro2 = componente.xFiltro2;
+    janela.Xfiltro2Valores = componente.xFiltro2Valores;
 }
 
-QString ChaveDaPesquisa(TFMPesquisa& janela)
+TChavePesquisa ChaveDaPesquisa(TFMPesquisa& janela)
 {
     return TPesquisa::ChaveEscolhida(janela.XOK, *janela.tabelaPesquisada());
 }

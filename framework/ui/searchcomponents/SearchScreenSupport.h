@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "framework/data/table/SearchWindows.h"
+
 class QLabel;
 class QWidget;
 
@@ -32,6 +34,6 @@ QLabel* CriaTitulo(const QString& texto, QWidget* tela);
 void EntregaTabelaDoChamador(TPesquisaQEP& componente, TFMPesquisa& janela, bool vazia);
 
 // The chosen record's key, from the table the window searched (the caller's or its own).
-QString ChaveDaPesquisa(TFMPesquisa& janela);
+TChavePesquisa ChaveDaPesquisa(TFMPesquisa& janela);
 
 }  // namespace zol

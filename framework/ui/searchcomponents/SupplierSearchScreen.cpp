@@ -10,7 +10,7 @@
 
 namespace zol {
 
-QString PesquisaFornecedor(TPesquisaQEP& componente)
+TChavePesquisa PesquisaFornecedor(TPesquisaQEP& componente)
 {
     // The product code of the filter box searches products with the product screen.
     TPesquisaQEP pesqProduto;

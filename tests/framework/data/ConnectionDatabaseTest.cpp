@@ -241,35 +241,30 @@ TEST_P(DictionaryCache, UserCacheFolderWhenTheExecutablesIsNotWritable)
         << "the cache in the user's folder was used";
 }
 
-// A name in the system tables that would change the statements it is written into refuses
-// the whole dictionary; one planted in the cache file sends the load to the database.
+// The load takes the names as they are stored, from the system tables or from the cache:
+// each is checked where a statement is built from it, so that a name that would change a
+// statement fails that statement alone, not the connection.
 struct NomeRuim {
     const char* tabela;
     const char* coluna;
     const char* onde;
     const char* ruim;
-    const char* mensagem;
-    const char* citado = nullptr;  // the part of it the message quotes, when not all
 };
 
-TEST_P(DictionaryCache, ABadNameInTheSystemTablesRefusesTheDictionary)
+TEST_P(DictionaryCache, NamesAreTakenAsStoredAndTheConnectionOpens)
 {
     TConnection& c = connect();
-    const TArrayOfTabela antes = XTabelasSistema;
     const NomeRuim casos[] = {
         {"SATRIB", "LOOKUP_CP_RETORNO", "ARQUIVO = 'TCLIENTE' AND NOME = 'NOME_CIDADE'",
-         "NOME from TCIDADE; delete from TCLIENTE --",
-         "SATRIB.LOOKUP_CP_RETORNO (tabela TCLIENTE, campo NOME_CIDADE)"},
-        {"SLOOKUP", "CAMPOFILHO", "ARQUIVO = 'TCLIENTE' AND CAMPO = 'UF_CIDADE'", "CODIGO or 1=1",
-         "SLOOKUP.CAMPOFILHO (tabela TCLIENTE, campo UF_CIDADE)"},
+         "NOME from TCIDADE; delete from TCLIENTE --"},
+        {"SLOOKUP", "CAMPOFILHO", "ARQUIVO = 'TCLIENTE' AND CAMPO = 'UF_CIDADE'", "CODIGO or 1=1"},
         {"SATRIB", "PROPRIEDADE_CONTROLE", "ARQUIVO = 'TCLIENTE' AND NOME = 'COD_CIDADE'",
-         "TCIDADE|COD_CIDADE=CODIGO|CIDADES||UF) or (1=1=UF",
-         "SATRIB.PROPRIEDADE_CONTROLE (tabela TCLIENTE, campo COD_CIDADE)", "UF) or (1"},
-        {"SARQUIVO", "ARQUIVO_PAI", "NOME_ARQUIVO = 'TCIDADE'", "TPEDIDO where 1=1",
-         "SARQUIVO.ARQUIVO_PAI (tabela TCIDADE)"},
+         "TCIDADE|COD_CIDADE=CODIGO|CIDADES||UF) or (1=1=UF"},
+        {"SARQUIVO", "ARQUIVO_PAI", "NOME_ARQUIVO = 'TCIDADE'", "TPEDIDO where 1=1"},
     };
     int versao = 10;
     for (const NomeRuim& caso : casos) {
+        SCOPED_TRACE(caso.coluna);
         const QString onde = QString::fromLatin1(caso.onde);
         const QString seleciona =
             QStringLiteral("select %1 from %2 where %3").arg(caso.coluna, caso.tabela, onde);
@@ -277,36 +272,33 @@ TEST_P(DictionaryCache, ABadNameInTheSystemTablesRefusesTheDictionary)
         execute(QStringLiteral("update %1 set %2 = '%3' where %4")
                     .arg(caso.tabela, caso.coluna, caso.ruim, onde));
         dictionary->setVersion(++versao);  // no cache for it: the load goes to the tables
-        try {
-            c.AtualizaSAtrib();
-            ADD_FAILURE() << "accepted: " << caso.mensagem;
-        } catch (const Exception& erro) {
-            EXPECT_EQ(erro.message(),
-                      QStringLiteral("O dicionário de dados tem um nome inválido em %1: \"%2\"")
-                          .arg(caso.mensagem, caso.citado ? caso.citado : caso.ruim));
-        }
-        ASSERT_EQ(XTabelasSistema.size(), antes.size()) << "the dictionary it had stays";
-        EXPECT_EQ(campo("TCLIENTE", "NOME_CIDADE").RetornoCampoLookup, "NOME");
-        EXPECT_FALSE(QFile::exists(cacheFile(versao)));
+        EXPECT_NO_THROW(c.AtualizaSAtrib());
+        EXPECT_TRUE(QFile::exists(cacheFile(versao)));
+        const TSatrib& nomeCidade = campo("TCLIENTE", "NOME_CIDADE");
+        const TSatrib& ufCidade = campo("TCLIENTE", "UF_CIDADE");
+        const QStringList lidos = {
+            nomeCidade.RetornoCampoLookup, ufCidade.CamposLookup.at(0).CampoFilho,
+            campo("TCLIENTE", "COD_CIDADE").PropriedadeControle,
+            XTabelasSistema[size_t(TQEPConnection::PosTabela("TCIDADE"))].TabelaPai};
+        EXPECT_TRUE(lidos.contains(QString::fromLatin1(caso.ruim))) << "taken as stored";
         execute(QStringLiteral("update %1 set %2 = '%3' where %4")
                     .arg(caso.tabela, caso.coluna, original.toString(), onde));
     }
 
-    // On the connect step the refusal is shown, not raised. "#" would begin a comment on
-    // MySQL; no kind tested here takes it in a name.
+    // "#" would begin a comment on MySQL; no kind tested here takes it in a name, and the
+    // connect step opens all the same.
     execute("update SATRIB set NOME = 'UF#' where ARQUIVO = 'TCIDADE' and NOME = 'UF'");
+    dictionary->setVersion(++versao);
     XTabelasSistema.clear();
     TConnection nova;
     nova.set_Alias("ERP");
     nova.Open();
-    ASSERT_EQ(presenter.shown.size(), 1);
-    EXPECT_TRUE(presenter.shown[0].dialogo.pTexto.contains(
-        "O dicionário de dados tem um nome inválido em SATRIB.NOME (tabela TCIDADE, campo UF#)"))
-        << presenter.shown[0].dialogo.pTexto.toStdString();
-    EXPECT_TRUE(XTabelasSistema.empty());
+    EXPECT_TRUE(nova.Connected());
+    EXPECT_TRUE(presenter.shown.isEmpty()) << presenter.shown.value(0).dialogo.pTexto.toStdString();
+    EXPECT_EQ(TQEPConnection::PosCampo("TCIDADE", "UF#"), 2);
 }
 
-TEST_P(DictionaryCache, ABadNameInTheCacheFileSendsTheLoadToTheDatabase)
+TEST_P(DictionaryCache, ABadNameInTheCacheFileIsReadAsWritten)
 {
     TConnection& c = connect();
     std::optional<TArrayOfTabela> plantado =
@@ -320,14 +312,9 @@ TEST_P(DictionaryCache, ABadNameInTheCacheFileSendsTheLoadToTheDatabase)
         "UPDATE SATRIB SET DISCRIMINACAO = 'Outro nome' WHERE ARQUIVO = 'TCLIENTE' AND NOME = "
         "'NOME'");
     c.AtualizaSAtrib();
-    EXPECT_EQ(campo("TCLIENTE", "NOME").Descricao, "Outro nome") << "read from SATRIB";
+    EXPECT_EQ(campo("TCLIENTE", "NOME").Descricao, "NOME") << "a hit: the cache was read";
     EXPECT_EQ(XTabelasSistema[size_t(TQEPConnection::PosTabela("TCLIENTE"))].IndicePrimario,
-              "COD_EMPRESA;CODIGO");
-    const std::optional<TArrayOfTabela> reescrito =
-        leCacheDicionario(cacheFile(1), c.identidadeBanco(), "1");
-    ASSERT_TRUE(reescrito.has_value());
-    for (const TSTabela& t : *reescrito)
-        EXPECT_FALSE(t.IndicePrimario.contains(' ')) << "the cache is written again, whole";
+              "COD_EMPRESA;CODIGO or 1=1");
 }
 
 INSTANTIATE_ON_REAL_ENGINES(DictionaryCache);

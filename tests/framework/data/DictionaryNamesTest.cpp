@@ -1,10 +1,7 @@
-// A dictionary is taken only when every name it gives to statements is a plain name of the
-// database kind; the refusal says where the bad name is kept.
+// A dictionary name is checked where a statement takes it; the refusal says where the
+// name is kept.
 
 #include <gtest/gtest.h>
-
-#include <functional>
-#include <string>
 
 #include "framework/data/DictionaryNames.h"
 #include "framework/library/Exception.h"
@@ -13,110 +10,69 @@ using namespace zol;
 
 namespace {
 
-TArrayOfTabela limpo()
+QString recusa(const std::function<void()>& usa)
 {
-    TArrayOfTabela tabelas(2);
-    TSTabela& cliente = tabelas[0];
-    cliente.NomeTabela = "TCLIENTE";
-    cliente.IndicePrimario = "COD_EMPRESA;CODIGO";
-    cliente.CampoConfigSincronismo = "SINC_TCLIENTE";
-    TSatrib codigo;
-    codigo.Campo = "CODIGO";
-    TSatrib cidade;
-    cidade.Campo = "COD_CIDADE";
-    cidade.TipoControle = "PESQUISA";
-    cidade.PropriedadeControle = "TCIDADE|COD_CIDADE=CODIGO;NOME_CIDADE=NOME|CIDADES||UF=UF";
-    TSatrib nome;
-    nome.Campo = " NOME_CIDADE ";  // blanks around a name change nothing
-    nome.TabelaLookup = "TCIDADE";
-    nome.RetornoCampoLookup = "NOME";
-    nome.CamposLookup = {{"COD_CIDADE", "CODIGO"}};
-    TSatrib lista;
-    lista.Campo = "CIDADE_LISTA";
-    lista.TipoControle = "LOOKUPCOMBOBOX";
-    // The list's SQL and the search condition are the application's code, not names.
-    lista.PropriedadeControle =
-        "NOME|select CODIGO, NOME from TCIDADE where UF = 'SP' -- ;|COD_CIDADE=CODIGO|TCIDADE|"
-        "CIDADES|UF = 'SP' or 1=1";
-    cliente.Campos = {codigo, cidade, nome, lista};
-    tabelas[1].NomeTabela = "TCLIENTE_CONTATO";
-    tabelas[1].TabelaPai = "TCLIENTE";
-    tabelas[1].RelacionamentoTabelaPai = {{"CODIGO", "COD_CLIENTE"}};
-    return tabelas;
-}
-
-struct CasoNome {
-    std::string onde;  // what the message names
-    std::function<void(TArrayOfTabela&)> estraga;
-};
-
-TEST(DictionaryNames, EveryNameColumnIsCheckedAndTheRefusalSaysWhere)
-{
-    EXPECT_NO_THROW(verificaNomesDicionario(tbMySQL, limpo(), {{"TCIDADE", "NOME"}}));
-    const QString ruim = QStringLiteral("NOME from TCIDADE; drop table TCLIENTE --");
-    const CasoNome casos[] = {
-        {"SARQUIVO.NOME_ARQUIVO (tabela " + ruim.toStdString(),
-         [&](TArrayOfTabela& t) { t[0].NomeTabela = ruim; }},
-        {"SARQUIVO.ARQUIVO_PAI (tabela TCLIENTE_CONTATO)",
-         [&](TArrayOfTabela& t) { t[1].TabelaPai = ruim; }},
-        {"SARQUIVO.CAMPO_CONFIG_SINCRONISMO (tabela TCLIENTE)",
-         [&](TArrayOfTabela& t) { t[0].CampoConfigSincronismo = ruim; }},
-        {"SATRIB.NOME (tabela TCLIENTE)",
-         [&](TArrayOfTabela& t) { t[0].IndicePrimario = "COD_EMPRESA;" + ruim; }},
-        {"SARQ_RELACIONA_PAI.CAMPO_FILHO (tabela TCLIENTE_CONTATO)",
-         [&](TArrayOfTabela& t) { t[1].RelacionamentoTabelaPai[0].CampoFilho = ruim; }},
-        {"SATRIB.NOME (tabela TCLIENTE, campo " + ruim.toStdString(),
-         [&](TArrayOfTabela& t) { t[0].Campos[0].Campo = ruim; }},
-        {"SATRIB.LOOKUP_ARQUIVO (tabela TCLIENTE, campo  NOME_CIDADE )",
-         [&](TArrayOfTabela& t) { t[0].Campos[2].TabelaLookup = ruim; }},
-        {"SATRIB.LOOKUP_CP_RETORNO (tabela TCLIENTE, campo  NOME_CIDADE )",
-         [&](TArrayOfTabela& t) { t[0].Campos[2].RetornoCampoLookup = ruim; }},
-        {"SLOOKUP.CAMPOPAI (tabela TCLIENTE, campo  NOME_CIDADE )",
-         [&](TArrayOfTabela& t) { t[0].Campos[2].CamposLookup[0].CampoPai = ruim; }},
-        {"SLOOKUP.CAMPOFILHO (tabela TCLIENTE, campo  NOME_CIDADE )",
-         [&](TArrayOfTabela& t) { t[0].Campos[2].CamposLookup[0].CampoFilho = ruim; }},
-        {"SATRIB.PROPRIEDADE_CONTROLE (tabela TCLIENTE, campo COD_CIDADE)",
-         [&](TArrayOfTabela& t) { t[0].Campos[1].PropriedadeControle = ruim + "|A=B|P||"; }},
-        {"SATRIB.PROPRIEDADE_CONTROLE (tabela TCLIENTE, campo COD_CIDADE)",
-         [&](TArrayOfTabela& t) {
-             t[0].Campos[1].PropriedadeControle = "TCIDADE|A=B|P||UF) or (1=1=UF";
-         }},
-        {"SATRIB.PROPRIEDADE_CONTROLE (tabela TCLIENTE, campo CIDADE_LISTA)",
-         [&](TArrayOfTabela& t) {
-             t[0].Campos[3].PropriedadeControle = "NOME|select 1|A=B|" + ruim + "|CIDADES";
-         }},
-        // "#" would begin a comment on MySQL.
-        {"SATRIB.NOME (tabela TCLIENTE, campo CODIGO#",
-         [&](TArrayOfTabela& t) { t[0].Campos[0].Campo = "CODIGO#"; }},
-    };
-    for (const CasoNome& caso : casos) {
-        TArrayOfTabela tabelas = limpo();
-        caso.estraga(tabelas);
-        try {
-            verificaNomesDicionario(tbMySQL, tabelas, {});
-            ADD_FAILURE() << "accepted: " << caso.onde;
-        } catch (const Exception& erro) {
-            EXPECT_TRUE(erro.message().startsWith("O dicionário de dados tem um nome inválido em " +
-                                                  QString::fromStdString(caso.onde)))
-                << erro.message().toStdString();
-        }
+    try {
+        usa();
+    } catch (const Exception& erro) {
+        return erro.message();
     }
+    return QStringLiteral("aceito");
 }
 
-TEST(DictionaryNames, PhysicalLookupPairsAndEachKindsOwnRule)
+TEST(DictionaryNames, PlainNamesPassAndTheRefusalSaysWhere)
 {
-    EXPECT_THROW(verificaNomesDicionario(tbInterbase, limpo(), {{"TCIDADE", "NOME or 1=1"}}),
-                 Exception);
-    TArrayOfTabela temporaria = limpo();
-    temporaria[0].Campos[0].Campo = "CODIGO#";
-    EXPECT_NO_THROW(verificaNomesDicionario(tbSQLServer, temporaria, {}));
-    EXPECT_NO_THROW(verificaNomesDicionario(tbOracle, temporaria, {}));
-    EXPECT_THROW(verificaNomesDicionario(tbInterbase, temporaria, {}), Exception);
-    // Control properties of other control types are not names.
-    TArrayOfTabela outra = limpo();
-    outra[0].Campos[0].TipoControle = "CHECKBOX";
-    outra[0].Campos[0].PropriedadeControle = "S;N or 1=1";
-    EXPECT_NO_THROW(verificaNomesDicionario(tbMySQL, outra, {}));
+    const TOrigemNome origem{"SATRIB.LOOKUP_CP_RETORNO", "TCLIENTE", "NOME_CIDADE"};
+    EXPECT_EQ(nomeDicionario(tbMySQL, " NOME_CIDADE ", origem), "NOME_CIDADE");
+    EXPECT_EQ(nomeDicionario(tbMySQL, "TCIDADE.NOME", origem), "TCIDADE.NOME");
+    EXPECT_EQ(nomeDicionario(tbMySQL, "  ", origem), "") << "an optional name left empty";
+
+    const QString ruim = QStringLiteral("NOME from TCIDADE; drop table TCLIENTE --");
+    EXPECT_EQ(recusa([&] { nomeDicionario(tbMySQL, ruim, origem); }),
+              "O dicionário de dados tem um nome inválido em SATRIB.LOOKUP_CP_RETORNO (tabela "
+              "TCLIENTE, campo NOME_CIDADE): \"" +
+                  ruim + "\"");
+    EXPECT_EQ(recusa([&] {
+                  nomeDicionario(tbMySQL, "A B", {"SARQUIVO.NOME_ARQUIVO", "A B", {}});
+              }),
+              "O dicionário de dados tem um nome inválido em SARQUIVO.NOME_ARQUIVO (tabela A B): "
+              "\"A B\"");
+    EXPECT_EQ(recusa([&] {
+                  nomeDicionario(tbMySQL, "X)", {"SLOOKUP.CAMPOPAI", {}, {}});
+              }),
+              "O dicionário de dados tem um nome inválido em SLOOKUP.CAMPOPAI: \"X)\"");
+}
+
+// "#" begins a comment on MySQL and Firebird takes no such name; SQL Server and Oracle do.
+TEST(DictionaryNames, EachKindsOwnRule)
+{
+    const TOrigemNome origem{"SATRIB.NOME", "TCLIENTE", "CODIGO#"};
+    EXPECT_EQ(nomeDicionario(tbSQLServer, "CODIGO#", origem), "CODIGO#");
+    EXPECT_EQ(nomeDicionario(tbOracle, "CODIGO#", origem), "CODIGO#");
+    EXPECT_EQ(nomeDicionario(tbODBC, "CODIGO#", origem), "CODIGO#");
+    EXPECT_THROW(nomeDicionario(tbMySQL, "CODIGO#", origem), Exception);
+    EXPECT_THROW(nomeDicionario(tbInterbase, "CODIGO#", origem), Exception);
+}
+
+// The columns that hold lists: keys and a lookup's several returns at ";", select lists at
+// ",". Every item is a name of its own; one bad item refuses the list.
+TEST(DictionaryNames, ListsAreCheckedItemByItem)
+{
+    const TOrigemNome origem{"SATRIB.LOOKUP_CP_RETORNO", "TCLIENTE", "NOME_CIDADE"};
+    EXPECT_EQ(nomesDicionario(tbInterbase, "NOME;UF", QLatin1Char(';'), origem),
+              QStringList({"NOME", "UF"}));
+    EXPECT_EQ(nomesDicionario(tbInterbase, " NOME ; UF ;", QLatin1Char(';'), origem),
+              QStringList({"NOME", "UF"}));
+    EXPECT_EQ(nomesDicionario(tbInterbase, "COD, NOME,", QLatin1Char(','), origem),
+              QStringList({"COD", "NOME"}));
+    EXPECT_TRUE(nomesDicionario(tbInterbase, "", QLatin1Char(';'), origem).isEmpty());
+    EXPECT_EQ(recusa([&] {
+                  nomesDicionario(tbInterbase, "NOME;UF or 1=1;CEP", QLatin1Char(';'), origem);
+              }),
+              "O dicionário de dados tem um nome inválido em SATRIB.LOOKUP_CP_RETORNO (tabela "
+              "TCLIENTE, campo NOME_CIDADE): \"UF or 1=1\"");
+    EXPECT_THROW(nomesDicionario(tbInterbase, "NOME;UF", QLatin1Char(','), origem), Exception)
+        << "a list cut where its column is not cut is one bad name";
 }
 
 }  // namespace

@@ -17,11 +17,11 @@ class RecordingSearchComponent : public QObject, public zol::TPesquisaComponente
 public:
     void setNomePesquisa(const QString& nome) override { nomes << nome; }
     void set_Connection(zol::TConnection* c) override { conexao = c; }
-    QString Executa() override { return chave; }
+    zol::TChavePesquisa ExecutaChave() override { return chave; }
 
     QStringList nomes;
     zol::TConnection* conexao = nullptr;
-    QString chave;
+    zol::TChavePesquisa chave;
 };
 
 // The search windows as the user interface would show them, answered by the test and
@@ -40,7 +40,7 @@ public:
 
     zol::TTB* escolhas = nullptr;
     std::function<bool(zol::TTB&)> usuario;
-    QString chaveDaTela;  // the key a specialised screen's component returns
+    zol::TChavePesquisa chaveDaTela;  // the key a specialised screen's component returns
 
     QList<zol::TParametrosPesquisa> vistos;  // what each standard window was given
     QStringList filtros;                     // the searched table's filter as each opened

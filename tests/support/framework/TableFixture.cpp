@@ -192,4 +192,52 @@ void TableTest::cidades(const QStringList& linhas) const
     }
 }
 
+void TableTest::clientes() const
+{
+    cidades({"1|Campinas|SP", "2|Santos|SP", "3|Recife|PE"});
+    for (const char* linha :
+         {"1, 'Ana', 1, 'Campinas'", "2, 'Bia', 2, 'Santos'", "3, 'Caio', 1, 'Campinas'"})
+        execute(QStringLiteral("INSERT INTO TCLIENTE (COD_EMPRESA, CODIGO, NOME, COD_CIDADE, "
+                               "NOME_CIDADE) VALUES (1, %1)")
+                    .arg(QLatin1String(linha)));
+}
+
+std::unique_ptr<zol::TTB> TableTest::aberta(const QString& nome, const QString& condicao)
+{
+    auto tb = tabela(nome);
+    tb->_TabelaVaziaPrimeiraExecucao = false;
+    tb->setFilter(condicao);
+    tb->setFiltered(true);
+    tb->open();
+    return tb;
+}
+
+void TableTest::dicionario(const QString& tabela, const QList<Coluna>& colunas) const
+{
+    execute(QStringLiteral("DELETE FROM SATRIB WHERE ARQUIVO = '") + tabela + QLatin1Char('\''));
+    execute(QStringLiteral("DELETE FROM SLOOKUP WHERE ARQUIVO = '") + tabela + QLatin1Char('\''));
+    int sequencia = 0;
+    for (const Coluna& c : colunas)
+        execute(QStringLiteral("INSERT INTO SATRIB (ARQUIVO, NOME, SEQUENCIA, TIPO, TAMANHO, "
+                               "CHAVE_DE_PESQUISA, VALOR_PADRAO, LOOKUP_ARQUIVO, "
+                               "LOOKUP_CP_RETORNO, ATUALIZA_LOOKUP) VALUES ('%1', '%2', %3, "
+                               "'%4', %5, %6, '%7', '%8', '%9', %10)")
+                    .arg(tabela, QLatin1String(c.nome))
+                    .arg(++sequencia)
+                    .arg(QLatin1String(c.tipo))
+                    .arg(c.tamanho)
+                    .arg(c.chave ? 1 : 0)
+                    .arg(QLatin1String(c.padrao), QLatin1String(c.lookupArquivo),
+                         QLatin1String(c.lookupRetorno))
+                    .arg(c.atualizaLookup ? 1 : 0));
+}
+
+void TableTest::ligacao(const QString& tabela, const QString& campo, const QString& pai,
+                        const QString& filho) const
+{
+    execute(QStringLiteral("INSERT INTO SLOOKUP (ARQUIVO, CAMPO, CAMPOPAI, CAMPOFILHO) VALUES "
+                           "('%1', '%2', '%3', '%4')")
+                .arg(tabela, campo, pai, filho));
+}
+
 }  // namespace tabletest

@@ -22,6 +22,18 @@ namespace tabletest {
 
 using testsupport::TestDatabase;
 
+// A dictionary row of a test's own table.
+struct Coluna {
+    const char* nome;
+    const char* tipo;
+    int tamanho = 0;
+    bool chave = false;
+    const char* padrao = "";
+    const char* lookupArquivo = "";
+    const char* lookupRetorno = "";
+    bool atualizaLookup = false;
+};
+
 // One database per engine for the whole binary: the sample application plus the tables
 // these tests need (a settings table, products, contacts keyed by a name), an alias that
 // reaches it and an open connection with the dictionary loaded. Each test starts with the
@@ -46,6 +58,20 @@ protected:
     int contador(int empresa, const QString& chave) const;
     // "CODIGO|NOME|UF" rows of TCIDADE in code order.
     void cidades(const QStringList& linhas) const;
+    // Three cities and three customers of company 1, each with the name of its city copied:
+    // Ana and Caio in Campinas (1), Bia in Santos (2); Recife (3) has none.
+    void clientes() const;
+    // The table open on the rows of a condition, the first one current.
+    std::unique_ptr<zol::TTB> aberta(const QString& nome, const QString& condicao);
+    // The SATRIB rows of a table a test makes for itself, replacing any it had.
+    void dicionario(const QString& tabela, const QList<Coluna>& colunas) const;
+    // One link of a lookup field: its table's field `pai` equals the looked-up `filho`.
+    void ligacao(const QString& tabela, const QString& campo, const QString& pai,
+                 const QString& filho) const;
+
+    // The table's own services from here on (the fixture starts without them): what a
+    // program that only opens a connection and a table gets.
+    void comServicosDaTabela() { semServicos_.restore(); }
 
     testsupport::RecordingPresenter presenter;
 

@@ -33,6 +33,20 @@ const bool estruturas = tabletest::adicionaTabelas([](testsupport::DictionaryDat
             .arg(d.textType(60)));
 });
 
+// Tables whose dictionary field is "auto" in other letter cases, each with its column.
+const QStringList kOutrosAuto = {QStringLiteral("AUTO"), QStringLiteral("Auto")};
+const bool outrosAuto = tabletest::adicionaTabelas([](testsupport::DictionaryDatabase& d) {
+    for (const QString& nome : kOutrosAuto) {
+        testsupport::DictionaryTable t{QStringLiteral("TAUTO_") + nome.toUpper() +
+                                       QString::number(kOutrosAuto.indexOf(nome))};
+        t.fields = {
+            {.name = QStringLiteral("CODIGO"), .type = QStringLiteral("ftInteger"), .key = true},
+            {.name = nome, .type = QStringLiteral("ftInteger")},
+        };
+        d.addTable(t);
+    }
+});
+
 TEST_P(Fields, UpperCaseMaskAndFieldChangeEvents)
 {
     auto tb = tabela("TCIDADE");
@@ -179,6 +193,38 @@ TEST_P(Fields, AFieldNamedAutoIsMadeAsAut_AndStillReadsItsColumn)
     tb->post();
     EXPECT_EQ(scalar("select auto from TESTRUTURA where CODIGO = 1").toInt(), 42);
     EXPECT_EQ(scalar("select auto from TESTRUTURA where CODIGO = 2").toInt(), 7);
+}
+
+// Only "auto" itself is renamed; in another letter case the name reaches the database as
+// the dictionary writes it, and Firebird and MariaDB both take it.
+TEST_P(Fields, OtherLetterCasesOfAutoKeepTheirName)
+{
+    for (int i = 0; i < kOutrosAuto.size(); ++i) {
+        const QString nome = kOutrosAuto.at(i);
+        const QString tabelaFisica = QStringLiteral("TAUTO_") + nome.toUpper() + QString::number(i);
+        SCOPED_TRACE(nome.toStdString());
+        execute("DELETE FROM " + tabelaFisica);
+        execute("INSERT INTO " + tabelaFisica + " (CODIGO, " + nome + ") VALUES (1, 41)");
+        auto tb = tabela(tabelaFisica);
+        tb->_TabelaVaziaPrimeiraExecucao = false;
+        tb->open();
+        EXPECT_EQ(tb->findField("aut_"), nullptr);
+        const platform::Field* campo = tb->findField(nome);
+        ASSERT_NE(campo, nullptr);
+        EXPECT_EQ(campo->fieldName(), nome);
+        EXPECT_EQ(campo->asInteger(), 41);
+        tb->edit();
+        tb->fieldByName(nome).setAsInteger(42);
+        tb->post();
+        tb->append();
+        tb->fieldByName("CODIGO").setAsInteger(2);
+        tb->fieldByName(nome).setAsInteger(7);
+        tb->post();
+        EXPECT_EQ(scalar("select " + nome + " from " + tabelaFisica + " where CODIGO = 1").toInt(),
+                  42);
+        EXPECT_EQ(scalar("select " + nome + " from " + tabelaFisica + " where CODIGO = 2").toInt(),
+                  7);
+    }
 }
 
 TEST_P(Fields, StructuredKindsHoldWhatTheDriverReads)

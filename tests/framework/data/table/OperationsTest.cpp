@@ -1,8 +1,6 @@
 // The table's small operations: new records, moving, the bound controls' switch, the action
 // run after every scroll, and the field search through its dialog.
 
-#include <QAction>
-
 #include "framework/data/table/FieldSearch.h"
 #include "framework/library/Exception.h"
 #include "platform/dataset/Field.h"
@@ -76,22 +74,19 @@ TEST_P(Operations, TheControlsSwitchFollowsItsOwnFlagOnly)
     tb->enableControls();
 }
 
-TEST_P(Operations, TheActionAfterEveryScrollUntilItGoes)
+TEST_P(Operations, TheActionAfterEveryScrollUntilItIsCleared)
 {
     auto tb = cidadesAbertas();
-    auto acao = std::make_unique<QAction>();
     QStringList vistos;
-    QObject::connect(acao.get(), &QAction::triggered,
-                     [&] { vistos << tb->fieldByName("NOME").asString(); });
-    tb->set_AfterScrollAction(acao.get());
+    tb->set_AfterScrollAction([&] { vistos << tb->fieldByName("NOME").asString(); });
     tb->next();
     tb->last();
     tb->first();
     tb->locate("CODIGO", 3);
     EXPECT_EQ(vistos, QStringList({"Natal", "Olinda", "Recife", "Olinda"}));
 
-    acao.reset();
-    EXPECT_EQ(tb->_AfterScrollAction(), nullptr) << "cleared when the action is destroyed";
+    tb->set_AfterScrollAction({});
+    EXPECT_FALSE(tb->_AfterScrollAction());
     tb->first();
     EXPECT_EQ(vistos.size(), 4);
 }

@@ -121,6 +121,22 @@ TEST_P(Search, ChosenRecordBecomesTheTablesCondition)
     EXPECT_EQ(tb->Maximo("CODIGO").toInt(), 1);
 }
 
+// The window runs the second condition in a statement of its own: it gets the values of the
+// placeholders that condition names, and only those.
+TEST_P(Search, TheSecondConditionTravelsWithItsValues)
+{
+    auto tb = tabela("TCLIENTE");
+    const QString nome = tb->ParametroCondicao("Ana");
+    tb->setFilter("CODIGO <> " + tb->ParametroCondicao(7));
+    tb->_Filtro2 = "NOME <> " + nome;
+    janelas.usuario = [](TTB&) { return false; };
+    tb->Pesquisa();
+    ASSERT_EQ(janelas.vistos.size(), 1);
+    EXPECT_EQ(janelas.vistos[0].filtro2, "NOME <> " + nome);
+    EXPECT_EQ(janelas.vistos[0].valoresFiltro2,
+              TValoresCondicao({{nome.mid(1), QVariant(QStringLiteral("Ana"))}}));
+}
+
 TEST_P(Search, CancelledSearchGoesBackToTheRecordBefore)
 {
     auto tb = tabela("TCLIENTE");
@@ -150,12 +166,38 @@ TEST_P(Search, ASearchComponentPicksTheKey)
     EXPECT_EQ(componente.conexao, &conexao());
 
     EXPECT_FALSE(tb->Pesquisa("nada"));
-    componente.chave = "2;1";
+    componente.chave = {{2, 1}, "2;1"};
     EXPECT_TRUE(tb->Pesquisa("clientes"));
     EXPECT_EQ(coluna(*tb, "NOME"), QStringList({"Caio"}));
     EXPECT_EQ(componente.nomes, QStringList({"nada", "clientes"}));
     EXPECT_TRUE(janelas.vistos.isEmpty());
     EXPECT_EQ(presenter.calls, QStringList({"normalize", "restore", "normalize", "restore"}));
+}
+
+// A search component hands the chosen key back as its values: a key value that holds ";"
+// or reads "null" is one value, and the table stands on the record that was chosen.
+TEST_P(Search, AChosenKeyTravelsAsItsValues)
+{
+    for (const char* nome : {"A", "A;B", "null"})
+        execute(QStringLiteral("INSERT INTO TCONTATO (COD_EMPRESA, NOME, FONE) VALUES (1, '%1', "
+                               "'1')")
+                    .arg(QLatin1String(nome)));
+    auto lista = tabela("TCONTATO");
+    lista->_TabelaVaziaPrimeiraExecucao = false;
+    lista->open();
+    testsupport::RecordingSearchComponent componente;
+    auto tb = tabela("TCONTATO");
+    tb->set_Pesquisa(&componente);
+    for (const char* nome : {"A;B", "null"}) {
+        SCOPED_TRACE(nome);
+        ASSERT_TRUE(lista->locate("NOME", QString::fromLatin1(nome)));
+        componente.chave = TChavePesquisa::doRegistro(true, *lista);
+        EXPECT_EQ(componente.chave.valores, QVariantList({1, QString::fromLatin1(nome)}));
+        EXPECT_EQ(componente.chave.texto, QStringLiteral("1;") + QLatin1String(nome));
+        EXPECT_TRUE(tb->Pesquisa("contatos"));
+        EXPECT_EQ(coluna(*tb, "NOME"), QStringList({nome}));
+    }
+    EXPECT_FALSE(TChavePesquisa::doRegistro(false, *lista).escolhida());
 }
 
 TEST_P(Search, AdvancedSearchOnlyWhereTableAndModuleAllowIt)

@@ -83,6 +83,46 @@ INSTANTIATE_TEST_SUITE_P(
                    {"CODIGO", "U_EXTRA"}}),
     [](const ::testing::TestParamInfo<CasoSelect>& info) { return std::string(info.param.nome); });
 
+// The dictionary's names are checked as the select list takes them: a bad one fails the
+// statement, one the list leaves out does not.
+TEST(Builder, DictionaryNamesOfTheSelectListAreChecked)
+{
+    TSTabela dicionario = cidades();
+    dicionario.Campos[2].Campo = "SOBRENOME from TCIDADE; delete from TCLIENTE --";
+    sqltabela::TEntrada e;
+    e.tabela = "TCIDADE";
+    e.camposSlq = "codigo,nome";
+    e.camposIgnorados = "nome";
+    e.dicionario = &dicionario;
+    EXPECT_EQ(sqltabela::monta(e).sql, "Select CODIGO, U_EXTRA from TCIDADE");
+    e.camposSlq = "*";
+    try {
+        sqltabela::monta(e);
+        ADD_FAILURE() << "the name reached the statement";
+    } catch (const Exception& erro) {
+        EXPECT_EQ(erro.message(),
+                  "O dicionário de dados tem um nome inválido em SATRIB.NOME (tabela TCIDADE, "
+                  "campo SOBRENOME from TCIDADE; delete from TCLIENTE --): \"SOBRENOME from "
+                  "TCIDADE; delete from TCLIENTE --\"");
+    }
+}
+
+// The first open of a table that is not a settings table selects no row: every key empty.
+TEST(Builder, SettingsTablesAndTheConditionOfNoRow)
+{
+    EXPECT_TRUE(sqltabela::tabelaDeConfiguracao("tcfg_ser"));
+    EXPECT_TRUE(sqltabela::tabelaDeConfiguracao("CFG_SE")) << "any part of the list's text";
+    EXPECT_FALSE(sqltabela::tabelaDeConfiguracao("TCIDADE"));
+
+    TSTabela t = cidades();
+    t.Campos[0].Chave = true;
+    t.Campos[3].Chave = true;
+    EXPECT_EQ(sqltabela::condicaoChaveVazia(tbInterbase, &t), "CODIGO is null  and UF is null ");
+    EXPECT_EQ(sqltabela::condicaoChaveVazia(tbInterbase, nullptr), "");
+    t.Campos[3].Campo = "UF or 1=1";
+    EXPECT_THROW(sqltabela::condicaoChaveVazia(tbInterbase, &t), Exception);
+}
+
 TEST(Builder, ConditionsEnclosedAndJoined)
 {
     sqltabela::TEntrada e;

@@ -195,7 +195,7 @@ TEST_F(LookupTest, ASpecialisedScreenNeedsTheLibrarysConnectionAndCompany)
 
     auto empresas = tabela("TEMPRESA");
     XTBEmpresa = empresas.get();
-    janelas.chaveDaTela = "3";
+    janelas.chaveDaTela = {{3}, "3"};
     combo.ClickButton(0);
     ASSERT_EQ(janelas.telas.size(), 1);
     EXPECT_EQ(janelas.telas[0].tipo, 5) << "tpFornecedor";

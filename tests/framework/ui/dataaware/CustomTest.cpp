@@ -29,10 +29,10 @@ public:
     explicit PesquisaDeTeste(int tipo = -1) : tipo_(tipo) {}
     void setNomePesquisa(const QString& nome) override { nomes << nome; }
     void set_Connection(TConnection* c) override { conexao = c; }
-    QString Executa() override
+    TChavePesquisa ExecutaChave() override
     {
         tabelaDuranteABusca = tabela;
-        return escolha ? escolha() : QString();
+        return escolha ? escolha() : TChavePesquisa();
     }
     void setBotoesUsuario(const QString& c1, const QString& c2, const TUserButtom1& b1,
                           const TUserButtom2&) override
@@ -42,11 +42,11 @@ public:
     }
     void set_TBEmpresa(TTB* e) override { empresa = e; }
     void set_TTBPesquisa(TTB* t) override { tabela = t; }
-    void setxFiltro2(const QString& f) override { filtro2 = f; }
+    void setxFiltro2(const QString& f, const TValoresCondicao&) override { filtro2 = f; }
     void set_TrazerFiltrado(bool f) override { filtrado = f; }
     int TipoTelaPesquisa() const override { return tipo_; }
 
-    std::function<QString()> escolha;
+    std::function<TChavePesquisa()> escolha;
     QStringList nomes, captions;
     TUserButtom1 botao1;
     TConnection* conexao = nullptr;
@@ -109,7 +109,7 @@ public:
 
     TTB* escolhas = nullptr;
     std::function<bool(TTB&)> escolhido;
-    std::function<QString()> escolhaProduto;
+    std::function<TChavePesquisa()> escolhaProduto;
     PesquisaDeTeste* produto = nullptr;
     QStringList tabelas;
     QList<TParametrosPesquisa> parametros;
@@ -326,7 +326,7 @@ TEST_F(Custom, SearchComponentChoosesTheRecord)
     edit->CloseUp = [&](QObject*, bool aceito) { fechamentos << aceito; };
 
     pedidos->edit();
-    pesquisa.escolha = [] { return QStringLiteral("1;2"); };
+    pesquisa.escolha = [] { return TChavePesquisa{{1, 2}, "1;2"}; };
     edit->DropDown();
     EXPECT_EQ(pesquisa.nomes, QStringList({""}));
     EXPECT_EQ(pesquisa.captions, QStringList({"NOVO", ""}));
@@ -338,7 +338,7 @@ TEST_F(Custom, SearchComponentChoosesTheRecord)
     EXPECT_EQ(edit->_Retorno2(), "O'Brien");
     EXPECT_EQ(nome.text(), "O'Brien");
 
-    pesquisa.escolha = [] { return QString(); };
+    pesquisa.escolha = [] { return TChavePesquisa(); };
     edit->DropDown();
     EXPECT_FALSE(edit->PesquisaOK);
     EXPECT_EQ(fechamentos, QList<bool>({true, false}));
@@ -370,7 +370,7 @@ TEST_F(Custom, WithoutAComponentTheTablesSearchWindowOpens)
     pecas.set_NomeTabela("TPRODUTO");
     pecas.setDataSource(&ds);
     pecas.setDataField("COD_CLIENTE");
-    janelas.escolhaProduto = [] { return QStringLiteral("1;12"); };
+    janelas.escolhaProduto = [] { return TChavePesquisa{{1, 12}, "1;12"}; };
     pecas.DropDown();
     EXPECT_EQ(cliente(), "12");
     EXPECT_EQ(pecas._Pesquisa(), nullptr) << "the product search lived for that search only";
@@ -382,7 +382,7 @@ TEST_F(Custom, BrowsingRecordThatDoesNotEditItselfRunsNoSearch)
     int buscas = 0;
     pesquisa.escolha = [&] {
         ++buscas;
-        return QStringLiteral("1;1");
+        return TChavePesquisa{{1, 1}, "1;1"};
     };
     edit->set_Pesquisa(&pesquisa);
     edit->DropDown();

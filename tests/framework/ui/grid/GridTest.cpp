@@ -555,7 +555,7 @@ TEST(GridSearchColumns, TheFieldsASearchCopiesBackGoIntoItsTablesFields)
     struct Componente : QObject, TPesquisaComponente {
         void setNomePesquisa(const QString& nome) override { pesquisas << nome; }
         void set_Connection(TConnection*) override {}
-        QString Executa() override { return QString(); }  // nothing chosen
+        TChavePesquisa ExecutaChave() override { return {}; }  // nothing chosen
         QStringList pesquisas;
     };
     struct Telas : TCamadaJanelasPesquisa {

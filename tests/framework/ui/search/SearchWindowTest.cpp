@@ -308,6 +308,24 @@ TEST_P(SearchWindow, CallerConditionAndCompanyZeroAsOne)
     EXPECT_EQ(nomes(*j), QStringList{"Joana Prado"});
 }
 
+// The caller's second condition travels with the values its placeholders stand for, and the
+// window binds them in its own statement.
+TEST_P(SearchWindow, CallerConditionWithBoundValues)
+{
+    auto clientes = tabela("TCLIENTE", "TBClientes");
+    clientes->setIndexFieldNames("COD_EMPRESA;CODIGO");
+    clientes->_Filtro2 = "NOME <> " + clientes->ParametroCondicao("José Silva");
+    QStringList vistos;
+    quandoAberta([&](TFMPesquisa& j) {
+        procura(j, "JO");
+        vistos = nomes(j);
+        QTest::keyClick(j.TBGridPesqDBTableView1->tableView(), Qt::Key_Return);
+    });
+    EXPECT_TRUE(clientes->Pesquisa());
+    EXPECT_EQ(vistos, QStringList{"Joana Prado"});
+    EXPECT_EQ(clientes->fieldByName("CODIGO").asInteger(), 2);
+}
+
 TEST_P(SearchWindow, PhoneticSearchFindsWhatSoundsTheSame)
 {
     auto j = janela("TCLIENTE");

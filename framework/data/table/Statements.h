@@ -1,6 +1,8 @@
 #pragma once
 
-// Helpers the schema units share; not part of their interface.
+// Running one statement of the data layer: a query opened with its parameters bound by name,
+// a count, a statement in the connection's transaction. The table's own services and the
+// schema units share them; not part of their interface.
 
 #include <QList>
 #include <QString>
@@ -14,7 +16,7 @@ class TTB;
 class TZOLQuery;
 struct SqlComParametros;
 
-namespace estrutura {
+namespace comandos {
 
 // The table's connection; raises when it has none.
 TConnection& conexaoDe(const TTB& tabela);
@@ -42,13 +44,13 @@ int contagem(TConnection& conexao, const SqlComParametros& instrucao);
 template <class Executa>
 void emTransacao(TConnection& conexao, Executa executa);
 
-}  // namespace estrutura
+}  // namespace comandos
 }  // namespace zol
 
 #include "framework/data/Connection.h"
 
 template <class Executa>
-void zol::estrutura::emTransacao(TConnection& conexao, Executa executa)
+void zol::comandos::emTransacao(TConnection& conexao, Executa executa)
 {
     const bool iniciada = !conexao.InTransaction();
     if (iniciada)

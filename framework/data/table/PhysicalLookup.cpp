@@ -1,8 +1,9 @@
-#include "framework/data/schema/PhysicalLookup.h"
+#include "framework/data/table/PhysicalLookup.h"
 
 #include "framework/data/Dialect.h"
+#include "framework/data/DictionaryNames.h"
 #include "framework/data/ZOLQuery.h"
-#include "framework/data/schema/SchemaSupport.h"
+#include "framework/data/table/Statements.h"
 #include "framework/data/table/TTB.h"
 #include "framework/data/table/TTBSupport.h"
 #include "framework/library/Messages.h"
@@ -33,7 +34,7 @@ QList<std::pair<QString, QString>> ligacoes(TConnection& conexao, const QString&
                                             const QString& campo)
 {
     TZOLQuery consulta(&conexao);
-    estrutura::abre(
+    comandos::abre(
         consulta,
         QStringLiteral(
             "SELECT CAMPO, CAMPOPAI, CAMPOFILHO FROM SLOOKUP WHERE ARQUIVO = :arquivo AND "
@@ -66,14 +67,14 @@ void defineValor(platform::Param& parametro, const platform::Field& campo, const
 void AtualizaLookupFisico(TTB& tabela, const QString& xTableNamePai, const QString& xIndice,
                           const QString& xIndiceValores)
 {
-    TConnection& conexao = estrutura::conexaoDe(tabela);
+    TConnection& conexao = comandos::conexaoDe(tabela);
     const QString P = dialeto::exigeIdentificador(xTableNamePai);
     const QStringList chaves = xIndice.split(QLatin1Char(';'));
     const QStringList valores = xIndiceValores.split(QLatin1Char(';'));
 
     TZOLQuery campos(&conexao);
-    estrutura::abre(campos, dialeto::camposLookupDaTabela(conexao.TipoBanco()),
-                    {{QStringLiteral("pArquivo"), P}});
+    comandos::abre(campos, dialeto::camposLookupDaTabela(conexao.TipoBanco()),
+                   {{QStringLiteral("pArquivo"), P}});
     QList<CampoLookup> lookups;
     for (campos.first(); !campos.eof(); campos.next())
         lookups.append({texto(campos, "NOME"), texto(campos, "LOOKUP_CP_RETORNO"),
@@ -98,28 +99,34 @@ void AtualizaLookupFisico(TTB& tabela, const QString& xTableNamePai, const QStri
     TZOLQuery atualizacao(&conexao);
     for (const CampoLookup& lookup : lookups) {
         try {
-            estrutura::abre(registro, QStringLiteral("select * from ") + P + onde, valoresChave);
+            comandos::abre(registro, QStringLiteral("select * from ") + P + onde, valoresChave);
+            const TTipoBanco tipoBanco = conexao.TipoBanco();
             QString subSelect =
-                QStringLiteral("SELECT ") + dialeto::exigeIdentificador(lookup.retorno) +
-                QStringLiteral(" FROM ") + dialeto::exigeIdentificador(lookup.tabela);
+                QStringLiteral("SELECT ") +
+                nomeDicionario(tipoBanco, lookup.retorno,
+                               {"SATRIB.LOOKUP_CP_RETORNO", P, lookup.nome}) +
+                QStringLiteral(" FROM ") +
+                nomeDicionario(tipoBanco, lookup.tabela, {"SATRIB.LOOKUP_ARQUIVO", P, lookup.nome});
             QList<std::pair<QString, QVariant>> parametros = valoresChave;
             const auto pares = ligacoes(conexao, P, lookup.nome);
             for (qsizetype i = 0; i < pares.size(); ++i) {
                 const QString parametro = QStringLiteral("pLigacao") + QString::number(i);
                 subSelect += (i == 0 ? QStringLiteral(" WHERE (") : QStringLiteral(" AND (")) +
-                             dialeto::exigeIdentificador(pares.at(i).second) +
+                             nomeDicionario(tipoBanco, pares.at(i).second,
+                                            {"SLOOKUP.CAMPOFILHO", P, lookup.nome}) +
                              QStringLiteral(" = :") + parametro + QLatin1Char(')');
                 const platform::Field* pai =
                     registro.isEmpty() ? nullptr : registro.findField(pares.at(i).first);
                 parametros.append({parametro, pai ? pai->value() : QVariant()});
             }
-            estrutura::preparaSql(
-                atualizacao, QStringLiteral("update ") + P + QStringLiteral(" set ") +
-                                 dialeto::exigeIdentificador(lookup.nome) + QStringLiteral(" = (") +
-                                 subSelect + QLatin1Char(')') + onde);
+            comandos::preparaSql(
+                atualizacao,
+                QStringLiteral("update ") + P + QStringLiteral(" set ") +
+                    nomeDicionario(tipoBanco, lookup.nome, {"SATRIB.NOME", P, lookup.nome}) +
+                    QStringLiteral(" = (") + subSelect + QLatin1Char(')') + onde);
             for (const auto& [nome, valor] : parametros)
                 atualizacao.paramByName(nome).setValue(valor);
-            estrutura::emTransacao(conexao, [&] { atualizacao.execSql(); });
+            comandos::emTransacao(conexao, [&] { atualizacao.execSql(); });
         } catch (const std::exception&) {
             // a copy that cannot be refreshed stays as it was; the next field follows
         }
@@ -128,10 +135,10 @@ void AtualizaLookupFisico(TTB& tabela, const QString& xTableNamePai, const QStri
 
 void AtualizaLookupFisicoRegistroPosicionado(TTB& tabela)
 {
-    TConnection& conexao = estrutura::conexaoDe(tabela);
+    TConnection& conexao = comandos::conexaoDe(tabela);
     TZOLQuery copias(&conexao);
-    estrutura::abre(copias, dialeto::camposQueCopiam(conexao.TipoBanco()),
-                    {{QStringLiteral("pArquivo"), tabela.TabelaSemDB()}});
+    comandos::abre(copias, dialeto::camposQueCopiam(conexao.TipoBanco()),
+                   {{QStringLiteral("pArquivo"), tabela.TabelaSemDB()}});
     TZOLQuery atualizacao(&conexao);
     for (copias.first(); !copias.eof(); copias.next()) {
         const QString A = texto(copias, "arquivo");
@@ -146,17 +153,21 @@ void AtualizaLookupFisicoRegistroPosicionado(TTB& tabela)
             for (const auto& [campoPai, campoFilho] : ligacoes(conexao, A, N)) {
                 const QString parametro =
                     QStringLiteral("pLigacao") + QString::number(parametros.size());
-                condicoes << QLatin1Char('(') + dialeto::exigeIdentificador(campoPai) +
+                condicoes << QLatin1Char('(') +
+                                 nomeDicionario(conexao.TipoBanco(), campoPai,
+                                                {"SLOOKUP.CAMPOPAI", A, N}) +
                                  QStringLiteral(" = :") + parametro + QLatin1Char(')');
                 parametros.append({parametro, tabela.fieldByName(campoFilho).value()});
             }
             if (condicoes.isEmpty())
                 continue;
-            estrutura::preparaSql(atualizacao,
-                                  QStringLiteral("update ") + dialeto::exigeIdentificador(A) +
-                                      QStringLiteral(" set ") + dialeto::exigeIdentificador(N) +
-                                      QStringLiteral(" = :pValor") + QStringLiteral(" where ") +
-                                      condicoes.join(QStringLiteral(" and ")));
+            comandos::preparaSql(
+                atualizacao, QStringLiteral("update ") +
+                                 nomeDicionario(conexao.TipoBanco(), A, {"SATRIB.ARQUIVO", A, N}) +
+                                 QStringLiteral(" set ") +
+                                 nomeDicionario(conexao.TipoBanco(), N, {"SATRIB.NOME", A, N}) +
+                                 QStringLiteral(" = :pValor") + QStringLiteral(" where ") +
+                                 condicoes.join(QStringLiteral(" and ")));
             defineValor(atualizacao.paramByName(QStringLiteral("pValor")), tabela.fieldByName(R),
                         T);
             for (const auto& [nome, valor] : parametros)

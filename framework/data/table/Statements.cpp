@@ -1,4 +1,4 @@
-#include "framework/data/schema/SchemaSupport.h"
+#include "framework/data/table/Statements.h"
 
 #include "framework/data/Dialect.h"
 #include "framework/data/ZOLQuery.h"
@@ -6,7 +6,7 @@
 #include "framework/library/Exception.h"
 #include "platform/dataset/Field.h"
 
-namespace zol::estrutura {
+namespace zol::comandos {
 
 TConnection& conexaoDe(const TTB& tabela)
 {
@@ -57,4 +57,4 @@ int contagem(TConnection& conexao, const SqlComParametros& instrucao)
     return consulta.fields().at(0)->asInteger();
 }
 
-}  // namespace zol::estrutura
+}  // namespace zol::comandos

@@ -1,0 +1,138 @@
+// What a table does by itself around its changes, in a program that only opens a connection
+// and tables (no start-up call): the deletion's table log and the physical lookup copies,
+// pushed after an apply and recomputed for one record, on the real engines.
+
+#include <set>
+
+#include "framework/data/table/PhysicalLookup.h"
+#include "framework/library/Globals.h"
+#include "platform/dataset/Field.h"
+#include "tests/support/framework/TableFixture.h"
+
+using namespace zol;
+
+namespace {
+
+class Services : public tabletest::TableTest {
+protected:
+    void SetUp() override
+    {
+        TableTest::SetUp();
+        static std::set<int> feitas;  // engines
+        if (feitas.insert(int(GetParam())).second)
+            execute(
+                "CREATE TABLE TLOG_ZOL (COD_EMPRESA INTEGER, TABELA VARCHAR(60), USUARIO "
+                "VARCHAR(60), CODIGO INTEGER, CHAVE_PRIMARIA VARCHAR(200), DATA DATE, OPERACAO "
+                "VARCHAR(20), HORA TIME, LOG " +
+                QString(isFirebird() ? "BLOB SUB_TYPE TEXT" : "LONGTEXT") + ")");
+        execute("DELETE FROM TLOG_ZOL");
+        comServicosDaTabela();
+    }
+    void TearDown() override
+    {
+        XUsuario.clear();
+        XIgnoraLogZOL = false;
+        TableTest::TearDown();
+    }
+};
+
+TEST_P(Services, DeletionLogsOnlyPendingChangesOfLoggedFields)
+{
+    cidades({"1|Velho|SP", "2|Santos|SP", "3|Recife|PE"});
+    auto tb = aberta("TCIDADE", "CODIGO = 1");
+    tb->_AplicaUpdates = false;
+    tb->edit();
+    tb->fieldByName("NOME").setAsString("Novo");
+    tb->post();
+    tb->deleteRecord();
+    tb->ApplyUpdates(-1);
+    ASSERT_EQ(count("TLOG_ZOL"), 1);
+    EXPECT_EQ(
+        count(
+            "TLOG_ZOL",
+            "COD_EMPRESA = 1 AND TABELA = 'TCIDADE' AND USUARIO = 'UTILITARIO_ZOL' AND CODIGO = 0 "
+            "AND CHAVE_PRIMARIA = '1' AND OPERACAO = 'APAGAR' AND DATA IS NOT NULL AND HORA IS NOT "
+            "NULL"),
+        1);
+    EXPECT_EQ(scalar("SELECT LOG FROM TLOG_ZOL").toString(), "NOME: De Novo  Para (Velho)\r\n");
+
+    auto semMudanca = aberta("TCIDADE", "CODIGO = 2");
+    semMudanca->deleteRecord();
+    EXPECT_EQ(count("TLOG_ZOL"), 1) << "nothing pending, nothing logged";
+
+    XIgnoraLogZOL = true;
+    auto ignorado = aberta("TCIDADE", "CODIGO = 3");
+    ignorado->_AplicaUpdates = false;
+    ignorado->edit();
+    ignorado->fieldByName("UF").setAsString("RJ");
+    ignorado->post();
+    ignorado->deleteRecord();
+    ignorado->ApplyUpdates(-1);
+    EXPECT_EQ(count("TLOG_ZOL"), 1);
+    EXPECT_EQ(count("TCIDADE"), 0);
+}
+
+TEST_P(Services, ChangedSourceIsPushedIntoTheCopiesThatFollowIt)
+{
+    clientes();
+    auto cidade = aberta("TCIDADE", "CODIGO = 1");
+    cidade->edit();
+    cidade->fieldByName("NOME").setAsString("Campinas do Sul");
+    cidade->post();
+    EXPECT_EQ(count("TCLIENTE", "NOME_CIDADE = 'Campinas do Sul'"), 2);
+    EXPECT_EQ(count("TCLIENTE", "CODIGO = 2 AND NOME_CIDADE = 'Santos'"), 1);
+
+    cidade->_IgnoraAtualizacaoLookupFisico = true;
+    cidade->edit();
+    cidade->fieldByName("NOME").setAsString("Outra");
+    cidade->post();
+    EXPECT_EQ(count("TCLIENTE", "NOME_CIDADE = 'Campinas do Sul'"), 2);
+}
+
+TEST_P(Services, PushWritesTheCopiedFieldsType)
+{
+    execute("CREATE TABLE TEST_ORIGEM_" + QString::number(int(GetParam())) +
+            " (CODIGO INTEGER NOT NULL, DATA DATE)");
+    const QString origem = "TEST_ORIGEM_" + QString::number(int(GetParam()));
+    const QString copia = "TEST_COPIA_" + QString::number(int(GetParam()));
+    execute("CREATE TABLE " + copia +
+            " (CODIGO INTEGER NOT NULL, COD_ORIGEM INTEGER, DATA_ORIGEM DATE)");
+    dicionario(origem, {{"CODIGO", "ftInteger", 0, true}, {"DATA", "ftDate"}});
+    dicionario(copia, {{"CODIGO", "ftInteger", 0, true},
+                       {"COD_ORIGEM", "ftInteger"},
+                       {"DATA_ORIGEM", "ftDate", 0, false, "", qPrintable(origem), "DATA", true},
+                       {"SEM_LIGACAO", "ftDate", 0, false, "", qPrintable(origem), "DATA", true}});
+    ligacao(copia, "DATA_ORIGEM", "COD_ORIGEM", "CODIGO");
+    execute("INSERT INTO " + origem + " VALUES (1, '2024-02-29')");
+    execute("INSERT INTO " + copia + " VALUES (10, 1, NULL)");
+    execute("INSERT INTO " + copia + " VALUES (11, 2, NULL)");
+
+    AtualizaLookupFisicoRegistroPosicionado(*aberta(origem, "CODIGO = 1"));
+    EXPECT_EQ(scalar("SELECT DATA_ORIGEM FROM " + copia + " WHERE CODIGO = 10").toDate(),
+              QDate(2024, 2, 29));
+    EXPECT_TRUE(scalar("SELECT DATA_ORIGEM FROM " + copia + " WHERE CODIGO = 11").isNull());
+}
+
+TEST_P(Services, LookupColumnsRecomputedForOneRecordWithItsKeyBound)
+{
+    clientes();
+    execute("UPDATE TCLIENTE SET NOME_CIDADE = 'velho'");
+    auto tb = tabela("TCLIENTE");
+    AtualizaLookupFisico(*tb, "TCLIENTE", "COD_EMPRESA;CODIGO", "1;1");
+    EXPECT_EQ(scalar("SELECT NOME_CIDADE FROM TCLIENTE WHERE CODIGO = 1").toString(), "Campinas");
+    EXPECT_EQ(scalar("SELECT UF_CIDADE FROM TCLIENTE WHERE CODIGO = 1").toString(), "SP");
+    EXPECT_EQ(count("TCLIENTE", "NOME_CIDADE = 'velho'"), 2) << "the other records are left";
+
+    execute(
+        "INSERT INTO TCONTATO (COD_EMPRESA, NOME, COD_CIDADE, FONE) VALUES (1, 'D''Ávila', 2, "
+        "'1')");
+    execute("INSERT INTO TCONTATO (COD_EMPRESA, NOME, COD_CIDADE, FONE) VALUES (1, 'D', 2, '1')");
+    AtualizaLookupFisico(*tb, "TCONTATO", "COD_EMPRESA;NOME", "1;D'Ávila");
+    EXPECT_EQ(scalar("SELECT NOME_CIDADE FROM TCONTATO WHERE NOME = 'D''Ávila'").toString(),
+              "Santos");
+    EXPECT_TRUE(scalar("SELECT NOME_CIDADE FROM TCONTATO WHERE NOME = 'D'").isNull());
+}
+
+INSTANTIATE_ON_TABLE_ENGINES(Services);
+
+}  // namespace
