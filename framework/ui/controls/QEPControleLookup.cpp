@@ -35,8 +35,7 @@ bool editando(const platform::DataSet& ds)
            estado == platform::DataSetState::SetKey;
 }
 
-// A table of the library's connection to search in, on its primary index, empty until the
-// search has chosen a record.
+// A table of the library's connection to search in.
 std::unique_ptr<TTB> tabelaDePesquisa(const QString& tabela)
 {
     auto tb = std::make_unique<TTB>();
@@ -45,11 +44,13 @@ std::unique_ptr<TTB> tabelaDePesquisa(const QString& tabela)
     return tb;
 }
 
+// Filtered, on its primary index, and with its rows from the first open: the search lists
+// them.
 void preparaTabelaDePesquisa(TTB& tb)
 {
     tb.setFiltered(true);
     tb.setIndexFieldNames(tb.IndicePrimario());
-    tb._TabelaVaziaPrimeiraExecucao = true;
+    tb._TabelaVaziaPrimeiraExecucao = false;
 }
 
 }  // namespace

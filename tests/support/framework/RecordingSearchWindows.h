@@ -44,7 +44,8 @@ public:
 
     QList<zol::TParametrosPesquisa> vistos;  // what each standard window was given
     QStringList filtros;                     // the searched table's filter as each opened
-    QStringList visoes;                      // the view each advanced window was given
+    QList<bool> vaziasNaPrimeira;  // whether each searched table was to open empty at first
+    QStringList visoes;            // the view each advanced window was given
     struct Tela {
         int tipo;
         zol::TConnection* conexao;
