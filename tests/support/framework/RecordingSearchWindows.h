@@ -12,16 +12,19 @@
 namespace testsupport {
 
 // A search component as a specialised search screen would be: it returns the key it is
-// given and keeps what it was handed.
+// given and keeps what it was handed. It stands for a general search (a screen kind of
+// its own); `tipoTela` -1 makes it a search without a choice of screen.
 class RecordingSearchComponent : public QObject, public zol::TPesquisaComponente {
 public:
     void setNomePesquisa(const QString& nome) override { nomes << nome; }
     void set_Connection(zol::TConnection* c) override { conexao = c; }
     QString Executa() override { return chave; }
+    int TipoTelaPesquisa() const override { return tipoTela; }
 
     QStringList nomes;
     zol::TConnection* conexao = nullptr;
     QString chave;
+    int tipoTela = 0;
 };
 
 // The search windows as the user interface would show them, answered by the test and

@@ -568,6 +568,7 @@ TEST(GridSearchColumns, TheFieldsASearchCopiesBackGoIntoItsTablesFields)
         void setNomePesquisa(const QString& nome) override { pesquisas << nome; }
         void set_Connection(TConnection*) override {}
         QString Executa() override { return QString(); }  // nothing chosen
+        int TipoTelaPesquisa() const override { return tpProduto; }
         QStringList pesquisas;
     };
     struct Telas : TCamadaJanelasPesquisa {
