@@ -2,6 +2,9 @@
 
 #include <QCalendarWidget>
 #include <QFocusEvent>
+#include <QMenu>
+#include <QToolButton>
+#include <algorithm>
 
 #include "platform/core/DateTime.h"
 #include "platform/dataset/Field.h"
@@ -12,6 +15,12 @@ TTBData::TTBData(QWidget* parent) : QDateTimeEdit(parent)
 {
     setCalendarPopup(true);
     calendarWidget()->setVerticalHeaderFormat(QCalendarWidget::ISOWeekNumbers);
+    // The calendar's year button would open a spin box; it opens the list of years instead.
+    FPopupAno = new QMenu(calendarWidget());
+    FPopupAno->setObjectName(QStringLiteral("PopupAno"));
+    FBotaoAno = calendarWidget()->findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton"));
+    if (FBotaoAno)
+        FBotaoAno->installEventFilter(this);
     // The earliest date stands for "no date", shown blank.
     setMinimumDateTime(QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
     setSpecialValueText(QStringLiteral(" "));
@@ -31,6 +40,34 @@ void TTBData::set_DataEHora(bool on)
 QString TTBData::DisplayFormat() const
 {
     return FDataEHora ? QStringLiteral("dd/mm/yyyy hh:mm") : QStringLiteral("dd/mm/yyyy");
+}
+
+void TTBData::MostraPopupAno()
+{
+    QCalendarWidget* calendario = calendarWidget();
+    const int mostrado = calendario->yearShown();
+    const int ultimo = std::max(QDate::currentDate().year(), mostrado) + 10;
+    FPopupAno->clear();
+    for (int ano = kPrimeiroAnoPopup; ano <= ultimo; ++ano) {
+        QAction* acao = FPopupAno->addAction(QString::number(ano));
+        acao->setCheckable(true);
+        acao->setChecked(ano == mostrado);
+        connect(acao, &QAction::triggered, calendario,
+                [calendario, ano] { calendario->setCurrentPage(ano, calendario->monthShown()); });
+    }
+    QWidget* ancora = FBotaoAno ? static_cast<QWidget*>(FBotaoAno) : calendario;
+    FPopupAno->popup(ancora->mapToGlobal(QPoint(0, ancora->height())));
+}
+
+bool TTBData::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == FBotaoAno && (event->type() == QEvent::MouseButtonPress ||
+                                 event->type() == QEvent::MouseButtonRelease)) {
+        if (event->type() == QEvent::MouseButtonPress)
+            MostraPopupAno();
+        return true;
+    }
+    return QDateTimeEdit::eventFilter(watched, event);
 }
 
 void TTBData::focusOutEvent(QFocusEvent* event)
