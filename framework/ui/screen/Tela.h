@@ -48,6 +48,13 @@ struct TMsg {
 // base one. Main thread only.
 class TTTela : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(bool XTelaAuxilar MEMBER XTelaAuxilar)
+    Q_PROPERTY(int XChamarRecados MEMBER XChamarRecados)
+    Q_PROPERTY(int xPosicaoArray MEMBER xPosicaoArray)
+    Q_PROPERTY(bool xHabilitaAtalhoMenu MEMBER xHabilitaAtalhoMenu)
+    Q_PROPERTY(QString xCodModulo MEMBER xCodModulo)
+    Q_PROPERTY(bool x1024 MEMBER x1024)
+    Q_PROPERTY(QString Dev MEMBER Dev)
 public:
     // Posted to a screen to maximise it once the events before it have run.
     static constexpr QEvent::Type WM_MAXIMATELA = QEvent::Type(QEvent::User + 2042);
