@@ -22,6 +22,7 @@
 #include "framework/ui/script/ClientDataSetComponents.h"
 #include "framework/ui/script/ScriptLibraries.h"
 #include "framework/ui/script/TableComponents.h"
+#include "framework/ui/script/TableSchemaScript.h"
 
 namespace zol {
 
@@ -68,6 +69,7 @@ void defineConexao(ScriptEngine& e)
 void defineTabela(ScriptEngine& e)
 {
     DefineCriacaoScript<TTBComponente>(e, QStringLiteral("TTB"));
+    DefineMembrosEsquemaTTB(e);
     e.DefineConstant(QStringLiteral("tmsgInfo"), int(tmsgInfo));
     e.DefineConstant(QStringLiteral("tmsgConfirmacao"), int(tmsgConfirmacao));
     e.DefineConstant(QStringLiteral("tmsgConfirmacao2"), int(tmsgConfirmacao2));
