@@ -550,6 +550,15 @@ protected:
                 "1, 4, NULL, '1'' or ''1''=''1', NULL"});
     }
     static QStringList numeros(TFMPesquisa& j) { return achados(j, "NUMERO"); }
+    // The report of the select list's field SEM_DICIONARIO, missing from the dictionary.
+    static QString semDicionario(const char* tabela)
+    {
+        return QStringLiteral(
+                   "Campo \"SEM_DICIONARIO\" da cláusula de seleção da tabela de "
+                   "Pesquisa (XTB) \"%1\" não encontrado!\rVerificar propriedade "
+                   "_CamposSQL e/ou _CamposAdicionaisXTbPesquisa")
+            .arg(QLatin1String(tabela));
+    }
     static void configuracao(TFMPesquisaNotaFiscal& j, const char* codigo)
     {
         j.edConfigBeforeDropDown();
@@ -602,11 +611,7 @@ TEST_P(InvoiceSearch, FieldsMissingFromTheDictionaryAreLeftOutAndReportedOnce)
     auto j = janela<TFMPesquisaNotaFiscal>("TNOTA_FISCAL", QString(), [](TFMPesquisaNotaFiscal& w) {
         w.XTB._CamposAdicionaisParaPesquisa = "SEM_DICIONARIO, NUMERO, sem_dicionario";
     });
-    EXPECT_EQ(
-        mensagens(),
-        QStringList{"Campo \"SEM_DICIONARIO\" da cláusula de seleção da tabela de Pesquisa (XTB) "
-                    "\"TNOTA_FISCAL\" não encontrado!\rVerificar propriedade _CamposSQL e/ou "
-                    "_CamposAdicionaisXTbPesquisa"});
+    EXPECT_EQ(mensagens(), QStringList{semDicionario("TNOTA_FISCAL")});
     EXPECT_FALSE(j->XCamposSelect.contains("SEM_DICIONARIO"));
     procura(*j, "102");
     EXPECT_EQ(numeros(*j), QStringList{"102"}) << "the search goes on without the field";
@@ -618,11 +623,7 @@ TEST_P(InvoiceSearch, TheMissingFieldMessageQuotesTheTableAsItsDefinitionWritesI
     auto j = janela<TFMPesquisaNotaFiscal>("tnota_fiscal", QString(), [](TFMPesquisaNotaFiscal& w) {
         w.XTB._CamposAdicionaisParaPesquisa = "SEM_DICIONARIO";
     });
-    EXPECT_EQ(
-        mensagens(),
-        QStringList{"Campo \"SEM_DICIONARIO\" da cláusula de seleção da tabela de Pesquisa (XTB) "
-                    "\"tnota_fiscal\" não encontrado!\rVerificar propriedade _CamposSQL e/ou "
-                    "_CamposAdicionaisXTbPesquisa"});
+    EXPECT_EQ(mensagens(), QStringList{semDicionario("tnota_fiscal")});
 }
 
 TEST_P(InvoiceSearch, OpenedFilteredItSearchesAtOnceAndWaitsInTheSearchEditor)
