@@ -2,8 +2,10 @@
 
 #include <QCalendarWidget>
 #include <QFocusEvent>
+#include <QGridLayout>
 #include <QMenu>
 #include <QToolButton>
+#include <QWidgetAction>
 #include <algorithm>
 
 #include "platform/core/DateTime.h"
@@ -48,13 +50,26 @@ void TTBData::MostraPopupAno()
     const int mostrado = calendario->yearShown();
     const int ultimo = std::max(QDate::currentDate().year(), mostrado) + 10;
     FPopupAno->clear();
+    auto* grade = new QWidget;
+    auto* anos = new QGridLayout(grade);
+    anos->setContentsMargins(2, 2, 2, 2);
+    anos->setSpacing(1);
     for (int ano = kPrimeiroAnoPopup; ano <= ultimo; ++ano) {
-        QAction* acao = FPopupAno->addAction(QString::number(ano));
-        acao->setCheckable(true);
-        acao->setChecked(ano == mostrado);
-        connect(acao, &QAction::triggered, calendario,
-                [calendario, ano] { calendario->setCurrentPage(ano, calendario->monthShown()); });
+        auto* botao = new QToolButton(grade);
+        botao->setText(QString::number(ano));
+        botao->setAutoRaise(true);
+        botao->setCheckable(true);
+        botao->setChecked(ano == mostrado);
+        const int ordem = ano - kPrimeiroAnoPopup;
+        anos->addWidget(botao, ordem % 10, ordem / 10);  // a column per decade
+        connect(botao, &QToolButton::clicked, FPopupAno, [this, calendario, ano] {
+            calendario->setCurrentPage(ano, calendario->monthShown());
+            FPopupAno->close();
+        });
     }
+    auto* acao = new QWidgetAction(FPopupAno);
+    acao->setDefaultWidget(grade);
+    FPopupAno->addAction(acao);
     QWidget* ancora = FBotaoAno ? static_cast<QWidget*>(FBotaoAno) : calendario;
     FPopupAno->popup(ancora->mapToGlobal(QPoint(0, ancora->height())));
 }

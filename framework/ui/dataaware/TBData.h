@@ -37,7 +37,8 @@ public:
     bool isBlank() const { return dateTime() == minimumDateTime(); }
 
     // The calendar's year pop-up: the years from kPrimeiroAnoPopup to ten years past the
-    // later of this year and the year shown; picking one turns the calendar to it.
+    // later of this year and the year shown, a column per decade; picking one turns the
+    // calendar to it.
     QMenu* PopupAno() const { return FPopupAno; }
     void MostraPopupAno();
 

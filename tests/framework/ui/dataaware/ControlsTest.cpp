@@ -261,21 +261,22 @@ TEST_F(Controls, DateBoxYearPopupStartsAt2000)
                        Qt::NoModifier);
     QApplication::sendEvent(botaoAno, &clique);
 
-    QMenu* anos = data.PopupAno();
-    EXPECT_TRUE(anos->isVisible());
+    QMenu* popup = data.PopupAno();
+    EXPECT_TRUE(popup->isVisible());
     auto* spin = data.calendarWidget()->findChild<QWidget*>("qt_calendar_yearedit");
     EXPECT_TRUE(!spin || spin->isHidden()) << "the list, not the spin box";
-    const QList<QAction*> acoes = anos->actions();
-    ASSERT_FALSE(acoes.isEmpty());
-    EXPECT_EQ(acoes.front()->text(), "2000");
-    EXPECT_EQ(acoes.back()->text(), QString::number(QDate::currentDate().year() + 10));
-    QAction* ano2014 = acoes.at(14);
+    const QList<QToolButton*> anos = popup->findChildren<QToolButton*>();
+    ASSERT_EQ(anos.size(), QDate::currentDate().year() + 10 - 2000 + 1);
+    EXPECT_EQ(anos.front()->text(), "2000");
+    EXPECT_EQ(anos.back()->text(), QString::number(QDate::currentDate().year() + 10));
+    QToolButton* ano2014 = anos.at(14);
     EXPECT_EQ(ano2014->text(), "2014");
     EXPECT_TRUE(ano2014->isChecked()) << "the year shown";
-    acoes.at(7)->trigger();
+    tbtest::salvaImagem(*popup, QStringLiteral("tb_data_popup_ano"));
+    anos.at(7)->click();
     EXPECT_EQ(data.calendarWidget()->yearShown(), 2007);
     EXPECT_EQ(data.calendarWidget()->monthShown(), 6);
-    anos->hide();
+    EXPECT_FALSE(popup->isVisible());
 }
 
 TEST_F(Controls, CheckBoxValues)
