@@ -64,7 +64,8 @@ public:
     }
     virtual void set_TrazerFiltrado(bool filtrado) { (void)filtrado; }
     // The screen it opens, as the ordinal of the interface's search-screen kinds (0 the
-    // product search); -1 for a component that has no choice of screen.
+    // product search); -1 for a component that has no choice of screen, which a table's
+    // _Pesquisa does not take.
     virtual int TipoTelaPesquisa() const { return -1; }
 };
 

@@ -209,7 +209,11 @@ QObject* TTB::_Pesquisa() const
 
 void TTB::set_Pesquisa(QObject* componente)
 {
+    // A table takes only a search with a choice of screen (the general search and its
+    // descendants); any other component leaves it on the standard window.
     auto* pesquisa = dynamic_cast<TPesquisaComponente*>(componente);
+    if (pesquisa && pesquisa->TipoTelaPesquisa() < 0)
+        pesquisa = nullptr;
     FPesquisa = pesquisa ? componente : nullptr;
     if (pesquisa)
         pesquisa->set_Connection(FConnection);

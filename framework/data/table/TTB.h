@@ -135,7 +135,7 @@ public:
 
     // ---- Search
     QObject* _Pesquisa() const;
-    void set_Pesquisa(QObject* componente);  // only a search component is kept
+    void set_Pesquisa(QObject* componente);  // only a search with a choice of screen is kept
     bool _TrazerPesquisaFiltrada = false;
     TTB* _TTBPesquisa = nullptr;
     TConnection* _ConnectionLocal = nullptr;

@@ -45,6 +45,8 @@ using TBotoesAdicionaisClick = std::function<void(QObject* Sender, int ATag)>;
 // record. Deferred work (skinning, building, searching, emptying a lookup list) is posted
 // to the main thread.
 class TQEPControle : public QGroupBox, public TcxLookAndFeelContainer {
+    Q_OBJECT
+    Q_PROPERTY(QString DataField READ DataField WRITE setDataField)
 public:
     explicit TQEPControle(QWidget* parent = nullptr);
     ~TQEPControle() override;

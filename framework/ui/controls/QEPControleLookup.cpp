@@ -136,13 +136,14 @@ void TQEPControle::LookupPropertiesButtonClick(QObject* Sender, int tag)
     if (!ds || !editando(*ds))
         return;
     if (tag == 1) {
-        // Empty until the search has chosen a record.
+        // Filtered, on its primary index, and with its rows from the first open: the search
+        // lists them.
         const auto* ligada = dynamic_cast<const TTB*>(ds);
         std::unique_ptr<TTB> tb = TabelaDaPropriedade(
             xLookupTabelaPesquisa, ligada ? ligada->TabelaSemDB() : QString(), DataField());
         tb->setFilter(xLookupCondicaoPesquisa);
         tb->setFiltered(true);
-        tb->_TabelaVaziaPrimeiraExecucao = true;
+        tb->_TabelaVaziaPrimeiraExecucao = false;
         std::unique_ptr<QObject> pesquisa;
         if (!xLookupTipoPesquisa.isEmpty()) {
             pesquisa = PesquisaDaTela(xLookupTipoPesquisa);

@@ -8,6 +8,7 @@ namespace zol {
 
 // One page of a page control. Tag 1 marks a page whose field-bound controls have been built.
 class TcxTabSheet : public QWidget {
+    Q_OBJECT
 public:
     explicit TcxTabSheet(QWidget* parent = nullptr) : QWidget(parent) {}
     int Tag = 0;
@@ -17,10 +18,13 @@ public:
 // shown, which keeps screens with many pages quick to open. The preparation is posted, so
 // it runs after the change of page has finished.
 class TQEPcxPageControl : public QTabWidget, public TcxLookAndFeelContainer {
+    Q_OBJECT
+    Q_PROPERTY(int ActivePageIndex READ currentIndex WRITE setActivePageIndex)
+    Q_PROPERTY(int PageCount READ PageCount)
 public:
     explicit TQEPcxPageControl(QWidget* parent = nullptr);
 
-    TcxTabSheet* AddPage(const QString& caption);
+    Q_INVOKABLE zol::TcxTabSheet* AddPage(const QString& caption);
     int PageCount() const { return count(); }
     TcxTabSheet* Page(int indice) const;
     TcxTabSheet* ActivePage() const;

@@ -25,6 +25,20 @@ class TTBLookupCombo;
 // of DataSource's record.
 class TFrame_SubGrupos : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(QString DataFieldFamilia MEMBER DataFieldFamilia)
+    Q_PROPERTY(QString DataFieldGrupo MEMBER DataFieldGrupo)
+    Q_PROPERTY(QString DataFieldSubGrupo1 MEMBER DataFieldSubGrupo1)
+    Q_PROPERTY(QString DataFieldSubGrupo2 MEMBER DataFieldSubGrupo2)
+    Q_PROPERTY(QString DataFieldSubGrupo3 MEMBER DataFieldSubGrupo3)
+    Q_PROPERTY(QString DataFieldSubGrupo4 MEMBER DataFieldSubGrupo4)
+    Q_PROPERTY(QString DataFieldSubGrupo5 MEMBER DataFieldSubGrupo5)
+    Q_PROPERTY(QString DataFieldSubGrupo6 MEMBER DataFieldSubGrupo6)
+    Q_PROPERTY(QString DataFieldSubGrupo7 MEMBER DataFieldSubGrupo7)
+    Q_PROPERTY(QString DataFieldUnidade MEMBER DataFieldUnidade)
+    Q_PROPERTY(bool UnidadeVisible READ UnidadeVisible WRITE setUnidadeVisible)
+    Q_PROPERTY(bool ClassificacaoVisible READ ClassificacaoVisible WRITE setClassificacaoVisible)
+    Q_PROPERTY(QString LookupFieldClassificacao MEMBER LookupFieldClassificacao)
+    Q_PROPERTY(bool SubNiveisIndependentes MEMBER SubNiveisIndependentes)
 public:
     static constexpr int kNiveis = 7;
 
@@ -64,7 +78,7 @@ public:
     TTBLookupCombo* edClassificacao = nullptr;
 
     // Binds the whole frame again; screens call it after setting the properties.
-    void AtualizaCombos();
+    Q_INVOKABLE void AtualizaCombos();
     void FiltrarGrupo();
     void FiltrarSubGrupo(int nivel);
     void TBFamiliaAfterScroll();

@@ -2,6 +2,11 @@
 
 #include <QCalendarWidget>
 #include <QFocusEvent>
+#include <QGridLayout>
+#include <QMenu>
+#include <QToolButton>
+#include <QWidgetAction>
+#include <algorithm>
 
 #include "platform/core/DateTime.h"
 #include "platform/dataset/Field.h"
@@ -12,6 +17,12 @@ TTBData::TTBData(QWidget* parent) : QDateTimeEdit(parent)
 {
     setCalendarPopup(true);
     calendarWidget()->setVerticalHeaderFormat(QCalendarWidget::ISOWeekNumbers);
+    // The calendar's year button would open a spin box; it opens the list of years instead.
+    FPopupAno = new QMenu(calendarWidget());
+    FPopupAno->setObjectName(QStringLiteral("PopupAno"));
+    FBotaoAno = calendarWidget()->findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton"));
+    if (FBotaoAno)
+        FBotaoAno->installEventFilter(this);
     // The earliest date stands for "no date", shown blank.
     setMinimumDateTime(QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
     setSpecialValueText(QStringLiteral(" "));
@@ -31,6 +42,47 @@ void TTBData::set_DataEHora(bool on)
 QString TTBData::DisplayFormat() const
 {
     return FDataEHora ? QStringLiteral("dd/mm/yyyy hh:mm") : QStringLiteral("dd/mm/yyyy");
+}
+
+void TTBData::MostraPopupAno()
+{
+    QCalendarWidget* calendario = calendarWidget();
+    const int mostrado = calendario->yearShown();
+    const int ultimo = std::max(QDate::currentDate().year(), mostrado) + 10;
+    FPopupAno->clear();
+    auto* grade = new QWidget;
+    auto* anos = new QGridLayout(grade);
+    anos->setContentsMargins(2, 2, 2, 2);
+    anos->setSpacing(1);
+    for (int ano = kPrimeiroAnoPopup; ano <= ultimo; ++ano) {
+        auto* botao = new QToolButton(grade);
+        botao->setText(QString::number(ano));
+        botao->setAutoRaise(true);
+        botao->setCheckable(true);
+        botao->setChecked(ano == mostrado);
+        const int ordem = ano - kPrimeiroAnoPopup;
+        anos->addWidget(botao, ordem % 10, ordem / 10);  // a column per decade
+        connect(botao, &QToolButton::clicked, FPopupAno, [this, calendario, ano] {
+            calendario->setCurrentPage(ano, calendario->monthShown());
+            FPopupAno->close();
+        });
+    }
+    auto* acao = new QWidgetAction(FPopupAno);
+    acao->setDefaultWidget(grade);
+    FPopupAno->addAction(acao);
+    QWidget* ancora = FBotaoAno ? static_cast<QWidget*>(FBotaoAno) : calendario;
+    FPopupAno->popup(ancora->mapToGlobal(QPoint(0, ancora->height())));
+}
+
+bool TTBData::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == FBotaoAno && (event->type() == QEvent::MouseButtonPress ||
+                                 event->type() == QEvent::MouseButtonRelease)) {
+        if (event->type() == QEvent::MouseButtonPress)
+            MostraPopupAno();
+        return true;
+    }
+    return QDateTimeEdit::eventFilter(watched, event);
 }
 
 void TTBData::focusOutEvent(QFocusEvent* event)

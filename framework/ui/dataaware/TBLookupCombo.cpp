@@ -147,6 +147,8 @@ void TTBLookupCombo::FechaSemEscolher()
 void TTBLookupCombo::showPopup()
 {
     FEscolheu = false;
+    if (OnBeforeDropDown)
+        executaOuAvisa([&] { OnBeforeDropDown(*this); });
     recarregaLista();
     QComboBox::showPopup();
     FListaAberta = true;

@@ -49,6 +49,8 @@ public:
     Q_INVOKABLE void FechaSemEscolher();
 
     std::function<void(TTBLookupCombo& Sender)> OnEnter;
+    // Before the list drops down, ahead of its rebuilding: the place to filter the table.
+    std::function<void(TTBLookupCombo& Sender)> OnBeforeDropDown;
     std::function<void(TTBLookupCombo& Sender, platform::DataSet* LookupTable,
                        platform::DataSet* FillTable, bool modified)>
         OnCloseUp;

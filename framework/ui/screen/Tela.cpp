@@ -59,6 +59,16 @@ QList<QObject*> componentesNomeados(const QObject& tela)
     return componentes;
 }
 
+// What the screen's script hook receives: the company table of the company data module.
+TTB* tabelaEmpresaDoModulo()
+{
+    for (QObject* componente : dmEmpresa->children())
+        if (componente->objectName().compare(QLatin1String("TBEmpresa"), Qt::CaseInsensitive) == 0)
+            if (auto* tabela = dynamic_cast<TTB*>(componente))
+                return tabela;
+    return nullptr;
+}
+
 bool podeTerFoco(const QWidget* controle)
 {
     return !controle->isHidden() && controle->isEnabled() &&
@@ -105,7 +115,7 @@ void TTTela::FormCreate(QObject*)
     escolheActiveControl();
     XTelaAuxilar = false;
     if (dmEmpresa)
-        ExecutaScritp(XTBEmpresa, 1, QString());
+        ExecutaScritp(tabelaEmpresaDoModulo(), 1, QString());
     AtivaPrimeiraAba(this);
     xHabilitaAtalhoMenu = true;
     FScaled = true;
@@ -139,7 +149,7 @@ void TTTela::verificaResolucao()
 void TTTela::FormShow(QObject*)
 {
     if (dmEmpresa)
-        ExecutaScritp(XTBEmpresa, 0, QString());
+        ExecutaScritp(tabelaEmpresaDoModulo(), 0, QString());
     // An exception cannot leave a Qt event handler: a failed read is reported here, and the
     // next showing tries again.
     try {
@@ -152,7 +162,7 @@ void TTTela::FormShow(QObject*)
 void TTTela::FormActivate(QObject*)
 {
     if (dmEmpresa)
-        ExecutaScritp(XTBEmpresa, 2, QString());
+        ExecutaScritp(tabelaEmpresaDoModulo(), 2, QString());
     if (QApplication::activeWindow())
         messagePresenter().bringActiveWindowToFront();
 }

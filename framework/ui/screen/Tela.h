@@ -28,6 +28,14 @@ class TTB;
 // Modal results as the screens return them.
 enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2 };
 
+// A message the application delivers to one of its objects: the object, the kind of the
+// message and the event that carries it.
+struct TMsg {
+    QObject* hwnd = nullptr;
+    QEvent::Type message = QEvent::None;
+    QEvent* event = nullptr;
+};
+
 // The form every screen of the framework descends from: the same font and placement, an
 // optional minimum-resolution check, a maximise request that can be posted, modal showing
 // that keeps top-most windows in order, focus operations that open the tab pages in front
@@ -40,6 +48,13 @@ enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2 };
 // base one. Main thread only.
 class TTTela : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(bool XTelaAuxilar MEMBER XTelaAuxilar)
+    Q_PROPERTY(int XChamarRecados MEMBER XChamarRecados)
+    Q_PROPERTY(int xPosicaoArray MEMBER xPosicaoArray)
+    Q_PROPERTY(bool xHabilitaAtalhoMenu MEMBER xHabilitaAtalhoMenu)
+    Q_PROPERTY(QString xCodModulo MEMBER xCodModulo)
+    Q_PROPERTY(bool x1024 MEMBER x1024)
+    Q_PROPERTY(QString Dev MEMBER Dev)
 public:
     // Posted to a screen to maximise it once the events before it have run.
     static constexpr QEvent::Type WM_MAXIMATELA = QEvent::Type(QEvent::User + 2042);
@@ -105,7 +120,8 @@ public:
 
     // ---- Hooks for descendants
     // The screen calls it on creation (1), showing (0) and activation (2) while the company
-    // data module exists. The framework brings no script of its own: a screen given one
+    // data module exists, with that module's company table (its component "TBEmpresa",
+    // null when it has none). The framework brings no script of its own: a screen given one
     // (Scripter().SetSourceCode) has its function "ExecutaScritp" (TBEmpresa, TipoExecucao,
     // NomeRegraValidar) run on the screen's own objects, the libraries and the screen's
     // components registered first. It never fails: a script error is shown in the library's
@@ -113,7 +129,12 @@ public:
     // the screen again when it closes) is skipped, and a kind that failed is reported only
     // the first time for the same source.
     virtual void ExecutaScritp(TTB* TBEmpresa, int TipoExecucao, const QString& NomeRegraValidar);
-    void VerificaBotoes() {}
+    // Empty hooks a descendant fills: the base screen calls none of them. PROCESSAMSG and
+    // Teclas take an application message (a descendant that wants them installs them where
+    // it receives the messages, an application event filter say); HANDLED true swallows it.
+    virtual void PROCESSAMSG(TMsg& MSG, bool& HANDLED) { (void)MSG, (void)HANDLED; }
+    virtual void Teclas(TMsg& MSG, bool& HANDLED) { (void)MSG, (void)HANDLED; }
+    virtual void VerificaBotoes() {}
     void TimerTimer(QObject* Sender);
 
     // The monitor that holds the screen, as the resolution check sees it; tests install

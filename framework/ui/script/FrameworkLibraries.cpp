@@ -3,6 +3,9 @@
 #include "framework/data/Connection.h"
 #include "framework/data/ftp/ZOLFtp.h"
 #include "framework/library/Exception.h"
+#include "framework/ui/controls/QEPControle.h"
+#include "framework/ui/controls/QEPcxPageControl.h"
+#include "framework/ui/dataaware/FrameSubGrupos.h"
 #include "framework/ui/dataaware/TBCheckBox.h"
 #include "framework/ui/dataaware/TBComboBox.h"
 #include "framework/ui/dataaware/TBCustom.h"
@@ -12,11 +15,14 @@
 #include "framework/ui/dataaware/TBImage.h"
 #include "framework/ui/dataaware/TBLookupCombo.h"
 #include "framework/ui/dataaware/TBNavigator.h"
+#include "framework/ui/dataaware/TBRichEdit.h"
 #include "framework/ui/dataaware/TBSpinEdit.h"
 #include "framework/ui/dataaware/ZOLRecordView.h"
+#include "framework/ui/grid/QEPcxGrid.h"
 #include "framework/ui/script/ClientDataSetComponents.h"
 #include "framework/ui/script/ScriptLibraries.h"
 #include "framework/ui/script/TableComponents.h"
+#include "framework/ui/script/TableSchemaScript.h"
 
 namespace zol {
 
@@ -63,6 +69,7 @@ void defineConexao(ScriptEngine& e)
 void defineTabela(ScriptEngine& e)
 {
     DefineCriacaoScript<TTBComponente>(e, QStringLiteral("TTB"));
+    DefineMembrosEsquemaTTB(e);
     e.DefineConstant(QStringLiteral("tmsgInfo"), int(tmsgInfo));
     e.DefineConstant(QStringLiteral("tmsgConfirmacao"), int(tmsgConfirmacao));
     e.DefineConstant(QStringLiteral("tmsgConfirmacao2"), int(tmsgConfirmacao2));
@@ -82,9 +89,37 @@ void defineFonteDeDados(ScriptEngine& e)
     DefineCriacaoScript<TDSComponente>(e, QStringLiteral("TDS"));
 }
 
+// The group frame is a row of lookup lists: its connection and data sources go with them.
+void defineFrameSubGrupos(ScriptEngine& e)
+{
+    using Frame = TFrame_SubGrupos;
+    e.DefineObjectProperty(
+        Frame::staticMetaObject, QStringLiteral("Connection"),
+        [](QObject* self) {
+            return QVariant::fromValue<QObject*>(static_cast<Frame*>(self)->Connection);
+        },
+        [](QObject* self, const QVariant& valor) {
+            static_cast<Frame*>(self)->Connection = ConexaoDoObjeto(valor.value<QObject*>());
+        });
+    const auto fonte = [&e](const QString& nome, platform::DataSource* Frame::*membro) {
+        e.DefineObjectProperty(
+            Frame::staticMetaObject, nome,
+            [membro](QObject* self) {
+                return QVariant::fromValue(ObjetoDaFonte(static_cast<Frame*>(self)->*membro));
+            },
+            [membro](QObject* self, const QVariant& valor) {
+                QObject* objeto = valor.value<QObject*>();
+                static_cast<Frame*>(self)->*membro = objeto ? FonteDoObjeto(objeto) : nullptr;
+            });
+    };
+    fonte(QStringLiteral("DataSource"), &Frame::DataSource);
+    fonte(QStringLiteral("DSEmpresa"), &Frame::DSEmpresa);
+}
+
 void defineLookupCombo(ScriptEngine& e)
 {
     defineControle<TTBLookupCombo>(e, QStringLiteral("TTBLookupCombo"));
+    defineFrameSubGrupos(e);
     e.DefineObjectProperty(
         TTBLookupCombo::staticMetaObject, QStringLiteral("LookupTable"),
         [](QObject* self) {
@@ -198,6 +233,11 @@ const QList<QPair<QString, FabricaComponente>>& ClassesScriptFramework()
         {QStringLiteral("TTBData"), FabricaDe<TTBData>()},
         {QStringLiteral("TTBCheckBox"), FabricaDe<TTBCheckBox>()},
         {QStringLiteral("TTBImage"), FabricaDe<TTBImage>()},
+        {QStringLiteral("TTBRichEdit"), FabricaDe<TTBRichEdit>()},
+        {QStringLiteral("TFrame_SubGrupos"), FabricaDe<TFrame_SubGrupos>()},
+        {QStringLiteral("TQEPControle"), FabricaDe<TQEPControle>()},
+        {QStringLiteral("TQEPcxPageControl"), FabricaDe<TQEPcxPageControl>()},
+        {QStringLiteral("TQEPcxGrid"), FabricaDe<TQEPcxGrid>()},
     };
     return classes;
 }

@@ -128,6 +128,16 @@ void defineTelasEControles(ScriptEngine& e)
                      controle->show();
                      return QVariant::fromValue<QObject*>(controle);
                  });
+    // The data source of a field-bound control, made here or by CriarComponente.
+    e.DefineObjectProperty(
+        TQEPControle::staticMetaObject, QStringLiteral("DataSource"),
+        [](QObject* self) {
+            return QVariant::fromValue(
+                ObjetoDaFonte(static_cast<TQEPControle*>(self)->DataSource()));
+        },
+        [](QObject* self, const QVariant& valor) {
+            static_cast<TQEPControle*>(self)->setDataSource(fonte(valor));
+        });
     DefineProcedimento(
         e, "EsconderColunasValorOrcamento",
         "pView: TComponent; pConexao: TComponent; pNomesComTabela: boolean", [](const Args& a) {

@@ -218,6 +218,7 @@ void TatFuncoesLibrary::Init(ScriptEngine& engine)
     defineGlobais(engine);
     DefineFuncoesSistema(engine);
     DefineFuncoesInterface(engine);
+    DefineObjetosBiblioteca(engine);
 }
 
 }  // namespace zol

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QStringList>
 
 #include "framework/library/Globals.h"
 #include "framework/ui/script/ScriptEngine.h"
@@ -38,10 +39,38 @@ private:
     int& concluido = DadosAgenda.concluido;
 };
 
+// The library's settings-file object ZOL as scripts see it: the file the library's global
+// holds when a method is called (a script reads the global as null while it holds none).
+class TIniFileScript : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString FileName READ FileName)
+public:
+    using QObject::QObject;
+
+    QString FileName() const;
+    Q_INVOKABLE QString ReadString(const QString& Section, const QString& Ident,
+                                   const QString& Default) const;
+    Q_INVOKABLE int ReadInteger(const QString& Section, const QString& Ident, int Default) const;
+    Q_INVOKABLE bool ReadBool(const QString& Section, const QString& Ident, bool Default) const;
+    Q_INVOKABLE void WriteString(const QString& Section, const QString& Ident,
+                                 const QString& Value);
+    Q_INVOKABLE void WriteInteger(const QString& Section, const QString& Ident, int Value);
+    Q_INVOKABLE void WriteBool(const QString& Section, const QString& Ident, bool Value);
+    Q_INVOKABLE QStringList ReadSection(const QString& Section) const;
+    Q_INVOKABLE QStringList ReadSections() const;
+    Q_INVOKABLE QStringList ReadSectionValues(const QString& Section) const;
+    Q_INVOKABLE void EraseSection(const QString& Section);
+    Q_INVOKABLE void DeleteKey(const QString& Section, const QString& Ident);
+    Q_INVOKABLE bool SectionExists(const QString& Section) const;
+    Q_INVOKABLE bool ValueExists(const QString& Section, const QString& Ident) const;
+};
+
 // The library's routines that reach settings, datasets, files, processes, e-mail, zip
 // files and screens, and the library's system globals.
 void DefineFuncoesSistema(ScriptEngine& engine);
 // The library's routines that act on screens, controls, pictures and the mail editor.
 void DefineFuncoesInterface(ScriptEngine& engine);
+// The library's work objects: the wait window fmmsg and the settings file ZOL.
+void DefineObjetosBiblioteca(ScriptEngine& engine);
 
 }  // namespace zol

@@ -102,9 +102,15 @@ platform::ClientDataSet& dadosCliente(const QVariant& valor)
     return *cliente;
 }
 
-// A script's object { CAMPO: valor, ... } as the field and value pairs of a condition.
+// A script's object { CAMPO: valor, ... } as the field and value pairs of a condition; nil
+// is none. Anything else (a condition's text, say) is refused: ignored, it would widen the
+// rows the routine touches.
 CamposValores camposValores(const QVariant& valor)
 {
+    if (!valor.isValid() || valor.isNull())
+        return {};
+    if (valor.typeId() != QMetaType::QVariantMap)
+        throw Exception(QStringLiteral("A condição deve ser um objeto { CAMPO: valor }"));
     CamposValores pares;
     const QVariantMap mapa = valor.toMap();
     for (auto i = mapa.cbegin(); i != mapa.cend(); ++i)
@@ -229,11 +235,14 @@ void defineDados(ScriptEngine& e)
     DefineFuncao(e, "ValidaSincronizacao", "pTabela: TTB; pColuna: string", [](const Args& a) {
         return QVariant(ValidaSincronizacao(tabela(a[0]), a[1].toString()));
     });
-    DefineProcedimento(
-        e, "SincronizaCadastro",
-        "pTabela: string; pNaoUsado: integer; pColuna: string; pOrigem: TTB", [](const Args& a) {
-            SincronizaCadastro(a[0].toString(), a[1].toInt(), a[2].toString(), tabela(a[3]));
-        });
+    // The condition is given as { CAMPO: valor, ... }, its values bound, as SincronizaExcluir's.
+    DefineProcedimento(e, "SincronizaCadastro",
+                       "pTabela: string; pNaoUsado: integer; pColuna: string; pOrigem: TTB; "
+                       "pCondicaoExtra: variant = nil",
+                       [](const Args& a) {
+                           SincronizaCadastro(a[0].toString(), a[1].toInt(), a[2].toString(),
+                                              tabela(a[3]), camposValores(a[4]));
+                       });
     DefineProcedimento(e, "SincronizaExcluirComCodigoString",
                        "pOrigem: TTB; pTabela: string; pColuna: string; pCodigo: string",
                        [](const Args& a) {

@@ -43,6 +43,8 @@
 #include "platform/core/DateTime.h"
 #include "platform/core/DateTimeFormat.h"
 #include "platform/dataset/FloatFormat.h"
+#include "platform/dataset/Params.h"
+#include "platform/dataset/SqlCursor.h"
 #include "platform/dialogs/MessageDialog.h"
 
 namespace zol {
@@ -476,6 +478,20 @@ void defineDB(ScriptEngine& e)
         e.DefineConstant(QString::fromLatin1(nome), QString::fromLatin1(nome));
 }
 
+// The data-access unit's SQL routines the dataset layer answers: the one table a statement
+// reads, and whether it takes parameters.
+void defineDBCommon(ScriptEngine& e)
+{
+    const auto tabela = [](const Args& a) {
+        return QVariant(platform::tableOfSelect(a[0].toString()));
+    };
+    DefineFuncao(e, "GetTableNameFromSQL", "SQL: string", tabela);
+    DefineFuncao(e, "GetTableNameFromQuery", "SQL: string", tabela);
+    DefineFuncao(e, "SQLRequiresParams", "SQL: string", [](const Args& a) {
+        return QVariant(!platform::parseStatement(a[0].toString()).names.isEmpty());
+    });
+}
+
 // ---------------------------------------------------------------- classes
 
 void defineClasses(ScriptEngine& e)
@@ -513,6 +529,7 @@ const DefinicaoBibliotecaScript bibliotecas[] = {
      [](ScriptEngine& e) { DefineCriacaoScript<QDialog>(e, QStringLiteral("TForm")); }},
     {"TatDialogsLibrary", "Dialogs", &defineDialogos},
     {"TatDBLibrary", "DB", &defineDB},
+    {"TatDBCommonLibrary", "DBCommon", &defineDBCommon},
     {"TatGridsLibrary", "Grids",
      [](ScriptEngine& e) { DefineCriacaoScript<QTableWidget>(e, QStringLiteral("TStringGrid")); }},
     {"TatExtCtrlsLibrary", "ExtCtrls",
@@ -534,6 +551,11 @@ const DefinicaoBibliotecaScript bibliotecas[] = {
      [](ScriptEngine& e) { DefineCriacaoScript<QLineEdit>(e, QStringLiteral("TMaskEdit")); }},
     {"TatSysUtilsLibrary", "SysUtils", &defineSysUtils},
     {"TatDateUtilsLibrary", "DateUtils", &defineDateUtils},
+    // The InfoPower grid and its base, which the TB grid stands in for.
+    {"TatWwdbgridLibrary", "Wwdbgrid",
+     [](ScriptEngine& e) { DefineCriacaoScript<TTBGrid>(e, QStringLiteral("TwwDBGrid")); }},
+    {"TatWwdbigrdLibrary", "Wwdbigrd",
+     [](ScriptEngine& e) { DefineCriacaoScript<TTBGrid>(e, QStringLiteral("TwwCustomDBGrid")); }},
 };
 
 }  // namespace
@@ -576,6 +598,8 @@ const QList<QPair<QString, FabricaComponente>>& ClassesScriptPlataforma()
         {QStringLiteral("TDBLookupComboBox"), FabricaDe<TTBLookupCombo>()},
         {QStringLiteral("TDBNavigator"), FabricaDe<TTBNavigator>()},
         {QStringLiteral("TDBGrid"), FabricaDe<TTBGrid>()},
+        {QStringLiteral("TwwDBGrid"), FabricaDe<TTBGrid>()},
+        {QStringLiteral("TwwCustomDBGrid"), FabricaDe<TTBGrid>()},
         {QStringLiteral("TDBImage"), FabricaDe<TTBImage>()},
     };
     return classes;

@@ -66,6 +66,13 @@ private:
 
 namespace {
 
+// What a script hears when it reaches an object that no longer exists (a window it kept
+// after the library freed it, say).
+QString objetoInexistente(const QString& membro)
+{
+    return QStringLiteral("%1: objeto inexistente").arg(membro);
+}
+
 enum class Kind { Any, Text, Integer, Real, Boolean, DateTime, Object };
 
 Kind kindOf(const QString& type)
@@ -282,8 +289,11 @@ void ScriptEngine::DefineObjectMethod(const QMetaObject& type, const QString& na
 {
     m_methods.push_back({name,
                          parseScriptParameters(QStringLiteral("Self: TObject; ") + parameters),
-                         hasResult, [routine = std::move(routine)](const QVariantList& a) {
-                             return routine(a.front().value<QObject*>(), a.mid(1));
+                         hasResult, [routine = std::move(routine), name](const QVariantList& a) {
+                             QObject* self = a.front().value<QObject*>();
+                             if (!self)
+                                 throw Exception(objetoInexistente(name));
+                             return routine(self, a.mid(1));
                          }});
     m_objectMethods.push_back({&type, name, int(m_methods.size()) - 1});
     m_proxies.clear();  // made again with the new method
@@ -619,7 +629,7 @@ QJSValue ScriptEngine::invoke(QObject* self, const QString& name, const QJSValue
     const QString routine =
         (self && !self->objectName().isEmpty() ? self->objectName() + u'.' : QString()) + name;
     if (!self) {
-        m_js.throwError(QJSValue::TypeError, QStringLiteral("%1: objeto inexistente").arg(name));
+        m_js.throwError(QJSValue::TypeError, objetoInexistente(name));
         return {};
     }
     const int given = arguments.property(QStringLiteral("length")).toInt();
@@ -679,6 +689,10 @@ QJSValue ScriptEngine::invoke(QObject* self, const QString& name, const QJSValue
 
 void ScriptEngine::writeMeta(QObject* self, const QString& name, const QJSValue& value)
 {
+    if (!self) {
+        m_js.throwError(QJSValue::TypeError, objetoInexistente(name));
+        return;
+    }
     const QMetaObject* type = self->metaObject();
     const QMetaProperty property = type->property(type->indexOfProperty(name.toUtf8().constData()));
     const QString where =
@@ -715,6 +729,10 @@ void ScriptEngine::writeMeta(QObject* self, const QString& name, const QJSValue&
 QJSValue ScriptEngine::readObjectProperty(int index, QObject* self)
 {
     const ObjectPropertyEntry& property = m_objectProperties[size_t(index)];
+    if (!self) {
+        m_js.throwError(QJSValue::TypeError, objetoInexistente(property.name));
+        return {};
+    }
     try {
         return toScriptValue(property.read(self));
     } catch (const std::exception& e) {
@@ -726,6 +744,10 @@ QJSValue ScriptEngine::readObjectProperty(int index, QObject* self)
 void ScriptEngine::writeObjectProperty(int index, QObject* self, const QJSValue& value)
 {
     const ObjectPropertyEntry& property = m_objectProperties[size_t(index)];
+    if (!self) {
+        m_js.throwError(QJSValue::TypeError, objetoInexistente(property.name));
+        return;
+    }
     if (!property.write) {
         m_js.throwError(QJSValue::TypeError,
                         QStringLiteral("%1 não pode ser alterado").arg(property.name));

@@ -46,10 +46,7 @@ QObject* TTBComponente::conexao() const
 
 void TTBComponente::setConexao(QObject* conexao)
 {
-    auto* c = qobject_cast<TConnection*>(conexao);
-    if (conexao && !c)
-        throw Exception(QStringLiteral("O objeto %1 não é uma conexão").arg(conexao->objectName()));
-    setConnection(c);
+    setConnection(ConexaoDoObjeto(conexao));
 }
 
 bool TTBComponente::Anterior()
@@ -330,6 +327,14 @@ platform::DataSet* DataSetDoObjeto(QObject* objeto)
         throw Exception(QStringLiteral("O objeto %1 não é um conjunto de dados")
                             .arg(objeto ? objeto->objectName() : QStringLiteral("nil")));
     return dados->DataSet();
+}
+
+TConnection* ConexaoDoObjeto(QObject* objeto)
+{
+    auto* conexao = qobject_cast<TConnection*>(objeto);
+    if (objeto && !conexao)
+        throw Exception(QStringLiteral("O objeto %1 não é uma conexão").arg(objeto->objectName()));
+    return conexao;
 }
 
 }  // namespace zol

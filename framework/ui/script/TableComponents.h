@@ -42,6 +42,7 @@ class TTBComponente : public TDataSetScript, public TTB {
     Q_PROPERTY(bool _CarregarTabelasFilhos MEMBER _CarregarTabelasFilhos)
     Q_PROPERTY(bool _IgnoraEmpresaIncremento MEMBER _IgnoraEmpresaIncremento)
     Q_PROPERTY(bool _TrazerPesquisaFiltrada MEMBER _TrazerPesquisaFiltrada)
+    Q_PROPERTY(QObject* _Pesquisa READ _Pesquisa WRITE set_Pesquisa)
     Q_PROPERTY(QString _CamposAdicionaisParaPesquisa MEMBER _CamposAdicionaisParaPesquisa)
     Q_PROPERTY(QString UserCaption1 MEMBER UserCaption1)
     Q_PROPERTY(QString UserCaption2 MEMBER UserCaption2)
@@ -152,5 +153,8 @@ platform::DataSource* FonteDoObjeto(QObject* objeto);
 QObject* ObjetoDoDataSet(platform::DataSet* dataSet, QObject* dono);
 // The dataset of an object scripts hand over; raises for an object that is none.
 platform::DataSet* DataSetDoObjeto(QObject* objeto);
+// The connection of an object scripts hand over: null for nil; raises for an object that is
+// none.
+TConnection* ConexaoDoObjeto(QObject* objeto);
 
 }  // namespace zol

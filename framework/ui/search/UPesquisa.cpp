@@ -334,15 +334,20 @@ void TFMPesquisa::FormActivate()
             RGOpcao->setMinimumWidth(250);
             principal_->activate();
         }
-        if (TBData1->isVisible()) {
-            TBData1->setFocus();
-        } else if (xFiltrado) {
-            EPesquisaKeyDown(Qt::Key_Return);
-            TBGridPesq->setFocus();
-        } else {
-            EPesquisa->setFocus();
-        }
+        focaAoAtivar();
     });
+}
+
+void TFMPesquisa::focaAoAtivar()
+{
+    if (TBData1->isVisible()) {
+        TBData1->setFocus();
+    } else if (xFiltrado) {
+        EPesquisaKeyDown(Qt::Key_Return);
+        TBGridPesq->setFocus();
+    } else {
+        EPesquisa->setFocus();
+    }
 }
 
 void TFMPesquisa::Pesquisa(const QString& Tabela, const QString& NomePesquisa)

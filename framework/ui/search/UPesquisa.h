@@ -117,6 +117,9 @@ protected:
     // (empty: the first of the list).
     virtual QString nomeDaDefinicao(const QString& Tabela, const QString& NomePesquisa) const;
     virtual QString definicaoReserva() const { return QString(); }
+    // Where the first activation puts the focus: the date editor when it shows; else, opened
+    // filtered, the result of the search it runs at once; else the search editor.
+    virtual void focaAoAtivar();
     // The select list before it is checked and used: a window may leave fields out.
     virtual void conferirCampos(QStringList& campos) { (void)campos; }
     // The window's own conditions of the search, with their values to bind.

@@ -120,12 +120,16 @@ TFMPesqFornecedor::TFMPesqFornecedor(QWidget* parent)
 
     edGrupo->setEnabled(false);
     edSubGrupoServTerc->setEnabled(false);
-    edFamilia->OnEnter = [this](TTBLookupCombo&) { edFamiliaBeforeDropDown(); };
-    edGrupo->OnEnter = [this](TTBLookupCombo&) { edGrupoBeforeDropDown(); };
-    edGrupoServTerc->OnEnter = [this](TTBLookupCombo&) { edGrupoServTercBeforeDropDown(); };
-    edSubGrupoServTerc->OnEnter = [this](TTBLookupCombo&) { edSubGrupoServTercBeforeDropDown(); };
-    edTipoME->OnEnter = [this](TTBLookupCombo&) { edTipoMEBeforeDropDown(); };
-    edFormatoME->OnEnter = [this](TTBLookupCombo&) { edFormatoMEBeforeDropDown(); };
+    edFamilia->OnBeforeDropDown = [this](TTBLookupCombo&) { edFamiliaBeforeDropDown(); };
+    edGrupo->OnBeforeDropDown = [this](TTBLookupCombo&) { edGrupoBeforeDropDown(); };
+    edGrupoServTerc->OnBeforeDropDown = [this](TTBLookupCombo&) {
+        edGrupoServTercBeforeDropDown();
+    };
+    edSubGrupoServTerc->OnBeforeDropDown = [this](TTBLookupCombo&) {
+        edSubGrupoServTercBeforeDropDown();
+    };
+    edTipoME->OnBeforeDropDown = [this](TTBLookupCombo&) { edTipoMEBeforeDropDown(); };
+    edFormatoME->OnBeforeDropDown = [this](TTBLookupCombo&) { edFormatoMEBeforeDropDown(); };
     edFamilia->OnCloseUp = [this](TTBLookupCombo&, platform::DataSet*, platform::DataSet*,
                                   bool modificado) {
         if (modificado)

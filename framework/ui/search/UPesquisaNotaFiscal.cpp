@@ -10,6 +10,7 @@
 
 #include "framework/data/ZOLQuery.h"
 #include "framework/library/Messages.h"
+#include "framework/ui/dataaware/TBData.h"
 #include "framework/ui/dataaware/TBLookupCombo.h"
 #include "framework/ui/search/RadioGroup.h"
 #include "platform/dataset/Field.h"
@@ -79,7 +80,7 @@ TFMPesquisaNotaFiscal::TFMPesquisaNotaFiscal(QWidget* parent)
         editoresDePesquisa_ << w;
     }
     edConfig->installEventFilter(this);
-    edConfig->OnEnter = [this](TTBLookupCombo&) { edConfigBeforeDropDown(); };
+    edConfig->OnBeforeDropDown = [this](TTBLookupCombo&) { edConfigBeforeDropDown(); };
     edConfig->OnCloseUp = [this](TTBLookupCombo& c, platform::DataSet*, platform::DataSet*, bool) {
         if (!c.Text().trimmed().isEmpty())
             edConfigExit();
@@ -144,6 +145,16 @@ bool TFMPesquisaNotaFiscal::eventFilter(QObject* watched, QEvent* event)
     return TFMPesquisa::eventFilter(watched, event);
 }
 
+void TFMPesquisaNotaFiscal::focaAoAtivar()
+{
+    if (TBData1->isVisible())
+        TBData1->setFocus();
+    if (xFiltrado) {
+        EPesquisaKeyDown(Qt::Key_Return);
+        EPesquisa->setFocus();
+    }
+}
+
 void TFMPesquisaNotaFiscal::conferirCampos(QStringList& campos)
 {
     const QString arquivo = arquivoAtual().toUpper();
@@ -162,7 +173,7 @@ void TFMPesquisaNotaFiscal::conferirCampos(QStringList& campos)
                 QStringLiteral("Campo \"%1\" da cláusula de seleção da tabela de Pesquisa (XTB) "
                                "\"%2\" não encontrado!\r"
                                "Verificar propriedade _CamposSQL e/ou _CamposAdicionaisXTbPesquisa")
-                    .arg(campo, arquivo));
+                    .arg(campo, arquivoAtual()));
             continue;
         }
         const QString nome =

@@ -35,6 +35,9 @@ public:
     void edConfigExit();
 
 protected:
+    // The date editor when it shows, and opened filtered, the search it runs at once with
+    // the search editor focused for the next value.
+    void focaAoAtivar() override;
     void conferirCampos(QStringList& campos) override;
     void complementaConsulta(TConsultaPesquisa& consulta) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -4,12 +4,55 @@
 
 #include "framework/data/table/TTB.h"
 #include "framework/library/Exception.h"
+#include "framework/ui/script/TableComponents.h"
 
 namespace zol {
+
+namespace {
+
+TTB* tabelaDoObjeto(QObject* objeto)
+{
+    auto* tabela = dynamic_cast<TTB*>(objeto);
+    if (objeto && !tabela)
+        throw Exception(QStringLiteral("O objeto %1 não é uma tabela").arg(objeto->objectName()));
+    return tabela;
+}
+
+}  // namespace
 
 TPesquisa::TPesquisa(QObject* owner) : QObject(owner) {}
 
 TPesquisa::~TPesquisa() = default;
+
+QObject* TPesquisa::conexaoScript() const
+{
+    return F_Connection;
+}
+
+void TPesquisa::setConexaoScript(QObject* conexao)
+{
+    set_Connection(ConexaoDoObjeto(conexao));
+}
+
+QObject* TPesquisa::empresaScript() const
+{
+    return dynamic_cast<QObject*>(F_TBEmpresa);
+}
+
+void TPesquisa::setEmpresaScript(QObject* tabela)
+{
+    set_TBEmpresa(tabelaDoObjeto(tabela));
+}
+
+QObject* TPesquisa::tabelaPesquisaScript() const
+{
+    return dynamic_cast<QObject*>(F_TTBPesquisa);
+}
+
+void TPesquisa::setTabelaPesquisaScript(QObject* tabela)
+{
+    set_TTBPesquisa(tabelaDoObjeto(tabela));
+}
 
 void TPesquisa::setBotoesUsuario(const QString& caption1, const QString& caption2,
                                  const TUserButtom1& botao1, const TUserButtom2& botao2)

@@ -19,6 +19,15 @@ class TTB;
 // may search in instead of its own. The base opens no screen and finds nothing.
 class TPesquisa : public QObject, public TPesquisaComponente {
     Q_OBJECT
+    Q_PROPERTY(QObject* _Connection READ conexaoScript WRITE setConexaoScript)
+    Q_PROPERTY(QObject* _TBEmpresa READ empresaScript WRITE setEmpresaScript)
+    Q_PROPERTY(QObject* _TTBPesquisa READ tabelaPesquisaScript WRITE setTabelaPesquisaScript)
+    Q_PROPERTY(bool _TrazerFiltrado READ _TrazerFiltrado WRITE set_TrazerFiltrado)
+    Q_PROPERTY(QString _NomePesquisa READ _NomePesquisa WRITE set_NomePesquisa)
+    Q_PROPERTY(QString _WhereAdicional READ _WhereAdicional WRITE set_WhereAdicional)
+    Q_PROPERTY(QString UserCaption1 READ UserCaption1 WRITE setUserCaption1)
+    Q_PROPERTY(QString UserCaption2 READ UserCaption2 WRITE setUserCaption2)
+    Q_PROPERTY(QString xFiltro2 MEMBER xFiltro2)
 public:
     explicit TPesquisa(QObject* owner = nullptr);
     ~TPesquisa() override;
@@ -54,6 +63,17 @@ public:
     TValoresCondicao xFiltro2Valores;  // and what its placeholders stand for
 
     TChavePesquisa ExecutaChave() override { return {}; }
+    // The chosen key as text, for scripts.
+    Q_INVOKABLE QString Executa() { return ExecutaChave().texto; }
+
+    // The connection and tables as scripts hand them over: a table is one that is also an
+    // object (a screen's table component); anything else is refused.
+    QObject* conexaoScript() const;
+    void setConexaoScript(QObject* conexao);
+    QObject* empresaScript() const;
+    void setEmpresaScript(QObject* tabela);
+    QObject* tabelaPesquisaScript() const;
+    void setTabelaPesquisaScript(QObject* tabela);
 
     // The company of the search: field "codigo" of the company table.
     int Empresa() const;

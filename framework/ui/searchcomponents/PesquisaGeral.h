@@ -9,6 +9,9 @@ namespace zol {
 // accounts (payable, receivable or all); for any other screen it finds nothing.
 class TPesquisaGeral : public TPesquisa {
     Q_OBJECT
+    // By its name ("tpPlanoContasPagar" ...); a name that is none leaves the screen as it was.
+    Q_PROPERTY(QString TipoTelaPesquisa READ nomeTipoTelaPesquisa WRITE setNomeTipoTelaPesquisa)
+    Q_PROPERTY(bool _SelecionaGrupoPlanoContas MEMBER _SelecionaGrupoPlanoContas)
 public:
     explicit TPesquisaGeral(QObject* owner = nullptr);
     ~TPesquisaGeral() override;
@@ -21,6 +24,9 @@ public:
     TChavePesquisa ExecutaChave() override;
 
     static bool PlanoDeContas(TTTelaPesquisa tipo);
+
+    QString nomeTipoTelaPesquisa() const;
+    void setNomeTipoTelaPesquisa(const QString& nome);
 
 private:
     TTTelaPesquisa FTipoTelaPesquisa = tpProduto;

@@ -1,6 +1,7 @@
 #include "framework/ui/startup/UserInterface.h"
 
 #include <memory>
+#include <vector>
 
 #include "framework/library/Globals.h"
 #include "framework/library/MailEditor.h"
@@ -13,9 +14,11 @@
 #include "framework/ui/grid/GridImages.h"
 #include "framework/ui/importexport/ImportExportScript.h"
 #include "framework/ui/routines/WidgetAnswers.h"
+#include "framework/ui/screen/ScreenClasses.h"
 #include "framework/ui/search/FieldSearchWindow.h"
 #include "framework/ui/search/StandardSearchWindow.h"
 #include "framework/ui/search/UPesqPadraoAvancada.h"
+#include "framework/ui/searchcomponents/SearchComponentClasses.h"
 #include "framework/ui/searchcomponents/SearchScreenRegistry.h"
 #include "platform/dialogs/DialogTexts.h"
 
@@ -46,6 +49,10 @@ struct Interface {
     std::unique_ptr<TRegistroTelasPesquisa> telasPesquisa = registraTelasPesquisa();
     platform::Hook<TDialogoPesquisaCampo>::Installation pesquisaCampo = registraPesquisaCampo();
     RegistrosImportacaoExportacao importacaoExportacao = RegistraImportacaoExportacaoScript();
+    // The classes of the rooms above the script engine that scripts create by name.
+    platform::Registry<FabricaComponente>::Registration telaScript = RegistraTelaScript();
+    std::vector<platform::Registry<FabricaComponente>::Registration> pesquisasScript =
+        RegistraPesquisasScript();
     platform::Hook<TImagensGrid>::Installation gridPictures =
         gridImagesHook().install(defaultGridImages());
 };

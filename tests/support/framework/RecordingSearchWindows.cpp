@@ -43,6 +43,7 @@ std::unique_ptr<zol::TJanelaPesquisa> RecordingSearchWindows::criaPesquisa(
 {
     vistos << p;
     filtros << tabela.Filter();
+    vaziasNaPrimeira << tabela._TabelaVaziaPrimeiraExecucao;
     return std::make_unique<Janela>(escolhas ? *escolhas : tabela, !escolhas, usuario);
 }
 

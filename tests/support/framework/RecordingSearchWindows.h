@@ -12,16 +12,19 @@
 namespace testsupport {
 
 // A search component as a specialised search screen would be: it returns the key it is
-// given and keeps what it was handed.
+// given and keeps what it was handed. It stands for a general search (a screen kind of
+// its own); `tipoTela` -1 makes it a search without a choice of screen.
 class RecordingSearchComponent : public QObject, public zol::TPesquisaComponente {
 public:
     void setNomePesquisa(const QString& nome) override { nomes << nome; }
     void set_Connection(zol::TConnection* c) override { conexao = c; }
     zol::TChavePesquisa ExecutaChave() override { return chave; }
+    int TipoTelaPesquisa() const override { return tipoTela; }
 
     QStringList nomes;
     zol::TConnection* conexao = nullptr;
     zol::TChavePesquisa chave;
+    int tipoTela = 0;
 };
 
 // The search windows as the user interface would show them, answered by the test and
@@ -44,7 +47,8 @@ public:
 
     QList<zol::TParametrosPesquisa> vistos;  // what each standard window was given
     QStringList filtros;                     // the searched table's filter as each opened
-    QStringList visoes;                      // the view each advanced window was given
+    QList<bool> vaziasNaPrimeira;  // whether each searched table was to open empty at first
+    QStringList visoes;            // the view each advanced window was given
     struct Tela {
         int tipo;
         zol::TConnection* conexao;

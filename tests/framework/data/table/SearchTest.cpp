@@ -158,9 +158,14 @@ TEST_P(Search, ASearchComponentPicksTheKey)
 {
     testsupport::RecordingSearchComponent componente;
     QObject outro;
+    testsupport::RecordingSearchComponent semTela;  // as the base search component is
+    semTela.tipoTela = -1;
     auto tb = tabela("TCLIENTE");
     tb->set_Pesquisa(&outro);
     EXPECT_EQ(tb->_Pesquisa(), nullptr) << "only a search component is kept";
+    tb->set_Pesquisa(&semTela);
+    EXPECT_EQ(tb->_Pesquisa(), nullptr) << "only a search with a choice of screen is kept";
+    EXPECT_EQ(semTela.conexao, nullptr);
     tb->set_Pesquisa(&componente);
     EXPECT_EQ(tb->_Pesquisa(), &componente);
     EXPECT_EQ(componente.conexao, &conexao());

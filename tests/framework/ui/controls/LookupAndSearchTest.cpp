@@ -177,6 +177,7 @@ TEST_F(LookupTest, ExtraButtons)
     EXPECT_EQ(janelas.vistos[0].tabela, "TCIDADE");
     EXPECT_EQ(janelas.vistos[0].nomePesquisa, "CIDADES");
     EXPECT_EQ(janelas.filtros[0], "UF = 'SP'");
+    EXPECT_FALSE(janelas.vaziasNaPrimeira[0]) << "the searched table opens with its rows";
     EXPECT_EQ(valor("COD_CIDADE"), 2);
     EXPECT_EQ(texto("CIDADE_EXTRA"), "Campinas");
     EXPECT_EQ(combo.ComboBox().currentText(), "Campinas");

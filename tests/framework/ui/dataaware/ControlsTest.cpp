@@ -2,11 +2,15 @@
 // read-only and masks, focus colours, the check box's values and the navigator's buttons.
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QFocusEvent>
 #include <QFormLayout>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include "framework/data/DS.h"
 #include "framework/library/Globals.h"
@@ -243,6 +247,36 @@ TEST_F(Controls, DateBoxFormats)
     produtos->post();
     EXPECT_EQ(scalar("select CADASTRO from TPRODUTO where CODIGO = 1").toDateTime().date(),
               QDate(2024, 2, 29));
+}
+
+TEST_F(Controls, DateBoxYearPopupStartsAt2000)
+{
+    TTBData data;
+    data.setDate(QDate(2014, 6, 1));
+    data.calendarWidget()->setCurrentPage(2014, 6);
+    auto* botaoAno = data.calendarWidget()->findChild<QToolButton*>("qt_calendar_yearbutton");
+    ASSERT_NE(botaoAno, nullptr);
+    QMouseEvent clique(QEvent::MouseButtonPress, QPointF(2, 2),
+                       botaoAno->mapToGlobal(QPointF(2, 2)), Qt::LeftButton, Qt::LeftButton,
+                       Qt::NoModifier);
+    QApplication::sendEvent(botaoAno, &clique);
+
+    QMenu* popup = data.PopupAno();
+    EXPECT_TRUE(popup->isVisible());
+    auto* spin = data.calendarWidget()->findChild<QWidget*>("qt_calendar_yearedit");
+    EXPECT_TRUE(!spin || spin->isHidden()) << "the list, not the spin box";
+    const QList<QToolButton*> anos = popup->findChildren<QToolButton*>();
+    ASSERT_EQ(anos.size(), QDate::currentDate().year() + 10 - 2000 + 1);
+    EXPECT_EQ(anos.front()->text(), "2000");
+    EXPECT_EQ(anos.back()->text(), QString::number(QDate::currentDate().year() + 10));
+    QToolButton* ano2014 = anos.at(14);
+    EXPECT_EQ(ano2014->text(), "2014");
+    EXPECT_TRUE(ano2014->isChecked()) << "the year shown";
+    tbtest::salvaImagem(*popup, QStringLiteral("tb_data_popup_ano"));
+    anos.at(7)->click();
+    EXPECT_EQ(data.calendarWidget()->yearShown(), 2007);
+    EXPECT_EQ(data.calendarWidget()->monthShown(), 6);
+    EXPECT_FALSE(popup->isVisible());
 }
 
 TEST_F(Controls, CheckBoxValues)

@@ -556,6 +556,7 @@ TEST(GridSearchColumns, TheFieldsASearchCopiesBackGoIntoItsTablesFields)
         void setNomePesquisa(const QString& nome) override { pesquisas << nome; }
         void set_Connection(TConnection*) override {}
         TChavePesquisa ExecutaChave() override { return {}; }  // nothing chosen
+        int TipoTelaPesquisa() const override { return tpProduto; }
         QStringList pesquisas;
     };
     struct Telas : TCamadaJanelasPesquisa {

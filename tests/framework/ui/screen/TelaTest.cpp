@@ -26,6 +26,7 @@
 #include "framework/ui/screen/UserDefinedFields.h"
 #include "framework/ui/script/ScriptEngine.h"
 #include "framework/ui/script/ScriptLibraries.h"
+#include "framework/ui/script/TableComponents.h"
 #include "tests/support/RecordingPresenter.h"
 #include "tests/support/framework/FrameworkGlobals.h"
 #include "tests/support/widgets/WindowLayout.h"
@@ -377,6 +378,88 @@ TEST_F(Tela, ScriptsSeeTheScreenItsComponentsAndTheCompanyModule)
         "dmEmpresa_TBEmpresa.objectName; }");
     tela.Scripter().Execute();
     EXPECT_EQ(tela.Scripter().CallFunction("f").toString(), "FMClientes|Ana|TBEmpresa");
+}
+
+// A screen that keeps the company table its script hook was given each time.
+class TFMEmpresas : public TTTela {
+public:
+    QList<std::pair<int, TTB*>> chamadas;
+
+protected:
+    void ExecutaScritp(TTB* TBEmpresa, int TipoExecucao, const QString& NomeRegraValidar) override
+    {
+        chamadas.append({TipoExecucao, TBEmpresa});
+        TTTela::ExecutaScritp(TBEmpresa, TipoExecucao, NomeRegraValidar);
+    }
+};
+
+TEST_F(Tela, TheScriptHookGetsTheCompanyModulesOwnTable)
+{
+    // A host that opened its own company module: the library's table is another one.
+    QObject modulo;
+    auto* doModulo = new TTBComponente(&modulo, "TBEmpresa");
+    TTBComponente daBiblioteca(nullptr, "TBEmpresaGlobal");
+    dmEmpresa = &modulo;
+    XTBEmpresa = &daBiblioteca;
+    struct Limpa {
+        ~Limpa()
+        {
+            dmEmpresa = nullptr;
+            XTBEmpresa = nullptr;
+        }
+    } limpa;
+
+    TFMEmpresas tela;
+    tela.Scripter().SetSourceCode(
+        "function ExecutaScritp(TBEmpresa, TipoExecucao) {"
+        "  cTexto = cTexto + TipoExecucao + ':' + TBEmpresa.objectName + ';'; }");
+    cTexto.clear();
+    tela.AfterConstruction();
+    tela.show();
+    // Creation and showing, and activation when the window system reports it.
+    ASSERT_GE(tela.chamadas.size(), 2);
+    EXPECT_EQ(tela.chamadas[0].first, 1);
+    EXPECT_EQ(tela.chamadas[1].first, 0);
+    for (const auto& [tipo, tabela] : tela.chamadas)
+        EXPECT_EQ(tabela, doModulo) << "kind " << tipo;
+    EXPECT_TRUE(cTexto.startsWith("1:TBEmpresa;0:TBEmpresa;")) << cTexto.toStdString();
+    cTexto.clear();
+
+    // A module without a company table gives the hook none.
+    delete doModulo;
+    TFMEmpresas outra;
+    outra.AfterConstruction();
+    EXPECT_EQ(outra.chamadas, (QList<std::pair<int, TTB*>>{{1, nullptr}}));
+}
+
+TEST_F(Tela, MessageHooksAreEmptyForDescendantsToFill)
+{
+    class TFMTeclas : public TTTela {
+    public:
+        QList<QEvent::Type> vistas;
+        void Teclas(TMsg& MSG, bool& HANDLED) override
+        {
+            vistas << MSG.message;
+            HANDLED = MSG.message == QEvent::KeyPress;
+        }
+    };
+    TTTela base;
+    TMsg tecla{&base, QEvent::KeyPress, nullptr};
+    bool tratada = false;
+    base.PROCESSAMSG(tecla, tratada);
+    base.Teclas(tecla, tratada);
+    base.VerificaBotoes();
+    EXPECT_FALSE(tratada) << "the base screen handles no message";
+
+    TFMTeclas descendente;
+    TTTela& comoBase = descendente;
+    comoBase.Teclas(tecla, tratada);
+    EXPECT_TRUE(tratada);
+    TMsg outra{&base, QEvent::MouseButtonPress, nullptr};
+    tratada = false;
+    comoBase.PROCESSAMSG(outra, tratada);
+    EXPECT_FALSE(tratada);
+    EXPECT_EQ(descendente.vistas, QList<QEvent::Type>{QEvent::KeyPress});
 }
 
 TEST_F(Tela, GridsUpdateTogetherAndEachEndsOnce)

@@ -30,11 +30,28 @@ class FrameworkLibraries : public scripttest::EngineWithLibraries {};
 
 TEST_F(FrameworkLibraries, CriarComponenteMakesEveryFrameworkClassByName)
 {
-    const QStringList classes{"TQEPConnection", "TConnection",  "TTB",         "TDS",
-                              "TTBLookupCombo", "TTBGrid",      "TTBEdit",     "TTBComboBox",
-                              "TTBCustom",      "TTBNavigator", "TTBSpinEdit", "TZOLRecordView",
-                              "TZOL_Ftp",       "TTBData",      "TTBCheckBox", "TTBImage",
-                              "TZOLQuery"};
+    const QStringList classes{"TQEPConnection",
+                              "TConnection",
+                              "TTB",
+                              "TDS",
+                              "TTBLookupCombo",
+                              "TTBGrid",
+                              "TTBEdit",
+                              "TTBComboBox",
+                              "TTBCustom",
+                              "TTBNavigator",
+                              "TTBSpinEdit",
+                              "TZOLRecordView",
+                              "TZOL_Ftp",
+                              "TTBData",
+                              "TTBCheckBox",
+                              "TTBImage",
+                              "TZOLQuery",
+                              "TTBRichEdit",
+                              "TFrame_SubGrupos",
+                              "TQEPControle",
+                              "TQEPcxPageControl",
+                              "TQEPcxGrid"};
     ASSERT_EQ(ClassesScriptFramework().size(), classes.size());
     for (const QString& classe : classes) {
         const QString nome = "c" + classe;

@@ -15,8 +15,12 @@
 #include "framework/data/FrameworkConnection.h"
 #include "framework/library/FiscalLists.h"
 #include "framework/library/Globals.h"
+#include "framework/library/MessagePresenter.h"
+#include "framework/library/Messages.h"
 #include "framework/library/Scrambling.h"
+#include "framework/ui/dialogs/WidgetMessagePresenter.h"
 #include "framework/ui/script/ScriptLibraries.h"
+#include "platform/ini/IniFile.h"
 #include "tests/framework/ui/script/ScriptTestUtil.h"
 #include "tests/support/RecordingPresenter.h"
 #include "tests/support/framework/FrameworkGlobals.h"
@@ -117,7 +121,7 @@ const char* const globaisGravaveis =
     "xemail_POP_VersaoSSL xemail_assinatura_email XUltimaTabelaSincronizada";
 const char* const globaisSomenteLeitura =
     "XConexao XTBEmpresa XEstilo clCorFundo clCorHint clCorFonteHint clCorDigitacao MudaCor "
-    "MudaCorState xVersaoQEP Forms";
+    "MudaCorState xVersaoQEP Forms fmmsg ZOL";
 
 QStringList nomes(const char* lista)
 {
@@ -170,6 +174,52 @@ TEST_F(FuncoesLibrary, GlobalsAreWrittenOrOnlyReadAsTheLibraryKeepsThem)
     EXPECT_TRUE(DadosAgenda.Lembrete);
     EXPECT_EQ(executa(engine, "return DadosAgenda.Assunto + DadosAgenda.CodEmpresa;").toString(),
               QStringLiteral("Reunião3"));
+}
+
+TEST_F(FuncoesLibrary, TheWaitWindowAppearsWithTheFirstMensagemAndGoesWithFechaMensagem)
+{
+    FechaMensagem();  // whatever an earlier test left
+    WidgetMessagePresenter janelas;
+    const auto instaladas = messagePresenterHook().install(&janelas);
+    EXPECT_TRUE(executa(engine, "return fmmsg === null;").toBool());
+    EXPECT_EQ(executa(engine,
+                      "Mensagem('Gravando...', 1, 4);"
+                      "return [fmmsg.objectName, fmmsg.msg.text, fmmsg.Gauge1.maximum,"
+                      " fmmsg.Visible].join('|');")
+                  .toString(),
+              "FMsg|Gravando...|4|true");
+    executa(engine, "fmmsg.Visible = false;");
+    ASSERT_TRUE(fmmsg);
+    EXPECT_FALSE(fmmsg->isVisible());
+    // A script that kept the window past FechaMensagem gets errors, not a freed window.
+    EXPECT_EQ(executa(engine,
+                      "var guardada = fmmsg; FechaMensagem(); var erros = [fmmsg === null];"
+                      "try { guardada.Visible = true; } catch (e) { erros.push(e.message); }"
+                      "try { guardada.FindComponent('msg'); } catch (e) { erros.push(e.message); }"
+                      "try { guardada.msg; } catch (e) { erros.push(e.message); }"
+                      "return erros.join('|');")
+                  .toString(),
+              "true|Visible: objeto inexistente|FindComponent: objeto inexistente|msg: objeto "
+              "inexistente");
+    EXPECT_FALSE(fmmsg);
+}
+
+TEST_F(FuncoesLibrary, TheSettingsFileIsTheOneTheLibraryHolds)
+{
+    EXPECT_TRUE(executa(engine, "return ZOL === null;").toBool());
+    platform::IniFile arquivo(pasta.filePath("ZOL.ini"));
+    ZOL = &arquivo;
+    executa(engine, "ZOL.WriteString('MENU', 'Tema', 'Escuro'); ZOL.WriteInteger('MENU', 'N', 3);");
+    EXPECT_EQ(arquivo.ReadString("MENU", "Tema", ""), "Escuro");
+    EXPECT_EQ(
+        executa(engine,
+                "return [ZOL.ReadString('MENU', 'Tema', '-'), ZOL.ReadInteger('MENU', 'N', 0),"
+                " ZOL.ReadSection('MENU').join(','), ZOL.ValueExists('MENU', 'X'),"
+                " ZOL.FileName === PASTA + 'ZOL.ini'].join('|');")
+            .toString(),
+        "Escuro|3|Tema,N|false|true");
+    ZOL = nullptr;
+    EXPECT_TRUE(executa(engine, "return ZOL === null;").toBool());
 }
 
 TEST_F(FuncoesLibrary, SettingsRowsAsObjectsKeysAndNumbers)

@@ -1,5 +1,6 @@
 // The platform's script libraries that have a counterpart here: SysUtils and DateUtils
-// routines, the string list, the dialogs and the common settings of widgets.
+// routines, the string list, the dialogs, the common settings of widgets, the InfoPower
+// grids and the data-access unit's SQL routines.
 
 #include <gtest/gtest.h>
 
@@ -7,8 +8,10 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include "framework/ui/dataaware/TBGrid.h"
 #include "framework/ui/script/Rtti.h"
 #include "framework/ui/script/ScriptLibraries.h"
+#include "framework/ui/script/TableComponents.h"
 #include "platform/core/DateTime.h"
 #include "platform/dialogs/MessageDialog.h"
 #include "tests/framework/ui/script/ScriptTestUtil.h"
@@ -102,6 +105,42 @@ TEST_F(PlatformLibraries, WidgetsHaveTheirUsualSettingsAndClassesNames)
         "12310true");
     executa(engine, "CriarComponente(FMTeste, 'TMemo', 'mmObs', '');");
     EXPECT_NE(ComponenteDoDono(&tela, "mmObs"), nullptr);
+}
+
+TEST_F(PlatformLibraries, TheInfoPowerGridsAreTheTBGrid)
+{
+    executa(engine,
+            "var g = TwwDBGrid_Create(FMTeste); g.Name = 'grdItens';"
+            "var b = TwwCustomDBGrid_Create(FMTeste); b.Name = 'grdBase';"
+            "CriarComponente(FMTeste, 'TwwDBGrid', 'grdNomeado', '');");
+    for (const char* nome : {"grdItens", "grdBase", "grdNomeado"})
+        EXPECT_NE(qobject_cast<TTBGrid*>(ComponenteDoDono(&tela, nome)), nullptr) << nome;
+    // The TB grid's data source, through the InfoPower grid's name.
+    auto* fonte = new TDSComponente("DSItens", &tela);
+    engine.AddComponent(fonte);
+    executa(engine, "var g = FMTeste.FindComponent('grdItens'); g.DataSource = DSItens;");
+    EXPECT_EQ(qobject_cast<TTBGrid*>(ComponenteDoDono(&tela, "grdItens"))->DataSource(), fonte);
+}
+
+TEST_F(PlatformLibraries, DBCommonTellsTheTableAStatementReadsAndWhetherItTakesParameters)
+{
+    const struct {
+        const char* sql;
+        const char* resposta;  // the table, twice, and whether it takes parameters
+    } casos[] = {
+        {"select * from TCLIENTE where CODIGO = :codigo", "TCLIENTE|TCLIENTE|true"},
+        {"select c.NOME from TCLIENTE c, TCIDADE d where c.COD_CIDADE = d.CODIGO", "||false"},
+        {"select NOME from TCLIENTE join TCIDADE on 1 = 1", "||false"},
+        {"select ':nao' as texto from TCIDADE -- :comentario", "TCIDADE|TCIDADE|false"},
+        {"update TCLIENTE set NOME = :nome", "||true"},
+    };
+    engine.SetSourceCode(
+        "function f(sql) { return [GetTableNameFromSQL(sql), GetTableNameFromQuery(sql),"
+        " SQLRequiresParams(sql)].join('|'); }");
+    engine.Execute();
+    for (const auto& caso : casos)
+        EXPECT_EQ(engine.CallFunction("f", {QString::fromUtf8(caso.sql)}).toString(), caso.resposta)
+            << caso.sql;
 }
 
 }  // namespace

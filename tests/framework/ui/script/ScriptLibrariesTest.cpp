@@ -43,6 +43,7 @@ TEST(ScriptLibraries, AddsTheRegisteredOnesInTheirOrderAndSaysWhichAreMissing)
                                                   "Forms",
                                                   "Dialogs",
                                                   "DB",
+                                                  "DBCommon",
                                                   "Grids",
                                                   "ExtCtrls",
                                                   "StdCtrls",
@@ -51,6 +52,8 @@ TEST(ScriptLibraries, AddsTheRegisteredOnesInTheirOrderAndSaysWhichAreMissing)
                                                   "Provider",
                                                   "Mask",
                                                   "SysUtils",
+                                                  "Wwdbgrid",
+                                                  "Wwdbigrd",
                                                   "TB",
                                                   "TBLookupCombo",
                                                   "DS",
@@ -69,25 +72,34 @@ TEST(ScriptLibraries, AddsTheRegisteredOnesInTheirOrderAndSaysWhichAreMissing)
                                                   "TBImage",
                                                   "QEPcxGrid",
                                                   "zol.RTTI.Script"}));
-    // The rest have no counterpart (the import and export wrappers come with the interface's
-    // start-up).
-    EXPECT_EQ(ausentes, (QStringList{"TatDBCommonLibrary",      "TatWindowsLibrary",
-                                     "TatShellAPILibrary",      "TatChartLibrary",
-                                     "TatSeriesLibrary",        "TatTeEngineLibrary",
-                                     "TatTeeProcsLibrary",      "TatDBChartLibrary",
-                                     "TatTDMULTIPLibrary",      "TatWwdbgridLibrary",
-                                     "TatWwdbigrdLibrary",      "TatZOLImportWizardLibrary",
-                                     "TatZOLImportXLSLibrary",  "TatZOLExport3DialogLibrary",
-                                     "TatZOLExport3XLSLibrary", "TatppReportLibrary",
-                                     "TatppEndUsrLibrary",      "TatppDBPipeLibrary",
-                                     "TatppTmplatLibrary",      "TatdaIDELibrary",
-                                     "TatppDBBDELibrary",       "TatppCommLibrary",
-                                     "TatppRelatvLibrary",      "TatppDBLibrary"}));
+    // The rest have no counterpart: the platform's Windows units, the charts and the report
+    // designer's (the import and export wrappers come with the interface's start-up).
+    EXPECT_EQ(ausentes, (QStringList{"TatWindowsLibrary",
+                                     "TatShellAPILibrary",
+                                     "TatChartLibrary",
+                                     "TatSeriesLibrary",
+                                     "TatTeEngineLibrary",
+                                     "TatTeeProcsLibrary",
+                                     "TatDBChartLibrary",
+                                     "TatTDMULTIPLibrary",
+                                     "TatZOLImportWizardLibrary",
+                                     "TatZOLImportXLSLibrary",
+                                     "TatZOLExport3DialogLibrary",
+                                     "TatZOLExport3XLSLibrary",
+                                     "TatppReportLibrary",
+                                     "TatppEndUsrLibrary",
+                                     "TatppDBPipeLibrary",
+                                     "TatppTmplatLibrary",
+                                     "TatdaIDELibrary",
+                                     "TatppDBBDELibrary",
+                                     "TatppCommLibrary",
+                                     "TatppRelatvLibrary",
+                                     "TatppDBLibrary"}));
     EXPECT_EQ(scripttest::executa(engine, "return cDiasTeste;").toInt(), 7);
 
     // Adding them again leaves each library once.
     RegistraBibliotecasScript(depois);
-    EXPECT_EQ(depois.LibraryNames().size(), 35);
+    EXPECT_EQ(depois.LibraryNames().size(), 38);
 }
 
 TEST(ScriptLibraries, TheCompanyModulesComponentsArePrefixed)

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -492,6 +493,40 @@ TEST_P(SupplierSearch, WhatTheSuppliersSupply)
     EXPECT_EQ(j->Edit1->text(), "");
 }
 
+TEST_P(SupplierSearch, TheFilterListsFollowTheCompanyWhenTheyDropDownNotWhenEntered)
+{
+    insere("TFAMILIA", "COD_EMPRESA, CODIGO, NOME", {"2, 20, 'De outra empresa'"});
+    insere("TGRUPO_SERV_TERCEIRO", "COD_EMPRESA, CODIGO, DESCRICAO", {"2, 17, 'De outra'"});
+    auto j = fornecedores();
+    const struct {
+        TTBLookupCombo* lista;
+        TTB* tabela;
+    } caixas[] = {{j->edFamilia, &j->TBFamilia},
+                  {j->edGrupo, &j->TBGrupo},
+                  {j->edGrupoServTerc, &j->TBGrupoServTer},
+                  {j->edSubGrupoServTerc, &j->TBSubGrupoServTer},
+                  {j->edTipoME, &j->TBTipoMe},
+                  {j->edFormatoME, &j->TBFormatoME}};
+    for (const auto& caixa : caixas) {
+        SCOPED_TRACE(caixa.lista->objectName().toStdString());
+        QFocusEvent entrada(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(caixa.lista, &entrada);
+        EXPECT_FALSE(caixa.tabela->Filtered()) << "entering the box leaves its list alone";
+        caixa.lista->showPopup();
+        EXPECT_TRUE(caixa.tabela->Filtered());
+        EXPECT_TRUE(caixa.tabela->Filter().startsWith("cod_empresa = :"))
+            << caixa.tabela->Filter().toStdString();
+        caixa.lista->hidePopup();
+    }
+    QStringList familias, grupos;
+    for (int i = 0; i < j->edFamilia->count(); ++i)
+        familias << j->edFamilia->itemText(i);
+    for (int i = 0; i < j->edGrupoServTerc->count(); ++i)
+        grupos << j->edGrupoServTerc->itemText(i);
+    EXPECT_EQ(familias, QStringList{"Fixadores"});
+    EXPECT_EQ(grupos, QStringList{"Usinagem"});
+}
+
 INSTANTIATE_ON_TABLE_ENGINES(SupplierSearch);
 
 // ---------------------------------------------------------------- invoices
@@ -513,6 +548,15 @@ protected:
                 "1, 4, NULL, '1'' or ''1''=''1', NULL"});
     }
     static QStringList numeros(TFMPesquisa& j) { return achados(j, "NUMERO"); }
+    // The report of the select list's field SEM_DICIONARIO, missing from the dictionary.
+    static QString semDicionario(const char* tabela)
+    {
+        return QStringLiteral(
+                   "Campo \"SEM_DICIONARIO\" da cláusula de seleção da tabela de "
+                   "Pesquisa (XTB) \"%1\" não encontrado!\rVerificar propriedade "
+                   "_CamposSQL e/ou _CamposAdicionaisXTbPesquisa")
+            .arg(QLatin1String(tabela));
+    }
     static void configuracao(TFMPesquisaNotaFiscal& j, const char* codigo)
     {
         j.edConfigBeforeDropDown();
@@ -565,14 +609,34 @@ TEST_P(InvoiceSearch, FieldsMissingFromTheDictionaryAreLeftOutAndReportedOnce)
     auto j = janela<TFMPesquisaNotaFiscal>("TNOTA_FISCAL", QString(), [](TFMPesquisaNotaFiscal& w) {
         w.XTB._CamposAdicionaisParaPesquisa = "SEM_DICIONARIO, NUMERO, sem_dicionario";
     });
-    EXPECT_EQ(
-        mensagens(),
-        QStringList{"Campo \"SEM_DICIONARIO\" da cláusula de seleção da tabela de Pesquisa (XTB) "
-                    "\"TNOTA_FISCAL\" não encontrado!\rVerificar propriedade _CamposSQL e/ou "
-                    "_CamposAdicionaisXTbPesquisa"});
+    EXPECT_EQ(mensagens(), QStringList{semDicionario("TNOTA_FISCAL")});
     EXPECT_FALSE(j->XCamposSelect.contains("SEM_DICIONARIO"));
     procura(*j, "102");
     EXPECT_EQ(numeros(*j), QStringList{"102"}) << "the search goes on without the field";
+}
+
+TEST_P(InvoiceSearch, TheMissingFieldMessageQuotesTheTableAsItsDefinitionWritesIt)
+{
+    dicionario().addSearch("tnota_fiscal", 0, "NUMERO", "COD_EMPRESA;NUMERO", "Número");
+    auto j = janela<TFMPesquisaNotaFiscal>("tnota_fiscal", QString(), [](TFMPesquisaNotaFiscal& w) {
+        w.XTB._CamposAdicionaisParaPesquisa = "SEM_DICIONARIO";
+    });
+    EXPECT_EQ(mensagens(), QStringList{semDicionario("tnota_fiscal")});
+}
+
+TEST_P(InvoiceSearch, OpenedFilteredItSearchesAtOnceAndWaitsInTheSearchEditor)
+{
+    auto j = janela<TFMPesquisaNotaFiscal>("TNOTA_FISCAL", QString(),
+                                           [](TFMPesquisaNotaFiscal& w) { w.xFiltrado = true; });
+    EXPECT_EQ(numeros(*j), (QStringList{"100", "101", "102"}));
+    EXPECT_EQ(j->focusWidget(), j->EPesquisa);
+
+    // The standard window puts the rows found in front instead.
+    auto padrao =
+        janela<TFMPesquisa>("TNOTA_FISCAL", QString(), [](TFMPesquisa& w) { w.xFiltrado = true; });
+    EXPECT_EQ(numeros(*padrao), (QStringList{"100", "101", "102"}));
+    EXPECT_NE(padrao->focusWidget(), padrao->EPesquisa);
+    EXPECT_TRUE(padrao->TBGridPesq->isAncestorOf(padrao->focusWidget()));
 }
 
 TEST_P(InvoiceSearch, DateDefinitionUsesTheDateEditor)

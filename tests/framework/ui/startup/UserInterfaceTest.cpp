@@ -133,6 +133,8 @@ std::vector<std::pair<const char*, bool>> hooksFilled()
         {"import and export classes", registroClassesComponente().find("TZOLImportXLS") != nullptr},
         {"import and export libraries",
          registroBibliotecasScript().find("TatZOLExport3XLSLibrary") != nullptr},
+        {"base screen class", registroClassesComponente().find("TTTela") != nullptr},
+        {"search component classes", registroClassesComponente().find("TPesquisaQEP") != nullptr},
     };
 }
 
