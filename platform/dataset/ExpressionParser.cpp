@@ -1,3 +1,5 @@
+#include <optional>
+
 #include "platform/dataset/ExpressionNodes.h"
 
 namespace platform::expression {
@@ -197,39 +199,77 @@ private:
         advance();
     }
 
+    // The nesting a recursive rule adds, held for as long as the rule reads.
+    class Nesting {
+    public:
+        explicit Nesting(Parser& parser) : parser_(parser)
+        {
+            if (parser_.depth_ == kDeepestExpression)
+                parser_.error(QStringLiteral("Expression nested deeper than %1 levels")
+                                  .arg(kDeepestExpression));
+            ++parser_.depth_;
+        }
+        ~Nesting() { --parser_.depth_; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        Parser& parser_;
+    };
+
     static std::unique_ptr<Node> binary(BinaryNode::Op op, std::unique_ptr<Node> l,
                                         std::unique_ptr<Node> r)
     {
         auto node = std::make_unique<BinaryNode>();
-        node->op = op;
+        node->ops.push_back(op);
         node->children.push_back(std::move(l));
         node->children.push_back(std::move(r));
         return node;
     }
 
+    // `first` followed by every (operator, operand) that `nextOp` and `operand` read, as one
+    // chain; `first` alone when no operator follows.
+    template <typename NextOp, typename Operand>
+    std::unique_ptr<Node> chain(std::unique_ptr<Node> first, NextOp nextOp, Operand operand)
+    {
+        std::optional<BinaryNode::Op> op = nextOp();
+        if (!op)
+            return first;
+        auto node = std::make_unique<BinaryNode>();
+        node->children.push_back(std::move(first));
+        for (; op; op = nextOp()) {
+            advance();
+            node->ops.push_back(*op);
+            node->children.push_back(operand());
+        }
+        return node;
+    }
+
     std::unique_ptr<Node> orExpr()
     {
-        auto left = andExpr();
-        while (isKeyword("OR")) {
-            advance();
-            left = binary(BinaryNode::Or, std::move(left), andExpr());
-        }
-        return left;
+        const Nesting nesting(*this);
+        return chain(
+            andExpr(),
+            [&]() -> std::optional<BinaryNode::Op> {
+                return isKeyword("OR") ? std::optional(BinaryNode::Or) : std::nullopt;
+            },
+            [&] { return andExpr(); });
     }
 
     std::unique_ptr<Node> andExpr()
     {
-        auto left = notExpr();
-        while (isKeyword("AND")) {
-            advance();
-            left = binary(BinaryNode::And, std::move(left), notExpr());
-        }
-        return left;
+        return chain(
+            notExpr(),
+            [&]() -> std::optional<BinaryNode::Op> {
+                return isKeyword("AND") ? std::optional(BinaryNode::And) : std::nullopt;
+            },
+            [&] { return notExpr(); });
     }
 
     std::unique_ptr<Node> notExpr()
     {
         if (isKeyword("NOT")) {
+            const Nesting nesting(*this);
             advance();
             auto node = std::make_unique<UnaryNode>();
             node->op = UnaryNode::Not;
@@ -316,38 +356,43 @@ private:
 
     std::unique_ptr<Node> additive()
     {
-        auto left = term();
-        while (isOp("+") || isOp("-")) {
-            const auto op = isOp("+") ? BinaryNode::Add : BinaryNode::Sub;
-            advance();
-            left = binary(op, std::move(left), term());
-        }
-        return left;
+        return chain(
+            term(),
+            [&]() -> std::optional<BinaryNode::Op> {
+                if (isOp("+"))
+                    return BinaryNode::Add;
+                if (isOp("-"))
+                    return BinaryNode::Sub;
+                return std::nullopt;
+            },
+            [&] { return term(); });
     }
 
     std::unique_ptr<Node> term()
     {
-        auto left = unary();
-        while (isOp("*") || isOp("/")) {
-            const auto op = isOp("*") ? BinaryNode::Mul : BinaryNode::Div;
-            advance();
-            left = binary(op, std::move(left), unary());
-        }
-        return left;
+        return chain(
+            unary(),
+            [&]() -> std::optional<BinaryNode::Op> {
+                if (isOp("*"))
+                    return BinaryNode::Mul;
+                if (isOp("/"))
+                    return BinaryNode::Div;
+                return std::nullopt;
+            },
+            [&] { return unary(); });
     }
 
     std::unique_ptr<Node> unary()
     {
+        while (isOp("+"))
+            advance();
         if (isOp("-")) {
+            const Nesting nesting(*this);
             advance();
             auto node = std::make_unique<UnaryNode>();
             node->op = UnaryNode::Minus;
             node->children.push_back(unary());
             return node;
-        }
-        if (isOp("+")) {
-            advance();
-            return unary();
         }
         return primary();
     }
@@ -465,6 +510,7 @@ private:
     Token current_;
     bool aggregates_;
     const std::function<Field*(const QString&)>& resolve_;
+    int depth_ = 0;
 };
 
 }  // namespace
@@ -472,6 +518,10 @@ private:
 std::unique_ptr<Node> parse(const QString& text, bool aggregates,
                             const std::function<Field*(const QString&)>& resolve)
 {
+    if (text.size() > kLongestExpression)
+        throw DataSetError(QStringLiteral("Expression of %1 characters is longer than %2")
+                               .arg(text.size())
+                               .arg(kLongestExpression));
     Parser parser(text, aggregates, resolve);
     return parser.parseAll();
 }
