@@ -826,11 +826,11 @@ private:
 
     // Qt's tables are full grids, so a row shorter than its table is padded with empty
     // cells. So that padding cannot grow as rows times columns of the input, a table is at
-    // most 63 columns wide (Word's widest) and holds at most 8 cells for each cell and row
+    // most 63 columns wide (Word's widest) and holds at most 4 cells for each cell and row
     // end read into it, with room for 63 more: a cell past the last column joins the last
     // column's cell, and a row the table cannot pad any more starts a new table below it.
     static constexpr int kWidestTable = 63;
-    static constexpr int kCellsPerCellRead = 8;
+    static constexpr int kCellsPerCellRead = 4;
 
     struct RowDefinition {
         std::vector<int> boundaries;  // \cellx: each cell's right edge

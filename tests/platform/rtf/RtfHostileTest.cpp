@@ -53,7 +53,7 @@ void expectAllCells(const QString& text, int count)
 
 }  // namespace
 
-TEST(RtfHostile, TablesHoldAtMostEightCellsForEachCellRead)
+TEST(RtfHostile, TablesHoldAtMostFourCellsForEachCellRead)
 {
     // A first row of n cells and n rows of one cell each: padded to the widest row, a
     // 9.8 kB text became a million cells.
@@ -98,7 +98,7 @@ TEST(RtfHostile, TablesHoldAtMostEightCellsForEachCellRead)
         QTextDocument document;
         ASSERT_TRUE(readRtf(document, c.rtf));
         const qsizetype tables = tablesIn(document.rootFrame()).size();
-        EXPECT_LE(gridCells(document), 8 * (c.cellsRead + 63 * tables));
+        EXPECT_LE(gridCells(document), 4 * (c.cellsRead + 63 * tables));
         expectAllCells(rtfPlainText(document), c.texts);
         // What was read writes back and reads again within the same bounds.
         QTextDocument again;
