@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""Writes the seed corpus of the fuzz harnesses: small valid inputs of each reader, and the
-hostile inputs that once cost a reader far more time or memory than their size (or crashed
-it), which the replay test keeps passing. Run from anywhere; it rewrites fuzz/corpus/<name>/
-files of the names below and leaves the others (the .xls seeds, findings kept from fuzzing
-runs) alone. The .xls seeds were written by platform/xls's XlsWorkbook; the hostile .xls
-inputs are made from them here."""
+"""Writes the inputs of the fuzz harnesses: in fuzz/corpus/<harness>/ the seeds, small valid
+inputs of each reader that fuzzing starts from; in fuzz/hostile/<harness>/ the inputs that
+once cost a reader far more time or memory than their size, or crashed it, which the replay
+test keeps passing (too slow, as they were, for fuzzing to start from). Run from anywhere; it
+rewrites the files of the names below and leaves the others alone (the .xls seeds, written by
+platform/xls's XlsWorkbook, and the findings of fuzzing runs). The hostile .xls inputs are
+made from the seeds here."""
 
 import io
 import pathlib
@@ -12,14 +13,19 @@ import struct
 import zipfile
 
 CORPUS = pathlib.Path(__file__).resolve().parent / "corpus"
+HOSTILE = pathlib.Path(__file__).resolve().parent / "hostile"
 
 
-def write(harness, name, data):
+def write(harness, name, data, root=CORPUS):
     if isinstance(data, str):
         data = data.encode("utf-8")
-    folder = CORPUS / harness
+    folder = root / harness
     folder.mkdir(parents=True, exist_ok=True)
     (folder / name).write_bytes(data)
+
+
+def hostile(harness, name, data):
+    write(harness, name, data, HOSTILE)
 
 
 # ---- RTF
@@ -49,15 +55,15 @@ write("rtf", "pictures.rtf",
 # A first row of 700 cells and 700 rows of one cell: padded to the widest row, 9.8 kB took
 # 11 s to read and 337 MB.
 n = 700
-write("rtf", "hostile-ragged-table.rtf",
-      "{\\rtf1 " + "\\cell" * n + "\\row" + "\\cell\\row" * n + "}")
+hostile("rtf", "ragged-table.rtf",
+        "{\\rtf1 " + "\\cell" * n + "\\row" + "\\cell\\row" * n + "}")
 m = 300  # nested rows take more bytes each
-write("rtf", "hostile-ragged-nested-table.rtf",
-      "{\\rtf1 \\intbl " + "\\itap2\\nestcell" * m + "{\\*\\nesttableprops\\nestrow}"
-      + "\\itap2\\nestcell{\\*\\nesttableprops\\nestrow}" * m + "\\itap1\\cell\\row}")
+hostile("rtf", "ragged-nested-table.rtf",
+        "{\\rtf1 \\intbl " + "\\itap2\\nestcell" * m + "{\\*\\nesttableprops\\nestrow}"
+        + "\\itap2\\nestcell{\\*\\nesttableprops\\nestrow}" * m + "\\itap1\\cell\\row}")
 # Ten metafiles shown at 4000 x 4000: 468 bytes took 643 MB of placeholders.
-write("rtf", "hostile-metafile-placeholders.rtf",
-      "{\\rtf1 " + "{\\pict\\emfblip\\picwgoal60000\\pichgoal60000 01}" * 10 + "}")
+hostile("rtf", "metafile-placeholders.rtf",
+        "{\\rtf1 " + "{\\pict\\emfblip\\picwgoal60000\\pichgoal60000 01}" * 10 + "}")
 
 # ---- MQTT: the first byte is the slice size the stream arrives in (0: all at once)
 
@@ -120,18 +126,18 @@ for i, text in enumerate([
 ]):
     write("expression", "valid-%d" % i, text)
 for name, text in [
-        ("hostile-overflow-add", "9223372036854775807 + 1"),
-        ("hostile-overflow-negate", "-(-9223372036854775807 - 1)"),
-        ("hostile-overflow-multiply", "CODIGO * 3037000500 * 3037000500"),
-        ("hostile-substring-start", "SUBSTRING('abc', 1e300)"),
-        ("hostile-substring-length", "SUBSTRING('abc', 1, 1e10)"),
-        ("hostile-substring-least-int", "SUBSTRING('abc', -2147483648)"),
-        ("hostile-year", "YEAR(1e300)"),
+        ("overflow-add", "9223372036854775807 + 1"),
+        ("overflow-negate", "-(-9223372036854775807 - 1)"),
+        ("overflow-multiply", "CODIGO * 3037000500 * 3037000500"),
+        ("substring-start", "SUBSTRING('abc', 1e300)"),
+        ("substring-length", "SUBSTRING('abc', 1, 1e10)"),
+        ("substring-least-int", "SUBSTRING('abc', -2147483648)"),
+        ("year", "YEAR(1e300)"),
         # 12,000 nested parentheses (24 kB) and a chain of 20,000 terms overflowed the stack.
-        ("hostile-nesting", "(" * 12000 + "1" + ")" * 12000),
-        ("hostile-chain", "CODIGO" + "+1" * 19999),
+        ("nesting", "(" * 12000 + "1" + ")" * 12000),
+        ("chain", "CODIGO" + "+1" * 19999),
 ]:
-    write("expression", name, text)
+    hostile("expression", name, text)
 
 # ---- HTML of e-mails: the first byte is the width lines are wrapped to
 
@@ -140,7 +146,7 @@ write("html_to_text", "mail.html", "\x48<html><head><title>Aviso</title><style>p
                                    "<table><tr><td>1</td><td>2</td></tr></table><!-- fim --><br>"
                                    "&#8364; 10,00 &amp; mais<script>x<y</script></body></html>")
 # <script> repeated, never closed: 192 kB took 3.5 s.
-write("html_to_text", "hostile-scripts.html", "\x48" + "<script>" * 24000)
+hostile("html_to_text", "scripts.html", "\x48" + "<script>" * 24000)
 
 # ---- .xlsx: a workbook (zip) as it stands, or a worksheet's XML and after a zero byte the
 # shared strings' XML
@@ -156,24 +162,29 @@ write("xlsx", "sheet.xml",
 
 
 def workbook(sheet_rows):
+    parts = {
+        "xl/workbook.xml": '<workbook xmlns:r="http://schemas.openxmlformats.org/officeDocument/'
+                           '2006/relationships"><sheets><sheet name="Plan1" sheetId="1" '
+                           'r:id="rId1"/></sheets></workbook>',
+        "xl/_rels/workbook.xml.rels": '<Relationships><Relationship Id="rId1" '
+                                      'Target="worksheets/sheet1.xml"/></Relationships>',
+        "xl/worksheets/sheet1.xml": SHEET % sheet_rows,
+    }
     out = io.BytesIO()
-    with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as package:
-        package.writestr("xl/workbook.xml",
-                         '<workbook xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/'
-                         'relationships"><sheets><sheet name="Plan1" sheetId="1" r:id="rId1"/>'
-                         '</sheets></workbook>')
-        package.writestr("xl/_rels/workbook.xml.rels",
-                         '<Relationships><Relationship Id="rId1" Target="worksheets/sheet1.xml"/>'
-                         '</Relationships>')
-        package.writestr("xl/worksheets/sheet1.xml", SHEET % sheet_rows)
+    with zipfile.ZipFile(out, "w") as package:
+        for name, text in parts.items():
+            # A fixed date, so that the same parts give the same bytes.
+            entry = zipfile.ZipInfo(name, date_time=(2025, 1, 1, 0, 0, 0))
+            entry.compress_type = zipfile.ZIP_DEFLATED
+            package.writestr(entry, text)
     return out.getvalue()
 
 
 # 100 empty rows, each a sheet's height below the one before: 1 kB gave 104,857,500 rows.
-write("xlsx", "hostile-far-rows.xlsx", workbook("".join('<row r="%d"/>' % (i * 1048575)
-                                                        for i in range(1, 101))))
+hostile("xlsx", "far-rows.xlsx",
+        workbook("".join('<row r="%d"/>' % (i * 1048575) for i in range(1, 101))))
 # Empty cells in the column after the last: each row padded to 18,277 cells, 6 GB and more.
-write("xlsx", "hostile-far-columns.xlsx", workbook('<row><c r="ZZZ1"/></row>' * 10000))
+hostile("xlsx", "far-columns.xlsx", workbook('<row><c r="ZZZ1"/></row>' * 10000))
 
 # ---- .xls
 
@@ -189,8 +200,8 @@ def patched_record(data, record, body, replacement):
 
 three = (CORPUS / "xls" / "tres-textos.xls").read_bytes()
 # A shared-string table claiming 536 million strings: gigabytes asked for at once.
-write("xls", "hostile-string-count.xls",
-      patched_record(three, 0x00FC, struct.pack("<II", 3, 3), struct.pack("<II", 0x20000000, 0x20000000)))
+hostile("xls", "string-count.xls",
+        patched_record(three, 0x00FC, struct.pack("<II", 3, 3), struct.pack("<II", 0x20000000, 0x20000000)))
 # A sheet claiming two billion rows.
-write("xls", "hostile-row-count.xls",
-      patched_record(three, 0x0200, struct.pack("<II", 0, 3), struct.pack("<II", 0, 0x7FFFFFFF)))
+hostile("xls", "row-count.xls",
+        patched_record(three, 0x0200, struct.pack("<II", 0, 3), struct.pack("<II", 0, 0x7FFFFFFF)))

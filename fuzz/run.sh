@@ -28,5 +28,5 @@ export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
 exec "$build/fuzz/fuzz_$harness" "$build/corpus/$harness" "$root/fuzz/corpus/$harness" \
-  -max_total_time=$((minutes * 60)) -max_len=16384 -timeout=$timeout -rss_limit_mb=2560 \
+  -max_total_time=$((minutes * 60)) -timeout=$timeout -rss_limit_mb=2560 \
   -artifact_prefix="$build/findings/$harness/" -print_final_stats=1 "$@"
