@@ -5,6 +5,7 @@
 
 #include "framework/data/Connection.h"
 #include "framework/data/Dialect.h"
+#include "framework/data/FrameworkConnection.h"
 #include "framework/library/Globals.h"
 
 namespace zol {

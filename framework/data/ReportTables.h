@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "framework/data/FrameworkConnection.h"
 #include "framework/library/Types.h"
 
 namespace zol {

@@ -51,7 +51,7 @@ std::optional<TipoControle> tipoControleExato(const QString& texto);
 std::optional<TipoControle> tipoControleEmMaiusculas(const QString& texto);
 
 // The framework's decimal kinds, each with its process-wide precision and display mask
-// (DecimalPrecision.h of the data layer).
+// (DecimalMasks.h of the data layer).
 enum class TipoDecimal { Valor, Percentual, Quantidade, FatorConversao, Decimal4 };
 
 struct TipoNumericoDicionario {

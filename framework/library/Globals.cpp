@@ -12,8 +12,6 @@ bool xUsuarioAdministrador = false;
 bool XSessaoSemEmpresa = false;
 bool XOcultarBotoesUsuario = false;
 
-TConnection* XConexao = nullptr;
-TTB* XTBEmpresa = nullptr;
 TArrayOfTabela XTabelasSistema;
 
 QString XSkin;

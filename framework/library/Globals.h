@@ -26,9 +26,7 @@ extern bool xUsuarioAdministrador;
 extern bool XSessaoSemEmpresa;      // settings sections carry only the user code
 extern bool XOcultarBotoesUsuario;  // search windows hide their two user buttons
 
-// Framework connection, company table and the loaded data dictionary.
-extern TConnection* XConexao;
-extern TTB* XTBEmpresa;
+// The loaded data dictionary.
 extern TArrayOfTabela XTabelasSistema;
 
 // Look of the controls.

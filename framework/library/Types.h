@@ -75,9 +75,7 @@ struct RCDadosAgenda {
 
 using TForms = std::vector<QWidget*>;
 
-// Types of the data-access and user-interface layers that the library's globals point to.
-class TConnection;
-class TTB;
+// The grid's image list, which the library's globals point to.
 class TImageList;
 
 }  // namespace zol

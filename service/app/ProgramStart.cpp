@@ -8,8 +8,8 @@
 
 #include "platform/dialogs/DialogTexts.h"
 #include "platform/dialogs/MessageDialog.h"
-#include "platform/service/ServiceApplication.h"
 #include "platform/skins/Skin.h"
+#include "platform/systemd/ServiceApplication.h"
 #include "service/app/ServiceModule.h"
 #include "service/settings/ProgramInfo.h"
 #include "service/settings/RouterSettings.h"

@@ -26,8 +26,8 @@
 #include <QVBoxLayout>
 
 #include "platform/dialogs/MessageDialog.h"
-#include "platform/service/StopSignals.h"
 #include "platform/shell/Shell.h"
+#include "platform/systemd/StopSignals.h"
 #include "service/settings/ProgramInfo.h"
 #include "service/window/InstallerScripts.h"
 #include "service/window/StatusShape.h"

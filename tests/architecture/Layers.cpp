@@ -1,5 +1,6 @@
 #include "tests/architecture/Layers.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -8,33 +9,10 @@
 #include <map>
 #include <set>
 
+#include "tests/architecture/LayerTable.h"
+
 namespace architecture {
 namespace {
-
-// Each layer and the layers its sources may include, lowest first. A folder not listed
-// (tests/, bench/) is not checked; a layer always reaches its own folders.
-struct Layer {
-    QString folder;
-    QStringList mayInclude;
-};
-
-const Layer kLayers[] = {
-    {"platform/", {}},
-    {"service/", {"platform/"}},
-    {"framework/library/", {"platform/"}},
-    {"framework/data/", {"platform/", "framework/library/"}},
-    {"framework/ui/", {"platform/", "framework/library/", "framework/data/"}},
-    {"apps/", {"platform/", "service/", "framework/"}},
-};
-
-const Layer* layerOf(const QString& path)
-{
-    for (const Layer& layer : kLayers) {
-        if (path.startsWith(layer.folder))
-            return &layer;
-    }
-    return nullptr;
-}
 
 QString folderOf(const QString& path)
 {
@@ -42,31 +20,75 @@ QString folderOf(const QString& path)
 }
 
 struct Include {
-    QString file;
-    QString included;
+    QString file;      // relative to the root
+    QString written;   // as in the #include
+    QString resolved;  // the file it reaches, relative to the root
 };
 
-QList<Include> readIncludes(const QString& root)
+// The file an include reaches inside the tree: a quoted include looks beside its file first,
+// then (like an angle include) under the root, which every include path of the tree mirrors.
+// Empty for a header from outside the tree.
+QString resolve(const QDir& root, const QString& file, const QString& written, bool quoted)
 {
-    static const QRegularExpression include(R"re(^\s*#\s*include\s*"([^"]+)")re");
+    QStringList candidates;
+    if (quoted)
+        candidates << QDir::cleanPath(folderOf(file) + u'/' + written);
+    candidates << QDir::cleanPath(written);
+    for (const QString& candidate : candidates) {
+        if (!candidate.startsWith(u"../") && QFileInfo(root.filePath(candidate)).isFile())
+            return candidate;
+    }
+    return {};
+}
+
+QList<Include> readIncludes(const QDir& root)
+{
+    static const QRegularExpression include(R"re(^\s*#\s*include\s*([<"])([^>"]+)[>"])re");
     QList<Include> includes;
     for (const char* top : {"platform", "service", "framework", "apps"}) {
-        QDirIterator it(root + u'/' + QLatin1String(top), {"*.h", "*.cpp"}, QDir::Files,
+        QDirIterator it(root.filePath(QLatin1String(top)), {"*.h", "*.cpp"}, QDir::Files,
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
             QFile file(path);
             if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
                 continue;
-            const QString relative = QDir(root).relativeFilePath(path);
+            const QString relative = root.relativeFilePath(path);
             while (!file.atEnd()) {
                 const auto match = include.match(QString::fromUtf8(file.readLine()));
-                if (match.hasMatch() && match.captured(1).contains(u'/'))
-                    includes.append({relative, match.captured(1)});
+                if (!match.hasMatch())
+                    continue;
+                const QString resolved =
+                    resolve(root, relative, match.captured(2), match.captured(1) == u"\"");
+                if (!resolved.isEmpty())
+                    includes.append({relative, match.captured(2), resolved});
             }
         }
     }
     return includes;
+}
+
+// "<folder> <target>: <linked> ..." per line; the targets of the layers with their folders.
+struct Target {
+    QString folder;
+    QStringList linked;
+};
+
+std::map<QString, Target> readLinkGraph(const QString& path)
+{
+    std::map<QString, Target> targets;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return targets;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        const qsizetype colon = line.indexOf(u':');
+        const QStringList head = line.left(colon).split(u' ', Qt::SkipEmptyParts);
+        if (colon < 0 || head.size() != 2)
+            continue;
+        targets[head[1]] = {head[0] + u'/', line.mid(colon + 1).split(u' ', Qt::SkipEmptyParts)};
+    }
+    return targets;
 }
 
 // Strongly connected folders (Tarjan): every edge inside a component of more than one
@@ -121,39 +143,54 @@ private:
 
 }  // namespace
 
-QList<Violation> checkLayers(const QString& sourceRoot)
+QList<Violation> checkLayers(const QString& sourceRoot, const QString& linkGraph)
 {
-    const QList<Include> includes = readIncludes(sourceRoot);
+    const QDir root(sourceRoot);
+    const LayerTable table = readLayerTable(root.filePath("docs/architecture.md"));
     QList<Violation> violations;
+    if (table.layers.empty()) {
+        violations.append({"docs/architecture.md", {}, "no table of layers"});
+        return violations;
+    }
+
+    const QList<Include> includes = readIncludes(root);
     std::map<QString, std::set<QString>> edges;
     for (const Include& include : includes) {
-        const Layer* from = layerOf(include.file);
-        const Layer* to = layerOf(include.included);
-        if (!from || !to)
-            continue;
-        const bool allowed =
-            from == to ||
-            std::any_of(from->mayInclude.begin(), from->mayInclude.end(),
-                        [&](const QString& lower) { return to->folder.startsWith(lower); });
-        if (!allowed)
-            violations.append(
-                {include.file, include.included, from->folder + " may not include " + to->folder});
-        if (folderOf(include.file) != folderOf(include.included))
-            edges[folderOf(include.file)].insert(folderOf(include.included));
+        if (const QString broken = table.forbids(include.file, include.resolved); !broken.isEmpty())
+            violations.append({include.file, include.written, broken});
+        if (folderOf(include.file) != folderOf(include.resolved))
+            edges[folderOf(include.file)].insert(folderOf(include.resolved));
     }
+
+    if (!linkGraph.isEmpty()) {
+        const auto targets = readLinkGraph(linkGraph);
+        for (const auto& [name, target] : targets) {
+            for (const QString& linked : target.linked) {
+                const auto it = targets.find(linked);
+                if (it == targets.end())
+                    continue;  // Qt, a system library
+                if (const QString broken = table.forbids(target.folder, it->second.folder);
+                    !broken.isEmpty())
+                    violations.append({target.folder + name, "links " + linked, broken});
+            }
+        }
+    }
+
     const Cycles cycles(edges);
     for (const Include& include : includes) {
-        const QString from = folderOf(include.file), to = folderOf(include.included);
-        if (from != to && layerOf(include.included) && cycles.together(from, to))
-            violations.append({include.file, include.included,
-                               "cycle between " + from + " and the folders it includes"});
+        const QString from = folderOf(include.file), to = folderOf(include.resolved);
+        if (from != to && cycles.together(from, to))
+            violations.append(
+                {include.file, include.written, "cycle between " + from + " and " + to});
     }
     return violations;
 }
 
 QString describe(const Violation& violation)
 {
-    return violation.file + ": #include \"" + violation.included + "\" (" + violation.rule + ")";
+    if (violation.to.startsWith(u"links "))
+        return violation.from + ": " + violation.to + " (" + violation.rule + ")";
+    return violation.from + ": #include \"" + violation.to + "\" (" + violation.rule + ")";
 }
 
 }  // namespace architecture

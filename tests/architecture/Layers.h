@@ -5,17 +5,19 @@
 
 namespace architecture {
 
-// One include that the layering forbids, or one edge of a cycle between folders.
+// One include or link that the layering forbids, or one edge of a cycle between folders.
 struct Violation {
-    QString file;      // relative to the source root
-    QString included;  // as written in the #include
-    QString rule;      // which rule it breaks
+    QString from;  // the including file, or the linking target's folder and name
+    QString to;    // the include as written, or the linked target
+    QString rule;  // which rule it breaks
 };
 
-// Reads the #include lines of every source under the root's platform/, service/,
-// framework/ and apps/ and returns what breaks the layering: a layer including a layer
-// above it (see docs/architecture.md), and any cycle between two folders.
-QList<Violation> checkLayers(const QString& sourceRoot);
+// The layering of docs/architecture.md checked against the tree under sourceRoot: every
+// #include of platform/, service/, framework/ and apps/ resolved to a file, and every link
+// of the build's link graph (the file the build writes, see cmake/VardeckLayers.cmake; no
+// check of links when linkGraph is empty). Includes and links that reach a layer or a room
+// above their own come first, then the edges of cycles between folders.
+QList<Violation> checkLayers(const QString& sourceRoot, const QString& linkGraph = {});
 
 QString describe(const Violation& violation);
 

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "framework/data/Connection.h"
+#include "framework/data/FrameworkConnection.h"
 #include "framework/data/ZOLQuery.h"
 #include "framework/data/table/TTB.h"
 #include "framework/library/Exception.h"

@@ -4,6 +4,7 @@
 #include <QString>
 #include <memory>
 
+#include "framework/data/FrameworkConnection.h"
 #include "framework/library/SecretText.h"
 #include "platform/core/DateTime.h"
 #include "platform/ftp/FtpClient.h"

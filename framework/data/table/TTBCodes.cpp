@@ -2,6 +2,7 @@
 // the database refused for its key: a new code from the table's maximum, the counter set
 // to it, and the record posted again.
 
+#include "framework/data/FrameworkConnection.h"
 #include "framework/data/QEPConnection.h"
 #include "framework/data/ZOLQuery.h"
 #include "framework/data/table/TTB.h"

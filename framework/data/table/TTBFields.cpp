@@ -3,7 +3,7 @@
 // starts with.
 
 #include "framework/data/QEPConnection.h"
-#include "framework/data/table/DecimalPrecision.h"
+#include "framework/data/table/DecimalMasks.h"
 #include "framework/data/table/TTB.h"
 #include "framework/data/table/TTBSupport.h"
 #include "framework/data/table/TableSql.h"

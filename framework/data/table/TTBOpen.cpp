@@ -6,6 +6,7 @@
 #include <QSet>
 #include <cmath>
 
+#include "framework/data/FrameworkConnection.h"
 #include "framework/data/table/DebugTrace.h"
 #include "framework/data/table/TTB.h"
 #include "framework/data/table/TTBSupport.h"

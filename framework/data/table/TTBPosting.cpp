@@ -4,7 +4,7 @@
 #include "framework/data/SystemTrace.h"
 #include "framework/data/ZOLQuery.h"
 #include "framework/data/table/BusyCursor.h"
-#include "framework/data/table/DecimalPrecision.h"
+#include "framework/data/table/DecimalMasks.h"
 #include "framework/data/table/TTB.h"
 #include "framework/data/table/TTBSupport.h"
 #include "framework/data/table/TableServices.h"

@@ -1,6 +1,7 @@
 // The record search: the table's search component or the standard search window picks a
 // record and the table is reopened on it; the advanced search window; small utilities.
 
+#include "framework/data/FrameworkConnection.h"
 #include "framework/data/QEPConnection.h"
 #include "framework/data/ZOLQuery.h"
 #include "framework/data/table/FieldSearch.h"

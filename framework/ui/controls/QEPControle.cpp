@@ -10,8 +10,9 @@
 #include <typeinfo>
 
 #include "framework/data/Connection.h"
+#include "framework/data/FrameworkConnection.h"
 #include "framework/data/ZOLQuery.h"
-#include "framework/data/table/DecimalPrecision.h"
+#include "framework/data/table/DecimalMasks.h"
 #include "framework/data/table/TTB.h"
 #include "framework/library/AnsiText.h"
 #include "framework/library/DictionaryVocabulary.h"

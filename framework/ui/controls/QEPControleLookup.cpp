@@ -7,18 +7,19 @@
 #include <utility>
 
 #include "framework/data/Connection.h"
+#include "framework/data/FrameworkConnection.h"
 #include "framework/data/ZOLQuery.h"
 #include "framework/data/table/SearchWindows.h"
 #include "framework/data/table/TTB.h"
 #include "framework/library/AnsiText.h"
 #include "framework/library/Exception.h"
 #include "framework/library/Globals.h"
-#include "framework/ui/components/TEnum.h"
-#include "framework/ui/components/TTTelaPesquisa.h"
+#include "framework/library/TEnum.h"
 #include "framework/ui/controls/QEPControle.h"
 #include "framework/ui/controls/QEPcxDBEditors.h"
 #include "framework/ui/fields/DictionarySearch.h"
 #include "framework/ui/fields/LookupSupport.h"
+#include "framework/ui/fields/TTTelaPesquisa.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 

@@ -3,15 +3,16 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include "framework/data/FrameworkConnection.h"
 #include "framework/data/QEPConnection.h"
 #include "framework/data/table/SearchWindows.h"
 #include "framework/data/table/TTB.h"
 #include "framework/library/AnsiText.h"
 #include "framework/library/Exception.h"
 #include "framework/library/Globals.h"
-#include "framework/ui/components/TEnum.h"
-#include "framework/ui/components/TTTelaPesquisa.h"
+#include "framework/library/TEnum.h"
 #include "framework/ui/fields/LookupSupport.h"
+#include "framework/ui/fields/TTTelaPesquisa.h"
 #include "platform/dataset/Field.h"
 
 namespace zol {

@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+#include "framework/data/FrameworkConnection.h"
+
 class QObject;
 
 namespace zol {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "framework/data/FrameworkConnection.h"
 #include "framework/library/Globals.h"
 #include "framework/ui/grid/GridBandedTableView.h"
 #include "framework/ui/grid/GridTableView.h"

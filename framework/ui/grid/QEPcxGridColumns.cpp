@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "framework/data/QEPConnection.h"
-#include "framework/data/table/DecimalPrecision.h"
+#include "framework/data/table/DecimalMasks.h"
 #include "framework/data/table/TTB.h"
 #include "framework/library/DictionaryVocabulary.h"
 #include "framework/library/Globals.h"

@@ -16,6 +16,7 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "framework/data/FrameworkConnection.h"
 #include "framework/data/routines/SettingsTable.h"
 #include "framework/library/Exception.h"
 #include "framework/library/Globals.h"

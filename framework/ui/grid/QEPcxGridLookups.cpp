@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QRegularExpression>
 
+#include "framework/data/FrameworkConnection.h"
 #include "framework/data/QEPConnection.h"
 #include "framework/data/ZOLQuery.h"
 #include "framework/data/table/TTB.h"

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "framework/data/Connection.h"
+#include "framework/data/FrameworkConnection.h"
 #include "framework/data/ZOLQuery.h"
 #include "framework/data/routines/SettingsTable.h"
 #include "framework/data/table/TTB.h"

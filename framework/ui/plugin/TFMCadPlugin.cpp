@@ -9,9 +9,9 @@
 #include <algorithm>
 
 #include "framework/library/Style.h"
-#include "framework/ui/tb/TBGrid.h"
-#include "framework/ui/tb/TBNavigator.h"
-#include "framework/ui/tb/TBRichEdit.h"
+#include "framework/ui/dataaware/TBGrid.h"
+#include "framework/ui/dataaware/TBNavigator.h"
+#include "framework/ui/dataaware/TBRichEdit.h"
 
 namespace zol {
 

@@ -10,10 +10,12 @@
 #include "framework/library/Exception.h"
 #include "framework/library/Images.h"
 #include "framework/library/MailEditor.h"
+#include "framework/ui/controls/FirstPage.h"
 #include "framework/ui/controls/LookAndFeel.h"
-#include "framework/ui/controls/PrimeiraAba.h"
 #include "framework/ui/controls/QEPControle.h"
 #include "framework/ui/controls/QEPdxLayoutControl.h"
+#include "framework/ui/dataaware/TBEdit.h"
+#include "framework/ui/dataaware/TBRichEdit.h"
 #include "framework/ui/grid/GridTableView.h"
 #include "framework/ui/grid/QEPcxGrid.h"
 #include "framework/ui/plugin/TFMCadPlugin.h"
@@ -22,8 +24,6 @@
 #include "framework/ui/script/ScriptRoutines.h"
 #include "framework/ui/script/TableComponents.h"
 #include "framework/ui/search/BudgetColumns.h"
-#include "framework/ui/tb/TBEdit.h"
-#include "framework/ui/tb/TBRichEdit.h"
 
 namespace zol {
 

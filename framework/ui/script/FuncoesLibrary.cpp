@@ -1,6 +1,6 @@
 #include "framework/ui/script/FuncoesLibrary.h"
 
-#include "framework/data/table/PrecisaoDecimal.h"
+#include "framework/data/table/DecimalMasksFromDatabase.h"
 #include "framework/library/AnsiText.h"
 #include "framework/library/Codes.h"
 #include "framework/library/Dates.h"

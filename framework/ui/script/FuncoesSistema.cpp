@@ -7,6 +7,7 @@
 #include <QLineEdit>
 
 #include "framework/data/Connection.h"
+#include "framework/data/FrameworkConnection.h"
 #include "framework/data/SystemTrace.h"
 #include "framework/data/routines/CompanySync.h"
 #include "framework/data/routines/DataSetRoutines.h"

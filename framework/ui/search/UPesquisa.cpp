@@ -22,12 +22,12 @@
 #include "framework/library/MessagePresenter.h"
 #include "framework/library/Messages.h"
 #include "framework/library/TextRoutines.h"
+#include "framework/ui/dataaware/TBData.h"
+#include "framework/ui/dataaware/TBSupport.h"
 #include "framework/ui/grid/GridTableView.h"
 #include "framework/ui/grid/QEPcxGrid.h"
 #include "framework/ui/search/BudgetColumns.h"
 #include "framework/ui/search/RadioGroup.h"
-#include "framework/ui/tb/TBData.h"
-#include "framework/ui/tb/TBSupport.h"
 #include "platform/dataset/Field.h"
 
 namespace zol {

@@ -7,7 +7,7 @@
 #include "framework/data/Connection.h"
 #include "framework/data/ZOLQuery.h"
 #include "framework/data/table/TTB.h"
-#include "framework/ui/search/PesquisaSql.h"
+#include "framework/ui/search/SearchSql.h"
 #include "platform/dataset/DataSource.h"
 
 class QCheckBox;

@@ -8,8 +8,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "framework/ui/tb/TBCustom.h"
-#include "framework/ui/tb/TBLookupCombo.h"
+#include "framework/ui/dataaware/TBCustom.h"
+#include "framework/ui/dataaware/TBLookupCombo.h"
 #include "platform/dataset/Field.h"
 
 namespace zol {

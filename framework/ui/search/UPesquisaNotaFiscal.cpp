@@ -10,8 +10,8 @@
 
 #include "framework/data/ZOLQuery.h"
 #include "framework/library/Messages.h"
+#include "framework/ui/dataaware/TBLookupCombo.h"
 #include "framework/ui/search/RadioGroup.h"
-#include "framework/ui/tb/TBLookupCombo.h"
 #include "platform/dataset/Field.h"
 
 namespace zol {

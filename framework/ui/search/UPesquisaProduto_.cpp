@@ -3,8 +3,8 @@
 #include <QVBoxLayout>
 
 #include "framework/data/ZOLQuery.h"
-#include "framework/ui/tb/FrameSubGrupos.h"
-#include "framework/ui/tb/TBLookupCombo.h"
+#include "framework/ui/dataaware/FrameSubGrupos.h"
+#include "framework/ui/dataaware/TBLookupCombo.h"
 #include "platform/dataset/Field.h"
 
 namespace zol {

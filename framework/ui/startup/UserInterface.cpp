@@ -12,11 +12,11 @@
 #include "framework/ui/editors/ZOLWord.h"
 #include "framework/ui/grid/GridImages.h"
 #include "framework/ui/importexport/ImportExportScript.h"
-#include "framework/ui/pesquisa/RegistroTelasPesquisa.h"
 #include "framework/ui/routines/WidgetAnswers.h"
-#include "framework/ui/search/JanelasPesquisa.h"
-#include "framework/ui/search/PesquisaCampo.h"
+#include "framework/ui/search/FieldSearchWindow.h"
+#include "framework/ui/search/StandardSearchWindow.h"
 #include "framework/ui/search/UPesqPadraoAvancada.h"
+#include "framework/ui/searchcomponents/SearchScreenRegistry.h"
 #include "platform/dialogs/DialogTexts.h"
 
 namespace zol {

@@ -1,4 +1,5 @@
 #include "framework/data/Dialect.h"
+#include "framework/data/FrameworkConnection.h"
 #include "framework/data/ReportTables.h"
 #include "framework/data/ZOLQuery.h"
 #include "framework/library/Globals.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/data/Dialect.h"
+#include "framework/data/FrameworkConnection.h"
 #include "framework/data/ReportTables.h"
 #include "framework/library/Globals.h"
 #include "tests/support/framework/RecordedConnection.h"

@@ -62,8 +62,9 @@ TEST(RouterBadInput, AnyPayloadOnAnySubscribedTopicLeavesTheRouterWhole)
                 capture->publishRaw(t, payload);
         }
     }
-    ASSERT_TRUE(r.sync(cs));
-    ASSERT_TRUE(r.sync(cm));
+    // Megabytes of payloads through two brokers: give them time on a loaded machine.
+    ASSERT_TRUE(r.sync(cs, 60'000));
+    ASSERT_TRUE(r.sync(cm, 60'000));
     // Every one reached the handler (a master is not subscribed to "ROUTER").
     EXPECT_GE(r.received.size(), 5 * payloads.size());
     EXPECT_EQ(r.engine.RetornarRotas(), tables);

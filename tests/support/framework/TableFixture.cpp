@@ -2,7 +2,8 @@
 
 #include <vector>
 
-#include "framework/data/table/DecimalPrecision.h"
+#include "framework/data/FrameworkConnection.h"
+#include "framework/data/table/DecimalMasks.h"
 #include "framework/data/table/SearchWindows.h"
 #include "framework/data/table/TableServices.h"
 #include "framework/library/Globals.h"

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <memory>
 
+#include "framework/data/FrameworkConnection.h"
 #include "framework/data/ftp/ZOLFtp.h"
 #include "framework/library/Exception.h"
 #include "framework/library/Files.h"

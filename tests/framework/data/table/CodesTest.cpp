@@ -1,6 +1,7 @@
 // Codes per company and table from TGENERAT, given back by the record that held the last
 // one, and the repair of an insert the database refused for its key.
 
+#include "framework/data/FrameworkConnection.h"
 #include "framework/library/Exception.h"
 #include "framework/library/Globals.h"
 #include "platform/dataset/DataSource.h"

@@ -1,7 +1,7 @@
 // Field behaviour from the dictionary: upper-case masks, lookups, the values of a new
 // record, field-change events and the record's description.
 
-#include "framework/data/table/DecimalPrecision.h"
+#include "framework/data/table/DecimalMasks.h"
 #include "framework/library/Exception.h"
 #include "platform/core/Clock.h"
 #include "platform/dataset/Field.h"

@@ -1,7 +1,7 @@
 // Posting, deleting and applying: required fields, rounding, when changes reach the
 // database, the confirmation of a deletion, its traces, and the set-based statements.
 
-#include "framework/data/table/DecimalPrecision.h"
+#include "framework/data/table/DecimalMasks.h"
 #include "framework/data/table/TableServices.h"
 #include "framework/library/Exception.h"
 #include "platform/dataset/Field.h"

@@ -4,6 +4,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "framework/data/FrameworkConnection.h"
 #include "framework/data/table/SearchWindows.h"
 #include "framework/library/Globals.h"
 #include "tests/support/framework/ApplicationDatabase.h"

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "framework/data/FrameworkConnection.h"
 #include "framework/data/ZOLQuery.h"
 #include "framework/data/table/SearchWindows.h"
 #include "framework/library/Globals.h"

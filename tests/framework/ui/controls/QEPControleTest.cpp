@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <typeinfo>
 
+#include "framework/data/FrameworkConnection.h"
 #include "framework/data/ZOLQuery.h"
 #include "framework/library/Globals.h"
 #include "framework/ui/controls/QEPcxDBEditors.h"

@@ -16,8 +16,8 @@
 #include <memory>
 
 #include "framework/ui/controls/QEPcxDBEditors.h"
+#include "framework/ui/dataaware/TBImage.h"
 #include "framework/ui/grid/QEPcxGrid.h"
-#include "framework/ui/tb/TBImage.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "framework/ui/controls/QEPcxDBEditors.h"
-#include "framework/ui/tb/TBImage.h"
+#include "framework/ui/dataaware/TBImage.h"
 #include "platform/dataset/DataSource.h"
 #include "tests/platform/dataset/SqlTestFixture.h"
 #include "tests/support/Files.h"

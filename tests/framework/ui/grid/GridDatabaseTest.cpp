@@ -7,6 +7,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include "framework/data/FrameworkConnection.h"
 #include "framework/data/QEPConnection.h"
 #include "framework/data/routines/DataSetRoutines.h"
 #include "framework/data/table/SearchWindows.h"

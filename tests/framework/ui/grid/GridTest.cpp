@@ -9,11 +9,12 @@
 #include <QToolButton>
 
 #include "framework/data/Connection.h"
+#include "framework/data/FrameworkConnection.h"
 #include "framework/data/table/SearchWindows.h"
 #include "framework/data/table/TTB.h"
 #include "framework/library/Exception.h"
-#include "framework/ui/components/TTTelaPesquisa.h"
 #include "framework/ui/fields/DictionarySearch.h"
+#include "framework/ui/fields/TTTelaPesquisa.h"
 #include "platform/ini/IniFile.h"
 #include "platform/skins/SkinRegistry.h"
 #include "tests/support/RecordingShell.h"

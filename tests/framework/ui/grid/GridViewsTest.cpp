@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "framework/data/FrameworkConnection.h"
 #include "framework/library/Globals.h"
 #include "framework/ui/grid/GridPrinting.h"
 #include "framework/ui/grid/TFMGerenciarVisoes.h"

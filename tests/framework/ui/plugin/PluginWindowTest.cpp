@@ -16,11 +16,11 @@
 
 #include "framework/data/DS.h"
 #include "framework/library/Style.h"
+#include "framework/ui/dataaware/TBGrid.h"
+#include "framework/ui/dataaware/TBNavigator.h"
+#include "framework/ui/dataaware/TBRichEdit.h"
 #include "framework/ui/plugin/TFMCadPlugin.h"
 #include "framework/ui/tablemodel/DataSetTableModel.h"
-#include "framework/ui/tb/TBGrid.h"
-#include "framework/ui/tb/TBNavigator.h"
-#include "framework/ui/tb/TBRichEdit.h"
 #include "platform/dataset/Field.h"
 #include "tests/support/framework/ui/TBFixture.h"
 

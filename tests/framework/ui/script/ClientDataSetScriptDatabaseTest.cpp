@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include "framework/data/FrameworkConnection.h"
 #include "framework/data/QEPConnection.h"
 #include "framework/library/Globals.h"
 #include "framework/ui/script/ClientDataSetComponents.h"

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include "framework/data/FrameworkConnection.h"
 #include "framework/library/FiscalLists.h"
 #include "framework/library/Globals.h"
 #include "framework/library/Scrambling.h"

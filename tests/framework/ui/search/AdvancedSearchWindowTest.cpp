@@ -16,6 +16,7 @@
 #include <QTreeWidget>
 
 #include "framework/data/DictionaryIndex.h"
+#include "framework/data/FrameworkConnection.h"
 #include "framework/data/table/SearchWindows.h"
 #include "framework/library/Globals.h"
 #include "framework/ui/filter/ZOLcxFilterControl.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/library/Exception.h"
-#include "framework/ui/search/PesquisaSql.h"
+#include "framework/ui/search/SearchSql.h"
 #include "tests/support/QtPrinters.h"
 
 using namespace zol;

@@ -9,18 +9,19 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "framework/data/FrameworkConnection.h"
 #include "framework/data/routines/SettingsTable.h"
 #include "framework/library/Globals.h"
+#include "framework/ui/dataaware/FrameSubGrupos.h"
+#include "framework/ui/dataaware/TBCustom.h"
+#include "framework/ui/dataaware/TBData.h"
+#include "framework/ui/dataaware/TBLookupCombo.h"
 #include "framework/ui/grid/GridTableView.h"
-#include "framework/ui/pesquisa/PesquisaQEP.h"
 #include "framework/ui/search/RadioGroup.h"
 #include "framework/ui/search/UPesquisaFornecedor.h"
 #include "framework/ui/search/UPesquisaNotaFiscal.h"
 #include "framework/ui/search/UPesquisaProduto_.h"
-#include "framework/ui/tb/FrameSubGrupos.h"
-#include "framework/ui/tb/TBCustom.h"
-#include "framework/ui/tb/TBData.h"
-#include "framework/ui/tb/TBLookupCombo.h"
+#include "framework/ui/searchcomponents/PesquisaQEP.h"
 #include "tests/framework/ui/search/SearchFixture.h"
 
 using namespace zol;

@@ -11,16 +11,17 @@
 #include <QTimer>
 #include <functional>
 
+#include "framework/data/FrameworkConnection.h"
 #include "framework/data/routines/SettingsTable.h"
 #include "framework/data/table/SearchWindows.h"
 #include "framework/library/Exception.h"
 #include "framework/library/Globals.h"
+#include "framework/ui/dataaware/TBData.h"
 #include "framework/ui/grid/GridTableView.h"
 #include "framework/ui/grid/QEPcxGrid.h"
-#include "framework/ui/search/JanelasPesquisa.h"
 #include "framework/ui/search/RadioGroup.h"
+#include "framework/ui/search/StandardSearchWindow.h"
 #include "framework/ui/search/UPesquisa.h"
-#include "framework/ui/tb/TBData.h"
 #include "tests/framework/ui/search/SearchFixture.h"
 #include "tests/support/framework/TableFixture.h"
 

@@ -9,9 +9,9 @@
 
 #include "framework/data/DictionaryIndex.h"
 #include "framework/library/Globals.h"
+#include "framework/ui/dataaware/TBData.h"
 #include "framework/ui/search/RadioGroup.h"
 #include "framework/ui/search/UPesquisa.h"
-#include "framework/ui/tb/TBData.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/framework/RecordedConnection.h"
 #include "tests/support/framework/SampleDictionary.h"

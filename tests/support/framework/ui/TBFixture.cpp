@@ -5,9 +5,10 @@
 #include <QFocusEvent>
 #include <QWidget>
 
+#include "framework/data/FrameworkConnection.h"
 #include "framework/data/table/SearchWindows.h"
 #include "framework/library/Globals.h"
-#include "framework/ui/tb/TBSupport.h"
+#include "framework/ui/dataaware/TBSupport.h"
 #include "tests/support/framework/ApplicationDatabase.h"
 #include "tests/support/widgets/WindowLayout.h"
 

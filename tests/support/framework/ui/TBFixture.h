@@ -10,7 +10,7 @@
 #include "framework/data/DS.h"
 #include "framework/data/table/SearchWindows.h"
 #include "framework/data/table/TTB.h"
-#include "framework/ui/tb/TBSupport.h"
+#include "framework/ui/dataaware/TBSupport.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RecordingPresenter.h"
 
