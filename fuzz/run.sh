@@ -21,12 +21,15 @@ fi
 cmake --build "$build" --parallel 4 --target "fuzz_$harness"
 mkdir -p "$build/corpus/$harness" "$build/findings/$harness"
 
-# An input that takes seconds is a finding; the .xls reader's child may use its own 120 s.
+# Inputs grow to 8 kB, faster than libFuzzer's default pace, so that tables, chains and
+# nestings of some size are reached within minutes. An input that takes seconds is a finding;
+# the .xls reader's child may use its own 120 s.
 timeout=20
 if [ "$harness" = xls ]; then timeout=200; fi
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
 exec "$build/fuzz/fuzz_$harness" "$build/corpus/$harness" "$root/fuzz/corpus/$harness" \
-  -max_total_time=$((minutes * 60)) -timeout=$timeout -rss_limit_mb=2560 \
+  -max_total_time=$((minutes * 60)) -max_len=8192 -len_control=20 -timeout=$timeout \
+  -rss_limit_mb=2560 \
   -artifact_prefix="$build/findings/$harness/" -print_final_stats=1 "$@"
