@@ -25,7 +25,12 @@ mkdir -p "$build/corpus/$harness" "$build/findings/$harness"
 # nestings of some size are reached within minutes. An input that takes seconds is a finding;
 # the .xls reader's child may use its own 120 s.
 timeout=20
-if [ "$harness" = xls ]; then timeout=200; fi
+if [ "$harness" = xls ]; then
+  timeout=200
+  # libfreexl's faults end its child with a sanitizer's report (docs/testing.md): unsymbolized,
+  # a report takes a moment instead of seconds. Replay a finding to see its stack named.
+  export ASAN_OPTIONS="symbolize=0"
+fi
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
