@@ -80,6 +80,15 @@ QByteArray normalRtf()
     return rtf + "\\pard fim\\par}";
 }
 
+// A table of the ragged one's size read as it is meant: 25 rows of 63 cells.
+QByteArray denseTable()
+{
+    QByteArray rtf = "{\\rtf1 ";
+    for (int r = 0; r < 25; ++r)
+        rtf += QByteArray("\\cell").repeated(63) + "\\row";
+    return rtf + "}";
+}
+
 // Ten metafiles of 100 x 100 pixels.
 QByteArray normalPictures()
 {
@@ -206,7 +215,7 @@ int main(int argc, char** argv)
     const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     QTemporaryDir folder;
 
-    const QByteArray letter = normalRtf(), pictures = normalPictures();
+    const QByteArray letter = normalRtf(), dense = denseTable(), pictures = normalPictures();
     const QByteArray ragged = corpusBytes("hostile/rtf/ragged-table.rtf");
     const QByteArray placeholders = corpusBytes("hostile/rtf/metafile-placeholders.rtf");
     const QByteArray mail = normalHtml();
@@ -236,6 +245,8 @@ int main(int argc, char** argv)
     const std::vector<Case> cases = {
         {"RTF, read and plain text", "letter of 40 x 5 table", letter.size(),
          [&] { readRtf(letter); }},
+        {"RTF, read and plain text", "table of 25 x 63 cells", dense.size(),
+         [&] { readRtf(dense); }},
         {"RTF, read and plain text", "ragged table (hostile)", ragged.size(),
          [&] { readRtf(ragged); }},
         {"RTF, read and plain text", "10 metafiles of 100 x 100", pictures.size(),
