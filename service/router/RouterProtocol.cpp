@@ -11,6 +11,7 @@
 #include "platform/mqtt/MqttPacket.h"
 #include "service/messages/Identifiers.h"
 #include "service/router/IntervalGate.h"
+#include "service/router/RouterMessages.h"
 #include "service/router/RouterTexts.h"
 #include "service/runtime/TimerThread.h"
 
@@ -318,16 +319,8 @@ void TRouterProtocol::RegistrarLog(TLogType pLogType, const QString& pLog)
 
 void TRouterProtocol::EnviarRequisicaoCredencial(MqttClient* cliente, bool criada)
 {
-    TProtMsg requisicao;
-    if (criada)
-        requisicao.Create();
-    requisicao.IDOrigem = FRouterID;
-    requisicao.IDDestino.clear();
-    requisicao.ConfirmacaoEntrega = false;
-    requisicao.Tipo = texto::kSysRouter;
-    requisicao.Acao = texto::kCredencial;
-    requisicao.Mensagem.clear();
-    cliente->Publish(texto::kTopicoCredencial, requisicao.ToText(), 0, false);
+    cliente->Publish(texto::kTopicoCredencial,
+                     router_messages::credentialRequest(FRouterID, criada).ToText(), 0, false);
 }
 
 void TRouterProtocol::AoConectar(MqttClient* pCliente)
@@ -344,14 +337,7 @@ void TRouterProtocol::AoConectar(MqttClient* pCliente)
     }
 
     if (FConexoes[c].Tipo == tcMaster) {
-        TProtMsg anuncio;
-        anuncio.Create();
-        anuncio.IDOrigem = FRouterID;
-        anuncio.IDDestino = texto::kRouter;
-        anuncio.ConfirmacaoEntrega = false;
-        anuncio.Tipo = texto::kSysRouter;
-        anuncio.Acao = texto::kAdd;
-        anuncio.Mensagem = FProClienteDescricao.ToText();
+        TProtMsg anuncio = router_messages::announcement(FRouterID, FProClienteDescricao);
         EnviarMensagem(pCliente, anuncio, texto::kLocal);
         // Unique instances of the local brokers are known to the whole network through here.
         for (const TConexoes& escrava : FConexoes) {

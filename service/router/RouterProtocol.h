@@ -14,6 +14,7 @@
 #include "platform/mqtt/MqttClient.h"
 #include "service/messages/ProtMsg.h"
 #include "service/messages/ServiceTypes.h"
+#include "service/router/RouteListRequests.h"
 #include "service/router/RouteTable.h"
 
 namespace vardeck {
@@ -136,22 +137,10 @@ private:
     void IgnorarPublicacaoRetida(const QString& topico);
     void RelatarDescartes();
 
-    // A received list request ("pesq.lista", "usuarios.online"), waiting for the next walk of
-    // the route tables.
-    struct PedidoDeVarredura {
-        int conexao;
-        TProtMsg mensagem;
-        TProClienteDescricao descricao;
-        QString origem;
-        QString destino;
-        qsizetype bytes;  // of its payload
-    };
-
     // The steps of a received publication.
     void Prosseguir(int c, TProtMsg& mensagem, TProClienteDescricao& descricao,
                     const QString& origem, const QString& destino);
-    static bool PedeVarredura(const TProtMsg& mensagem, const QString& destino);
-    void AdiarParaVarredura(PedidoDeVarredura pedido);
+    void AdiarParaVarredura(RouteListRequests::Request pedido);
     void ResponderPedidosDeVarredura();
     void ResponderListaRotas(int conexao, TProtMsg& mensagem, const TProClienteDescricao& descricao,
                              const QString& lista);
@@ -198,9 +187,7 @@ private:
     std::unique_ptr<IntervalGate> FVarredura;
     std::unique_ptr<IntervalGate> FRelatorioDescartes;
     std::set<int> FCredenciaisPedidas;  // master connections whose "credencial" waits
-    std::vector<PedidoDeVarredura> FPedidosDeVarredura;
-    qsizetype FBytesPedidosDeVarredura = 0;
-    int FVarreduras = 0;
+    RouteListRequests FListas;          // lists waiting for the next walk of the route tables
 };
 
 }  // namespace vardeck

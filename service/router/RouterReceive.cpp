@@ -38,7 +38,7 @@ void TRouterProtocol::AoReceberPublicacao(MqttClient* pCliente, quint16 /*pPacke
 
     // A list walks the route tables: it waits for the next walk, which a burst shares. The
     // walk answers it and goes on from here.
-    if (PedeVarredura(mensagem, destino)) {
+    if (RouteListRequests::asksForList(mensagem, destino)) {
         AdiarParaVarredura(
             {c, std::move(mensagem), std::move(descricao), origem, destino, pPayload.size()});
         return;

@@ -7,6 +7,7 @@
 
 #include "platform/core/DateTimeFormat.h"
 #include "service/messages/Identifiers.h"
+#include "service/router/RouterMessages.h"
 #include "service/router/RouterProtocol.h"
 #include "service/router/RouterTexts.h"
 
@@ -16,20 +17,6 @@ using Handle = RouteTable::Handle;
 using platform::MqttClient;
 
 namespace {
-
-// A fresh "del" of a route to "ROUTER", carrying the route's own description.
-TProtMsg mensagemRemocao(const TProClienteDescricao& rota)
-{
-    TProtMsg remocao;
-    remocao.Create();
-    remocao.IDOrigem = rota.ID;
-    remocao.IDDestino = texto::kRouter;
-    remocao.ConfirmacaoEntrega = false;
-    remocao.Tipo = texto::kSysRouter;
-    remocao.Acao = texto::kDel;
-    remocao.Mensagem = rota.ToText();
-    return remocao;
-}
 
 QString comBarras(QString texto)
 {
@@ -234,15 +221,8 @@ void TRouterProtocol::ResponderCredencial(int conexao)
     RemoverRotasConexao(conexao);
     ZerarTodasRotas();
 
-    TProtMsg anuncio;
-    anuncio.Create();
-    anuncio.IDOrigem = FRouterID;
-    anuncio.IDDestino = texto::kRouter;
-    anuncio.ConfirmacaoEntrega = false;
-    anuncio.Tipo = texto::kSysRouter;
-    anuncio.Acao = texto::kAdd;
-    anuncio.Mensagem = FProClienteDescricao.ToText();
-    EnviarMensagem(FConexoes[conexao].Cliente, anuncio, texto::kLocal);
+    EnviarMensagem(FConexoes[conexao].Cliente,
+                   router_messages::announcement(FRouterID, FProClienteDescricao), texto::kLocal);
 
     for (const TConexoes& c : FConexoes) {
         if (c.Tipo == tcSlave && c.Cliente && c.Cliente->IsConnected())
@@ -277,7 +257,7 @@ void TRouterProtocol::AdicionarRota(int pConexao, const TProtMsg& pMensagem, Han
                 if (!FConexoes[k].Rotas.contains(h))
                     continue;
                 const TProClienteDescricao titular = FConexoes[k].Rotas.at(h);
-                TProtMsg remocao = mensagemRemocao(titular);
+                TProtMsg remocao = router_messages::removal(titular);
                 if (pIndiceRota != RouteTable::npos || titular.ID == nova.ID) {
                     remocao.Parametro1 = texto::kUpdate;
                     if (pIndiceRota == RouteTable::npos) {
@@ -325,7 +305,7 @@ void TRouterProtocol::AdicionarRota(int pConexao, const TProtMsg& pMensagem, Han
                     continue;
                 const TProClienteDescricao remota = FConexoes[k].Rotas.at(h);
                 FConexoes[k].Rotas.remove(h);
-                TProtMsg remocao = mensagemRemocao(remota);
+                TProtMsg remocao = router_messages::removal(remota);
                 for (const TConexoes& s : FConexoes) {
                     if (s.Tipo != tcSlave || !s.Cliente || !s.Cliente->IsConnected())
                         continue;
@@ -386,7 +366,7 @@ void TRouterProtocol::RemoverRotasConexao(int pConexao)
         if (outra.Tipo == origem.Tipo || !outra.Cliente || !outra.Cliente->IsConnected())
             continue;  // nothing would be sent on an unconnected client
         for (auto r = origem.Rotas.rbegin(); r != origem.Rotas.rend(); ++r) {
-            TProtMsg remocao = mensagemRemocao(r->second);
+            TProtMsg remocao = router_messages::removal(r->second);
             for (auto q = outra.Rotas.rbegin(); q != outra.Rotas.rend(); ++q) {
                 remocao.IDDestino = q->second.ID;
                 EnviarMensagem(outra.Cliente, remocao, texto::kLocal);
