@@ -1,4 +1,6 @@
+#include <initializer_list>
 #include <optional>
+#include <utility>
 
 #include "platform/dataset/ExpressionNodes.h"
 
@@ -227,17 +229,25 @@ private:
         return node;
     }
 
-    // `first` followed by every (operator, operand) that `nextOp` and `operand` read, as one
-    // chain; `first` alone when no operator follows.
-    template <typename NextOp, typename Operand>
-    std::unique_ptr<Node> chain(std::unique_ptr<Node> first, NextOp nextOp, Operand operand)
+    // What `operand` reads, then every operator of `operators` (a symbol or a keyword) with
+    // the operand after it: one chain, or the first operand alone when no operator follows.
+    template <typename Operand>
+    std::unique_ptr<Node> chain(
+        Operand operand, std::initializer_list<std::pair<const char*, BinaryNode::Op>> operators)
     {
-        std::optional<BinaryNode::Op> op = nextOp();
+        const auto next = [&]() -> std::optional<BinaryNode::Op> {
+            for (const auto& [text, op] : operators)
+                if (isOp(text) || isKeyword(text))
+                    return op;
+            return std::nullopt;
+        };
+        std::unique_ptr<Node> first = operand();
+        std::optional<BinaryNode::Op> op = next();
         if (!op)
             return first;
         auto node = std::make_unique<BinaryNode>();
         node->children.push_back(std::move(first));
-        for (; op; op = nextOp()) {
+        for (; op; op = next()) {
             advance();
             node->ops.push_back(*op);
             node->children.push_back(operand());
@@ -248,22 +258,12 @@ private:
     std::unique_ptr<Node> orExpr()
     {
         const Nesting nesting(*this);
-        return chain(
-            andExpr(),
-            [&]() -> std::optional<BinaryNode::Op> {
-                return isKeyword("OR") ? std::optional(BinaryNode::Or) : std::nullopt;
-            },
-            [&] { return andExpr(); });
+        return chain([&] { return andExpr(); }, {{"OR", BinaryNode::Or}});
     }
 
     std::unique_ptr<Node> andExpr()
     {
-        return chain(
-            notExpr(),
-            [&]() -> std::optional<BinaryNode::Op> {
-                return isKeyword("AND") ? std::optional(BinaryNode::And) : std::nullopt;
-            },
-            [&] { return notExpr(); });
+        return chain([&] { return notExpr(); }, {{"AND", BinaryNode::And}});
     }
 
     std::unique_ptr<Node> notExpr()
@@ -356,30 +356,12 @@ private:
 
     std::unique_ptr<Node> additive()
     {
-        return chain(
-            term(),
-            [&]() -> std::optional<BinaryNode::Op> {
-                if (isOp("+"))
-                    return BinaryNode::Add;
-                if (isOp("-"))
-                    return BinaryNode::Sub;
-                return std::nullopt;
-            },
-            [&] { return term(); });
+        return chain([&] { return term(); }, {{"+", BinaryNode::Add}, {"-", BinaryNode::Sub}});
     }
 
     std::unique_ptr<Node> term()
     {
-        return chain(
-            unary(),
-            [&]() -> std::optional<BinaryNode::Op> {
-                if (isOp("*"))
-                    return BinaryNode::Mul;
-                if (isOp("/"))
-                    return BinaryNode::Div;
-                return std::nullopt;
-            },
-            [&] { return unary(); });
+        return chain([&] { return unary(); }, {{"*", BinaryNode::Mul}, {"/", BinaryNode::Div}});
     }
 
     std::unique_ptr<Node> unary()
