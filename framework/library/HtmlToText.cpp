@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
+#include <functional>
+#include <vector>
 
 namespace zol {
 namespace {
@@ -69,15 +71,109 @@ QString decodeEntities(const QString& texto)
     return out;
 }
 
+// The first place at or after `from` where a search finds what it looks for, -1 when
+// there is none; `from` never goes back between calls. An answer not yet passed, or a "none
+// after here", answers the later calls too, so each search crosses the text once in all:
+// what keeps the reading linear when many openings wait for a close that never comes.
+class ForwardSearch {
+public:
+    explicit ForwardSearch(std::function<qsizetype(qsizetype)> search) : search_(std::move(search))
+    {
+    }
+
+    qsizetype from(qsizetype position)
+    {
+        if (searched_ && position >= searchedFrom_ && (found_ < 0 || found_ >= position))
+            return found_;
+        searched_ = true;
+        searchedFrom_ = position;
+        found_ = search_(position);
+        return found_;
+    }
+
+private:
+    std::function<qsizetype(qsizetype)> search_;
+    bool searched_ = false;
+    qsizetype searchedFrom_ = 0, found_ = -1;
+};
+
+bool isAsciiLetter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+bool isAsciiAlnum(QChar c)
+{
+    return isAsciiLetter(c) || (c >= u'0' && c <= u'9');
+}
+
+bool isBlank(QChar c)  // what \s is in a pattern without Unicode properties
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r';
+}
+
+// Comments, and the head, style, script and title elements with what they hold (each
+// closed by the first end tag of its name, letter case ignored); an opening never closed
+// stays as it is.
+QString withoutHiddenParts(const QString& html)
+{
+    static const QString hidden[] = {QStringLiteral("head"), QStringLiteral("style"),
+                                     QStringLiteral("script"), QStringLiteral("title")};
+    const qsizetype n = html.size();
+    ForwardSearch commentEnd(
+        [&](qsizetype from) { return html.indexOf(QStringLiteral("-->"), from); });
+    ForwardSearch tagEnd([&](qsizetype from) { return html.indexOf(u'>', from); });
+    std::vector<ForwardSearch> endTags;
+    for (const QString& name : hidden)
+        endTags.emplace_back([&html, n, &name](qsizetype from) {
+            const QString opening = QStringLiteral("</") + name;
+            for (qsizetype at = html.indexOf(opening, from, Qt::CaseInsensitive); at >= 0;
+                 at = html.indexOf(opening, at + 1, Qt::CaseInsensitive)) {
+                qsizetype end = at + opening.size();
+                while (end < n && isBlank(html.at(end)))
+                    ++end;
+                if (end < n && html.at(end) == u'>')
+                    return end + 1;
+            }
+            return qsizetype(-1);
+        });
+
+    QString out;
+    qsizetype kept = 0;  // where the text not yet copied begins
+    for (qsizetype at = html.indexOf(u'<'); at >= 0; at = html.indexOf(u'<', at)) {
+        qsizetype end = -1;
+        if (QStringView(html).mid(at, 4) == u"<!--") {
+            const qsizetype close = commentEnd.from(at + 4);
+            end = close < 0 ? -1 : close + 3;
+        } else {
+            for (std::size_t i = 0; i < std::size(hidden) && end < 0; ++i) {
+                const qsizetype after = at + 1 + hidden[i].size();
+                if (QStringView(html)
+                            .mid(at + 1, hidden[i].size())
+                            .compare(hidden[i], Qt::CaseInsensitive) != 0 ||
+                    (after < n && (isAsciiAlnum(html.at(after)) || html.at(after) == u'_')))
+                    continue;
+                const qsizetype open = tagEnd.from(after);
+                if (open >= 0)
+                    end = endTags[i].from(open + 1);
+                break;
+            }
+        }
+        if (end < 0) {
+            ++at;
+            continue;
+        }
+        out += QStringView(html).mid(kept, at - kept);
+        kept = at = end;
+    }
+    out += QStringView(html).mid(kept);
+    return out;
+}
+
 }  // namespace
 
 QString htmlToPlainText(const QString& html)
 {
-    static const QRegularExpression escondidos(
-        QStringLiteral("<!--.*?-->|<(head|style|script|title)\\b[^>]*>.*?</\\1\\s*>"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression marca(
-        QStringLiteral("<(/?)([A-Za-z][A-Za-z0-9]*)\\b[^>]*>|<[!?/][^>]*>"));
     static const QRegularExpression brancos(QStringLiteral("[ \\t\\r\\n\\f]+"));
     static const QStringList blocos = {
         QStringLiteral("p"),   QStringLiteral("div"), QStringLiteral("tr"),
@@ -87,28 +183,49 @@ QString htmlToPlainText(const QString& html)
         QStringLiteral("ul"),  QStringLiteral("ol"),  QStringLiteral("blockquote"),
         QStringLiteral("pre"),
     };
-    const QString limpo = QString(html).remove(escondidos);
+    const QString limpo = withoutHiddenParts(html);
+    const qsizetype n = limpo.size();
+    ForwardSearch tagEnd([&](qsizetype from) { return limpo.indexOf(u'>', from); });
 
-    // Text between tags collapses its blanks; "\n" marks the breaks the tags make.
+    // Text between tags collapses its blanks; "\n" marks the breaks the tags make. A tag is
+    // "<", a name (after "/" for an end tag) and anything up to ">", or "<!", "<?" or "</"
+    // and anything up to ">"; a "<" that begins none stays in the text.
     QString out;
     qsizetype ultimo = 0;
     const auto texto = [&](qsizetype ate) {
         out +=
             decodeEntities(limpo.mid(ultimo, ate - ultimo).replace(brancos, QStringLiteral(" ")));
     };
-    for (auto it = marca.globalMatch(limpo); it.hasNext();) {
-        const QRegularExpressionMatch achado = it.next();
-        texto(achado.capturedStart());
-        const QString nome = achado.captured(2).toLower();
+    for (qsizetype at = limpo.indexOf(u'<'); at >= 0; at = limpo.indexOf(u'<', at)) {
+        const qsizetype next = at + 1;
+        const qsizetype nameStart = next + (next < n && limpo.at(next) == u'/' ? 1 : 0);
+        qsizetype nameEnd = nameStart, end = -1;
+        if (nameStart < n && isAsciiLetter(limpo.at(nameStart))) {
+            while (nameEnd < n && isAsciiAlnum(limpo.at(nameEnd)))
+                ++nameEnd;
+            if (nameEnd < n && limpo.at(nameEnd) != u'_')
+                end = tagEnd.from(nameEnd);
+        }
+        if (end < 0) {
+            nameEnd = nameStart;
+            if (next < n && QStringView(u"!?/").contains(limpo.at(next)))
+                end = tagEnd.from(next + 1);
+        }
+        if (end < 0) {
+            ++at;
+            continue;
+        }
+        texto(at);
+        const QString nome = limpo.mid(nameStart, nameEnd - nameStart).toLower();
         if (nome == u"br")
             out += u'\n';
         else if (blocos.contains(nome))
             out += u'\n';
         else if (nome == u"td" || nome == u"th")
             out += u' ';
-        ultimo = achado.capturedEnd();
+        ultimo = at = end + 1;
     }
-    texto(limpo.size());
+    texto(n);
 
     // Blanks around breaks go, and never more than one empty line in a row.
     QStringList linhas = out.split(u'\n');
@@ -137,18 +254,20 @@ QString wrapLines(const QString& texto, int largura)
     if (largura < 1)
         return texto;
     QStringList saida;
-    for (QString linha : texto.split(u'\n')) {
-        while (linha.size() > largura) {
-            qsizetype corte = linha.lastIndexOf(u' ', largura);
+    for (const QString& linha : texto.split(u'\n')) {
+        QStringView resto(linha);
+        while (resto.size() > largura) {
+            // The last blank within the width (the one just past it counts too).
+            const qsizetype corte = resto.first(largura + 1).lastIndexOf(u' ');
             if (corte <= 0) {
-                saida << linha.left(largura);
-                linha = linha.mid(largura);
+                saida << resto.first(largura).toString();
+                resto = resto.sliced(largura);
             } else {
-                saida << linha.left(corte);
-                linha = linha.mid(corte + 1);
+                saida << resto.first(corte).toString();
+                resto = resto.sliced(corte + 1);
             }
         }
-        saida << linha;
+        saida << resto.toString();
     }
     return saida.join(u'\n');
 }

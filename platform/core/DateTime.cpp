@@ -41,6 +41,13 @@ bool isValidTime(int hour, int minute, int second, int millisecond)
            millisecond >= 0 && millisecond < 1000;
 }
 
+bool isValidDateTime(TDateTime value)
+{
+    constexpr double kFirstDay = -693'593;              // 01/01/0001
+    constexpr double kLastDay = 2'958'465;              // 31/12/9999
+    return value >= kFirstDay && value < kLastDay + 1;  // false for NaN too
+}
+
 TDateTime encodeDate(int year, int month, int day)
 {
     return static_cast<double>(epoch().daysTo(QDate(year, month, day)));

@@ -24,6 +24,9 @@ TDateTime encodeTime(int hour, int minute, int second, int millisecond);
 TDateTime encodeDateTime(const DateParts& date, const TimeParts& time);
 bool isValidDate(int year, int month, int day);
 bool isValidTime(int hour, int minute, int second, int millisecond);
+// A value between 01/01/0001 00:00 and 31/12/9999 23:59:59.999, the dates the system holds;
+// only such values decode to a date.
+bool isValidDateTime(TDateTime value);
 
 DateParts decodeDate(TDateTime value);
 TimeParts decodeTime(TDateTime value);

@@ -10,6 +10,9 @@
 #include <csignal>
 #include <exception>
 
+// Set by a sanitizer's runtime when there is one (weak: null otherwise).
+extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__((weak));
+
 namespace platform {
 namespace {
 
@@ -29,10 +32,37 @@ void writeAll(int fd, const char* data, qsizetype size)
     }
 }
 
-[[noreturn]] void runChild(int fd, const std::function<QByteArray()>& work)
+// The address space the process holds now: the first figure of /proc/self/statm, in pages.
+qint64 addressSpace()
+{
+    const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    char text[64] = {};
+    const ssize_t got = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    qint64 pages = 0;
+    for (ssize_t i = 0; i < got && text[i] >= '0' && text[i] <= '9'; ++i)
+        pages = pages * 10 + (text[i] - '0');
+    return got > 0 ? pages * sysconf(_SC_PAGESIZE) : -1;
+}
+
+[[noreturn]] void runChild(int fd, const std::function<QByteArray()>& work, qint64 memoryLimit)
 {
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
+    // The parent's fault handlers (a crash reporter's, a sanitizer's, a fuzzer's that would
+    // save the parent's input as a crash) are not the child's: a fault ends the child alone.
+    for (const int fault : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT})
+        std::signal(fault, SIG_DFL);
+    if (__sanitizer_set_death_callback)
+        __sanitizer_set_death_callback(nullptr);
+    // The limit counts from what the child inherits, which in a sanitizer's build includes
+    // terabytes reserved for its shadow memory.
+    if (const qint64 inherited = addressSpace(); memoryLimit > 0 && inherited >= 0) {
+        const rlimit space{rlim_t(inherited + memoryLimit), rlim_t(inherited + memoryLimit)};
+        setrlimit(RLIMIT_AS, &space);
+    }
     QByteArray message;
     try {
         message = kDone + work();
@@ -49,7 +79,7 @@ void writeAll(int fd, const char* data, qsizetype size)
 }  // namespace
 
 IsolatedResult runIsolated(const std::function<QByteArray()>& work,
-                           std::chrono::milliseconds timeout)
+                           std::chrono::milliseconds timeout, qint64 memoryLimit)
 {
     IsolatedResult result;
     int fds[2];
@@ -63,7 +93,7 @@ IsolatedResult runIsolated(const std::function<QByteArray()>& work,
     }
     if (pid == 0) {
         close(fds[0]);
-        runChild(fds[1], work);
+        runChild(fds[1], work, memoryLimit);
     }
     close(fds[1]);
 

@@ -18,11 +18,14 @@ struct IsolatedResult {
 };
 
 // Runs `work` in a child process (a fork of this one) and hands back the bytes it returns.
-// For libraries that parse outside input and may crash or hang on damaged files: then only
-// the child ends, and the caller hears how. The work runs in a copy of this process with one
-// thread, so it must only compute from what it captured: no event loop, no other threads,
-// no locks another thread may have held. The child leaves no core dump.
+// For libraries that parse outside input and may crash, hang or take all memory on damaged
+// files: then only the child ends, and the caller hears how. The work runs in a copy of this
+// process with one thread, so it must only compute from what it captured: no event loop, no
+// other threads, no locks another thread may have held. The child leaves no core dump, dies
+// at its first fault whatever handlers this process installed, and, with `memoryLimit`,
+// gets that many bytes of address space beyond what it started with (an allocation past
+// them fails: std::bad_alloc, or a null from malloc).
 IsolatedResult runIsolated(const std::function<QByteArray()>& work,
-                           std::chrono::milliseconds timeout);
+                           std::chrono::milliseconds timeout, qint64 memoryLimit = 0);
 
 }  // namespace platform

@@ -23,7 +23,10 @@ struct Node;
 // aggregates, SUM MIN MAX AVG COUNT. A text compared with a date or number field is read
 // as that field's type ('31/12/2025' against a date). Comparing anything with NULL through
 // = or <> means IS NULL / IS NOT NULL. With partial compare on, 'ab*' matches texts
-// beginning with ab.
+// beginning with ab. Whole numbers add, subtract and multiply as 64-bit integers; a result
+// beyond that range is worked out as a real number (a double) instead of wrapping round.
+// A text longer than 1,000,000 characters, or nested (parentheses, function calls, NOT,
+// signs) deeper than 128 levels, is refused with an error that names the limit.
 class Expression {
 public:
     enum class Mode { Condition, Aggregate };

@@ -1,5 +1,6 @@
-#include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/core/DateTime.h"
 #include "platform/dataset/ExpressionNodes.h"
@@ -65,6 +66,44 @@ bool isIntegral(const Value& v)
 Value unknown()
 {
     return {};
+}
+
+// A position or count from a real number: its whole part, held within what any text can
+// take (NaN counts as 0).
+qint64 wholeNumber(double value)
+{
+    constexpr double kLimit = 1e15;
+    return std::isnan(value) ? 0 : qint64(std::clamp(value, -kLimit, kLimit));
+}
+
+// LIKE: % stands for any run of characters (line breaks too), _ for any one. Back-tracking
+// only to the last % seen keeps the work within the text's length times the pattern's,
+// where a regular expression of many % would try exponentially many ways.
+bool likeMatch(const QString& subject, const QString& pattern, bool caseInsensitive)
+{
+    const QList<uint> text = subject.toUcs4();
+    const QList<uint> wanted = pattern.toUcs4();
+    const auto same = [&](uint a, uint b) {
+        return a == b || (caseInsensitive && QChar::toCaseFolded(a) == QChar::toCaseFolded(b));
+    };
+    qsizetype t = 0, p = 0, lastPercent = -1, resumeAt = 0;
+    while (t < text.size()) {
+        if (p < wanted.size() && wanted[p] == u'%') {
+            lastPercent = p++;
+            resumeAt = t;
+        } else if (p < wanted.size() && (wanted[p] == u'_' || same(wanted[p], text[t]))) {
+            ++p;
+            ++t;
+        } else if (lastPercent >= 0) {
+            p = lastPercent + 1;  // the last % takes one character more
+            t = ++resumeAt;
+        } else {
+            return false;
+        }
+    }
+    while (p < wanted.size() && wanted[p] == u'%')
+        ++p;
+    return p == wanted.size();
 }
 
 }  // namespace
@@ -144,38 +183,41 @@ Value UnaryNode::eval(const EvalContext& context) const
     if (v.isNull())
         return null();
     Value result;
-    if (isIntegral(v))
+    // The one whole number without a whole opposite, -2^63, gives a real one.
+    if (isIntegral(v) && v.data.toLongLong() != std::numeric_limits<qlonglong>::min())
         result.data = qlonglong(-v.data.toLongLong());
     else
         result.data = -toNumber(v);
     return result;
 }
 
-Value BinaryNode::eval(const EvalContext& context) const
+namespace {
+
+// One step of a chain: `l` (what the chain came to so far) with the operand `right`, which
+// And and Or evaluate only when `l` leaves the result open.
+Value applyOp(BinaryNode::Op op, const Value& l, const Node& right, const EvalContext& context)
 {
-    if (op == And) {
-        const Value l = children[0]->eval(context);
+    using Op = BinaryNode::Op;
+    if (op == Op::And) {
         if (!l.isNull() && !truthy(l))
             return boolean(false);
-        const Value r = children[1]->eval(context);
+        const Value r = right.eval(context);
         if (!r.isNull() && !truthy(r))
             return boolean(false);
         return l.isNull() || r.isNull() ? unknown() : boolean(true);
     }
-    if (op == Or) {
-        const Value l = children[0]->eval(context);
+    if (op == Op::Or) {
         if (truthy(l))
             return boolean(true);
-        const Value r = children[1]->eval(context);
+        const Value r = right.eval(context);
         if (truthy(r))
             return boolean(true);
         return l.isNull() || r.isNull() ? unknown() : boolean(false);
     }
-    const Value l = children[0]->eval(context);
-    const Value r = children[1]->eval(context);
+    const Value r = right.eval(context);
     switch (op) {
-        case Eq:
-        case Ne: {
+        case Op::Eq:
+        case Op::Ne: {
             if (context.partialCompare) {
                 const Value& field = l.fromField ? l : r;
                 const Value& literal = l.fromField ? r : l;
@@ -188,7 +230,7 @@ Value BinaryNode::eval(const EvalContext& context) const
                     prefix.chop(1);
                     const bool match = field.data.toString().startsWith(
                         prefix, context.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
-                    return boolean(op == Eq ? match : !match);
+                    return boolean(op == Op::Eq ? match : !match);
                 }
             }
             if (l.isNull() || r.isNull())
@@ -197,12 +239,12 @@ Value BinaryNode::eval(const EvalContext& context) const
             const int c = compareValues(l, r, context, &comparable);
             if (!comparable)
                 return boolean(false);
-            return boolean(op == Eq ? c == 0 : c != 0);
+            return boolean(op == Op::Eq ? c == 0 : c != 0);
         }
-        case Lt:
-        case Le:
-        case Gt:
-        case Ge: {
+        case Op::Lt:
+        case Op::Le:
+        case Op::Gt:
+        case Op::Ge: {
             if (l.isNull() || r.isNull())
                 return unknown();
             bool comparable = false;
@@ -210,47 +252,67 @@ Value BinaryNode::eval(const EvalContext& context) const
             if (!comparable)
                 return boolean(false);
             switch (op) {
-                case Lt:
+                case Op::Lt:
                     return boolean(c < 0);
-                case Le:
+                case Op::Le:
                     return boolean(c <= 0);
-                case Gt:
+                case Op::Gt:
                     return boolean(c > 0);
                 default:
                     return boolean(c >= 0);
             }
         }
-        case Add:
-        case Sub:
-        case Mul:
-        case Div: {
+        case Op::Add:
+        case Op::Sub:
+        case Op::Mul:
+        case Op::Div: {
             if (l.isNull() || r.isNull())
                 return null();
             Value result;
             const bool textual =
-                op == Add && (isTextType(l.type) || isTextType(r.type) ||
-                              (!l.fromField && l.data.typeId() == QMetaType::QString) ||
-                              (!r.fromField && r.data.typeId() == QMetaType::QString));
+                op == Op::Add && (isTextType(l.type) || isTextType(r.type) ||
+                                  (!l.fromField && l.data.typeId() == QMetaType::QString) ||
+                                  (!r.fromField && r.data.typeId() == QMetaType::QString));
             if (textual) {
                 result.data = toText(l) + toText(r);
                 return result;
             }
-            if (op != Div && isIntegral(l) && isIntegral(r)) {
+            if (op != Op::Div && isIntegral(l) && isIntegral(r)) {
                 const qlonglong x = l.data.toLongLong();
                 const qlonglong y = r.data.toLongLong();
-                result.data = qlonglong(op == Add ? x + y : (op == Sub ? x - y : x * y));
-                return result;
+                qlonglong exact = 0;
+                const bool overflow = op == Op::Add   ? __builtin_add_overflow(x, y, &exact)
+                                      : op == Op::Sub ? __builtin_sub_overflow(x, y, &exact)
+                                                      : __builtin_mul_overflow(x, y, &exact);
+                // A whole result beyond 64 bits is worked out as a real number instead.
+                if (!overflow) {
+                    result.data = exact;
+                    return result;
+                }
             }
             const double x = toNumber(l);
             const double y = toNumber(r);
-            if (op == Div && y == 0)
+            if (op == Op::Div && y == 0)
                 return null();
-            result.data = op == Add ? x + y : (op == Sub ? x - y : (op == Mul ? x * y : x / y));
+            result.data = op == Op::Add   ? x + y
+                          : op == Op::Sub ? x - y
+                          : op == Op::Mul ? x * y
+                                          : x / y;
             return result;
         }
         default:
             return null();
     }
+}
+
+}  // namespace
+
+Value BinaryNode::eval(const EvalContext& context) const
+{
+    Value result = children[0]->eval(context);
+    for (size_t i = 0; i < ops.size(); ++i)
+        result = applyOp(ops[i], result, *children[i + 1], context);
+    return result;
 }
 
 Value IsNullNode::eval(const EvalContext& context) const
@@ -265,19 +327,7 @@ Value LikeNode::eval(const EvalContext& context) const
     const Value pattern = children[1]->eval(context);
     if (subject.isNull() || pattern.isNull())
         return unknown();
-    QString regex;
-    for (const QChar c : toText(pattern)) {
-        if (c == QLatin1Char('%'))
-            regex += QLatin1String(".*");
-        else if (c == QLatin1Char('_'))
-            regex += QLatin1Char('.');
-        else
-            regex += QRegularExpression::escape(QString(c));
-    }
-    QRegularExpression re(QRegularExpression::anchoredPattern(regex),
-                          context.caseInsensitive ? QRegularExpression::CaseInsensitiveOption
-                                                  : QRegularExpression::NoPatternOption);
-    const bool match = re.match(toText(subject)).hasMatch();
+    const bool match = likeMatch(toText(subject), toText(pattern), context.caseInsensitive);
     return boolean(negated ? !match : match);
 }
 
@@ -322,13 +372,18 @@ Value FunctionNode::eval(const EvalContext& context) const
         result.data = t;
     } else if (name == QLatin1String("SUBSTRING")) {
         const QString t = toText(arg);
-        const int start = children.size() > 1 ? int(toNumber(children[1]->eval(context))) : 1;
-        const int length = children.size() > 2 ? int(toNumber(children[2]->eval(context))) : -1;
-        result.data = t.mid(std::max(0, start - 1), length);
+        const qint64 start =
+            children.size() > 1 ? wholeNumber(toNumber(children[1]->eval(context))) : 1;
+        const qint64 length =
+            children.size() > 2 ? wholeNumber(toNumber(children[2]->eval(context))) : -1;
+        result.data = t.mid(std::max<qint64>(0, start - 1), length);
     } else {
         if (!isDateTimeType(arg.type) && !isNumericData(arg.data))
             return null();
-        const DateParts d = decodeDate(arg.data.toDouble());
+        const double days = arg.data.toDouble();
+        if (!isValidDateTime(days))
+            return null();
+        const DateParts d = decodeDate(days);
         result.data = qlonglong(name == QLatin1String("YEAR")
                                     ? d.year
                                     : (name == QLatin1String("MONTH") ? d.month : d.day));
@@ -351,8 +406,10 @@ Value AggregateNode::eval(const EvalContext&) const
             if (count == 0)
                 return null();
             v.type = sumType;
-            v.data = sumType == FieldType::Float ? QVariant(sum)
-                                                 : QVariant(qlonglong(std::llround(sum)));
+            // A whole sum beyond 64 bits stays a real number.
+            v.data = sumType == FieldType::Float || !(std::fabs(sum) < 9.2e18)
+                         ? QVariant(sum)
+                         : QVariant(qlonglong(std::llround(sum)));
             return v;
         case Avg:
             if (count == 0)

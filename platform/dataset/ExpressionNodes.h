@@ -52,8 +52,13 @@ struct UnaryNode : Node {
     Value eval(const EvalContext& context) const override;
 };
 
+// children[0] ops[0] children[1] ops[1] children[2] ..., worked out from the left: a
+// comparison is a chain of one, "A + 1 - B" or "X = 1 OR X = 2 OR ..." a chain of one
+// level's operators. A long chain stays one node, so that evaluating or freeing it takes
+// no deeper stack than a short one.
 struct BinaryNode : Node {
-    enum Op { And, Or, Eq, Ne, Lt, Le, Gt, Ge, Add, Sub, Mul, Div } op = And;
+    enum Op { And, Or, Eq, Ne, Lt, Le, Gt, Ge, Add, Sub, Mul, Div };
+    std::vector<Op> ops;
     Value eval(const EvalContext& context) const override;
 };
 
@@ -89,6 +94,12 @@ struct AggregateNode : Node {
     qint64 count = 0;
     FieldType sumType = FieldType::Float;
 };
+
+// What a text may be, so that a hostile one gets an error instead of the stack or memory
+// it would take: its length in characters, and how deep parentheses, function calls, NOT
+// and signs may nest.
+inline constexpr int kLongestExpression = 1'000'000;
+inline constexpr int kDeepestExpression = 128;
 
 // Parses `text`; `resolve` turns a name into a field (null when there is none).
 std::unique_ptr<Node> parse(const QString& text, bool aggregates,

@@ -1,3 +1,7 @@
+#include <initializer_list>
+#include <optional>
+#include <utility>
+
 #include "platform/dataset/ExpressionNodes.h"
 
 namespace platform::expression {
@@ -197,39 +201,75 @@ private:
         advance();
     }
 
+    // The nesting a recursive rule adds, held for as long as the rule reads.
+    class Nesting {
+    public:
+        explicit Nesting(Parser& parser) : parser_(parser)
+        {
+            if (parser_.depth_ == kDeepestExpression)
+                parser_.error(QStringLiteral("Expression nested deeper than %1 levels")
+                                  .arg(kDeepestExpression));
+            ++parser_.depth_;
+        }
+        ~Nesting() { --parser_.depth_; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        Parser& parser_;
+    };
+
     static std::unique_ptr<Node> binary(BinaryNode::Op op, std::unique_ptr<Node> l,
                                         std::unique_ptr<Node> r)
     {
         auto node = std::make_unique<BinaryNode>();
-        node->op = op;
+        node->ops.push_back(op);
         node->children.push_back(std::move(l));
         node->children.push_back(std::move(r));
         return node;
     }
 
+    // What `operand` reads, then every operator of `operators` (a symbol or a keyword) with
+    // the operand after it: one chain, or the first operand alone when no operator follows.
+    template <typename Operand>
+    std::unique_ptr<Node> chain(
+        Operand operand, std::initializer_list<std::pair<const char*, BinaryNode::Op>> operators)
+    {
+        const auto next = [&]() -> std::optional<BinaryNode::Op> {
+            for (const auto& [text, op] : operators)
+                if (isOp(text) || isKeyword(text))
+                    return op;
+            return std::nullopt;
+        };
+        std::unique_ptr<Node> first = operand();
+        std::optional<BinaryNode::Op> op = next();
+        if (!op)
+            return first;
+        auto node = std::make_unique<BinaryNode>();
+        node->children.push_back(std::move(first));
+        for (; op; op = next()) {
+            advance();
+            node->ops.push_back(*op);
+            node->children.push_back(operand());
+        }
+        return node;
+    }
+
     std::unique_ptr<Node> orExpr()
     {
-        auto left = andExpr();
-        while (isKeyword("OR")) {
-            advance();
-            left = binary(BinaryNode::Or, std::move(left), andExpr());
-        }
-        return left;
+        const Nesting nesting(*this);
+        return chain([&] { return andExpr(); }, {{"OR", BinaryNode::Or}});
     }
 
     std::unique_ptr<Node> andExpr()
     {
-        auto left = notExpr();
-        while (isKeyword("AND")) {
-            advance();
-            left = binary(BinaryNode::And, std::move(left), notExpr());
-        }
-        return left;
+        return chain([&] { return notExpr(); }, {{"AND", BinaryNode::And}});
     }
 
     std::unique_ptr<Node> notExpr()
     {
         if (isKeyword("NOT")) {
+            const Nesting nesting(*this);
             advance();
             auto node = std::make_unique<UnaryNode>();
             node->op = UnaryNode::Not;
@@ -316,38 +356,25 @@ private:
 
     std::unique_ptr<Node> additive()
     {
-        auto left = term();
-        while (isOp("+") || isOp("-")) {
-            const auto op = isOp("+") ? BinaryNode::Add : BinaryNode::Sub;
-            advance();
-            left = binary(op, std::move(left), term());
-        }
-        return left;
+        return chain([&] { return term(); }, {{"+", BinaryNode::Add}, {"-", BinaryNode::Sub}});
     }
 
     std::unique_ptr<Node> term()
     {
-        auto left = unary();
-        while (isOp("*") || isOp("/")) {
-            const auto op = isOp("*") ? BinaryNode::Mul : BinaryNode::Div;
-            advance();
-            left = binary(op, std::move(left), unary());
-        }
-        return left;
+        return chain([&] { return unary(); }, {{"*", BinaryNode::Mul}, {"/", BinaryNode::Div}});
     }
 
     std::unique_ptr<Node> unary()
     {
+        while (isOp("+"))
+            advance();
         if (isOp("-")) {
+            const Nesting nesting(*this);
             advance();
             auto node = std::make_unique<UnaryNode>();
             node->op = UnaryNode::Minus;
             node->children.push_back(unary());
             return node;
-        }
-        if (isOp("+")) {
-            advance();
-            return unary();
         }
         return primary();
     }
@@ -465,6 +492,7 @@ private:
     Token current_;
     bool aggregates_;
     const std::function<Field*(const QString&)>& resolve_;
+    int depth_ = 0;
 };
 
 }  // namespace
@@ -472,6 +500,10 @@ private:
 std::unique_ptr<Node> parse(const QString& text, bool aggregates,
                             const std::function<Field*(const QString&)>& resolve)
 {
+    if (text.size() > kLongestExpression)
+        throw DataSetError(QStringLiteral("Expression of %1 characters is longer than %2")
+                               .arg(text.size())
+                               .arg(kLongestExpression));
     Parser parser(text, aggregates, resolve);
     return parser.parseAll();
 }

@@ -159,6 +159,10 @@ private:
     struct Run {
         QString text;
         QTextCharFormat format;
+        // A hidden-text object's runs, put into its format when the paragraph is placed:
+        // kept here, appending to them costs the new text alone.
+        QStringList hiddenTexts;
+        QVariantList hiddenFormats;
     };
 
     // ---- tokens
@@ -687,17 +691,14 @@ private:
             object.setObjectType(kRtfHiddenTextObject);
             runs_.push_back({QString(QChar::ObjectReplacementCharacter), object});
         }
-        QTextCharFormat& object = runs_.back().format;
-        QStringList texts = object.property(kRtfHiddenTexts).toStringList();
-        QVariantList formats = object.property(kRtfHiddenFormats).toList();
-        if (!formats.isEmpty() && formats.last().value<QTextFormat>() == f) {
-            texts.last() += t;
+        Run& object = runs_.back();
+        if (!object.hiddenFormats.isEmpty() &&
+            object.hiddenFormats.last().value<QTextFormat>() == f) {
+            object.hiddenTexts.last() += t;
         } else {
-            texts << t;
-            formats << QVariant::fromValue<QTextFormat>(f);
+            object.hiddenTexts << t;
+            object.hiddenFormats << QVariant::fromValue<QTextFormat>(f);
         }
-        object.setProperty(kRtfHiddenTexts, texts);
-        object.setProperty(kRtfHiddenFormats, formats);
         paragraph_ = state_.paragraph;
     }
 
@@ -777,7 +778,7 @@ private:
         image.setWidth(width * std::clamp(picture_.scaleX, 1, 1000) / 100.0);
         image.setHeight(height * std::clamp(picture_.scaleY, 1, 1000) / 100.0);
         if (!shown.isValid())
-            shown = placeholder(image.width(), image.height());
+            shown = placeholderFor(image.width(), image.height());
         const QString name = QStringLiteral("rtfpict:%1").arg(++pictureCounter);
         cursor_.document()->addResource(QTextDocument::ImageResource, QUrl(name), shown);
         image.setName(name);
@@ -785,11 +786,28 @@ private:
         paragraph_ = state_.paragraph;
     }
 
-    // What stands for a picture Qt cannot draw: a grey box of its size, framed and crossed
-    // (drawn without text, so that no font is needed where there is no screen).
-    static QImage placeholder(double width, double height)
+    // A document's placeholders are drawn at their size (at most 4000 x 4000) until they
+    // come to 16 million pixels in all (64 MB); the ones after that share one small box,
+    // which the layout stretches to each one's size.
+    static constexpr qint64 kPlaceholderPixels = 4000 * 4000;
+
+    QImage placeholderFor(double width, double height)
     {
         const QSize size(std::clamp(qRound(width), 1, 4000), std::clamp(qRound(height), 1, 4000));
+        const qint64 pixels = qint64(size.width()) * size.height();
+        if (pixels <= placeholderPixelsLeft_) {
+            placeholderPixelsLeft_ -= pixels;
+            return placeholder(size);
+        }
+        if (sharedPlaceholder_.isNull())
+            sharedPlaceholder_ = placeholder(QSize(32, 32));
+        return sharedPlaceholder_;
+    }
+
+    // What stands for a picture Qt cannot draw: a grey box of its size, framed and crossed
+    // (drawn without text, so that no font is needed where there is no screen).
+    static QImage placeholder(QSize size)
+    {
         QImage box(size, QImage::Format_ARGB32_Premultiplied);
         box.fill(QColor(238, 238, 238));
         QPainter painter(&box);
@@ -806,6 +824,14 @@ private:
     // The tables a paragraph can lie in, one inside a cell of the other.
     static constexpr int kDeepestTable = 16;
 
+    // Qt's tables are full grids, so a row shorter than its table is padded with empty
+    // cells. So that padding cannot grow as rows times columns of the input, a table is at
+    // most 63 columns wide (Word's widest) and holds at most 4 cells for each cell and row
+    // end read into it, with room for 63 more: a cell past the last column joins the last
+    // column's cell, and a row the table cannot pad any more starts a new table below it.
+    static constexpr int kWidestTable = 63;
+    static constexpr int kCellsPerCellRead = 4;
+
     struct RowDefinition {
         std::vector<int> boundaries;  // \cellx: each cell's right edge
         int left = 0;                 // \trleft
@@ -816,6 +842,13 @@ private:
         int row = 0, column = 0;
         bool rowEnded = false;
         bool cellFresh = true;  // the current cell holds nothing yet
+        qint64 cellsRead = 0;   // \cell and \row ends read into the table
+
+        bool canHold(qint64 rows, qint64 columns) const
+        {
+            return columns <= kWidestTable &&
+                   rows * columns <= kCellsPerCellRead * (cellsRead + kWidestTable);
+        }
     };
 
     void paragraphMark()
@@ -851,15 +884,31 @@ private:
     void moveToCell(TableLevel& level)
     {
         if (level.rowEnded) {
-            level.table->appendRows(1);
-            ++level.row;
+            if (level.canHold(level.table->rows() + 1, level.table->columns())) {
+                level.table->appendRows(1);
+                ++level.row;
+            } else {
+                startTableBelow(level);
+            }
             level.column = 0;
             level.rowEnded = false;
             level.cellFresh = true;
         }
-        if (level.column >= level.table->columns())
-            level.table->appendColumns(level.column - level.table->columns() + 1);
-        cursor_ = level.table->cellAt(level.row, level.column).lastCursorPosition();
+        const int columns = level.table->columns();
+        if (level.column >= columns && level.canHold(level.table->rows(), level.column + 1))
+            level.table->appendColumns(level.column - columns + 1);
+        const int column = std::min(level.column, level.table->columns() - 1);
+        if (column < level.column)
+            level.cellFresh = false;  // the last cell goes on with a paragraph of its own
+        cursor_ = level.table->cellAt(level.row, column).lastCursorPosition();
+    }
+
+    // Replaces the level's table by a new one of one cell right below it.
+    void startTableBelow(TableLevel& level)
+    {
+        cursor_ = level.table->lastCursorPosition();
+        cursor_.movePosition(QTextCursor::NextBlock);
+        level = TableLevel{cursor_.insertTable(1, 1, tableFormat())};
     }
 
     // A table at the end of the current block, or of the enclosing table's current cell;
@@ -867,8 +916,9 @@ private:
     void openTable()
     {
         // A nested row's definition follows its cells: such a table grows cell by cell.
-        const int columns =
-            tables_.empty() ? std::max<int>(1, int(rowDefinition_.boundaries.size())) : 1;
+        const int columns = tables_.empty() ? std::clamp<int>(int(rowDefinition_.boundaries.size()),
+                                                              1, kWidestTable)
+                                            : 1;
         if (!tables_.empty()) {
             TableLevel& outer = tables_.back();
             moveToCell(outer);
@@ -916,7 +966,11 @@ private:
         cursor_.setBlockFormat(block);
         if (p.list != 0)
             addToList(p);
-        for (const Run& run : runs_) {
+        for (Run& run : runs_) {
+            if (!run.hiddenTexts.isEmpty()) {
+                run.format.setProperty(kRtfHiddenTexts, run.hiddenTexts);
+                run.format.setProperty(kRtfHiddenFormats, run.hiddenFormats);
+            }
             if (run.format.isImageFormat())
                 cursor_.insertImage(run.format.toImageFormat());
             else
@@ -958,6 +1012,7 @@ private:
         endParagraph();
         TableLevel& level = tables_.back();
         ++level.column;
+        ++level.cellsRead;
         level.cellFresh = true;
     }
 
@@ -972,12 +1027,16 @@ private:
         while (int(tables_.size()) > depth)
             closeTable();
         TableLevel& level = tables_.back();
+        ++level.cellsRead;
         if (!definition.boundaries.empty()) {
             QList<QTextLength> widths;
-            int left = definition.left;
+            qint64 left = definition.left;
             for (int boundary : definition.boundaries) {
-                widths << QTextLength(QTextLength::FixedLength,
-                                      std::max(1, boundary - left) / kTwipsPerPixel);
+                if (widths.size() == kWidestTable)
+                    break;
+                widths << QTextLength(
+                    QTextLength::FixedLength,
+                    double(std::max<qint64>(1, boundary - left)) / kTwipsPerPixel);
                 left = boundary;
             }
             QTextTableFormat f = level.table->format();
@@ -1026,6 +1085,8 @@ private:
 
     Picture picture_;
     size_t pictureGroup_ = 0;
+    qint64 placeholderPixelsLeft_ = kPlaceholderPixels;
+    QImage sharedPlaceholder_;
 
     std::vector<TableLevel> tables_;  // the outermost first
     RowDefinition rowDefinition_;     // of the outermost table's rows

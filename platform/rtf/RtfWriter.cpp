@@ -1,6 +1,8 @@
 #include <QBuffer>
 #include <QColor>
+#include <QHash>
 #include <QImage>
+#include <QImageReader>
 #include <QList>
 #include <QPixmap>
 #include <QTextBlock>
@@ -315,20 +317,23 @@ private:
             const QString standard = document_.defaultFont().family();
             return font(standard.isEmpty() ? QStringLiteral("Arial") : standard);
         }
-        const int i = int(fonts_.indexOf(name));
-        if (i >= 0)
-            return i;
+        const auto found = fontIndex_.constFind(name);
+        if (found != fontIndex_.constEnd())
+            return *found;
         fonts_ << name;
+        fontIndex_.insert(name, int(fonts_.size()) - 1);
         return int(fonts_.size()) - 1;
     }
 
     int color(const QColor& c)
     {
         const QColor rgb = c.toRgb();
-        const int i = int(colors_.indexOf(rgb));
-        if (i >= 0)
-            return i + 1;  // entry 0 is the automatic colour
+        const quint64 key = rgb.rgba64();
+        const auto found = colorIndex_.constFind(key);
+        if (found != colorIndex_.constEnd())
+            return *found;
         colors_ << rgb;
+        colorIndex_.insert(key, int(colors_.size()));  // entry 0 is the automatic colour
         return int(colors_.size());
     }
 
@@ -432,32 +437,40 @@ private:
         const QVariant resource = document_.resource(QTextDocument::ImageResource, QUrl(f.name()));
         QByteArray bytes;
         QImage image;
+        QSize size;
         if (resource.typeId() == QMetaType::QByteArray) {
             bytes = resource.toByteArray();
-            image.loadFromData(bytes);
+            // PNG and JPEG bytes go out as they are: their header gives the size, and the
+            // picture (which may unpack to far more than its bytes) is never decoded.
+            QBuffer buffer(&bytes);
+            QImageReader reader(&buffer);
+            const QByteArray format = reader.format();
+            if (format == "png" || format == "jpeg")
+                size = reader.size();
+            else
+                image.loadFromData(bytes);
         } else if (resource.typeId() == QMetaType::QImage) {
             image = resource.value<QImage>();
         } else if (resource.typeId() == QMetaType::QPixmap) {
             image = resource.value<QPixmap>().toImage();
         }
-        if (image.isNull())
-            return {};
         QByteArray kind;
-        if (bytes.startsWith("\x89PNG"))
-            kind = "\\pngblip";
-        else if (bytes.startsWith("\xFF\xD8"))
-            kind = "\\jpegblip";
-        if (kind.isEmpty()) {
+        if (size.isValid() && !size.isEmpty()) {
+            kind = bytes.startsWith("\x89PNG") ? "\\pngblip" : "\\jpegblip";
+        } else {
+            if (image.isNull())
+                return {};
+            size = image.size();
             bytes.clear();
             QBuffer buffer(&bytes);
             buffer.open(QIODevice::WriteOnly);
             image.save(&buffer, "PNG");
             kind = "\\pngblip";
         }
-        const double width = f.width() > 0 ? f.width() : image.width();
-        const double height = f.height() > 0 ? f.height() : image.height();
-        QByteArray r = "{\\pict" + kind + "\\picw" + QByteArray::number(image.width()) + "\\pich" +
-                       QByteArray::number(image.height()) + "\\picwgoal" +
+        const double width = f.width() > 0 ? f.width() : size.width();
+        const double height = f.height() > 0 ? f.height() : size.height();
+        QByteArray r = "{\\pict" + kind + "\\picw" + QByteArray::number(size.width()) + "\\pich" +
+                       QByteArray::number(size.height()) + "\\picwgoal" +
                        QByteArray::number(twips(width)) + "\\pichgoal" +
                        QByteArray::number(twips(height)) + "\n";
         return r + hexLines(bytes) + "}";
@@ -465,7 +478,9 @@ private:
 
     const QTextDocument& document_;
     QStringList fonts_;
+    QHash<QString, int> fontIndex_;
     QList<QColor> colors_;
+    QHash<quint64, int> colorIndex_;
     std::map<QTextList*, int> lists_;
     QList<QTextList*> listOrder_;
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "framework/library/Exception.h"
+#include "platform/core/DateTime.h"
 #include "platform/core/DateTimeFormat.h"
 #include "platform/core/Windows1252.h"
 #include "platform/dataset/DataSet.h"
@@ -37,9 +38,13 @@ void gravaValor(platform::Field& campo, const QVariant& valor)
     }
     if (valor.typeId() == QMetaType::Double) {
         const FieldType tipo = campo.dataType();
-        if (tipo == FieldType::Date || tipo == FieldType::DateTime || tipo == FieldType::Time)
+        if (tipo == FieldType::Date || tipo == FieldType::DateTime || tipo == FieldType::Time) {
+            if (!platform::isValidDateTime(valor.toDouble()))
+                throw Exception(QStringLiteral("%1 não é uma data (dias desde 30/12/1899) "
+                                               "entre os anos 1 e 9999")
+                                    .arg(valor.toDouble()));
             campo.setValue(platform::toQDateTime(valor.toDouble()));
-        else if (platform::isTextType(tipo))
+        } else if (platform::isTextType(tipo))
             campo.setAsString(valor.toString());
         else
             campo.setAsFloat(valor.toDouble());
@@ -61,6 +66,52 @@ void gravaValor(platform::Field& campo, const QVariant& valor)
 }
 
 }  // namespace
+
+LinhasDePlanilha::LinhasDePlanilha(int ultimaLinha, int ultimaColuna)
+    : m_ultimaLinha(ultimaLinha), m_ultimaColuna(ultimaColuna)
+{
+}
+
+void LinhasDePlanilha::celula(qint64 linha, qint64 coluna, const QVariant& valor)
+{
+    if (!valor.isValid())
+        return;
+    if (linha < 1 || linha > m_ultimaLinha)
+        throw Exception(QStringLiteral("a linha %1 está fora da planilha, que vai até a linha %2")
+                            .arg(linha)
+                            .arg(m_ultimaLinha));
+    if (coluna < 1 || coluna > m_ultimaColuna)
+        throw Exception(QStringLiteral("a coluna %1 está fora da planilha, que vai até a coluna %2")
+                            .arg(coluna)
+                            .arg(m_ultimaColuna));
+    ++m_preenchidas;
+    if (linha > m_linhas.size()) {
+        conta(linha - m_linhas.size());
+        m_linhas.resize(linha);
+    }
+    QVariantList& cells = m_linhas[linha - 1];
+    if (coluna > cells.size()) {
+        conta(coluna - cells.size());
+        cells.resize(coluna);
+    }
+    cells[coluna - 1] = valor;
+}
+
+void LinhasDePlanilha::conta(qint64 quantas)
+{
+    m_postas += quantas;
+    if (m_postas > kFolga + kPorCelulaPreenchida * m_preenchidas)
+        throw Exception(
+            QStringLiteral("a planilha tem linhas e células vazias demais antes das preenchidas "
+                           "(mais de %1 para %2 células preenchidas)")
+                .arg(kFolga + kPorCelulaPreenchida * m_preenchidas)
+                .arg(m_preenchidas));
+}
+
+QList<QVariantList> LinhasDePlanilha::linhas() &&
+{
+    return std::move(m_linhas);
+}
 
 QString TextoDoValor(const QVariant& valor)
 {

@@ -17,6 +17,32 @@ struct ResultadoImportacao {
     QStringList Erros;  // "Linha N: message"
 };
 
+// The rows of a sheet as a reader finds its filled cells, in row order: the empty rows
+// above a filled cell and the empty cells to its left are put in as they are needed, so
+// that row and column numbers keep their places; an empty row or cell of the file adds
+// nothing. So that a small file cannot describe a huge sheet, the rows and cells put in,
+// the empty ones included, stay within 4,194,304 plus 8 for each filled cell: past that,
+// and for a row or column beyond the sheet's last, zol::Exception with the reason.
+class LinhasDePlanilha {
+public:
+    LinhasDePlanilha(int ultimaLinha, int ultimaColuna);  // 1-based: the sheet's size
+
+    // The value of the cell at a row and a column (1-based); an invalid value adds nothing
+    // (wherever it is).
+    void celula(qint64 linha, qint64 coluna, const QVariant& valor);
+    QList<QVariantList> linhas() &&;
+
+    static constexpr qint64 kFolga = 4'194'304;
+    static constexpr qint64 kPorCelulaPreenchida = 8;
+
+private:
+    void conta(qint64 quantas);
+
+    int m_ultimaLinha, m_ultimaColuna;
+    QList<QVariantList> m_linhas;
+    qint64 m_postas = 0, m_preenchidas = 0;
+};
+
 // Appends one record per row, each column into the field named at its position in
 // `camposPorColuna` (blank: the column is not imported). Texts are read as the field reads
 // typed text; numbers go into number fields as numbers and into date fields as days since

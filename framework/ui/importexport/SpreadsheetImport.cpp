@@ -148,65 +148,60 @@ QList<QVariantList> LePlanilhaXlsx(const QString& arquivo, const QString& planil
     if (!folha)
         throw erroPlanilha(arquivo, QStringLiteral("a planilha não foi encontrada no arquivo"));
 
-    QList<QVariantList> linhas;
+    // The largest sheet Excel writes: 1,048,576 rows of 16,384 columns (A to XFD).
+    LinhasDePlanilha linhas(1'048'576, 16'384);
     QXmlStreamReader xml(*folha);
-    QVariantList linha;
-    int numeroLinha = 0;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement() && xml.name() == u"row") {
-            const int numero = xml.attributes().value(QStringLiteral("r")).toInt();
-            // Rows the file leaves out are empty rows of the sheet.
-            while (numero > 0 && numeroLinha + 1 < numero && numero - numeroLinha < 1'048'576) {
-                linhas << QVariantList();
-                ++numeroLinha;
+    qint64 numeroLinha = 0;    // of the row being read (1-based)
+    qint64 proximaColuna = 1;  // of a cell that does not say its own
+    try {
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == u"row") {
+                // A row that does not say its number, or says one already passed, is the next.
+                const qint64 numero = xml.attributes().value(QStringLiteral("r")).toLongLong();
+                numeroLinha = std::max(numeroLinha + 1, numero);
+                proximaColuna = 1;
+            } else if (xml.isStartElement() && xml.name() == u"c") {
+                const QString tipo = xml.attributes().value(QStringLiteral("t")).toString();
+                const int referencia =
+                    colunaDaReferencia(xml.attributes().value(QStringLiteral("r")));
+                const qint64 coluna = referencia < 0 ? proximaColuna : referencia + 1;
+                proximaColuna = std::max(proximaColuna, coluna + 1);
+                QString valor, inline_;
+                while (!(xml.isEndElement() && xml.name() == u"c") && !xml.atEnd()) {
+                    xml.readNext();
+                    if (xml.isStartElement() && xml.name() == u"v")
+                        valor = xml.readElementText();
+                    else if (xml.isStartElement() && xml.name() == u"t")
+                        inline_ += xml.readElementText();
+                }
+                QVariant celula;
+                if (tipo == u"s") {
+                    bool ok = false;
+                    const int indice = valor.toInt(&ok);
+                    celula = ok && indice >= 0 && indice < compartilhados.size()
+                                 ? compartilhados[indice]
+                                 : QString();
+                } else if (tipo == u"inlineStr") {
+                    celula = inline_;
+                } else if (tipo == u"str" || tipo == u"e") {
+                    celula = valor;
+                } else if (tipo == u"b") {
+                    celula = valor == u"1";
+                } else if (!valor.isEmpty()) {
+                    bool ok = false;
+                    const double numero = valor.toDouble(&ok);
+                    celula = ok ? QVariant(numero) : QVariant(valor);
+                }
+                linhas.celula(std::max<qint64>(numeroLinha, 1), coluna, celula);
             }
-            linha.clear();
-        } else if (xml.isEndElement() && xml.name() == u"row") {
-            linhas << linha;
-            ++numeroLinha;
-        } else if (xml.isStartElement() && xml.name() == u"c") {
-            const QString tipo = xml.attributes().value(QStringLiteral("t")).toString();
-            int coluna = colunaDaReferencia(xml.attributes().value(QStringLiteral("r")));
-            if (coluna < 0)
-                coluna = int(linha.size());
-            QString valor, inline_;
-            while (!(xml.isEndElement() && xml.name() == u"c") && !xml.atEnd()) {
-                xml.readNext();
-                if (xml.isStartElement() && xml.name() == u"v")
-                    valor = xml.readElementText();
-                else if (xml.isStartElement() && xml.name() == u"t")
-                    inline_ += xml.readElementText();
-            }
-            QVariant celula;
-            if (tipo == u"s") {
-                bool ok = false;
-                const int indice = valor.toInt(&ok);
-                celula = ok && indice >= 0 && indice < compartilhados.size()
-                             ? compartilhados[indice]
-                             : QString();
-            } else if (tipo == u"inlineStr") {
-                celula = inline_;
-            } else if (tipo == u"str" || tipo == u"e") {
-                celula = valor;
-            } else if (tipo == u"b") {
-                celula = valor == u"1";
-            } else if (!valor.isEmpty()) {
-                bool ok = false;
-                const double numero = valor.toDouble(&ok);
-                celula = ok ? QVariant(numero) : QVariant(valor);
-            }
-            while (linha.size() < coluna)
-                linha << QVariant();
-            if (linha.size() == coluna)
-                linha << celula;
-            else
-                linha[coluna] = celula;
         }
+    } catch (const Exception& e) {
+        throw erroPlanilha(arquivo, e.message());
     }
     if (xml.hasError())
         throw erroPlanilha(arquivo, xml.errorString());
-    return linhas;
+    return std::move(linhas).linhas();
 }
 
 QList<QVariantList> LePlanilha(const QString& arquivo, const QString& planilha)

@@ -5,6 +5,8 @@
 #include <QDataStream>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <new>
 
 #include "framework/library/Exception.h"
 #include "framework/ui/importexport/SpreadsheetImport.h"
@@ -16,6 +18,13 @@ namespace {
 // The largest workbook the format allows reads in seconds; past this the file is taken for
 // a damaged one that keeps the reader going round.
 constexpr std::chrono::milliseconds kTempoDeLeitura{120'000};
+
+// The memory the reader may take: 1 GiB, ample for the largest sheet of the format, and 32
+// bytes for each byte of the file. A damaged file that asks for more is refused.
+qint64 memoriaDeLeitura(qint64 tamanhoDoArquivo)
+{
+    return (qint64(1) << 30) + 32 * tamanhoDoArquivo;
+}
 
 Exception erroPlanilha(const QString& arquivo, const QString& motivo)
 {
@@ -76,25 +85,22 @@ public:
         unsigned quantas = 0;
         unsigned short colunas = 0;
         confere(freexl_worksheet_dimensions(m_handle, &quantas, &colunas));
-        QList<QVariantList> linhas;
+        // The largest sheet of the format: 65,536 rows of 256 columns.
+        if (quantas > 65'536 || colunas > 256)
+            throw erroPlanilha(m_arquivo, danificada());
+        LinhasDePlanilha linhas(65'536, 256);
         for (unsigned l = 0; l < quantas; ++l) {
-            QVariantList linha;
-            int vazias = 0;  // empty cells count only when a filled one follows
             for (unsigned short c = 0; c < colunas; ++c) {
                 FreeXL_CellValue celula;
                 confere(freexl_get_cell_value(m_handle, l, c, &celula));
-                const QVariant valor = valorDe(celula);
-                if (!valor.isValid()) {
-                    ++vazias;
-                    continue;
+                try {
+                    linhas.celula(l + 1, c + 1, valorDe(celula));
+                } catch (const Exception& e) {
+                    throw erroPlanilha(m_arquivo, e.message());
                 }
-                for (; vazias > 0; --vazias)
-                    linha << QVariant();
-                linha << valor;
             }
-            linhas << linha;
         }
-        return linhas;
+        return std::move(linhas).linhas();
     }
 
 private:
@@ -149,14 +155,18 @@ QList<QVariantList> LePlanilhaXls(const QString& arquivo, const QString& planilh
     // file costs only that process.
     const platform::IsolatedResult lido = platform::runIsolated(
         [&] {
-            PastaXls pasta(arquivo);
-            pasta.escolhe(planilha);
-            QByteArray bytes;
-            QDataStream escrita(&bytes, QIODevice::WriteOnly);
-            escrita << pasta.linhas();
-            return bytes;
+            try {
+                PastaXls pasta(arquivo);
+                pasta.escolhe(planilha);
+                QByteArray bytes;
+                QDataStream escrita(&bytes, QIODevice::WriteOnly);
+                escrita << pasta.linhas();
+                return bytes;
+            } catch (const std::bad_alloc&) {
+                throw erroPlanilha(arquivo, QStringLiteral("memória insuficiente"));
+            }
         },
-        kTempoDeLeitura);
+        kTempoDeLeitura, memoriaDeLeitura(QFileInfo(arquivo).size()));
     switch (lido.outcome) {
         case platform::IsolatedResult::Outcome::Done: {
             QList<QVariantList> linhas;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <stdexcept>
 #include <thread>
 
@@ -61,4 +62,25 @@ TEST(IsolatedCall, TheWorkChangesNothingOfOurs)
     EXPECT_EQ(result.outcome, IsolatedResult::Outcome::Done);
     EXPECT_EQ(result.output, "99");
     EXPECT_EQ(counter, 1);
+}
+
+TEST(IsolatedCall, AMemoryLimitRefusesWhatGoesBeyondIt)
+{
+    // Two gigabytes asked for at once: without a limit the system promises them.
+    const auto twoGigabytes = [] {
+        void* block = std::malloc(std::size_t(2) << 30);
+        const bool got = block != nullptr;
+        std::free(block);
+        return QByteArray(got ? "got" : "refused");
+    };
+    constexpr qint64 limit = 256 << 20;
+    EXPECT_EQ(runIsolated(twoGigabytes, 10s).output, "got");
+    // Refused, or (a sanitizer's allocator stops at a refusal) the child ends.
+    const IsolatedResult limited = runIsolated(twoGigabytes, 10s, limit);
+    EXPECT_NE(limited.output, "got");
+    // What stays within the limit runs.
+    const IsolatedResult within =
+        runIsolated([] { return QByteArray(64 << 20, 'x').right(1); }, 10s, limit);
+    EXPECT_EQ(within.outcome, IsolatedResult::Outcome::Done);
+    EXPECT_EQ(within.output, "x");
 }
