@@ -499,6 +499,15 @@ QString chaveVisao(const TTB& tabela, const QString& nome)
     return tabela.TabelaSemDB() + QLatin1Char(';') + nome;
 }
 
+// A LIKE pattern of the texts that begin with `prefixo`, "!" escaping.
+QString padraoPrefixo(QString prefixo)
+{
+    prefixo.replace(QLatin1Char('!'), QLatin1String("!!"));
+    prefixo.replace(QLatin1Char('%'), QLatin1String("!%"));
+    prefixo.replace(QLatin1Char('_'), QLatin1String("!_"));
+    return prefixo + QLatin1Char('%');
+}
+
 }  // namespace
 
 void TQEPcxGrid::SetTabelaPrincipal(TTB* Value)
@@ -546,37 +555,37 @@ void TQEPcxGrid::ExcluirVisao(const QString& pNomeVisao)
     q.execSql();
 }
 
-QStringList TQEPcxGrid::ListaVisoes()
+TTB& TQEPcxGrid::ListaVisoes()
 {
-    QStringList nomes;
-    if (!FTabelaPrincipal)
-        return nomes;
-    const QString prefixo = chaveVisao(*FTabelaPrincipal, QString());
-    TZOLQuery q(FTabelaPrincipal->Connection());
-    q.setSql(QStringLiteral("select CHAVE from TINI where SESSAO = :pSESSAO order by CHAVE"));
-    q.paramByName(QStringLiteral("pSESSAO")).setAsString(FSessaoGrid);
-    q.open();
-    for (q.first(); !q.eof(); q.next()) {
-        const QString chave = q.fieldByName(QStringLiteral("CHAVE")).asString();
-        if (chave.startsWith(prefixo))
-            nomes << chave.mid(prefixo.size());
+    if (!FTBVisoes) {
+        FTBVisoes = std::make_unique<TTB>(QStringLiteral("FTBVisoesGrid"));
+        FTBVisoes->_IgnoraDoBeforeOpen = true;
+        FTBVisoes->_IgnoraQueryOnBeforeOpen = true;
+        // The user's rows of this main table only: another table's views are not this
+        // grid's to load or delete.
+        FTBVisoes->setCommandText(
+            QStringLiteral("select SESSAO, CHAVE, VALOR from TINI where SESSAO = :pSessao and "
+                           "CHAVE like :pPrefixo escape '!' order by CHAVE"));
     }
-    return nomes;
+    FTBVisoes->close();
+    if (!FTabelaPrincipal)
+        return *FTBVisoes;
+    FTBVisoes->setConnection(FTabelaPrincipal->Connection());
+    platform::Params& params = FTBVisoes->params();
+    params.clear();
+    params.add(QStringLiteral("pSessao"), platform::FieldType::String).setAsString(FSessaoGrid);
+    params.add(QStringLiteral("pPrefixo"), platform::FieldType::String)
+        .setAsString(padraoPrefixo(chaveVisao(*FTabelaPrincipal, QString())));
+    FTBVisoes->open();
+    FTBVisoes->first();
+    return *FTBVisoes;
 }
 
 void TQEPcxGrid::GerenciarVisoes()
 {
     if (!FTabelaPrincipal)
         return;
-    TZOLQuery q(FTabelaPrincipal->Connection());
-    q.setSql(QStringLiteral(
-        "select SESSAO, CHAVE from TINI where SESSAO = :pSESSAO and CHAVE like :pPREFIXO "
-        "order by CHAVE"));
-    q.paramByName(QStringLiteral("pSESSAO")).setAsString(FSessaoGrid);
-    q.paramByName(QStringLiteral("pPREFIXO"))
-        .setAsString(chaveVisao(*FTabelaPrincipal, QStringLiteral("%")));
-    q.open();
-    TFMGerenciarVisoes gerenciador(this, q);
+    TFMGerenciarVisoes gerenciador(this, ListaVisoes());
     if (gerenciador.exec() != QDialog::Accepted)
         return;
     for (const QString& visao : gerenciador.visoesExcluidas())
