@@ -242,7 +242,6 @@ private:
     bool setUpDone_ = false;
     int updateDepth_ = 0;
     bool destruido_ = false;
-    QString XNomeSessao;
     TTB* FTabelaPrincipal = nullptr;
     std::unique_ptr<TTB> FTBVisoes;  // the older family's list of views
     QString FSessaoGrid;

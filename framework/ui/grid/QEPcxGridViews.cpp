@@ -65,8 +65,12 @@ QString nomeDaClasse(const QWidget& formulario)
 
 QString TQEPcxGrid::NomeSessaoVisao(GridTableView* v)
 {
-    if (!XNomeSessao.trimmed().isEmpty() && _NomeFormINI.trimmed().isEmpty())
-        return XNomeSessao;
+    // Cached per view: a grid's views (a master and its detail levels) keep their layouts
+    // apart, as their names make their sections differ.
+    const int indice = indexOfView(v);
+    QString* cache = indice >= 0 ? &views_[std::size_t(indice)]->XNomeSessao : nullptr;
+    if (cache && !cache->trimmed().isEmpty() && _NomeFormINI.trimmed().isEmpty())
+        return *cache;
     QString s;
     QWidget* formulario = RetornaFormulario(this);
     if (formulario && formulario != this) {
@@ -74,7 +78,11 @@ QString TQEPcxGrid::NomeSessaoVisao(GridTableView* v)
         if (formulario->objectName() == QLatin1String("FMPesqPadraoAvancada"))
             return FTabelaPrincipal ? FTabelaPrincipal->TabelaSemDB() : kSemTabelaPrincipal;
     }
-    s = _NomeFormINI.trimmed().isEmpty() ? s + (v ? v->name() : QString()) : _NomeFormINI.trimmed();
+    // A detail level is named in its section also under a form name of the screen's own.
+    const bool nivel = indice >= 0 && views_[std::size_t(indice)]->parentLevel;
+    s = _NomeFormINI.trimmed().isEmpty()
+            ? s + (v ? v->name() : QString())
+            : _NomeFormINI.trimmed() + (nivel && v ? v->name() : QString());
     if (XSessaoSemEmpresa)
         s += QLatin1Char('_') + QString::number(XCodUsuario);
     else
@@ -82,8 +90,10 @@ QString TQEPcxGrid::NomeSessaoVisao(GridTableView* v)
              QString::number(XCodUsuario);
     if (s.size() > kTamanhoSessao)
         s = md5Texto(s);
-    XNomeSessao = QStringLiteral("LG_") + s.left(kTamanhoSessao);
-    return XNomeSessao;
+    s = QStringLiteral("LG_") + s.left(kTamanhoSessao);
+    if (cache)
+        *cache = s;
+    return s;
 }
 
 void TQEPcxGrid::VisaoViewSalvar(GridTableView* v, const QString& pNomeVisao)
@@ -499,15 +509,6 @@ QString chaveVisao(const TTB& tabela, const QString& nome)
     return tabela.TabelaSemDB() + QLatin1Char(';') + nome;
 }
 
-// A LIKE pattern of the texts that begin with `prefixo`, "!" escaping.
-QString padraoPrefixo(QString prefixo)
-{
-    prefixo.replace(QLatin1Char('!'), QLatin1String("!!"));
-    prefixo.replace(QLatin1Char('%'), QLatin1String("!%"));
-    prefixo.replace(QLatin1Char('_'), QLatin1String("!_"));
-    return prefixo + QLatin1Char('%');
-}
-
 }  // namespace
 
 void TQEPcxGrid::SetTabelaPrincipal(TTB* Value)
@@ -575,7 +576,7 @@ TTB& TQEPcxGrid::ListaVisoes()
     params.clear();
     params.add(QStringLiteral("pSessao"), platform::FieldType::String).setAsString(FSessaoGrid);
     params.add(QStringLiteral("pPrefixo"), platform::FieldType::String)
-        .setAsString(padraoPrefixo(chaveVisao(*FTabelaPrincipal, QString())));
+        .setAsString(keyPrefixPattern(chaveVisao(*FTabelaPrincipal, QString())));
     FTBVisoes->open();
     FTBVisoes->first();
     return *FTBVisoes;
