@@ -93,6 +93,12 @@ TEST_F(GridBandedLook, GroupRowsSpanEveryBandAndFixedBandsShowTheirCells)
         EXPECT_EQ(cor(imagem, parte, x, parte == viewport ? y : yParte), grupo);
     }
     EXPECT_NE(grupo, tabela->palette().color(QPalette::Base));
+    // One caption per group row, at the left: the right part shows the row's colour alone.
+    const int topoParte = tabelaDireita->viewport()->mapTo(direita, QPoint(0, 0)).y() +
+                          tabela->rowViewportPosition(0);
+    for (int yy = topoParte + 2; yy < topoParte + tabela->rowHeight(0) - 2; ++yy)
+        for (int xx = 2; xx < direita->width() - 2; ++xx)
+            ASSERT_EQ(cor(imagem, direita, xx, yy), grupo) << xx << "," << yy;
 
     // A record row of the right part shows its value: not one colour across the cell.
     const int registro = tabela->rowViewportPosition(1);

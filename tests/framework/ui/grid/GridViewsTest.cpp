@@ -199,37 +199,43 @@ TEST_P(GridViews, ASavedViewKeepsWhatTheUserSetFromTheHeaderAndTheFooter)
 
 TEST_P(GridViews, ADetailLevelKeepsALayoutOfItsOwn)
 {
-    const auto abreComNivel = [this]() -> Tela& {
-        auto t = std::make_unique<Tela>();
-        t->grid = new TQEPcxGrid(&t->form);
-        t->grid->setObjectName("cxGrid1");
-        t->grid->_NomeFormINI = "TFMClientes";
-        t->view = t->grid->addView("cxGrid1DBTableView1");
-        t->view->setDataSource(&t->source);
-        for (const char* campo : {"CODIGO", "NOME", "SALDO"})
-            t->view->addColumn(QString::fromLatin1(campo));
-        GridTableView* nivel = t->grid->addView("cxGrid1Itens", t->view);
-        nivel->setDataSource(&t->source);
-        nivel->addColumn("NOME");
-        t->grid->Loaded();
-        telas.push_back(std::move(t));
-        return *telas.back();
-    };
-    Tela& t = abreComNivel();
-    GridTableView* nivel = t.grid->view(1);
-    EXPECT_EQ(t.grid->NomeSessaoVisao(t.view), secao);
-    EXPECT_EQ(t.grid->NomeSessaoVisao(nivel), "LG_TFMClientescxGrid1Itens_1;7");
-    t.view->columnByField("SALDO")->Visible = false;
-    nivel->columnByField("NOME")->Width = 333;
-    fecha();
-    EXPECT_EQ(linhas("CHAVE = 'LG_ULTIMA_VISAO'"), 2);
+    // Under the form's class name, and under a form name of the screen's own.
+    for (const QString& nomeForm : {QString(), QString("TFMClientes")}) {
+        SCOPED_TRACE(nomeForm.toStdString());
+        execute("DELETE FROM TINI");
+        const auto abreComNivel = [this, nomeForm]() -> Tela& {
+            auto t = std::make_unique<Tela>();
+            t->grid = new TQEPcxGrid(&t->form);
+            t->grid->setObjectName("cxGrid1");
+            t->grid->_NomeFormINI = nomeForm;
+            t->view = t->grid->addView("cxGrid1DBTableView1");
+            t->view->setDataSource(&t->source);
+            for (const char* campo : {"CODIGO", "NOME", "SALDO"})
+                t->view->addColumn(QString::fromLatin1(campo));
+            GridTableView* nivel = t->grid->addView("cxGrid1Itens", t->view);
+            nivel->setDataSource(&t->source);
+            nivel->addColumn("NOME");
+            t->grid->Loaded();
+            telas.push_back(std::move(t));
+            return *telas.back();
+        };
+        Tela& t = abreComNivel();
+        GridTableView* nivel = t.grid->view(1);
+        EXPECT_NE(t.grid->NomeSessaoVisao(t.view), t.grid->NomeSessaoVisao(nivel));
+        EXPECT_TRUE(t.grid->NomeSessaoVisao(nivel).contains("cxGrid1Itens"));
+        t.view->columnByField("SALDO")->Visible = false;
+        nivel->columnByField("NOME")->Width = 333;
+        fecha();
+        EXPECT_EQ(linhas("CHAVE = 'LG_ULTIMA_VISAO'"), 2);
 
-    Tela& outra = abreComNivel();
-    nivel = outra.grid->view(1);
-    EXPECT_FALSE(outra.view->columnByField("SALDO")->Visible);
-    EXPECT_EQ(nivel->columnByField("NOME")->Width, 333);
-    EXPECT_EQ(nivel->columnCount(), 1);  // the master's columns stay the master's
-    EXPECT_EQ(outra.view->columnByField("NOME")->Width, 100);
+        Tela& outra = abreComNivel();
+        nivel = outra.grid->view(1);
+        EXPECT_FALSE(outra.view->columnByField("SALDO")->Visible);
+        EXPECT_EQ(nivel->columnByField("NOME")->Width, 333);
+        EXPECT_EQ(nivel->columnCount(), 1);  // the master's columns stay the master's
+        EXPECT_EQ(outra.view->columnByField("NOME")->Width, 100);
+        fecha();
+    }
 }
 
 TEST_P(GridViews, OneDefaultAtMostAndSavingOverItMakesItOrdinary)
