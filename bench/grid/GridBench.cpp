@@ -362,6 +362,24 @@ void BM_GridExpandMasters(benchmark::State& state)
     }
 }
 
+// Beside it: moving to each master in turn with nothing opened (the levels follow all the
+// same), what opening the details adds to.
+void BM_GridMoveMasters(benchmark::State& state)
+{
+    Masters o;
+    for (auto _ : state) {
+        for (int m = 0; m < kMasters; ++m) {
+            o.view->focusRow(o.view->rowOfRecord(m));
+            o.view->tableView()->viewport()->repaint();
+        }
+        if (o.clientes.recNo() != kMasters || o.detail->recordCount() != kDetailsEach)
+            state.SkipWithError("not on the last master");
+        state.PauseTiming();
+        o.view->focusRow(0);
+        state.ResumeTiming();
+    }
+}
+
 void printRatios(const benchsupport::RatioReporter& r)
 {
     std::printf("\nRatios:\n");
@@ -371,6 +389,7 @@ void printRatios(const benchsupport::RatioReporter& r)
     r.ratio("BM_GridGroupWithCounts", "BM_GridSort", "group with counts (goal <= 2x)");
     r.ratio("BM_GridExpandMasters", "BM_AnchorExpandParents",
             "every master's details opened (no goal)");
+    r.ratio("BM_GridExpandMasters", "BM_GridMoveMasters", "opened against moved to (no goal)");
 }
 
 }  // namespace
@@ -390,6 +409,7 @@ int main(int argc, char** argv)
         {"BM_GridGroupWithCounts", BM_GridGroupWithCounts},
         {"BM_GridScroll", BM_GridScroll},
         {"BM_AnchorExpandParents", BM_AnchorExpandParents},
+        {"BM_GridMoveMasters", BM_GridMoveMasters},
         {"BM_GridExpandMasters", BM_GridExpandMasters},
     };
     for (const auto& [name, fn] : benches)

@@ -73,8 +73,10 @@ GridTableView::GridTableView(const QString& name, QWidget* parent)
     layout->addWidget(footer_);
     layout->addWidget(navigatorBar_);
 
-    connect(model_, &DataSetTableModel::currentRecordChanged, this,
-            [this] { syncCurrentFromDataSet(); });
+    connect(model_, &DataSetTableModel::currentRecordChanged, this, [this] {
+        table_->verticalHeader()->viewport()->update();  // the current row's mark
+        syncCurrentFromDataSet();
+    });
     // While the rows are made again the view's current cell means nothing: the dataset's
     // current record is where the view goes afterwards, never the other way round.
     connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { resetting_ = true; });
@@ -84,6 +86,7 @@ GridTableView::GridTableView(const QString& name, QWidget* parent)
         syncCurrentFromDataSet();
     });
     connect(model_, &DataSetTableModel::stateChanged, this, [this] {
+        table_->verticalHeader()->viewport()->update();  // the new-item row's mark
         updateNavigator();
         // A posted record goes to its group (and its place in the order) once the post is
         // over.
