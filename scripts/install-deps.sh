@@ -27,6 +27,8 @@ packages=(
   python3-xlrd
   # an independent reader of the RTF the rich-text codec writes, in tests
   unrtf
+  # an independent reader of the PDFs the grid writes, in tests (pdftotext)
+  poppler-utils
   # legible text in headless screenshots
   fonts-dejavu-core
 )

@@ -7,7 +7,9 @@
 //   grouping by a column of 100 values with each group's count (goal: at most 2x our own
 //   sort),
 //   scrolling through the whole grid, a page every 1,000 rows, painting each (the table
-//   is never fetched again).
+//   is never fetched again), and
+//   opening the details of every master row in turn, 1,000 masters of 10 details each,
+//   painted (no goal; beside Qt's tree view opening the same children under each parent).
 // Run by hand: build/bench/grid/bench_grid
 
 #include <benchmark/benchmark.h>
@@ -18,17 +20,21 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
+#include <QStandardItemModel>
 #include <QTableView>
+#include <QTreeView>
 #include <cstdio>
 #include <memory>
 #include <utility>
 
 #include "bench/support/RatioReporter.h"
 #include "framework/ui/grid/GridTableView.h"
+#include "framework/ui/grid/QEPcxGrid.h"
 #include "framework/ui/tablemodel/DataSetTableModel.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetProvider.h"
 #include "platform/dataset/DataSource.h"
+#include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
 #include "tests/support/TestDatabase.h"
 
@@ -227,6 +233,153 @@ void BM_GridScroll(benchmark::State& state)
         state.SkipWithError("nothing was painted");
 }
 
+// ---------------------------------------------------------------- details inside masters
+
+constexpr int kMasters = 1'000;
+constexpr int kDetailsEach = 10;
+
+// Qt's stack: a tree of parents with their children, shown in a tree view.
+struct TreeAnchor {
+    QStandardItemModel model;
+    QTreeView tree;
+    TreeAnchor()
+    {
+        model.setColumnCount(3);
+        for (int m = 0; m < kMasters; ++m) {
+            QList<QStandardItem*> pai = {new QStandardItem(QString::number(m)),
+                                         new QStandardItem(QStringLiteral("Cliente %1").arg(m)),
+                                         new QStandardItem(QString::number(m * 1.5))};
+            for (int d = 0; d < kDetailsEach; ++d)
+                pai[0]->appendRow({new QStandardItem(QString::number(d)),
+                                   new QStandardItem(QStringLiteral("Produto %1").arg(d)),
+                                   new QStandardItem(QString::number(d * 2))});
+            model.appendRow(pai);
+        }
+        tree.setModel(&model);
+        tree.resize(900, 600);
+        tree.show();
+        QApplication::processEvents();
+    }
+};
+
+// Ours: a grid of customers whose item level follows the current customer (a range on the
+// items' index, as a detail table follows its master).
+struct Masters {
+    platform::DataSet clientes{"clientes"};
+    platform::DataSet itens{"itens"};
+    platform::DataSource fonteClientes{&clientes};
+    platform::DataSource fonteItens{&itens};
+    QWidget form;
+    zol::TQEPcxGrid* grid = new zol::TQEPcxGrid(&form);
+    zol::GridTableView* view = nullptr;
+    zol::GridTableView* detail = nullptr;
+    Masters()
+    {
+        using platform::FieldType;
+        clientes.fieldDefs().add("CODIGO", FieldType::Integer);
+        clientes.fieldDefs().add("NOME", FieldType::String, 40);
+        clientes.fieldDefs().add("SALDO", FieldType::Currency);
+        clientes.open();
+        itens.fieldDefs().add("CLIENTE", FieldType::Integer);
+        itens.fieldDefs().add("PRODUTO", FieldType::String, 40);
+        itens.fieldDefs().add("QTD", FieldType::Integer);
+        itens.open();
+        for (int m = 0; m < kMasters; ++m) {
+            clientes.append();
+            clientes.fieldByName("CODIGO").setValue(m);
+            clientes.fieldByName("NOME").setAsString(QStringLiteral("Cliente %1").arg(m));
+            clientes.fieldByName("SALDO").setValue(m * 1.5);
+            clientes.post();
+            for (int d = 0; d < kDetailsEach; ++d) {
+                itens.append();
+                itens.fieldByName("CLIENTE").setValue(m);
+                itens.fieldByName("PRODUTO").setAsString(QStringLiteral("Produto %1").arg(d));
+                itens.fieldByName("QTD").setValue(d * 2);
+                itens.post();
+            }
+        }
+        itens.setIndexFieldNames("CLIENTE");
+        const auto segue = [this](platform::DataSet& c) {
+            const QVariant codigo = c.fieldByName("CODIGO").value();
+            itens.setRange({codigo}, {codigo});
+        };
+        clientes.afterScroll = segue;
+        clientes.first();
+        segue(clientes);
+        view = grid->addView("clientes");
+        view->setDataSource(&fonteClientes);
+        for (const char* field : {"CODIGO", "NOME", "SALDO"})
+            view->addColumn(QString::fromLatin1(field));
+        detail = grid->addView("Itens", view);
+        detail->setDataSource(&fonteItens);
+        for (const char* field : {"PRODUTO", "QTD"})
+            detail->addColumn(QString::fromLatin1(field));
+        grid->Loaded();
+        form.resize(900, 600);
+        grid->resize(900, 600);
+        form.show();
+        QApplication::processEvents();
+    }
+    ~Masters() { clientes.afterScroll = nullptr; }
+};
+
+void BM_AnchorExpandParents(benchmark::State& state)
+{
+    TreeAnchor a;
+    for (auto _ : state) {
+        QModelIndex aberto;
+        for (int m = 0; m < kMasters; ++m) {
+            const QModelIndex pai = a.model.index(m, 0);
+            a.tree.setCurrentIndex(pai);
+            if (aberto.isValid())
+                a.tree.collapse(aberto);
+            a.tree.expand(pai);
+            a.tree.viewport()->repaint();
+            aberto = pai;
+        }
+        if (a.model.rowCount(aberto) != kDetailsEach)
+            state.SkipWithError("children missing");
+        state.PauseTiming();
+        a.tree.collapseAll();
+        state.ResumeTiming();
+    }
+}
+
+void BM_GridExpandMasters(benchmark::State& state)
+{
+    Masters o;
+    for (auto _ : state) {
+        for (int m = 0; m < kMasters; ++m) {
+            o.view->setDetailExpanded(o.view->rowOfRecord(m), true);
+            o.view->tableView()->viewport()->repaint();
+        }
+        if (o.view->detailRecord() != kMasters - 1 || o.detail->recordCount() != kDetailsEach)
+            state.SkipWithError("details missing");
+        state.PauseTiming();
+        o.view->collapseDetails();
+        o.view->focusRow(0);
+        state.ResumeTiming();
+    }
+}
+
+// Beside it: moving to each master in turn with nothing opened (the levels follow all the
+// same), what opening the details adds to.
+void BM_GridMoveMasters(benchmark::State& state)
+{
+    Masters o;
+    for (auto _ : state) {
+        for (int m = 0; m < kMasters; ++m) {
+            o.view->focusRow(o.view->rowOfRecord(m));
+            o.view->tableView()->viewport()->repaint();
+        }
+        if (o.clientes.recNo() != kMasters || o.detail->recordCount() != kDetailsEach)
+            state.SkipWithError("not on the last master");
+        state.PauseTiming();
+        o.view->focusRow(0);
+        state.ResumeTiming();
+    }
+}
+
 void printRatios(const benchsupport::RatioReporter& r)
 {
     std::printf("\nRatios:\n");
@@ -234,6 +387,9 @@ void printRatios(const benchsupport::RatioReporter& r)
     r.ratio("BM_GridFilter", "BM_AnchorFilter", "find-panel filter (goal <= 1.5x)");
     r.ratio("BM_GridFindCleared", "BM_AnchorFindCleared", "find text cleared (no goal)");
     r.ratio("BM_GridGroupWithCounts", "BM_GridSort", "group with counts (goal <= 2x)");
+    r.ratio("BM_GridExpandMasters", "BM_AnchorExpandParents",
+            "every master's details opened (no goal)");
+    r.ratio("BM_GridExpandMasters", "BM_GridMoveMasters", "opened against moved to (no goal)");
 }
 
 }  // namespace
@@ -252,6 +408,9 @@ int main(int argc, char** argv)
         {"BM_GridFindCleared", BM_GridFindCleared},
         {"BM_GridGroupWithCounts", BM_GridGroupWithCounts},
         {"BM_GridScroll", BM_GridScroll},
+        {"BM_AnchorExpandParents", BM_AnchorExpandParents},
+        {"BM_GridMoveMasters", BM_GridMoveMasters},
+        {"BM_GridExpandMasters", BM_GridExpandMasters},
     };
     for (const auto& [name, fn] : benches)
         benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->MinTime(2.0);

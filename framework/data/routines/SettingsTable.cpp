@@ -71,4 +71,12 @@ QString INILeStringBanco(const QString& sessao, const QString& chave, const QStr
     return valor.isEmpty() ? padrao : valor;
 }
 
+QString keyPrefixPattern(QString prefix)
+{
+    prefix.replace(QLatin1Char('!'), QLatin1String("!!"));
+    prefix.replace(QLatin1Char('%'), QLatin1String("!%"));
+    prefix.replace(QLatin1Char('_'), QLatin1String("!_"));
+    return prefix + QLatin1Char('%');
+}
+
 }  // namespace zol

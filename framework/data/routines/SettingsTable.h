@@ -19,4 +19,8 @@ void INIGravaStringBanco(const QString& sessao, const QString& chave, const QStr
 QString INILeStringBanco(const QString& sessao, const QString& chave, const QString& padrao,
                          TConnection* connection);
 
+// A LIKE pattern of the keys that begin with `prefix`, for "CHAVE like :p escape '!'": the
+// prefix's own "!", "%" and "_" stand for themselves.
+QString keyPrefixPattern(QString prefix);
+
 }  // namespace zol

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "framework/ui/export/TableWriters.h"
 
 namespace zol {
@@ -36,13 +38,38 @@ QString htmlTable(const TableSnapshot& t, const HtmlOptions& o)
     s += o.headAndBody ? QStringLiteral("<thead>") + header + QStringLiteral("</thead>\n<tbody>\n")
                        : header + QLatin1Char('\n');
     const QString alternateRow = openingTag("tr", o.alternateRowColor);
+    std::size_t records = 0;
     for (std::size_t r = 0; r < t.rows.size(); ++r) {
-        s += r % 2 ? alternateRow : QStringLiteral("<tr>");
+        const TableSnapshot::Row& row = t.rows[r];
+        if (row.isGroup()) {
+            // A group's caption across the table, indented by its level.
+            if (o.formatted)
+                s += QStringLiteral("<tr><td colspan=\"%1\"%2><b>")
+                         .arg(std::max(1, t.columnCount()))
+                         .arg(row.groupLevel > 0 ? QStringLiteral(" style=\"padding-left:%1em\"")
+                                                       .arg(1.5 * row.groupLevel)
+                                                 : QString()) +
+                     row.texts.value(0).toHtmlEscaped() + QStringLiteral("</b></td></tr>\n");
+            continue;
+        }
+        s += records++ % 2 ? alternateRow : QStringLiteral("<tr>");
         for (int c = 0; c < t.columnCount(); ++c)
             s += (isNumeric(t.columns[std::size_t(c)].type) ? QStringLiteral("<td align=\"right\">")
                                                             : QStringLiteral("<td>")) +
                  t.cell(r, c, o.formatted).toHtmlEscaped() + QStringLiteral("</td>");
         s += QStringLiteral("</tr>\n");
+    }
+    if (o.formatted && !t.footer.isEmpty()) {
+        QString footer = QStringLiteral("<tr>");
+        for (int c = 0; c < t.columnCount(); ++c)
+            footer += QStringLiteral("<td align=\"right\"><b>") +
+                      t.footer.value(c).toHtmlEscaped().replace(QLatin1Char('\n'),
+                                                                QStringLiteral("<br>")) +
+                      QStringLiteral("</b></td>");
+        footer += QStringLiteral("</tr>\n");
+        s += o.headAndBody ? QStringLiteral("</tbody><tfoot>") + footer + QStringLiteral("</tfoot>")
+                           : footer;
+        return s + QStringLiteral("</table>\n");
     }
     return s + (o.headAndBody ? QStringLiteral("</tbody></table>\n") : QStringLiteral("</table>"));
 }

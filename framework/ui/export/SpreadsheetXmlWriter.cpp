@@ -36,7 +36,8 @@ QByteArray toSpreadsheetXml(const std::vector<TableSnapshot>& tables)
         };
         row(t.header(true), nullptr);
         for (const TableSnapshot::Row& r : t.rows)
-            row(r.texts, &r.values);
+            if (!r.isGroup())  // records only
+                row(r.texts, &r.values);
         xml.writeEndElement();
         xml.writeEndElement();
     }

@@ -18,11 +18,15 @@ QByteArray toSylk(const TableSnapshot& t, const QString& title)
     cell(1, 1, title, QVariant());
     for (int c = 0; c < t.columnCount(); ++c)
         cell(2, c + 1, t.columns[std::size_t(c)].caption, QVariant());
-    for (std::size_t r = 0; r < t.rows.size(); ++r)
+    int line = 3;
+    for (const TableSnapshot::Row& row : t.rows) {
+        if (row.isGroup())
+            continue;  // records only
         for (int c = 0; c < t.columnCount(); ++c)
-            cell(
-                int(r) + 3, c + 1, t.rows[r].texts.value(c),
-                isNumeric(t.columns[std::size_t(c)].type) ? t.rows[r].values.value(c) : QVariant());
+            cell(line, c + 1, row.texts.value(c),
+                 isNumeric(t.columns[std::size_t(c)].type) ? row.values.value(c) : QVariant());
+        ++line;
+    }
     return (s + QStringLiteral("E\r\n")).toUtf8();
 }
 

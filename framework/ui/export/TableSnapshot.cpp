@@ -62,4 +62,16 @@ QStringList TableSnapshot::spanCells(std::size_t spanRow) const
     return cells;
 }
 
+TableSnapshot TableSnapshot::recordsOnly() const
+{
+    TableSnapshot t;
+    t.name = name;
+    t.columns = columns;
+    t.spanRows = spanRows;
+    for (const Row& row : rows)
+        if (!row.isGroup())
+            t.rows.push_back(row);
+    return t;
+}
+
 }  // namespace zol

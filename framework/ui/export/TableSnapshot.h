@@ -21,6 +21,10 @@ struct TableSnapshot {
     struct Row {
         QStringList texts;    // as shown
         QVariantList values;  // numbers, QDate / QDateTime or texts; invalid for a null
+        // A group row of a grouped grid: its caption in texts[0], the group's level (0 for
+        // the first grouped column); -1 for a record.
+        int groupLevel = -1;
+        bool isGroup() const { return groupLevel >= 0; }
     };
 
     // A caption over several columns (a band of a banded view).
@@ -35,6 +39,10 @@ struct TableSnapshot {
     std::vector<Row> rows;
     // Rows of captions above the column captions, top row first; formatted exports write them.
     std::vector<std::vector<Span>> spanRows;
+    // The footer as the grid shows it, a text per column (empty: no footer). Formatted
+    // exports write it after the rows, as they write the group rows among them; unformatted
+    // ones write the records alone.
+    QStringList footer;
 
     int columnCount() const { return int(columns.size()); }
     // The header: the captions when formatted, the field names otherwise.
@@ -44,6 +52,8 @@ struct TableSnapshot {
     // A row of spanning captions as cells: each caption in its first column, the columns it
     // spans after that empty.
     QStringList spanCells(std::size_t spanRow) const;
+    // The same table with its records alone: no group rows, no footer.
+    TableSnapshot recordsOnly() const;
 };
 
 // Numbers go to the right in tables and stay numbers in spreadsheets.

@@ -28,11 +28,25 @@ QByteArray toText(const std::vector<TableSnapshot>& tables, const TextOptions& o
                 line(t.spanCells(band));
         line(t.header(o.formatted));
         for (std::size_t r = 0; r < t.rows.size(); ++r) {
+            const TableSnapshot::Row& row = t.rows[r];
+            if (row.isGroup()) {
+                // A group's caption on a line of its own, indented by its level.
+                if (o.formatted)
+                    line({QString(2 * row.groupLevel, QLatin1Char(' ')) +
+                          (o.quoted ? row.texts.value(0) : onOneLine(row.texts.value(0)))});
+                continue;
+            }
             QStringList cells;
             for (int c = 0; c < t.columnCount(); ++c) {
                 const QString cell = t.cell(r, c, o.formatted);
                 cells << (o.quoted ? cell : onOneLine(cell));
             }
+            line(cells);
+        }
+        if (o.formatted && !t.footer.isEmpty()) {
+            QStringList cells;
+            for (int c = 0; c < t.columnCount(); ++c)
+                cells << (o.quoted ? t.footer.value(c) : onOneLine(t.footer.value(c)));
             line(cells);
         }
     }

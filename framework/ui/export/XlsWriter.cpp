@@ -81,10 +81,16 @@ void writeCell(XlsSheet& sheet, int row, int column, const TableSnapshot& t, std
 void writeXls(const QString& file, const std::vector<TableSnapshot>& tables, bool formatted)
 {
     try {
+        // Unformatted data holds the records alone.
+        std::vector<TableSnapshot> soRegistros;
+        if (!formatted)
+            for (const TableSnapshot& t : tables)
+                soRegistros.push_back(t.recordsOnly());
+        const std::vector<TableSnapshot>& tabelas = formatted ? tables : soRegistros;
         platform::XlsWorkbook book;
         const Styles styles = stylesOf(book, formatted);
         QStringList names;
-        for (const TableSnapshot& t : tables) {
+        for (const TableSnapshot& t : tabelas) {
             if (t.columnCount() > XlsSheet::kMaxColumns)
                 throw Exception(QStringLiteral("A planilha do Excel 97-2003 tem no máximo %1 "
                                                "colunas e a tabela %2 tem %3: exporte em .xlsx")
@@ -109,12 +115,28 @@ void writeXls(const QString& file, const std::vector<TableSnapshot>& tables, boo
                     sheet.writeText(headerRows - 1, c, header.value(c), styles.header);
                     sheet.setColumnWidth(c, widthOf(t, c, formatted, from, to));
                 }
-                for (std::size_t r = from; r < to; ++r)
+                for (std::size_t r = from; r < to; ++r) {
+                    const int line = int(r - from) + headerRows;
+                    if (t.rows[r].isGroup()) {
+                        // A group's caption in its first cell, indented by its level.
+                        sheet.writeText(line, 0,
+                                        QString(2 * t.rows[r].groupLevel, QLatin1Char(' ')) +
+                                            t.rows[r].texts.value(0),
+                                        styles.header);
+                        continue;
+                    }
                     for (int c = 0; c < t.columnCount(); ++c)
-                        writeCell(sheet, int(r - from) + headerRows, c, t, r, formatted, styles);
+                        writeCell(sheet, line, c, t, r, formatted, styles);
+                }
+                const int afterRecords = int(to - from) + headerRows;
+                if (to == t.rows.size() && formatted && !t.footer.isEmpty() &&
+                    afterRecords < XlsSheet::kMaxRows)
+                    for (int c = 0; c < t.columnCount(); ++c)
+                        if (!t.footer.value(c).isEmpty())
+                            sheet.writeText(afterRecords, c, t.footer.value(c), styles.header);
             }
         }
-        if (tables.empty())
+        if (tabelas.empty())
             book.addSheet(QStringLiteral("Planilha"));
         if (const QString error = saveFile(file, book.toBytes()); !error.isEmpty())
             throw Exception(QStringLiteral("Não foi possível gravar o arquivo ") + file +

@@ -58,8 +58,20 @@ void writeXlsx(const QString& file, const std::vector<TableSnapshot>& tables, bo
         const QStringList header = t.header(formatted);
         for (int c = 0; c < header.size(); ++c)
             worksheet_write_string(sheet, top, lxw_col_t(c), header[c].toUtf8().constData(), bold);
+        lxw_row_t row = top;
         for (std::size_t r = 0; r < t.rows.size(); ++r) {
-            const lxw_row_t row = lxw_row_t(top + r + 1);
+            if (t.rows[r].isGroup()) {
+                // A group's caption in its first cell, indented by its level.
+                if (formatted)
+                    worksheet_write_string(sheet, ++row, 0,
+                                           (QString(2 * t.rows[r].groupLevel, QLatin1Char(' ')) +
+                                            t.rows[r].texts.value(0))
+                                               .toUtf8()
+                                               .constData(),
+                                           bold);
+                continue;
+            }
+            ++row;
             for (int c = 0; c < t.columnCount(); ++c) {
                 const QVariant v = t.rows[r].values.value(c);
                 const platform::FieldType type = t.columns[std::size_t(c)].type;
@@ -84,6 +96,13 @@ void writeXlsx(const QString& file, const std::vector<TableSnapshot>& tables, bo
                                            t.cell(r, c, formatted).toUtf8().constData(), nullptr);
                 }
             }
+        }
+        if (formatted && !t.footer.isEmpty()) {
+            ++row;
+            for (int c = 0; c < t.columnCount(); ++c)
+                if (!t.footer.value(c).isEmpty())
+                    worksheet_write_string(sheet, row, lxw_col_t(c),
+                                           t.footer.value(c).toUtf8().constData(), bold);
         }
     }
     const lxw_error error = workbook_close(workbook);

@@ -15,6 +15,8 @@ QByteArray toXmlRecords(const std::vector<TableSnapshot>& tables, bool formatted
         xml.writeStartElement(QStringLiteral("Visao"));
         xml.writeAttribute(QStringLiteral("nome"), t.name);
         for (std::size_t r = 0; r < t.rows.size(); ++r) {
+            if (t.rows[r].isGroup())
+                continue;  // records only
             xml.writeStartElement(QStringLiteral("Registro"));
             for (int c = 0; c < t.columnCount(); ++c) {
                 const TableSnapshot::Column& column = t.columns[std::size_t(c)];
@@ -53,6 +55,8 @@ QByteArray toXmlColumnsAndRows(const TableSnapshot& t, const QString& title)
     }
     xml.writeEndElement();
     for (const TableSnapshot::Row& row : t.rows) {
+        if (row.isGroup())
+            continue;
         xml.writeStartElement(QStringLiteral("Linha"));
         for (int c = 0; c < t.columnCount(); ++c) {
             xml.writeStartElement(QStringLiteral("Valor"));

@@ -15,16 +15,6 @@
 namespace zol {
 namespace {
 
-// A LIKE pattern matching the texts that begin with `prefixo`, "!" escaping.
-QString padraoPrefixo(const QString& prefixo)
-{
-    QString p = prefixo;
-    p.replace(QLatin1Char('!'), QLatin1String("!!"));
-    p.replace(QLatin1Char('%'), QLatin1String("!%"));
-    p.replace(QLatin1Char('_'), QLatin1String("!_"));
-    return p + QLatin1Char('%');
-}
-
 const QString kErroDataSqlServer = QStringLiteral(
     "conversão de um tipo de dados varchar em um tipo de dados datetime resultou em um valor fora "
     "do intervalo");
@@ -383,7 +373,7 @@ TTB& TZOLcxFilterControl::ListaVisoes()
     params.add(QStringLiteral("pSessaoPadrao"), platform::FieldType::String)
         .setAsString(sessaoPadrao());
     params.add(QStringLiteral("pPrefixo"), platform::FieldType::String)
-        .setAsString(padraoPrefixo(FTabela + QLatin1Char(';')));
+        .setAsString(keyPrefixPattern(FTabela + QLatin1Char(';')));
     FTBVisoes->open();
     return *FTBVisoes;
 }
@@ -455,7 +445,7 @@ void TZOLcxFilterControl::DefinirPadrao(const QString& pNomeVisao)
     comando.paramByName(QStringLiteral("pSessao")).setAsString(sessaoPesquisa());
     comando.paramByName(QStringLiteral("pSessaoPadrao")).setAsString(sessaoPadrao());
     comando.paramByName(QStringLiteral("pPrefixo"))
-        .setAsString(padraoPrefixo(FTabela + QLatin1Char(';')));
+        .setAsString(keyPrefixPattern(FTabela + QLatin1Char(';')));
     comando.execSql();
     comando.setSql(QStringLiteral(
         "update TINI set SESSAO = :pSessaoPadrao where SESSAO = :pSessao and CHAVE = :pChave"));

@@ -212,6 +212,12 @@ void GridBandedTableView::columnsApplied()
         arrangeColumns();
 }
 
+void GridBandedTableView::detailPlaced()
+{
+    leftPart_->makeRoomForDetails();
+    rightPart_->makeRoomForDetails();
+}
+
 void GridBandedTableView::applyBands()
 {
     applyColumns();  // ends in arrangeColumns
@@ -341,6 +347,24 @@ std::pair<int, int> GridBandedTableView::columnSpan(int logicalColumn) const
     return {table->x() + table->viewport()->geometry().left() +
                 header->sectionViewportPosition(logicalColumn),
             largura};
+}
+
+bool GridBandedTableView::columnStays(int logical) const
+{
+    const GridColumn* c = column(logical);
+    if (!c || c->BandIndex < 0 || c->BandIndex >= bandCount())
+        return false;
+    const GridBandFixedKind lado = fixedKind(c->BandIndex);
+    return lado != GridBandFixedKind::None && fixedPart(lado) && fixedPart(lado)->isVisible();
+}
+
+bool GridBandedTableView::showsGroupCaption(const QWidget* table) const
+{
+    if (table == rightPart_)
+        return false;
+    if (table == tableView())
+        return !fixedPart(GridBandFixedKind::Left);
+    return true;
 }
 
 QWidget* GridBandedTableView::fixedPart(GridBandFixedKind side) const

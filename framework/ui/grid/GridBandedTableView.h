@@ -85,8 +85,14 @@ public:
     // The parts that stay in place (null while no band is fixed that side).
     QWidget* fixedPart(GridBandFixedKind side) const;
 
+    std::pair<int, int> columnExtent(int logical) const override { return columnSpan(logical); }
+    bool columnStays(int logical) const override;
+    std::pair<int, int> scrollingExtent() const override { return scrollingArea(); }
+    bool showsGroupCaption(const QWidget* table) const override;
+
 protected:
     void columnsApplied() override;
+    void detailPlaced() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

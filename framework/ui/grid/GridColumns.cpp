@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "framework/ui/grid/GridColumnHeader.h"
+#include "framework/ui/grid/GridCustomization.h"
 #include "framework/ui/grid/GridGrouping.h"
 #include "framework/ui/grid/GridHeaderMenu.h"
 #include "framework/ui/grid/GridTableView.h"
@@ -46,11 +48,18 @@ std::optional<QString> GridColumn::listText(const QVariant& stored) const
 // header's own menu on the right button.
 void GridTableView::connectHeader()
 {
-    connect(table_->horizontalHeader(), &QHeaderView::sectionResized, this,
-            [this](int logical, int, int size) {
-                if (GridColumn* c = column(logical); c && c->Visible && !syncing_)
-                    c->Width = size;
-            });
+    auto* header = static_cast<GridColumnHeader*>(table_->horizontalHeader());
+    header->hasFilterButton = [this](int logical) { return filterable(logical); };
+    header->isFiltered = [this](int logical) { return !filterOf(column(logical)).isEmpty(); };
+    header->onFilterButton = [this](int logical, const QPoint& below) {
+        showFilterPopup(column(logical), below);
+    };
+    connect(header, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+        if (GridColumn* c = column(logical); c && c->Visible && !syncing_)
+            c->Width = size;
+        if (size > 0)
+            updateCaptionTip(logical, size);
+    });
     connect(table_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int logical) {
         GridColumn* c = column(logical);
         // A header dragged to the group-by box was not clicked.
@@ -180,20 +189,45 @@ void GridTableView::applyColumns()
     columnsApplied();
 }
 
+bool GridTableView::filterable(int logical) const
+{
+    const GridColumn* c = column(logical);
+    return options_.columnFiltering && c && !c->FieldName.isEmpty();
+}
+
+// The width a column's caption needs, beside its filter button when it has one.
+int GridTableView::captionNeeds(int logical) const
+{
+    const QString caption = model_->headerData(logical, Qt::Horizontal).toString();
+    return captionWidth(*table_->horizontalHeader(), caption) +
+           (filterable(logical) ? GridColumnHeader::kButtonWidth : 0);
+}
+
+// A column narrower than its caption shows it elided, and whole in its tip.
+void GridTableView::updateCaptionTip(int logical, int width)
+{
+    GridColumn* c = column(logical);
+    if (!c || logical >= int(model_->columns().size()))
+        return;
+    const QString caption = model_->headerData(logical, Qt::Horizontal).toString();
+    const bool cut = width < captionNeeds(logical);
+    DataSetTableModel::Column mc = model_->columns().at(logical);
+    mc.hint =
+        !cut || c->HeaderHint.contains(caption)
+            ? c->HeaderHint
+            : (c->HeaderHint.isEmpty() ? caption : caption + QLatin1Char('\n') + c->HeaderHint);
+    if (mc.hint != model_->columns().at(logical).hint)
+        model_->setColumn(logical, mc);
+}
+
 // A column opens at its width, widened to show its caption whole up to the widest a caption
 // asks for; a caption wider still is shown whole in the header's tip.
 int GridTableView::openingWidth(int logical)
 {
     GridColumn& c = *columns_[std::size_t(logical)];
-    const QString caption = model_->headerData(logical, Qt::Horizontal).toString();
-    const int needed = captionWidth(*table_->horizontalHeader(), caption);
-    if (needed > kWidestCaptionColumn && !c.HeaderHint.contains(caption)) {
-        DataSetTableModel::Column mc = model_->columns().at(logical);
-        mc.hint = c.HeaderHint.isEmpty() ? caption : caption + QLatin1Char('\n') + c.HeaderHint;
-        if (mc.hint != model_->columns().at(logical).hint)
-            model_->setColumn(logical, mc);
-    }
-    return std::max(c.Width, std::min(needed, kWidestCaptionColumn));
+    const int width = std::max(c.Width, std::min(captionNeeds(logical), kWidestCaptionColumn));
+    updateCaptionTip(logical, width);
+    return width;
 }
 
 void GridTableView::applySort()
@@ -228,6 +262,21 @@ bool GridTableView::hasCheckBoxColumn() const
 {
     return std::any_of(columns_.begin(), columns_.end(),
                        [](const auto& c) { return c->usesEditor(GridEditorKind::CheckBox); });
+}
+
+QWidget* GridTableView::customizationPopup()
+{
+    return options_.quickCustomization ? new GridCustomizationPopup(*this) : nullptr;
+}
+
+void GridTableView::showCustomization(const QPoint& globalPos)
+{
+    QWidget* popup = customizationPopup();
+    if (!popup)
+        return;
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    popup->move(globalPos);
+    popup->show();
 }
 
 void GridTableView::showHeaderMenu(const QPoint& globalPos, int logicalColumn)

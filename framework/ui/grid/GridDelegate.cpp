@@ -17,6 +17,7 @@
 #include <QTimeEdit>
 #include <QToolButton>
 #include <QToolTip>
+#include <algorithm>
 
 #include "framework/library/RichText.h"
 #include "framework/ui/editors/PictureBox.h"
@@ -268,7 +269,22 @@ QSize GridDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelInd
 {
     if (index.data(GridGroupModel::GroupRowRole).toBool())
         return {option.rect.width(), option.fontMetrics.height() + 10};
-    return QStyledItemDelegate::sizeHint(option, index);
+    // Cells grow to a few lines at most; an open master row holds its details below them.
+    QSize tamanho = QStyledItemDelegate::sizeHint(option, index);
+    if (view_.options().cellAutoHeight)
+        tamanho.setHeight(std::min(tamanho.height(), view_.cellsHeightCap()));
+    // The open master row: its cells as they were, the details below them.
+    if (const int linha = view_.detailRowHeight(index.row()); linha > 0)
+        tamanho.setHeight(linha);
+    return tamanho;
+}
+
+void GridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                        const QModelIndex& index) const
+{
+    QStyleOptionViewItem opt = option;
+    opt.rect.setHeight(opt.rect.height() - view_.detailHeight(index.row()));
+    QStyledItemDelegate::updateEditorGeometry(editor, opt, index);
 }
 
 QString GridDelegate::displayText(const QVariant& value, const QLocale& locale) const
@@ -286,6 +302,8 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     GridColumn* c = columnAt(index);
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
+    // The cells of an open master row keep to its top; the panel lies over the rest.
+    opt.rect.setHeight(opt.rect.height() - view_.detailHeight(index.row()));
     QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
     // What the rules and the column's validation make of the cell.
     const CellFormat formato = view_.cellFormat(index.row(), c);
@@ -330,7 +348,7 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, opt.widget);
     }
     if (view_.isGrouped())
-        paintGridLines(painter, option);
+        paintGridLines(painter, opt);
 }
 
 QRect GridDelegate::expandMarkRect(const QRect& rowRect, int level) const
@@ -358,6 +376,14 @@ void GridDelegate::paintGroupRow(QPainter* painter, const QStyleOptionViewItem& 
     painter->fillRect(option.rect, selecionada
                                        ? paleta.color(QPalette::Highlight)
                                        : paleta.color(QPalette::Window).darker(103 + 3 * nivel));
+    // One caption per group row across the view: in the leftmost table showing it (a
+    // banded view's left part over its table); the other parts show the row's colour.
+    if (!view_.showsGroupCaption(option.widget)) {
+        painter->setPen(paleta.color(QPalette::Mid));
+        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+        painter->restore();
+        return;
+    }
     QStyleOption marca;
     marca.rect = expandMarkRect(linha, nivel);
     marca.palette = paleta;

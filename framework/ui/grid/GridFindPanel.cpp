@@ -3,12 +3,17 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSet>
 #include <QToolButton>
+#include <algorithm>
 
+#include "framework/ui/grid/GridFilterPopup.h"
 #include "framework/ui/grid/GridGrouping.h"
 #include "framework/ui/grid/GridTableView.h"
 #include "framework/ui/grid/GridTableView_p.h"
 #include "framework/ui/tablemodel/DataSetTableModel.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/FieldValue.h"
 
 namespace zol {
 void GridTableView::buildFindPanel()
@@ -80,6 +85,78 @@ void GridTableView::setFilters(const std::vector<ColumnFilter>& filters)
 {
     filters_ = filters;
     refilterRows([this] { proxy_->refilter(); });
+    table_->horizontalHeader()->viewport()->update();  // the filtered columns' marks
+}
+
+GridTableView::ColumnFilter GridTableView::filterOf(const GridColumn* column) const
+{
+    if (column && !column->FieldName.isEmpty())
+        for (const ColumnFilter& f : filters_)
+            if (f.FieldName.compare(column->FieldName, Qt::CaseInsensitive) == 0)
+                return f;
+    ColumnFilter vazio;
+    vazio.FieldName = column ? column->FieldName : QString();
+    return vazio;
+}
+
+void GridTableView::setFilterOf(const GridColumn* column, const ColumnFilter& filter)
+{
+    if (!column || column->FieldName.isEmpty())
+        return;
+    std::vector<ColumnFilter> filtros;
+    for (const ColumnFilter& f : filters_)
+        if (f.FieldName.compare(column->FieldName, Qt::CaseInsensitive) != 0)
+            filtros.push_back(f);
+    if (!filter.isEmpty()) {
+        filtros.push_back(filter);
+        filtros.back().FieldName = column->FieldName;
+    }
+    setFilters(filtros);
+}
+
+QStringList GridTableView::distinctTexts(const GridColumn* column, int limit) const
+{
+    const int i = indexOf(column);
+    if (i < 0)
+        return {};
+    // The records in the column's order (as sorting by it would put them), each text once.
+    std::vector<int> registros;
+    for (int r = 0; r < model_->rowCount(); ++r)
+        if (!model_->isInsertRow(r))
+            registros.push_back(r);
+    const platform::Field* f = model_->fieldAt(i);
+    std::vector<QVariant> chaves(registros.size());
+    for (std::size_t k = 0; k < registros.size(); ++k)
+        chaves[k] = model_->index(registros[k], i).data(DataSetTableModel::StoredValueRole);
+    std::vector<std::size_t> ordem(registros.size());
+    for (std::size_t k = 0; k < ordem.size(); ++k)
+        ordem[k] = k;
+    std::stable_sort(ordem.begin(), ordem.end(), [&](std::size_t a, std::size_t b) {
+        return (f ? platform::fieldvalue::compare(f->dataType(), chaves[a], chaves[b], true)
+                  : QString::localeAwareCompare(chaves[a].toString(), chaves[b].toString())) < 0;
+    });
+    QStringList textos;
+    QSet<QString> vistos;
+    for (std::size_t k : ordem) {
+        const QString texto = recordText(registros[k], i);
+        if (vistos.contains(texto))
+            continue;
+        vistos.insert(texto);
+        textos << texto;
+        if (int(textos.size()) >= limit)
+            break;
+    }
+    return textos;
+}
+
+void GridTableView::showFilterPopup(GridColumn* column, const QPoint& globalPos)
+{
+    if (indexOf(column) < 0 || column->FieldName.isEmpty())
+        return;
+    auto* popup = new GridFilterPopup(*this, *column);
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    popup->move(globalPos);
+    popup->show();
 }
 
 // A filter hides or shows rows scattered all over the table: the table takes them as one

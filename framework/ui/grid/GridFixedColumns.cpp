@@ -6,7 +6,26 @@
 #include <QHeaderView>
 #include <QScrollBar>
 
+#include "framework/ui/grid/GridColumnHeader.h"
+
 namespace zol {
+namespace {
+
+// The rows of a fixed part: sized by the part's view alone (the table's heights), never by
+// the header's own text, which is hidden.
+class RowsOfTheTable final : public QHeaderView {
+public:
+    explicit RowsOfTheTable(QWidget* parent) : QHeaderView(Qt::Vertical, parent)
+    {
+        setMinimumSectionSize(1);
+        setSectionResizeMode(QHeaderView::ResizeToContents);
+    }
+
+protected:
+    QSize sectionSizeFromContents(int) const override { return {0, 0}; }
+};
+
+}  // namespace
 
 GridFixedColumns::GridFixedColumns(GridBandedTableView& view, GridBandFixedKind side)
     : QTableView(view.tableView()), view_(view), table_(*view.tableView()), side_(side)
@@ -14,6 +33,15 @@ GridFixedColumns::GridFixedColumns(GridBandedTableView& view, GridBandFixedKind 
     setObjectName(view.objectName() + (side == GridBandFixedKind::Left
                                            ? QStringLiteral("_fixosEsquerda")
                                            : QStringLiteral("_fixosDireita")));
+    // The same headers as the table's: filter buttons and captions alike.
+    auto* cabecalho = new GridColumnHeader(this);
+    const auto* dela = static_cast<const GridColumnHeader*>(table_.horizontalHeader());
+    cabecalho->hasFilterButton = dela->hasFilterButton;
+    cabecalho->isFiltered = dela->isFiltered;
+    cabecalho->onFilterButton = dela->onFilterButton;
+    cabecalho->setDefaultAlignment(dela->defaultAlignment());
+    setHorizontalHeader(cabecalho);
+    setVerticalHeader(new RowsOfTheTable(this));
     setModel(table_.model());
     setSelectionModel(table_.selectionModel());
     setItemDelegate(table_.itemDelegate());
@@ -35,8 +63,12 @@ GridFixedColumns::GridFixedColumns(GridBandedTableView& view, GridBandFixedKind 
             &QScrollBar::setValue);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, table_.verticalScrollBar(),
             &QScrollBar::setValue);
+    // The table's rows change height one by one (an open master row) or all together (their
+    // contents measured again): this part follows them once, however many changed.
     connect(table_.verticalHeader(), &QHeaderView::sectionResized, this,
-            [this](int row, int, int height) { setRowHeight(row, height); });
+            [this] { followRowsLater(); });
+    connect(table_.verticalHeader(), &QHeaderView::geometriesChanged, this,
+            [this] { followRowsLater(); });
     // A fixed column's header sorts, resizes and offers its menu as the table's does.
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int logical) { emit table_.horizontalHeader()->sectionClicked(logical); });
@@ -57,6 +89,26 @@ GridFixedColumns::GridFixedColumns(GridBandedTableView& view, GridBandFixedKind 
             table_.viewport()->mapFromGlobal(viewport()->mapToGlobal(p)));
     });
     hide();
+}
+
+int GridFixedColumns::sizeHintForRow(int row) const
+{
+    return table_.rowHeight(row);
+}
+
+void GridFixedColumns::followRows()
+{
+    rowsPending_ = false;
+    verticalHeader()->resizeSections(QHeaderView::ResizeToContents);
+}
+
+void GridFixedColumns::followRowsLater()
+{
+    if (rowsPending_ || !isVisible())
+        return;
+    rowsPending_ = true;
+    QMetaObject::invokeMethod(
+        this, [this] { followRows(); }, Qt::QueuedConnection);
 }
 
 bool GridFixedColumns::isMine(int logicalColumn) const
@@ -94,8 +146,8 @@ void GridFixedColumns::follow()
         hide();
         return;
     }
-    verticalHeader()->setDefaultSectionSize(table_.verticalHeader()->defaultSectionSize());
     setShowGrid(table_.showGrid());  // grouped views draw their lines around group rows
+    followRows();
     proprio->setFixedHeight(fonte->isVisible() ? fonte->height() : 0);
     const QRect area = table_.viewport()->geometry();
     int x = area.left();
@@ -108,6 +160,22 @@ void GridFixedColumns::follow()
     verticalScrollBar()->setValue(table_.verticalScrollBar()->value());
     show();
     raise();
+    makeRoomForDetails();
+}
+
+void GridFixedColumns::makeRoomForDetails()
+{
+    const QWidget* painel = view_.detailPanel();
+    if (!painel || !painel->isVisible()) {
+        clearMask();
+        return;
+    }
+    const QRect buraco(painel->mapTo(&table_, QPoint(0, 0)) - pos(), painel->size());
+    if (!rect().intersects(buraco)) {
+        clearMask();
+        return;
+    }
+    setMask(QRegion(rect()).subtracted(QRegion(buraco)));
 }
 
 int GridFixedColumns::columnX(int logicalColumn) const

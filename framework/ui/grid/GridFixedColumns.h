@@ -18,15 +18,24 @@ public:
     int fixedWidth() const { return width_; }
     // A column's left edge inside this part.
     int columnX(int logicalColumn) const;
+    // An open detail panel shows through: this part leaves its place to it.
+    void makeRoomForDetails();
+
+protected:
+    // A row is as tall as the table's: the rows of both stay side by side.
+    int sizeHintForRow(int row) const override;
 
 private:
     bool isMine(int logicalColumn) const;
+    void followRows();
+    void followRowsLater();
 
     GridBandedTableView& view_;
     QTableView& table_;
     GridBandFixedKind side_;
     int width_ = 0;
     bool following_ = false;
+    bool rowsPending_ = false;
 };
 
 }  // namespace zol

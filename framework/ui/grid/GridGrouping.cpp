@@ -43,12 +43,13 @@ void GridGroupModel::connectSource(QAbstractItemModel* source)
                emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
            }
        });
+    // The rows' headers carry only the marks of the current and the new-item row, which
+    // the view repaints itself: passed on, each move of the current record would make a
+    // table whose rows take their contents' height measure every row again.
     on(&QAbstractItemModel::headerDataChanged,
        [this](Qt::Orientation orientation, int first, int last) {
-           if (orientation == Qt::Horizontal || !isGrouped())
+           if (orientation == Qt::Horizontal)
                emit headerDataChanged(orientation, first, last);
-           else if (!rows_.empty())
-               emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
        });
     on(&QAbstractItemModel::rowsAboutToBeInserted,
        [this](const QModelIndex& parent, int first, int last) {

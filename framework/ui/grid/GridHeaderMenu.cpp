@@ -1,5 +1,6 @@
 #include "framework/ui/grid/GridHeaderMenu.h"
 
+#include <QCursor>
 #include <QHeaderView>
 #include <QMenu>
 #include <QTableView>
@@ -90,8 +91,33 @@ QMenu* GridHeaderMenu::build(GridTableView& view, int column)
         if (v)
             v->tableView()->resizeColumnToContents(column);
     });
+    // What was hidden comes back from the list of the view's columns.
+    const QPoint onde = QCursor::pos();
+    QAction* customize =
+        menu->addAction(QStringLiteral("Personalizar colunas..."), menu, [v, onde] {
+            if (v)
+                v->showCustomization(onde);
+        });
+    customize->setObjectName(QStringLiteral("itemPersonalizar"));
+    customize->setEnabled(view.options().quickCustomization);
+    QAction* clearFilter = menu->addAction(QStringLiteral("Limpar filtro"), menu, [v, c] {
+        if (v && v->indexOf(c) >= 0)
+            v->setFilterOf(c, GridTableView::ColumnFilter());
+    });
+    clearFilter->setObjectName(QStringLiteral("itemLimparFiltro"));
+    menu->addSeparator();
+    QAction* footer = menu->addAction(QStringLiteral("Rodapé"), menu, [v] {
+        if (v)
+            v->setFooterShown(!v->footerShown());
+    });
+    footer->setObjectName(QStringLiteral("itemRodape"));
+    footer->setCheckable(true);
+    footer->setChecked(view.footerShown());
+    // A footer with summaries stays while it has them ("Nenhum" under each takes them away).
+    footer->setEnabled(view.footerSummaries.empty());
     for (QAction* a : {asc, desc, none, group, hide, fit})
         a->setEnabled(c != nullptr);
+    clearFilter->setEnabled(c && !view.filterOf(c).isEmpty());
     addOperations(*menu, view, column);
     return menu;
 }

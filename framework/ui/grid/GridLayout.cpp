@@ -127,17 +127,28 @@ QString gravaLayout(const GridTableView& view)
     QString t = QLatin1Char('[') + kVisao + QStringLiteral("]\n");
     t += linha(QStringLiteral("Name"), view.name());
     FindPanelDisplayMode modo = view.findPanelDisplayMode();
-    if (modo == FindPanelDisplayMode::Manual && view.findPanelVisible())
+    if (modo == FindPanelDisplayMode::Manual)
         modo = FindPanelDisplayMode::Always;
     t += linha(QStringLiteral("FindPanel"), QString::number(int(modo)));
     t += linha(QStringLiteral("DefaultRowHeight"),
                QString::number(v.tableView()->verticalHeader()->defaultSectionSize()));
     t += linha(QStringLiteral("GroupByBox"), QString::number(view.groupByBoxVisible() ? 1 : 0));
+    t += linha(QStringLiteral("Footer"), QString::number(view.footerShown() ? 1 : 0));
     const auto& filtros = view.filters();
     t += linha(QStringLiteral("FilterCount"), QString::number(filtros.size()));
     for (std::size_t i = 0; i < filtros.size(); ++i) {
         t += linha(QStringLiteral("Filter%1Field").arg(i), filtros[i].FieldName);
         t += linha(QStringLiteral("Filter%1Text").arg(i), filtros[i].Text);
+        if (!filtros[i].Values.isEmpty())
+            t +=
+                linha(QStringLiteral("Filter%1Values").arg(i),
+                      QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(filtros[i].Values))
+                                            .toJson(QJsonDocument::Compact)));
+        if (filtros[i].Operator != GridFilterOperator::None) {
+            t += linha(QStringLiteral("Filter%1Operator").arg(i),
+                       filterOperatorKey(filtros[i].Operator));
+            t += linha(QStringLiteral("Filter%1Operand").arg(i), filtros[i].Operand);
+        }
     }
     t += linha(QStringLiteral("SummaryCount"), QString::number(view.footerSummaries.size()));
     for (std::size_t i = 0; i < view.footerSummaries.size(); ++i) {
@@ -218,9 +229,19 @@ bool leLayout(GridTableView& view, const QString& conteudo, int* findPanel)
     const auto presente = [&visao](const QString& chave) { return visao.count(chave) != 0; };
     std::vector<GridTableView::ColumnFilter> filtros;
     const int nFiltros = inteiro(visao, QStringLiteral("FilterCount"), 0);
-    for (int i = 0; i < nFiltros && presente(QStringLiteral("Filter%1Field").arg(i)); ++i)
-        filtros.push_back({texto(visao, QStringLiteral("Filter%1Field").arg(i)),
-                           texto(visao, QStringLiteral("Filter%1Text").arg(i))});
+    for (int i = 0; i < nFiltros && presente(QStringLiteral("Filter%1Field").arg(i)); ++i) {
+        GridTableView::ColumnFilter f;
+        f.FieldName = texto(visao, QStringLiteral("Filter%1Field").arg(i));
+        f.Text = texto(visao, QStringLiteral("Filter%1Text").arg(i));
+        for (const QJsonValue& v :
+             QJsonDocument::fromJson(texto(visao, QStringLiteral("Filter%1Values").arg(i)).toUtf8())
+                 .array())
+            f.Values << v.toString();
+        f.Operator = filterOperatorOfKey(texto(visao, QStringLiteral("Filter%1Operator").arg(i)));
+        f.Operand = texto(visao, QStringLiteral("Filter%1Operand").arg(i));
+        if (!f.isEmpty())
+            filtros.push_back(f);
+    }
     view.footerSummaries.clear();
     const int nResumos = inteiro(visao, QStringLiteral("SummaryCount"), 0);
     for (int i = 0; i < nResumos && presente(QStringLiteral("Summary%1Field").arg(i)); ++i)
@@ -252,6 +273,7 @@ bool leLayout(GridTableView& view, const QString& conteudo, int* findPanel)
     });
     view.setGroupByBoxVisible(
         inteiro(visao, QStringLiteral("GroupByBox"), view.groupByBoxVisible() ? 1 : 0) != 0);
+    view.setFooterShown(inteiro(visao, QStringLiteral("Footer"), 0) != 0);
     view.endUpdate();
     std::stable_sort(posicoes.begin(), posicoes.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -10,10 +10,11 @@ namespace zol {
 class GridTableView;
 
 // Columns (field, caption, visibility, width, position, grouping, sorting), the view's
-// column filters, footer and group summaries, the collapsed groups, the conditional
-// formats, the find panel's display mode ("FindPanel") and the data row height
-// ("DefaultRowHeight"), as INI text; a banded view's bands too, and the band of each
-// column. A find panel the user has shown in manual mode is stored as always shown.
+// column filters (texts ticked and conditions), footer and group summaries and whether the
+// footer shows, the collapsed groups, the conditional formats, the find panel's display mode
+// ("FindPanel") and the data row height ("DefaultRowHeight"), as INI text; a banded view's
+// bands too, and the band of each column. A find panel in manual mode is stored as always
+// shown.
 QString gravaLayout(const GridTableView& view);
 
 // Restores a layout: a stored column the view lacks is created, bound to its field; no

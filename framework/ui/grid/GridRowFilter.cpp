@@ -33,15 +33,47 @@ void GridRowFilter::setSourceModel(QAbstractItemModel* source)
 void GridRowFilter::setFindText(const QString& text)
 {
     find_ = text;
-    // Every word must be found in some visible column.
-    findWords_ = text.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    compile();
     filterAgain();
 }
 
 void GridRowFilter::refilter()
 {
     textCacheValid_ = false;
+    compile();
     filterAgain();
+}
+
+void GridRowFilter::compile()
+{
+    const DataSetTableModel& model = view_.model();
+    // A name in the find text is a column's caption as its header shows it, or its field;
+    // a column shown wins over a hidden one of the same name.
+    const auto columnOf = [&](const QString& name) {
+        int hidden = -1;
+        for (int c = 0; c < model.columnCount(); ++c) {
+            const GridColumn* col = view_.column(c);
+            const bool named =
+                model.headerData(c, Qt::Horizontal).toString().compare(name, Qt::CaseInsensitive) ==
+                    0 ||
+                (col && col->FieldName.compare(name, Qt::CaseInsensitive) == 0);
+            if (named && col && col->Visible)
+                return c;
+            if (named && hidden < 0)
+                hidden = c;
+        }
+        return hidden;
+    };
+    terms_ = parseFindText(find_, view_.findExtendedSyntax, columnOf);
+    tests_.clear();
+    for (const GridTableView::ColumnFilter& f : view_.filters()) {
+        const int c = model.columnOfField(f.FieldName);
+        if (c < 0 || f.isEmpty())
+            continue;
+        const platform::Field* field = model.fieldAt(c);
+        tests_.emplace_back(
+            c, ColumnFilterTest(f, field ? field->dataType() : platform::FieldType::String));
+    }
 }
 
 void GridRowFilter::filterAgain()
@@ -96,14 +128,10 @@ const QString& GridRowFilter::shownText(int sourceRow, int column) const
     QStringList& linha = textCache_[std::size_t(sourceRow)];
     if (linha.isEmpty()) {
         linha.reserve(columns);
-        for (int c = 0; c < columns; ++c) {
-            GridColumn* coluna = view_.column(c);
-            const QModelIndex index = model.index(sourceRow, c);
-            std::optional<QString> lista;
-            if (coluna && coluna->usesEditor(GridEditorKind::ImageComboBox))
-                lista = coluna->listText(index.data(DataSetTableModel::StoredValueRole));
-            linha << (lista ? *lista : index.data(Qt::DisplayRole).toString());
-        }
+        // What the cells show: the filters find what the user reads.
+        for (int c = 0; c < columns; ++c)
+            linha << (view_.column(c) ? view_.recordText(sourceRow, c)
+                                      : model.index(sourceRow, c).data(Qt::DisplayRole).toString());
     }
     static const QString vazio;
     return column >= 0 && column < linha.size() ? linha[column] : vazio;
@@ -115,19 +143,24 @@ bool GridRowFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const
     if (model.isInsertRow(sourceRow))
         return true;
     auto texto = [&](int column) -> const QString& { return shownText(sourceRow, column); };
-    for (const GridTableView::ColumnFilter& f : view_.filters()) {
-        const int c = model.columnOfField(f.FieldName);
-        if (c >= 0 && !texto(c).contains(f.Text, Qt::CaseInsensitive))
+    for (const auto& [c, test] : tests_)
+        if (!test.accepts(texto(c),
+                          test.readsValues()
+                              ? model.index(sourceRow, c).data(DataSetTableModel::StoredValueRole)
+                              : QVariant()))
             return false;
-    }
-    for (const QString& word : findWords_) {
+    for (const FindTerm& term : terms_) {
         bool found = false;
-        for (int c = 0; c < model.columnCount() && !found; ++c) {
-            GridColumn* col = view_.column(c);
-            if (col && col->Visible)
-                found = texto(c).contains(word, Qt::CaseInsensitive);
+        if (term.column >= 0) {
+            found = texto(term.column).contains(term.text, Qt::CaseInsensitive);
+        } else {
+            for (int c = 0; c < model.columnCount() && !found; ++c) {
+                GridColumn* col = view_.column(c);
+                if (col && col->Visible)
+                    found = texto(c).contains(term.text, Qt::CaseInsensitive);
+            }
         }
-        if (!found)
+        if (found == (term.kind == FindTerm::Kind::Excluded))
             return false;
     }
     return true;

@@ -253,36 +253,86 @@ bool GridIndicator::boxes() const
     return view_.options().checkBoxSelection;
 }
 
+bool GridIndicator::expandButtons() const
+{
+    return view_.hasDetailLevels();
+}
+
 QSize GridIndicator::sizeHint() const
 {
     QSize size = QHeaderView::sizeHint();
     if (boxes())
         size.rwidth() += kBoxWidth;
+    if (expandButtons())
+        size.rwidth() += kExpandWidth;
     return size;
+}
+
+QRect GridIndicator::expandButtonRect(int row) const
+{
+    if (!expandButtons() || row < 0 || row >= count() || view_.recordOfRow(row) < 0)
+        return {};
+    const int altura = sectionSize(row) - view_.detailHeight(row);
+    const int lado = std::min(11, altura - 4);
+    return {(kExpandWidth - lado) / 2, sectionViewportPosition(row) + (altura - lado) / 2, lado,
+            lado};
 }
 
 void GridIndicator::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
 {
-    if (!boxes()) {
-        QHeaderView::paintSection(painter, rect, logicalIndex);
-        return;
-    }
     painter->save();
-    QHeaderView::paintSection(painter, rect, logicalIndex);
+    if (expandButtons()) {
+        // The mark of the current row beside the expand button, by the master's cells
+        // (above its details when they are open).
+        QStyleOptionHeader fundo;
+        initStyleOption(&fundo);
+        fundo.rect = rect;
+        style()->drawControl(QStyle::CE_HeaderSection, &fundo, painter, this);
+        QRect marca = rect.adjusted(kExpandWidth, 0, 0, 0);
+        marca.setHeight(rect.height() - view_.detailHeight(logicalIndex));
+        QHeaderView::paintSection(painter, marca, logicalIndex);
+    } else {
+        QHeaderView::paintSection(painter, rect, logicalIndex);
+    }
     painter->restore();
+    if (const QRect botao = expandButtonRect(logicalIndex); !botao.isEmpty()) {
+        // A box with a plus to open the row's details, a minus to close them.
+        const QRect caixa(rect.left() + botao.left(),
+                          rect.top() + botao.top() - sectionViewportPosition(logicalIndex),
+                          botao.width(), botao.height());
+        painter->save();
+        painter->setPen(palette().color(QPalette::Mid).darker(130));
+        painter->setBrush(palette().color(QPalette::Base));
+        painter->drawRect(caixa.adjusted(0, 0, -1, -1));
+        painter->setPen(palette().color(QPalette::Text));
+        const QPoint centro = caixa.center();
+        painter->drawLine(centro.x() - 2, centro.y(), centro.x() + 2, centro.y());
+        if (!view_.isDetailExpanded(logicalIndex))
+            painter->drawLine(centro.x(), centro.y() - 2, centro.x(), centro.y() + 2);
+        painter->restore();
+    }
+    if (!boxes())
+        return;
     QRect caixa = rect;
     caixa.setLeft(rect.right() - kBoxWidth);
+    caixa.setHeight(rect.height() - view_.detailHeight(logicalIndex));
     drawBox(painter, this, caixa, view_.rowCheckState(logicalIndex));
 }
 
 void GridIndicator::mousePressEvent(QMouseEvent* event)
 {
+    const QPoint p = event->position().toPoint();
+    const int row = logicalIndexAt(p);
+    if (event->button() == Qt::LeftButton && expandButtonRect(row).contains(p)) {
+        view_.setDetailExpanded(row, !view_.isDetailExpanded(row));
+        return;
+    }
     if (!boxes()) {
         QHeaderView::mousePressEvent(event);
         return;
     }
     if (event->button() == Qt::LeftButton)
-        view_.toggleRowSelection(logicalIndexAt(event->position().toPoint()));
+        view_.toggleRowSelection(row);
 }
 
 void GridIndicator::mouseReleaseEvent(QMouseEvent* event)

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "framework/ui/grid/GridColumnHeader.h"
 #include "framework/ui/grid/GridGrouping.h"
 #include "framework/ui/grid/GridTableView_p.h"
 #include "framework/ui/tablemodel/DataSetTableModel.h"
@@ -38,6 +39,7 @@ GridTableView::GridTableView(const QString& name, QWidget* parent)
     groups_->setSourceModel(proxy_);
     table_->setObjectName(name + QStringLiteral("_tabela"));
     table_->setVerticalHeader(new GridIndicator(*this));
+    table_->setHorizontalHeader(new GridColumnHeader(table_));
     table_->setModel(groups_);
     table_->setItemDelegate(delegate_);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -47,6 +49,7 @@ GridTableView::GridTableView(const QString& name, QWidget* parent)
     table_->setAlternatingRowColors(true);
     table_->horizontalHeader()->setSectionsMovable(true);
     table_->horizontalHeader()->setHighlightSections(false);
+    table_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     table_->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
     table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 8);
     table_->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -59,6 +62,7 @@ GridTableView::GridTableView(const QString& name, QWidget* parent)
     buildNavigator();
     buildGroups();
     buildSelection();
+    buildDetails();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -69,8 +73,10 @@ GridTableView::GridTableView(const QString& name, QWidget* parent)
     layout->addWidget(footer_);
     layout->addWidget(navigatorBar_);
 
-    connect(model_, &DataSetTableModel::currentRecordChanged, this,
-            [this] { syncCurrentFromDataSet(); });
+    connect(model_, &DataSetTableModel::currentRecordChanged, this, [this] {
+        table_->verticalHeader()->viewport()->update();  // the current row's mark
+        syncCurrentFromDataSet();
+    });
     // While the rows are made again the view's current cell means nothing: the dataset's
     // current record is where the view goes afterwards, never the other way round.
     connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { resetting_ = true; });
@@ -80,6 +86,7 @@ GridTableView::GridTableView(const QString& name, QWidget* parent)
         syncCurrentFromDataSet();
     });
     connect(model_, &DataSetTableModel::stateChanged, this, [this] {
+        table_->verticalHeader()->viewport()->update();  // the new-item row's mark
         updateNavigator();
         // A posted record goes to its group (and its place in the order) once the post is
         // over.
@@ -155,12 +162,19 @@ void GridTableView::applyOptions()
     if (options_.dataRowHeight > 0)
         table_->verticalHeader()->setDefaultSectionSize(options_.dataRowHeight);
     else if (options_.cellAutoHeight && options_.cellTextMaxLineCount > 0)
-        table_->verticalHeader()->setMaximumSectionSize(
-            table_->fontMetrics().lineSpacing() * options_.cellTextMaxLineCount + 8);
+        table_->verticalHeader()->setMaximumSectionSize(cellsHeightCap() + detailPanelHeight());
     if (options_.cellAutoHeight)
         table_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table_->setTabKeyNavigation(options_.focusCellOnTab);
     updateNavigator();
+}
+
+int GridTableView::cellsHeightCap() const
+{
+    if (options_.cellAutoHeight && options_.cellTextMaxLineCount > 0)
+        return table_->fontMetrics().lineSpacing() * options_.cellTextMaxLineCount + 8;
+    return std::max(table_->verticalHeader()->defaultSectionSize(),
+                    table_->verticalHeader()->minimumSectionSize());
 }
 
 // ---------------------------------------------------------------- rows
@@ -271,10 +285,22 @@ QString GridTableView::cellText(int row, GridColumn* c) const
 
 QString GridTableView::textOfFilteredRow(int filteredRow, const GridColumn* c) const
 {
-    const int i = indexOf(c);
-    if (i < 0 || filteredRow < 0 || filteredRow >= proxy_->rowCount())
+    if (filteredRow < 0 || filteredRow >= proxy_->rowCount())
         return {};
-    const QModelIndex index = proxy_->index(filteredRow, i);
+    return recordText(proxy_->mapToSource(proxy_->index(filteredRow, 0)).row(), c);
+}
+
+QString GridTableView::recordText(int record, const GridColumn* c) const
+{
+    return recordText(record, indexOf(c));
+}
+
+QString GridTableView::recordText(int record, int i) const
+{
+    const GridColumn* c = column(i);
+    if (!c || record < 0 || record >= model_->rowCount())
+        return {};
+    const QModelIndex index = model_->index(record, i);
     if (c->usesEditor(GridEditorKind::CheckBox)) {
         const QString valor = index.data(Qt::DisplayRole).toString();
         if (!c->CheckedValue.isEmpty() && valor == c->CheckedValue)
@@ -398,11 +424,6 @@ void GridTableView::endUpdate()
     }
 }
 
-void GridTableView::addChildLevel(GridTableView* child)
-{
-    children_.emplace_back(child);
-}
-
 void GridTableView::reportError(const QString& message)
 {
     if (onError)
@@ -414,6 +435,8 @@ bool GridTableView::eventFilter(QObject* watched, QEvent* event)
     if (watched == table_->viewport()) {
         if (event->type() == QEvent::Paint)
             expressions_.clear();  // read again for each painting: fields may have changed
+        if (event->type() == QEvent::Resize && detailRecord_ >= 0)
+            placeDetailPanel();
         return groupMouseEvent(event) || QWidget::eventFilter(watched, event);
     }
     if (watched == table_->horizontalHeader()->viewport() && headerDragEvent(event))
@@ -432,6 +455,13 @@ bool GridTableView::eventFilter(QObject* watched, QEvent* event)
         }
         if (groupKeyEvent(key))
             return true;
+        // The keypad's plus and minus open and close a master row's details.
+        if (hasDetailLevels() && (key->modifiers() & Qt::KeypadModifier) &&
+            (key->key() == Qt::Key_Plus || key->key() == Qt::Key_Minus) &&
+            recordOfRow(focusedRow()) >= 0) {
+            setDetailExpanded(focusedRow(), key->key() == Qt::Key_Plus);
+            return true;
+        }
         if (key->key() == Qt::Key_F && key->modifiers() == Qt::ControlModifier) {
             showFindPanel();
             return true;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "framework/library/DictionaryTypes.h"
+#include "framework/ui/grid/GridColumnFilter.h"
 #include "framework/ui/grid/GridFormatRules.h"
 #include "framework/ui/grid/GridSummaries.h"
 #include "framework/ui/grid/GridTypes.h"
@@ -149,8 +150,9 @@ public:
         bool focusFirstCellOnNewRecord = true;
         bool navigatorHints = true;
         bool cellHints = true;
-        bool quickCustomization = true;
-        int dataRowHeight = 0;  // 0: the font's
+        bool quickCustomization = true;  // the header menu's list of columns to show or hide
+        bool columnFiltering = true;     // the drop-down of each column's header
+        int dataRowHeight = 0;           // 0: the font's
     };
     Options& options() { return options_; }
     void applyOptions();
@@ -215,13 +217,18 @@ public:
     GridColumn* columnOfDragData(const QMimeData* data) const;
     std::function<void(QMimeData* data, QWidget* source)> startDrag;
 
-    // ---- Column filter of the view (applied to what is shown, never to the dataset)
-    struct ColumnFilter {
-        QString FieldName;
-        QString Text;  // shown texts that contain it (letter case ignored)
-    };
+    // ---- Column filters of the view (applied to what is shown, never to the dataset): one
+    // per field at most; the header's drop-down of a column sets its own.
+    using ColumnFilter = GridColumnFilter;
     const std::vector<ColumnFilter>& filters() const { return filters_; }
     void setFilters(const std::vector<ColumnFilter>& filters);
+    ColumnFilter filterOf(const GridColumn* column) const;  // an empty one when unfiltered
+    void setFilterOf(const GridColumn* column, const ColumnFilter& filter);  // empty: removed
+    // The drop-down of a column's header: the texts its cells show, to tick, and a condition.
+    void showFilterPopup(GridColumn* column, const QPoint& globalPos);
+    // The texts the column's cells show over every record, once each, in the column's order
+    // (at most `limit`; the empty text as it is).
+    QStringList distinctTexts(const GridColumn* column, int limit) const;
 
     // ---- Summaries, over the records shown (filtered ones only)
     std::vector<GridSummary> footerSummaries;
@@ -230,6 +237,26 @@ public:
     QString footerText() const;                          // every footer summary, captioned
     QString footerText(const GridColumn* column) const;  // what the footer shows under it
     QWidget* footer() const;
+    // The footer shows while the view has footer summaries or the user asked for it (the
+    // header menu's "Rodapé", saved with the view).
+    bool footerShown() const { return footerShown_ || !footerSummaries.empty(); }
+    void setFooterShown(bool on);
+    // The footer summary of a column's field, as its footer menu sets it: one kind, or none.
+    std::optional<SummaryKind> footerSummaryOf(const GridColumn* column) const;
+    void setFooterSummaryOf(const GridColumn* column, std::optional<SummaryKind> kind);
+    // What the footer offers under a column: "Soma", "Mínimo", "Máximo", "Contagem", "Média"
+    // and "Nenhum", the column's own checked. The caller owns it.
+    QMenu* footerMenu(GridColumn* column);
+    GridColumn* footerColumnAt(int x) const;  // x in the footer's coordinates
+    // Where a column shows across the view: its left edge (in the view's coordinates) and
+    // width, 0 while hidden; whether it stays while the rest scrolls sideways; and the
+    // stretch the scrolling columns pass through.
+    virtual std::pair<int, int> columnExtent(int logical) const;
+    virtual bool columnStays(int) const { return false; }
+    // Whether a group row's caption is drawn in this table: the view's own, or a part of the
+    // view lying over it (one caption per row, in the leftmost table that shows it).
+    virtual bool showsGroupCaption(const QWidget*) const { return true; }
+    virtual std::pair<int, int> scrollingExtent() const;
 
     // ---- Conditional formatting: rules in order of priority
     std::vector<GridFormatRule> formatRules;
@@ -252,7 +279,15 @@ public:
     int recordOfRow(int row) const;
     int rowOfRecord(int record) const;  // -1 when filtered out or inside a collapsed group
     int recordCount() const;            // records shown, collapsed ones included
+    // The records the view keeps (its filters) in its order (sort and groups), collapsed or
+    // not: the i-th of recordCount(); -1 outside.
+    int recordInOrder(int i) const { return recordOfFilteredRow(i); }
+    // What the row of a group (its index in groups()) shows.
+    QString groupCaption(int group) const { return groupText(group); }
     QString cellText(int row, GridColumn* column) const;
+    // What a record's cell shows (a model row: a record, or the new-item row), shown or not.
+    QString recordText(int record, const GridColumn* column) const;
+    QString recordText(int record, int column) const;  // by the column's index
 
     // ---- Selection: records, so that a collapsed group's records stay selected
     QList<int> selectedRecords() const;  // records, in the order shown
@@ -288,6 +323,30 @@ public:
     std::function<void(GridTableView&, GridColumn&, QWidget* editor)> onInitEdit;
     std::function<void(const QString& message)> onError;
 
+    // ---- Customisation: the list of the view's columns (a banded view's bands too) to show
+    // or hide, from the header menu while the view allows quick customisation; what it
+    // changes is saved with the view. The caller owns it.
+    QWidget* customizationPopup();
+    void showCustomization(const QPoint& globalPos);
+
+    // ---- Detail levels: a master row's expand button opens its levels' views below it,
+    // inside the row. The levels follow the master's current record, so one master row is
+    // open at a time: opening one makes its record current, moving to another closes it.
+    bool hasDetailLevels() const;
+    bool isDetailExpanded(int row) const;
+    void setDetailExpanded(int row, bool expanded);
+    void collapseDetails();
+    int detailRecord() const { return detailRecord_; }  // -1: none open
+    QWidget* detailPanel() const;
+    // How much taller the open master row is than it was, and how tall it is (0 for any
+    // other row).
+    int detailHeight(int row) const;
+    int detailRowHeight(int row) const;
+    // How tall the view is when its table shows `rows` rows (a level inside its master).
+    int heightForRows(int rows) const;
+    // The most a row's cells take: a few lines of text with auto height, one row otherwise.
+    int cellsHeightCap() const;
+
     QMenu* popupMenu() const { return popupMenu_; }
     void setPopupMenu(QMenu* menu) { popupMenu_ = menu; }
     // The header's own menu; the registry of header menus builds it.
@@ -298,6 +357,7 @@ public:
     QAbstractItemModel& rows() const;
 
     // Levels: a detail view under this one.
+    // The child goes into this view's detail panel.
     void addChildLevel(GridTableView* child);
     const std::vector<QPointer<GridTableView>>& childLevels() const { return children_; }
     bool hasCheckBoxColumn() const;
@@ -310,6 +370,8 @@ protected:
     // The columns' settings have just been applied to the table (kinds of view that place
     // columns by rules of their own apply them here).
     virtual void columnsApplied() {}
+    // The detail panel has just moved, shown or hidden (what lies over the table makes room).
+    virtual void detailPlaced() {}
 
 private:
     friend class GridTable;
@@ -323,6 +385,9 @@ private:
     void buildSelection();
     void buildFooter();
     int openingWidth(int logical);
+    bool filterable(int logical) const;
+    int captionNeeds(int logical) const;
+    void updateCaptionTip(int logical, int width);
     void runStandardButton(int index);
     void moveToFilteredRow(int filteredRow);
     void refilterRows(const std::function<void()>& filter);
@@ -350,6 +415,10 @@ private:
     void resetSelection();
     void selectRecordsOfRow(int row, bool selected);
     bool ruleMatches(const GridFormatRule& rule, int record) const;
+    // detail levels
+    void buildDetails();
+    void placeDetailPanel();
+    int detailPanelHeight() const;
 
     DataSetTableModel* model_;
     GridRowFilter* proxy_;
@@ -367,6 +436,13 @@ private:
     std::vector<NavigatorButtonState> buttons_;
     std::vector<ColumnFilter> filters_;
     std::vector<QPointer<GridTableView>> children_;
+    QWidget* detailPanel_ = nullptr;
+    int detailRecord_ = -1;
+    int detailTallRow_ = -1;  // the row made taller for the panel, and by how much
+    int detailTallBy_ = 0;
+    int detailCellsHeight_ = 0;  // its height before, which its cells keep
+    bool placingDetail_ = false;
+    bool footerShown_ = false;
     Options options_;
     QPointer<QMenu> popupMenu_;
     QPointer<QWidget> editor_;

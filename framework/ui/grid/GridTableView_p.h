@@ -6,11 +6,15 @@
 
 #include <QFrame>
 #include <QHeaderView>
+#include <QPointer>
 #include <QSortFilterProxyModel>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <utility>
 #include <vector>
+
+#include "framework/ui/grid/GridColumnFilter.h"
+#include "framework/ui/grid/GridFindSyntax.h"
 
 class QAbstractButton;
 
@@ -45,11 +49,15 @@ private:
     // The text each cell shows, read once for every filtering until a record or a column
     // changes: typing in the find panel filters again at each letter.
     const QString& shownText(int sourceRow, int column) const;
+    // The find text's terms and the column filters, made ready for many rows: again at each
+    // change of the text, the filters or the columns (whose captions the terms may name).
+    void compile();
     GridTableView& view_;
     mutable std::vector<QStringList> textCache_;
     mutable bool textCacheValid_ = false;
     QString find_;
-    QStringList findWords_;
+    std::vector<FindTerm> terms_;
+    std::vector<std::pair<int, ColumnFilterTest>> tests_;  // (model column, test)
     std::vector<std::pair<int, bool>> keys_;
     mutable std::vector<std::vector<QVariant>> keyCache_;
     mutable bool keyCacheValid_ = false;
@@ -75,6 +83,9 @@ class GridIndicator final : public QHeaderView {
 public:
     explicit GridIndicator(GridTableView& view);
     static constexpr int kBoxWidth = 20;
+    static constexpr int kExpandWidth = 16;
+    // A master row's expand button, in the indicator's viewport; empty for other rows.
+    QRect expandButtonRect(int row) const;
 
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
@@ -85,6 +96,7 @@ protected:
 
 private:
     bool boxes() const;
+    bool expandButtons() const;
     GridTableView& view_;
 };
 
@@ -109,6 +121,8 @@ public:
     QString displayText(const QVariant& value, const QLocale& locale) const override;
     // A group row is one line high: its text spans the row instead of wrapping in a cell.
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override;
 
     // Where a group row's expand mark is, in the row (viewport coordinates).
     QRect expandMarkRect(const QRect& rowRect, int level) const;
@@ -123,6 +137,23 @@ private:
                        const QModelIndex& index) const;
     void paintGridLines(QPainter* painter, const QStyleOptionViewItem& option) const;
     GridTableView& view_;
+};
+
+// What opens inside a master row: the views of its detail levels one under the other
+// (each under its name when there are several), in the master table's viewport below the
+// master's own cells.
+class GridDetailPanel final : public QFrame {
+public:
+    explicit GridDetailPanel(GridTableView& master);
+    void addLevel(GridTableView* level);
+    // As tall as its levels want to be to show a few of their rows (at most kRowsShown each;
+    // more scroll inside the level).
+    int preferredHeight() const;
+    static constexpr int kRowsShown = 8;
+
+private:
+    GridTableView& master_;
+    std::vector<std::pair<QPointer<GridTableView>, class QLabel*>> levels_;
 };
 
 // The group-by box: the prompt while nothing is grouped, otherwise a button per grouped
@@ -162,6 +193,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     QSize sizeHint() const override;
 
 private:

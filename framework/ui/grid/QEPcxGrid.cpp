@@ -1,18 +1,22 @@
 #include "framework/ui/grid/QEPcxGrid.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QPainter>
-#include <QTabWidget>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "framework/data/ZOLQuery.h"
+#include "framework/data/table/TTB.h"
 #include "framework/library/Messages.h"
 #include "framework/ui/editors/ZOLWord.h"
 #include "framework/ui/fields/LookupSupport.h"
+#include "framework/ui/grid/GridExporter.h"
 #include "framework/ui/grid/GridHeaderMenu.h"
 #include "framework/ui/grid/GridLayout_p.h"
+#include "framework/ui/grid/GridNavigatorActions.h"
 #include "framework/ui/grid/QEPcxGrid_p.h"
 #include "platform/core/ErrorMessage.h"
 #include "platform/dataset/DataSet.h"
@@ -21,12 +25,6 @@
 
 namespace zol {
 namespace {
-
-QString& enderecoTreinamentoGrade()
-{
-    static QString endereco;
-    return endereco;
-}
 
 const QString kPromptPadraoPesquisa = QStringLiteral("Enter text to search...");
 const QString kPromptPesquisa = QStringLiteral("Digite um texto para filtrar...");
@@ -79,15 +77,16 @@ private:
 
 // ================================================================ life and set-up
 
-TQEPcxGrid::TQEPcxGrid(QWidget* owner) : QWidget(owner)
+TQEPcxGrid::TQEPcxGrid(QWidget* owner)
+    : QWidget(owner),
+      exporter_(std::make_unique<GridExporter>(*this)),
+      navegador_(std::make_unique<GridNavigatorActions>(*this))
 {
-    tabs_ = new QTabWidget(this);
-    tabs_->setObjectName(QStringLiteral("niveis"));
-    tabs_->setTabBarAutoHide(true);
-    tabs_->setDocumentMode(true);
+    topViews_ = new QStackedWidget(this);
+    topViews_->setObjectName(QStringLiteral("visoes"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(tabs_);
+    layout->addWidget(topViews_);
 
     xPainelAguarde = new PainelAguarde(this);
     xcxGridPopupMenu = new TQEPcxGridPopupMenu(this);
@@ -145,24 +144,14 @@ TQEPcxGrid::~TQEPcxGrid()
             st->view->setDataSource(nullptr);
 }
 
-QString TQEPcxGrid::enderecoTreinamento()
-{
-    return enderecoTreinamentoGrade();
-}
-
-void TQEPcxGrid::setEnderecoTreinamento(const QString& endereco)
-{
-    enderecoTreinamentoGrade() = endereco.trimmed();
-}
-
 GridTableView* TQEPcxGrid::addView(const QString& name, GridTableView* parentLevel)
 {
-    return addViewOf(new GridTableView(name, tabs_), parentLevel);
+    return addViewOf(new GridTableView(name, topViews_), parentLevel);
 }
 
 GridBandedTableView* TQEPcxGrid::addBandedView(const QString& name, GridTableView* parentLevel)
 {
-    auto* v = new GridBandedTableView(name, tabs_);
+    auto* v = new GridBandedTableView(name, topViews_);
     addViewOf(v, parentLevel);
     return v;
 }
@@ -172,9 +161,11 @@ GridTableView* TQEPcxGrid::addViewOf(GridTableView* v, GridTableView* parentLeve
     auto st = std::make_unique<ViewState>();
     st->view = v;
     st->parentLevel = parentLevel;
+    // A detail level opens inside its master's rows; a top view is one of the grid's pages.
     if (parentLevel)
         parentLevel->addChildLevel(v);
-    tabs_->addTab(v, v->objectName());
+    else
+        topViews_->addWidget(v);
     views_.push_back(std::move(st));
     return v;
 }
@@ -195,9 +186,20 @@ int TQEPcxGrid::indexOfView(const GridTableView* v) const
 
 GridTableView* TQEPcxGrid::activeView() const
 {
-    if (auto* v = qobject_cast<GridTableView*>(tabs_->currentWidget()))
+    // The innermost view around the focus: a level inside its master before the master.
+    if (const QWidget* foco = QApplication::focusWidget(); foco && isAncestorOf(foco))
+        for (auto st = views_.rbegin(); st != views_.rend(); ++st)
+            if ((*st)->view && (*st)->view->isAncestorOf(foco))
+                return (*st)->view;
+    if (auto* v = qobject_cast<GridTableView*>(topViews_->currentWidget()))
         return v;
     return view(0);
+}
+
+void TQEPcxGrid::setActiveView(GridTableView* v)
+{
+    if (v && topViews_->indexOf(v) >= 0)
+        topViews_->setCurrentWidget(v);
 }
 
 bool TQEPcxGrid::PossuiNiveis() const
@@ -217,8 +219,8 @@ void TQEPcxGrid::beginUpdate()
         return;
     // The views stop painting; should the event loop run before the update ends, what they
     // showed appears darkened under the locked state's word.
-    static_cast<PainelAguarde*>(xPainelAguarde)->setFundo(tabs_->grab());
-    tabs_->setUpdatesEnabled(false);
+    static_cast<PainelAguarde*>(xPainelAguarde)->setFundo(topViews_->grab());
+    topViews_->setUpdatesEnabled(false);
     xPainelAguarde->setGeometry(rect());
     xPainelAguarde->raise();
     xPainelAguarde->show();
@@ -229,7 +231,7 @@ void TQEPcxGrid::endUpdate()
     if (updateDepth_ == 0 || --updateDepth_ > 0)
         return;
     xPainelAguarde->hide();
-    tabs_->setUpdatesEnabled(true);
+    topViews_->setUpdatesEnabled(true);
 }
 
 QWidget* TQEPcxGrid::painelAguarde() const
@@ -372,7 +374,7 @@ void TQEPcxGrid::configuraView(int index)
         v.setFindPanelPrompt(kPromptPesquisa);
     v.findExtendedSyntax = true;
 
-    aplicaNavegadorView(v);
+    navegador_->applyMode(v);
 
     if (std::none_of(v.defaultGroupSummaries.begin(), v.defaultGroupSummaries.end(),
                      [](const GridSummary& s) {
@@ -403,6 +405,72 @@ void TQEPcxGrid::configuraView(int index)
     st.XVisoesPadroesDoSitema = gravaLayout(v);
     if (_CarregarMenuVisoesLayout)
         VisaoCriaMenuPopup(index, true);
+}
+
+// ================================================================ navigator (forwards)
+
+void TQEPcxGrid::set_NavegadorBotoes(TNavegadorBotoes modo)
+{
+    FNavegadorBotoes = modo;
+    navegador_->applyMode();
+}
+
+void TQEPcxGrid::cliqueNavegador(GridTableView& v, int index, bool& done)
+{
+    const int i = indexOfView(&v);
+    navegador_->click(v, index, done,
+                      i >= 0 ? views_[std::size_t(i)]->xOnClickNavigatorButtonOriginal
+                             : TOnClickNavigatorButton());
+    DepoisClickNavegador(v, index, done);
+}
+
+void TQEPcxGrid::DepoisClickNavegador(GridTableView&, int, bool&) {}
+
+void TQEPcxGrid::TelaCheia(GridTableView* v, int botao)
+{
+    navegador_->fullScreen(v, botao);
+}
+
+QDialog* TQEPcxGrid::telaCheia() const
+{
+    return navegador_->fullScreenWindow();
+}
+
+void TQEPcxGrid::Duplicar(GridTableView* v)
+{
+    navegador_->duplicate(v);
+}
+
+// ================================================================ export (forwards)
+
+QString TQEPcxGrid::filtroExportacao()
+{
+    return GridExporter::filterText();
+}
+
+void TQEPcxGrid::ExportGridData()
+{
+    exporter_->exportInteractively();
+}
+
+void TQEPcxGrid::ExportGridToPDF(const QString& pFileName, bool pExpandir)
+{
+    exporter_->exportToPdf(pFileName, pExpandir);
+}
+
+void TQEPcxGrid::ImprimirGrid()
+{
+    exporter_->printPreview();
+}
+
+void TQEPcxGrid::exportaArquivo(const QString& arquivo, int indiceFiltro)
+{
+    exporter_->writeFile(arquivo, indiceFiltro);
+}
+
+bool TQEPcxGrid::expandirNiveisAoExportar() const
+{
+    return exporter_->expandLevels();
 }
 
 }  // namespace zol

@@ -18,10 +18,12 @@
 class QAction;
 
 class QKeyEvent;
-class QTabWidget;
+class QStackedWidget;
 
 namespace zol {
 
+class GridExporter;
+class GridNavigatorActions;
 class TQEPcxGridPopupMenu;
 class TTB;
 class TZOLQuery;
@@ -36,13 +38,16 @@ struct TSatrib;
 //
 // Every dialog goes through seams (message presenter, shell), so screens and tests drive
 // the grid without a person. The first view added is the grid's first view (keys,
-// SelectedRecordCount); a view added under a parent level is a detail of it
-// (PossuiNiveis). Main thread only.
+// SelectedRecordCount); a view added under a parent level is a detail of it (PossuiNiveis)
+// and opens inside its master's rows. Of several top views one shows at a time (the first
+// until another is made active). Main thread only.
 //
-// Its sources by job: QEPcxGrid.cpp (life and set-up), QEPcxGridColumns.cpp (columns from
-// the dictionary), QEPcxGridNavigator.cpp (navigator buttons, full screen),
-// QEPcxGridEditing.cpp (keys, duplicating, cell editors), QEPcxGridLookups.cpp (search and
-// lookup columns), QEPcxGridViews.cpp (saved views), QEPcxGridExport.cpp (export, printing).
+// Two jobs have collaborators of their own, which the grid's methods of those jobs forward
+// to: GridExporter (export and printing) and GridNavigatorActions (the navigators' modes,
+// buttons and clicks, full screen, duplicating). The grid's own sources: QEPcxGrid.cpp
+// (life, set-up and the forwards), QEPcxGridColumns.cpp (columns from the dictionary),
+// QEPcxGridEditing.cpp (keys, cell editors), QEPcxGridLookups.cpp (search and lookup
+// columns), QEPcxGridViews.cpp (saved views).
 class TQEPcxGrid : public QWidget {
     Q_OBJECT
 public:
@@ -56,7 +61,10 @@ public:
     int viewCount() const { return int(views_.size()); }
     GridTableView* view(int index) const;
     int indexOfView(const GridTableView* view) const;
-    GridTableView* activeView() const;  // the one shown, else the first
+    // The view the user works in: the one holding the focus (a detail level inside its
+    // master included), else the top view shown.
+    GridTableView* activeView() const;
+    void setActiveView(GridTableView* view);  // a top view: the one shown
     bool PossuiNiveis() const;
 
     // ---- Life
@@ -118,10 +126,6 @@ public:
     // and keeps the older views per main table (below) on its connection.
     TTB* TabelaPrincipal() const { return FTabelaPrincipal; }
     void SetTabelaPrincipal(TTB* Value);
-    // The address of the maker's training page for the data grid: a setting of the
-    // installation, empty until the host gives it (the button then opens nothing).
-    static QString enderecoTreinamento();
-    static void setEnderecoTreinamento(const QString& endereco);
 
     // ---- Columns from the dictionary
     GridColumn* CriaCampo(const QString& pNomeCampo, bool pCarregarPropriedades = true,
@@ -160,7 +164,9 @@ public:
     void SalvaVisao(const QString& pNomeVisao);
     bool CarregaVisao(const QString& pNomeVisao);
     void ExcluirVisao(const QString& pNomeVisao);
-    QStringList ListaVisoes();  // the names saved for the main table
+    // The list of the user's views of the main table (rows SESSAO, CHAVE, VALOR of TINI),
+    // opened again and on its first row; the grid owns it.
+    TTB& ListaVisoes();
     void GerenciarVisoes();
     void DefinirVisaoPadrao(const QString&) {}  // this family has no default view
 
@@ -170,15 +176,17 @@ public:
     void ExportGridData();
     void ExportGridToPDF(const QString& pFileName, bool pExpandir);
     void ImprimirGrid();
-    bool expandirNiveisAoExportar() const { return xExpandirNiveisAoExportar; }
+    bool expandirNiveisAoExportar() const;
     // Writes the grid to a file in the format of a filter index (1 to 10, any other: HTML
     // with every level); what ExportGridData runs once the file and format are chosen.
     void exportaArquivo(const QString& arquivo, int indiceFiltro);
 
     // ---- Navigator, keys and full screen
     void TelaCheia(GridTableView* view, int botao);
-    QDialog* telaCheia() const { return xTelaCheia; }
+    QDialog* telaCheia() const;
     void Duplicar(GridTableView* view);
+    GridExporter& exporter() const { return *exporter_; }
+    GridNavigatorActions& navigatorActions() const { return *navegador_; }
 
     TQEPcxGridPopupMenu& popupMenuComponent() const { return *xcxGridPopupMenu; }
     QMenu* popupMenuOf(const GridTableView* view) const;
@@ -202,9 +210,6 @@ private:
     QStringList tabelasDicionarioDaView(GridTableView* view, bool& deControleCases) const;
     void aplicaEditor(GridColumn& column, const TSatrib& campo, platform::Field* field);
     // navigator and keys
-    void aplicaNavegador();
-    void aplicaNavegadorView(GridTableView& view);
-    void adicionaBotoesExtras(GridTableView& view);
     void cliqueNavegador(GridTableView& view, int index, bool& done);
     void teclaView(GridTableView& view, QKeyEvent* key);
     bool teclaEdicao(GridTableView& view, QKeyEvent* key);
@@ -215,8 +220,6 @@ private:
     void limparCamposInexistentes(GridTableView* view);
     void WM_RESTOREFINDPANEL(GridTableView* view, int modo);
     void habilitaItensNavegador(QMenu* menu, GridTableView* view);
-    // export
-    int indiceExportacaoSalvo();
     // search and lookup columns
     void executaPesquisa();
     void editaRTF();
@@ -224,33 +227,29 @@ private:
     QString validaLookup(GridTableView* view, GridColumn* column, const QString& texto);
 
     std::vector<std::unique_ptr<ViewState>> views_;
-    QTabWidget* tabs_ = nullptr;
+    QStackedWidget* topViews_ = nullptr;
+    std::unique_ptr<GridExporter> exporter_;
+    std::unique_ptr<GridNavigatorActions> navegador_;
     TNavegadorBotoes FNavegadorBotoes = nbCRUDComLinhaInsercao;
     QString FCamposIgnoradosAoDuplicar;
     QStringList xCamposIgnoradosAoDuplicar;
     QString FCamposDisplayAbreviadoTexto;
     QStringList FCamposDisplayAbreviado;
     QString FTabelasControleCases;
-    bool XCriadoBotaoExpandir = false, XCriadoBotaoSelecionarTodos = false,
-         XCriadoBotaoVisualizarGrupo = false, XCriadoBotaoVisualizarPainelPesquisa = false,
-         xCriadoBotaoDuplicarRegistro = false, XCriadoRecursosUteis = false,
-         XCriadoBotaoExportar = false, XCriadoBotaoImprimir = false;
     bool XAtrasarChamadaLoaded = false;
     bool XProcessandoOnkeyDown = false;
     bool XJaProcessadoOnKeyDown = false;
     bool setUpDone_ = false;
     int updateDepth_ = 0;
     bool destruido_ = false;
-    bool xExpandirNiveisAoExportar = true;
-    QString XNomeSessao;
     TTB* FTabelaPrincipal = nullptr;
+    std::unique_ptr<TTB> FTBVisoes;  // the older family's list of views
     QString FSessaoGrid;
     QAction* xActionPesquisa = nullptr;
     QAction* xAcRTF = nullptr;
     TQEPcxGridPopupMenu* xcxGridPopupMenu = nullptr;
     QWidget* xPainelAguarde = nullptr;
     std::unique_ptr<TZOLQuery> fdQueryLookup;
-    QPointer<QDialog> xTelaCheia;
     // the lookup column being edited and its definition
     GridColumn* XLookupColuna = nullptr;
     QString xLookupCampoPesquisa, XLookupQuery, XLookupCamposRetorno;

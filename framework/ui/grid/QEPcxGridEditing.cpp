@@ -12,7 +12,6 @@
 #include <QTableView>
 #include <QTimer>
 
-#include "framework/data/routines/DataSetRoutines.h"
 #include "framework/library/Messages.h"
 #include "framework/ui/grid/QEPcxGrid_p.h"
 #include "platform/core/ErrorMessage.h"
@@ -136,21 +135,6 @@ void TQEPcxGrid::set_CamposIgnoradosAoDuplicar(const QString& campos)
     xCamposIgnoradosAoDuplicar.clear();
     if (!FCamposIgnoradosAoDuplicar.isEmpty())
         xCamposIgnoradosAoDuplicar = FCamposIgnoradosAoDuplicar.split(separador);
-}
-
-void TQEPcxGrid::Duplicar(GridTableView* v)
-{
-    if (!v || !v->dataSet())
-        return;
-    const GridTableView::Options& o = v->options();
-    if (!o.editing && !o.inserting && !o.appending)
-        return;
-    if (OnAntesDuplicacao)
-        OnAntesDuplicacao(*this);
-    v->postEditor();
-    DuplicaRegistro(*v->dataSet(), xCamposIgnoradosAoDuplicar);
-    if (OnDepoisDuplicacao)
-        OnDepoisDuplicacao(*this);
 }
 
 // ================================================================ cell editors

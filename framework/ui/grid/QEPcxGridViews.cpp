@@ -65,8 +65,12 @@ QString nomeDaClasse(const QWidget& formulario)
 
 QString TQEPcxGrid::NomeSessaoVisao(GridTableView* v)
 {
-    if (!XNomeSessao.trimmed().isEmpty() && _NomeFormINI.trimmed().isEmpty())
-        return XNomeSessao;
+    // Cached per view: a grid's views (a master and its detail levels) keep their layouts
+    // apart, as their names make their sections differ.
+    const int indice = indexOfView(v);
+    QString* cache = indice >= 0 ? &views_[std::size_t(indice)]->XNomeSessao : nullptr;
+    if (cache && !cache->trimmed().isEmpty() && _NomeFormINI.trimmed().isEmpty())
+        return *cache;
     QString s;
     QWidget* formulario = RetornaFormulario(this);
     if (formulario && formulario != this) {
@@ -74,7 +78,11 @@ QString TQEPcxGrid::NomeSessaoVisao(GridTableView* v)
         if (formulario->objectName() == QLatin1String("FMPesqPadraoAvancada"))
             return FTabelaPrincipal ? FTabelaPrincipal->TabelaSemDB() : kSemTabelaPrincipal;
     }
-    s = _NomeFormINI.trimmed().isEmpty() ? s + (v ? v->name() : QString()) : _NomeFormINI.trimmed();
+    // A detail level is named in its section also under a form name of the screen's own.
+    const bool nivel = indice >= 0 && views_[std::size_t(indice)]->parentLevel;
+    s = _NomeFormINI.trimmed().isEmpty()
+            ? s + (v ? v->name() : QString())
+            : _NomeFormINI.trimmed() + (nivel && v ? v->name() : QString());
     if (XSessaoSemEmpresa)
         s += QLatin1Char('_') + QString::number(XCodUsuario);
     else
@@ -82,8 +90,10 @@ QString TQEPcxGrid::NomeSessaoVisao(GridTableView* v)
              QString::number(XCodUsuario);
     if (s.size() > kTamanhoSessao)
         s = md5Texto(s);
-    XNomeSessao = QStringLiteral("LG_") + s.left(kTamanhoSessao);
-    return XNomeSessao;
+    s = QStringLiteral("LG_") + s.left(kTamanhoSessao);
+    if (cache)
+        *cache = s;
+    return s;
 }
 
 void TQEPcxGrid::VisaoViewSalvar(GridTableView* v, const QString& pNomeVisao)
@@ -547,37 +557,37 @@ void TQEPcxGrid::ExcluirVisao(const QString& pNomeVisao)
     q.execSql();
 }
 
-QStringList TQEPcxGrid::ListaVisoes()
+TTB& TQEPcxGrid::ListaVisoes()
 {
-    QStringList nomes;
-    if (!FTabelaPrincipal)
-        return nomes;
-    const QString prefixo = chaveVisao(*FTabelaPrincipal, QString());
-    TZOLQuery q(FTabelaPrincipal->Connection());
-    q.setSql(QStringLiteral("select CHAVE from TINI where SESSAO = :pSESSAO order by CHAVE"));
-    q.paramByName(QStringLiteral("pSESSAO")).setAsString(FSessaoGrid);
-    q.open();
-    for (q.first(); !q.eof(); q.next()) {
-        const QString chave = q.fieldByName(QStringLiteral("CHAVE")).asString();
-        if (chave.startsWith(prefixo))
-            nomes << chave.mid(prefixo.size());
+    if (!FTBVisoes) {
+        FTBVisoes = std::make_unique<TTB>(QStringLiteral("FTBVisoesGrid"));
+        FTBVisoes->_IgnoraDoBeforeOpen = true;
+        FTBVisoes->_IgnoraQueryOnBeforeOpen = true;
+        // The user's rows of this main table only: another table's views are not this
+        // grid's to load or delete.
+        FTBVisoes->setCommandText(
+            QStringLiteral("select SESSAO, CHAVE, VALOR from TINI where SESSAO = :pSessao and "
+                           "CHAVE like :pPrefixo escape '!' order by CHAVE"));
     }
-    return nomes;
+    FTBVisoes->close();
+    if (!FTabelaPrincipal)
+        return *FTBVisoes;
+    FTBVisoes->setConnection(FTabelaPrincipal->Connection());
+    platform::Params& params = FTBVisoes->params();
+    params.clear();
+    params.add(QStringLiteral("pSessao"), platform::FieldType::String).setAsString(FSessaoGrid);
+    params.add(QStringLiteral("pPrefixo"), platform::FieldType::String)
+        .setAsString(keyPrefixPattern(chaveVisao(*FTabelaPrincipal, QString())));
+    FTBVisoes->open();
+    FTBVisoes->first();
+    return *FTBVisoes;
 }
 
 void TQEPcxGrid::GerenciarVisoes()
 {
     if (!FTabelaPrincipal)
         return;
-    TZOLQuery q(FTabelaPrincipal->Connection());
-    q.setSql(QStringLiteral(
-        "select SESSAO, CHAVE from TINI where SESSAO = :pSESSAO and CHAVE like :pPREFIXO "
-        "order by CHAVE"));
-    q.paramByName(QStringLiteral("pSESSAO")).setAsString(FSessaoGrid);
-    q.paramByName(QStringLiteral("pPREFIXO"))
-        .setAsString(chaveVisao(*FTabelaPrincipal, QStringLiteral("%")));
-    q.open();
-    TFMGerenciarVisoes gerenciador(this, q);
+    TFMGerenciarVisoes gerenciador(this, ListaVisoes());
     if (gerenciador.exec() != QDialog::Accepted)
         return;
     for (const QString& visao : gerenciador.visoesExcluidas())

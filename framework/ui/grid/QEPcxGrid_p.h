@@ -24,6 +24,7 @@ struct TQEPcxGrid::ViewState {
     std::function<bool(GridTableView&, QKeyEvent*)> EditKeyDown;
     QPointer<QMenu> xPopupMenuViews;
     QString XVisoesPadroesDoSitema;  // the layout as designed
+    QString XNomeSessao;             // its settings section, once computed
     bool configurada = false;
 };
 

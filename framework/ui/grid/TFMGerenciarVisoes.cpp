@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -13,6 +14,31 @@
 #include "platform/dataset/Field.h"
 
 namespace zol {
+namespace {
+
+// The "Padrão" column as a check box: ticked for 1, clear for 0.
+class PadraoComoCaixa final : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (index.column() != 1)
+            return QIdentityProxyModel::data(index, role);
+        if (role == Qt::CheckStateRole)
+            return QIdentityProxyModel::data(index, Qt::EditRole).toInt() == 1 ? Qt::Checked
+                                                                               : Qt::Unchecked;
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return {};
+        return QIdentityProxyModel::data(index, role);
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        // Ticked through "Definir como padrão", which keeps a single default.
+        return QIdentityProxyModel::flags(index) & ~(Qt::ItemIsEditable | Qt::ItemIsUserCheckable);
+    }
+};
+
+}  // namespace
 
 TFMGerenciarVisoes::TFMGerenciarVisoes(QWidget* owner, platform::DataSet& Tabela)
     : QDialog(owner), memVisoes_(std::make_unique<platform::DataSet>(QStringLiteral("memVisoes")))
@@ -51,9 +77,11 @@ TFMGerenciarVisoes::TFMGerenciarVisoes(QWidget* owner, platform::DataSet& Tabela
                          {QStringLiteral("padrao"), QStringLiteral("Padrão")}});
     modelo_->setEditable(false);
     modelo_->setDataSource(fonte_.get());
+    auto* caixas = new PadraoComoCaixa(this);
+    caixas->setSourceModel(modelo_);
     grade_ = new QTableView(this);
     grade_->setObjectName(QStringLiteral("grade"));
-    grade_->setModel(modelo_);
+    grade_->setModel(caixas);
     grade_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grade_->setSelectionMode(QAbstractItemView::SingleSelection);
     grade_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -63,7 +91,7 @@ TFMGerenciarVisoes::TFMGerenciarVisoes(QWidget* owner, platform::DataSet& Tabela
             [this](const QModelIndex& atual) { modelo_->moveTo(atual.row()); });
     connect(modelo_, &DataSetTableModel::currentRecordChanged, this, [this](int linha) {
         if (linha >= 0 && grade_->currentIndex().row() != linha)
-            grade_->setCurrentIndex(modelo_->index(linha, 0));
+            grade_->setCurrentIndex(grade_->model()->index(linha, 0));
     });
 
     auto* definir = new QPushButton(QStringLiteral("&Definir como padrão"), this);
@@ -91,7 +119,7 @@ TFMGerenciarVisoes::TFMGerenciarVisoes(QWidget* owner, platform::DataSet& Tabela
     layout->addLayout(botoes);
     resize(460, 340);
     if (!memVisoes_->isEmpty())
-        grade_->setCurrentIndex(modelo_->index(0, 0));
+        grade_->setCurrentIndex(grade_->model()->index(0, 0));
 }
 
 TFMGerenciarVisoes::~TFMGerenciarVisoes()

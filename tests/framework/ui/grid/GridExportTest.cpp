@@ -1,13 +1,17 @@
 // Export of the grid to files, PDF and the printed report.
 
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <map>
 #include <optional>
 #include <vector>
 
 #include "framework/library/Exception.h"
 #include "framework/library/Zip.h"
+#include "framework/ui/grid/GridExporter.h"
 #include "framework/ui/grid/GridPrinting.h"
 #include "tests/support/RecordingShell.h"
 #include "tests/support/RecordingStandardDialogs.h"
@@ -34,6 +38,51 @@ struct RecordingReports : GridReportPresenter {
     platform::Hook<GridReportPresenter*>::Installation installed =
         gridReportPresenterHook().install(this);
 };
+
+// A PDF's text as pdftotext, a reader independent of ours, reads it.
+QString textoDoPdf(const QString& arquivo)
+{
+    QProcess leitor;
+    leitor.start(QStringLiteral("pdftotext"),
+                 {QStringLiteral("-layout"), arquivo, QStringLiteral("-")});
+    if (!leitor.waitForFinished(30000) || leitor.exitCode() != 0)
+        return QStringLiteral("pdftotext failed: ") +
+               QString::fromUtf8(leitor.readAllStandardError());
+    return QString::fromUtf8(leitor.readAllStandardOutput());
+}
+
+// An .xlsx workbook's first sheet as its rows' texts, in row order (shared strings and
+// inline numbers alike).
+std::vector<QStringList> linhasDoXlsx(const QString& arquivo, const QString& pasta)
+{
+    if (!DescompactarArquivo(arquivo, pasta, false, QString()))
+        return {};
+    const auto le = [](const QString& f) {
+        QFile file(f);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    QStringList textos;
+    static const QRegularExpression si(QStringLiteral("<si>(.*?)</si>"));
+    static const QRegularExpression t(QStringLiteral("<t[^>]*>([^<]*)</t>"));
+    for (const auto& m : si.globalMatch(le(pasta + "/xl/sharedStrings.xml"))) {
+        QString texto;
+        for (const auto& parte : t.globalMatch(m.captured(1)))
+            texto += parte.captured(1);
+        textos << texto;
+    }
+    std::map<int, QStringList> porLinha;
+    static const QRegularExpression celula(
+        QStringLiteral("<c r=\"[A-Z]+(\\d+)\"([^>]*)>(?:<f>[^<]*</f>)?<v>([^<]*)</v>"));
+    for (const auto& m : celula.globalMatch(le(pasta + "/xl/worksheets/sheet1.xml"))) {
+        const bool compartilhada = m.captured(2).contains(QStringLiteral("t=\"s\""));
+        porLinha[m.captured(1).toInt()]
+            << (compartilhada ? textos.value(m.captured(3).toInt()) : m.captured(3));
+    }
+    std::vector<QStringList> linhas;
+    for (const auto& [linha, celulas] : porLinha)
+        linhas.push_back(celulas);
+    return linhas;
+}
 
 class GridExport : public gridtest::GridTest {
 protected:
@@ -264,4 +313,158 @@ TEST_F(GridExport, ThePrintedReportCarriesTheTitleAndTheRows)
     const QString desistido = pasta.filePath("t.pdf");
     EXPECT_THROW(grid->ExportGridToPDF(desistido, false), Exception);
     EXPECT_FALSE(QFile::exists(desistido));
+}
+
+TEST_F(GridExport, EveryFormatWritesEveryRecordInTheViewsOrderWhateverIsCollapsed)
+{
+    // Grouped by TIPO (F: Ana, Caio; J: Bia, Duda), names descending, the first group
+    // collapsed: the screen shows its row alone.
+    GridColumn* nome = view->columnByField("NOME");
+    nome->SortIndex = 0;
+    nome->SortDescending = true;
+    view->groupBy(view->columnByField("TIPO"));
+    ASSERT_TRUE(view->isGroupRow(0));
+    view->setRowExpanded(0, false);
+    ASSERT_FALSE(view->isRowExpanded(0));
+    int registrosNaTela = 0;
+    for (int linha = 0; linha < view->rowCount(); ++linha)
+        registrosNaTela += view->recordOfRow(linha) >= 0 ? 1 : 0;
+    ASSERT_EQ(registrosNaTela, 2);  // F (collapsed), J, Duda, Bia
+    const QString grupoF = view->groupRowText(0), grupoJ = view->groupRowText(1);
+    ASSERT_TRUE(grupoF.startsWith("TIPO: F")) << grupoF.toStdString();
+
+    // Every record in the view's order; group rows where the format holds them.
+    const QStringList registros = {"Caio", "Ana", "Duda", "Bia"};
+    const QStringList comGrupos = {grupoF, "Caio", "Ana", grupoJ, "Duda", "Bia"};
+    const auto emOrdem = [](const QString& texto, const QStringList& partes) {
+        qsizetype antes = -1;
+        for (const QString& parte : partes) {
+            const qsizetype onde = texto.indexOf(parte, antes + 1);
+            if (onde < 0)
+                return ::testing::AssertionFailure()
+                       << parte.toStdString() << " missing after " << antes << " in\n"
+                       << texto.toStdString();
+            antes = onde;
+        }
+        return ::testing::AssertionSuccess();
+    };
+    struct Caso {
+        int indice;
+        const char* arquivo;
+        bool grupos;
+    };
+    const Caso casos[] = {
+        {1, "g.xml", false}, {2, "g.txt", true},   {3, "g.xls", true},   {4, "g.xlsx", true},
+        {5, "g.html", true}, {6, "g.pdf", true},   {7, "d.xlsx", false}, {8, "d.html", false},
+        {9, "d.txt", false}, {10, "d.xml", false}, {0, "g.csv", true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.arquivo);
+        const QString arquivo = pasta.filePath(c.arquivo);
+        grid->exportaArquivo(arquivo, c.indice);
+        QString lido;
+        if (c.indice == 3) {
+            const testsupport::FreexlWorkbook livro = testsupport::readWithFreexl(arquivo);
+            ASSERT_EQ(livro.error, 0);
+            for (const QStringList& linha : livro.sheets.at(0).rows)
+                lido += linha.join('|') + '\n';
+        } else if (c.indice == 4 || c.indice == 7) {
+            for (const QStringList& linha :
+                 linhasDoXlsx(arquivo, pasta.filePath(QString("x%1").arg(c.indice))))
+                lido += linha.join('|') + '\n';
+        } else if (c.indice == 6) {
+            lido = textoDoPdf(arquivo).simplified();
+        } else {
+            lido = QString::fromUtf8(conteudo(arquivo));
+        }
+        EXPECT_TRUE(emOrdem(lido, c.grupos ? comGrupos : registros));
+        if (!c.grupos) {
+            EXPECT_FALSE(lido.contains("TIPO: ")) << lido.toStdString();
+        }
+    }
+
+    // The printed report, the same.
+    grid->ImprimirGrid();
+    ASSERT_EQ(relatorios.texts.size(), 1);
+    EXPECT_TRUE(emOrdem(relatorios.texts[0], comGrupos));
+    // The screen is left as it was.
+    EXPECT_FALSE(view->isRowExpanded(0));
+}
+
+TEST_F(GridExport, TheFileTakesTheChosenFormatsExtension)
+{
+    struct Caso {
+        const char* escolhido;
+        int formato;
+        const char* gravado;
+    };
+    const Caso casos[] = {
+        {"GradeDeDados.xlsx", 2, "GradeDeDados.txt"},  // the chooser's default, text chosen
+        {"GradeDeDados", 6, "GradeDeDados.pdf"},       // typed without one
+        {"vendas.jan", 5, "vendas.jan.html"},          // a dot of the name's own stays
+        {"clientes.HTML", 5, "clientes.HTML"},        {"dados.pdf", 10, "dados.xml"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.escolhido);
+        eventos.clear();
+        shell.opened.clear();
+        const QString escolhido = pasta.filePath(c.escolhido);
+        const QString gravado = pasta.filePath(c.gravado);
+        EXPECT_EQ(GridExporter::fileNameFor(escolhido, c.formato), gravado);
+        escolhas.chooseSaveFile(escolhido, c.formato);
+        grid->ExportGridData();
+        EXPECT_TRUE(QFile::exists(gravado));
+        if (escolhido != gravado) {
+            EXPECT_FALSE(QFile::exists(escolhido));
+        }
+        EXPECT_THAT(eventos, ElementsAre("antes " + gravado, "depois " + gravado + " ok"));
+        EXPECT_THAT(shell.opened, ElementsAre(QUrl::fromLocalFile(gravado)));
+    }
+    EXPECT_TRUE(conteudo(pasta.filePath("GradeDeDados.txt")).startsWith("CODIGO\tNOME"));
+    EXPECT_TRUE(conteudo(pasta.filePath("GradeDeDados.pdf")).startsWith("%PDF"));
+    // The name the other formats leave alone.
+    EXPECT_EQ(GridExporter::fileNameFor(pasta.filePath("a.csv"), 0), pasta.filePath("a.csv"));
+}
+
+TEST_F(GridExport, FormattedExportsShowTheFooterAsTheViewDoes)
+{
+    GridColumn* saldo = view->columnByField("SALDO");
+    view->setFooterSummaryOf(saldo, SummaryKind::Sum);
+    const QString rodape = view->footerText(saldo);
+    ASSERT_TRUE(rodape.startsWith("Soma: ")) << rodape.toStdString();
+    for (int indice : {2, 5, 0}) {
+        const QString arquivo = pasta.filePath(QString("f%1.txt").arg(indice));
+        grid->exportaArquivo(arquivo, indice);
+        EXPECT_TRUE(QString::fromUtf8(conteudo(arquivo)).contains(rodape)) << indice;
+    }
+    const testsupport::FreexlWorkbook livro = [&] {
+        grid->exportaArquivo(pasta.filePath("f.xls"), 3);
+        return testsupport::readWithFreexl(pasta.filePath("f.xls"));
+    }();
+    ASSERT_EQ(livro.error, 0);
+    EXPECT_TRUE(livro.sheets.at(0).rows.back().contains("t:" + rodape));
+    // Unformatted data holds the records alone.
+    for (int indice : {8, 9, 10}) {
+        const QString arquivo = pasta.filePath(QString("u%1.txt").arg(indice));
+        grid->exportaArquivo(arquivo, indice);
+        EXPECT_FALSE(QString::fromUtf8(conteudo(arquivo)).contains("Soma")) << indice;
+    }
+    // No footer shown, none written.
+    view->setFooterSummaryOf(saldo, std::nullopt);
+    view->setFooterShown(false);
+    grid->exportaArquivo(pasta.filePath("sem.txt"), 2);
+    EXPECT_FALSE(QString::fromUtf8(conteudo(pasta.filePath("sem.txt"))).contains("Soma"));
+}
+
+TEST_F(GridExport, TheGridHearsThatPrintingIsOverWhateverHappenedBefore)
+{
+    QStringList impressao;
+    grid->OnAntesImprimir = [&](TQEPcxGrid&) {
+        impressao << "antes";
+        throw Exception(QStringLiteral("sem impressora"));
+    };
+    grid->OnDepoisImprimir = [&](TQEPcxGrid&) { impressao << "depois"; };
+    EXPECT_THROW(grid->ImprimirGrid(), Exception);
+    EXPECT_THAT(impressao, ElementsAre("antes", "depois"));
+    EXPECT_TRUE(relatorios.texts.isEmpty());
 }

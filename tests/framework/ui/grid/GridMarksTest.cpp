@@ -216,7 +216,10 @@ TEST_F(GridTest, CheckBoxesSelectRecordsGroupsAndAllAndDriveTheMultipleDelete)
     // A collapsed group keeps its records selected; the delete takes what is checked.
     view->setRowExpanded(3, false);
     EXPECT_EQ(grid->SelectedRecordCount(), 3);
+    presenter.answer(1);  // "Excluir registro?": yes
     view->clickNavigatorButton(int(NavigatorButton::Delete));
+    ASSERT_FALSE(presenter.shown.isEmpty());
+    EXPECT_EQ(presenter.shown.back().dialogo.pTexto, "Excluir registro?");
     EXPECT_EQ(ds->recordCount(), 1);
     EXPECT_EQ(ds->fieldByName("NOME").asString(), "Caio");
     EXPECT_EQ(grid->SelectedRecordCount(), 0);

@@ -15,6 +15,7 @@
 #include "framework/library/Exception.h"
 #include "framework/ui/fields/DictionarySearch.h"
 #include "framework/ui/fields/TTTelaPesquisa.h"
+#include "framework/ui/grid/GridNavigatorActions.h"
 #include "platform/ini/IniFile.h"
 #include "platform/skins/SkinRegistry.h"
 #include "tests/support/RecordingShell.h"
@@ -132,8 +133,9 @@ TEST_F(GridTest, ADesignedViewKeepsItsSettingsButGetsTheExtraButtons)
     EXPECT_FALSE(view->options().editing);
     EXPECT_TRUE(view->navigatorButton(int(NavigatorButton::Refresh)).visible);
     EXPECT_FALSE(source.autoEdit());
+    // (No training page is set: its button is left out.)
     EXPECT_THAT(hintsExtras(*view),
-                ElementsAre(kAgrupar, kFiltro, kTelaCheia, kExportar, kImprimir, kTreinamento));
+                ElementsAre(kAgrupar, kFiltro, kTelaCheia, kExportar, kImprimir));
 }
 
 TEST_F(GridTest, ExtraButtonsGoOnceToTheFirstViewInTheirOrder)
@@ -173,15 +175,43 @@ TEST_F(GridTest, ExtraButtonsSwitchPanelsSelectAndOpenTheTrainingPage)
 
     view->clickNavigatorButton(botao(*view, kSelecionarTodos));
     EXPECT_EQ(grid->SelectedRecordCount(), 4);
+}
 
-    testsupport::RecordingShell shell;
-    TQEPcxGrid::setEnderecoTreinamento(QString());
-    view->clickNavigatorButton(botao(*view, kTreinamento));
-    EXPECT_TRUE(shell.opened.isEmpty());
-    TQEPcxGrid::setEnderecoTreinamento(QStringLiteral("https://treinamento.example/grade"));
-    view->clickNavigatorButton(botao(*view, kTreinamento));
-    EXPECT_THAT(shell.opened, ElementsAre(QUrl("https://treinamento.example/grade")));
-    TQEPcxGrid::setEnderecoTreinamento(QString());
+TEST_F(GridTest, TheTrainingButtonComesWithItsAddressFromTheInstallationsSettings)
+{
+    struct Caso {
+        const char* nome;
+        const char* alias;  // the alias file's content; null: no file
+        const char* endereco;
+    };
+    const Caso casos[] = {
+        {"no alias file", nullptr, ""},
+        {"no such setting", "[LOCAL]\nBanco=x\n", ""},
+        {"a blank one", "[Grade]\nEnderecoTreinamento=  \n", ""},
+        {"an address", "[Grade]\nEnderecoTreinamento= https://treinamento.example/grade \n",
+         "https://treinamento.example/grade"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QFile::remove(instalacao.filePath("ZOL.ini"));
+        if (c.alias)
+            escreveAlias(QString::fromUtf8(c.alias));
+        EXPECT_EQ(GridNavigatorActions::trainingAddress(), QString::fromUtf8(c.endereco));
+        QWidget tela;
+        auto* outra = new TQEPcxGrid(&tela);
+        GridTableView* v = outra->addView(QStringLiteral("tv"));
+        v->setDataSource(&source);
+        outra->Loaded();
+        testsupport::RecordingShell shell;
+        const int treinamento = botao(*v, kTreinamento);
+        if (*c.endereco == 0) {
+            EXPECT_EQ(treinamento, -1);
+            continue;
+        }
+        ASSERT_GE(treinamento, 0);
+        v->clickNavigatorButton(treinamento);
+        EXPECT_THAT(shell.opened, ElementsAre(QUrl(QString::fromUtf8(c.endereco))));
+    }
 }
 
 TEST_F(GridTest, DeletingSeveralRowsNeedsPermission)
@@ -204,11 +234,44 @@ TEST_F(GridTest, DeletingSeveralRowsNeedsPermission)
               "Não é possível excluir mais de uma linha simultâneamente.");
     EXPECT_EQ(ds->recordCount(), 4);
 
+    // With permission the user is asked first, as the record grid asks.
     grid->_PermitirExclusaoMultiplasLinhas = true;
+    presenter.answer(2);  // no
+    view->clickNavigatorButton(int(NavigatorButton::Delete));
+    ASSERT_EQ(presenter.shown.size(), 2);
+    EXPECT_EQ(presenter.shown[1].dialogo.pTexto, "Excluir registro?");
+    EXPECT_EQ(ds->recordCount(), 4);
+    presenter.answer(1);  // yes
     view->clickNavigatorButton(int(NavigatorButton::Delete));
     EXPECT_EQ(ds->recordCount(), 1);
     EXPECT_EQ(ds->fieldByName("NOME").asString(), "Bia");
     EXPECT_EQ(cliquesProprios, 0);
+}
+
+TEST_F(GridTest, DeletingARecordAsksFirstUnlessTheScreenHandledTheButton)
+{
+    grid->Loaded();
+    show();
+    ds->locate("NOME", "Caio");
+    presenter.answer(2);  // no
+    view->clickNavigatorButton(int(NavigatorButton::Delete));
+    ASSERT_EQ(presenter.shown.size(), 1);
+    EXPECT_EQ(presenter.shown[0].dialogo.pTexto, "Excluir registro?");
+    EXPECT_EQ(ds->recordCount(), 4);
+    presenter.answer(1);  // yes
+    view->clickNavigatorButton(int(NavigatorButton::Delete));
+    EXPECT_EQ(ds->recordCount(), 3);
+    EXPECT_FALSE(ds->locate("NOME", "Caio"));
+
+    // A screen's own handler that takes the click leaves nothing to ask.
+    TQEPcxGrid outra;
+    GridTableView* v = outra.addView(QStringLiteral("tv"));
+    v->setDataSource(&source);
+    v->onNavigatorClick = [](GridTableView&, int, bool& done) { done = true; };
+    outra.Loaded();
+    v->clickNavigatorButton(int(NavigatorButton::Delete));
+    EXPECT_EQ(presenter.shown.size(), 2);
+    EXPECT_EQ(ds->recordCount(), 3);
 }
 
 TEST_F(GridTest, TheViewsOwnClickHandlerRunsForOtherButtonsAndThenTheHook)

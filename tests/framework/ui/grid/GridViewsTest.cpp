@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "framework/data/FrameworkConnection.h"
+#include "framework/data/table/TTB.h"
 #include "framework/library/Globals.h"
 #include "framework/ui/grid/GridPrinting.h"
 #include "framework/ui/grid/TFMGerenciarVisoes.h"
@@ -160,6 +161,81 @@ TEST_P(GridViews, ASavedViewKeepsGroupingCollapsedGroupsSummariesAndFormats)
               QColor(Qt::yellow));
 }
 
+TEST_P(GridViews, ASavedViewKeepsWhatTheUserSetFromTheHeaderAndTheFooter)
+{
+    Tela& t = abre();
+    GridTableView& v = *t.view;
+    v.columnByField("CODIGO")->Visible = false;  // from the list of columns
+    v.applyColumns();
+    v.setFooterSummaryOf(v.columnByField("SALDO"), SummaryKind::Max);
+    GridTableView::ColumnFilter filtro;
+    filtro.Values = {"Bia"};
+    filtro.Operator = GridFilterOperator::NotBlank;
+    v.setFilterOf(v.columnByField("NOME"), filtro);
+    ASSERT_EQ(v.recordCount(), 1);
+    t.grid->VisaoViewSalvar(t.view, "Minha");
+    // A find panel in manual mode goes in as always shown.
+    ASSERT_EQ(v.findPanelDisplayMode(), FindPanelDisplayMode::Manual);
+    EXPECT_EQ(count("TINI", "CHAVE = 'Minha'"), 1);
+    fecha();
+    execute("DELETE FROM TINI WHERE CHAVE = 'LG_ULTIMA_VISAO'");
+
+    Tela& outra = abre();
+    GridTableView& o = *outra.view;
+    ASSERT_EQ(o.recordCount(), 2);
+    outra.grid->VisaoViewCarregar(outra.view, "Minha");
+    EXPECT_FALSE(o.columnByField("CODIGO")->Visible);
+    EXPECT_TRUE(o.footerShown());
+    EXPECT_EQ(o.footerText(o.columnByField("SALDO")), "Máximo: 20,00");
+    ASSERT_EQ(o.filters().size(), 1u);
+    EXPECT_EQ(o.filters()[0].Values, QStringList{"Bia"});
+    EXPECT_EQ(o.filters()[0].Operator, GridFilterOperator::NotBlank);
+    EXPECT_EQ(o.recordCount(), 1);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return o.findPanelDisplayMode() == FindPanelDisplayMode::Always; }));
+}
+
+TEST_P(GridViews, ADetailLevelKeepsALayoutOfItsOwn)
+{
+    // Under the form's class name, and under a form name of the screen's own.
+    for (const QString& nomeForm : {QString(), QString("TFMClientes")}) {
+        SCOPED_TRACE(nomeForm.toStdString());
+        execute("DELETE FROM TINI");
+        const auto abreComNivel = [this, nomeForm]() -> Tela& {
+            auto t = std::make_unique<Tela>();
+            t->grid = new TQEPcxGrid(&t->form);
+            t->grid->setObjectName("cxGrid1");
+            t->grid->_NomeFormINI = nomeForm;
+            t->view = t->grid->addView("cxGrid1DBTableView1");
+            t->view->setDataSource(&t->source);
+            for (const char* campo : {"CODIGO", "NOME", "SALDO"})
+                t->view->addColumn(QString::fromLatin1(campo));
+            GridTableView* nivel = t->grid->addView("cxGrid1Itens", t->view);
+            nivel->setDataSource(&t->source);
+            nivel->addColumn("NOME");
+            t->grid->Loaded();
+            telas.push_back(std::move(t));
+            return *telas.back();
+        };
+        Tela& t = abreComNivel();
+        GridTableView* nivel = t.grid->view(1);
+        EXPECT_NE(t.grid->NomeSessaoVisao(t.view), t.grid->NomeSessaoVisao(nivel));
+        EXPECT_TRUE(t.grid->NomeSessaoVisao(nivel).contains("cxGrid1Itens"));
+        t.view->columnByField("SALDO")->Visible = false;
+        nivel->columnByField("NOME")->Width = 333;
+        fecha();
+        EXPECT_EQ(linhas("CHAVE = 'LG_ULTIMA_VISAO'"), 2);
+
+        Tela& outra = abreComNivel();
+        nivel = outra.grid->view(1);
+        EXPECT_FALSE(outra.view->columnByField("SALDO")->Visible);
+        EXPECT_EQ(nivel->columnByField("NOME")->Width, 333);
+        EXPECT_EQ(nivel->columnCount(), 1);  // the master's columns stay the master's
+        EXPECT_EQ(outra.view->columnByField("NOME")->Width, 100);
+        fecha();
+    }
+}
+
 TEST_P(GridViews, OneDefaultAtMostAndSavingOverItMakesItOrdinary)
 {
     Tela& t = abre();
@@ -288,7 +364,7 @@ TEST_P(GridViews, AViewGoesToAFileAndComesBackUnsaved)
     QTemporaryDir pasta;
     const QString arquivo = pasta.filePath("visao.ini");
     t.view->columnByField("SALDO")->Visible = false;
-    t.view->setFindPanelDisplayMode(FindPanelDisplayMode::Always);
+    t.view->setFindPanelDisplayMode(FindPanelDisplayMode::Never);
     escolhas.chooseSaveFile(arquivo);
     t.grid->exportarVisao(t.view);
     ASSERT_EQ(escolhas.saveRequests.size(), 1);
@@ -296,15 +372,16 @@ TEST_P(GridViews, AViewGoesToAFileAndComesBackUnsaved)
     EXPECT_EQ(escolhas.saveRequests[0].defaultSuffix, "ini");
     ASSERT_TRUE(QFile::exists(arquivo));
 
+    // The designed find panel, in manual mode, was stored as always shown.
     t.grid->carregaPadraoDoSistema(t.view);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return t.view->findPanelDisplayMode() == FindPanelDisplayMode::Manual; }));
+        [&] { return t.view->findPanelDisplayMode() == FindPanelDisplayMode::Always; }));
     EXPECT_TRUE(t.view->columnByField("SALDO")->Visible);
     escolhas.chooseFile(arquivo);
     presenter.answer(1);
     t.grid->importarVisao(t.view);
     EXPECT_FALSE(t.view->columnByField("SALDO")->Visible);
-    EXPECT_EQ(t.view->findPanelDisplayMode(), FindPanelDisplayMode::Always);
+    EXPECT_EQ(t.view->findPanelDisplayMode(), FindPanelDisplayMode::Never);
     ASSERT_EQ(presenter.shown.size(), 1);
     EXPECT_EQ(presenter.shown[0].dialogo.pTexto,
               "A visão foi importada porém não foi salva. Caso queria manter a visão no sistema "
@@ -329,7 +406,7 @@ TEST_P(GridViews, AViewGoesToAFileAndComesBackUnsaved)
     QString texto = QString::fromUtf8(exportado.readAll());
     exportado.close();
     ASSERT_TRUE(texto.contains("FilterCount=0\n") && texto.contains("SummaryCount=0\n"));
-    texto.replace("FilterCount=0\n", "FilterCount=1000\nFilter0Field=SALDO\nFilter0Text=\n");
+    texto.replace("FilterCount=0\n", "FilterCount=1000\nFilter0Field=SALDO\nFilter0Text=0\n");
     texto.replace("SummaryCount=0\n", "SummaryCount=1000\nSummary0Field=SALDO\nSummary0Kind=SUM\n");
     QFile inflado(pasta.filePath("inflado.ini"));
     ASSERT_TRUE(inflado.open(QIODevice::WriteOnly));
@@ -358,6 +435,12 @@ TEST_P(GridViews, TheManagerChoosesTheDefaultAndDeletesViews)
         EXPECT_EQ(janela->windowTitle(), "Gerenciar Visões");
         EXPECT_EQ(janela->memVisoes().recordCount(), 3);
         testsupport::saveScreenshot(*janela, "TFMGerenciarVisoes");
+        // "Padrão" shows a check box, ticked for the default alone.
+        const QAbstractItemModel& linhasDaGrade = *janela->grade()->model();
+        for (int r = 0; r < 3; ++r) {
+            EXPECT_EQ(linhasDaGrade.index(r, 1).data(Qt::CheckStateRole), Qt::Unchecked) << r;
+            EXPECT_EQ(linhasDaGrade.index(r, 1).data().toString(), "") << r;
+        }
         janela->grade()->setCurrentIndex(janela->grade()->model()->index(1, 0));
         janela->findChild<QPushButton*>("BitBtn3")->click();  // B goes
         janela->grade()->setCurrentIndex(janela->grade()->model()->index(1, 0));
@@ -367,6 +450,15 @@ TEST_P(GridViews, TheManagerChoosesTheDefaultAndDeletesViews)
     });
     t.grid->gerenciarVisoes(t.view);
     ASSERT_TRUE(visto);
+    QTimer::singleShot(0, [&] {
+        auto* janela = qobject_cast<TFMGerenciarVisoes*>(QApplication::activeModalWidget());
+        ASSERT_NE(janela, nullptr);
+        const QAbstractItemModel& linhasDaGrade = *janela->grade()->model();
+        EXPECT_EQ(linhasDaGrade.index(0, 1).data(Qt::CheckStateRole), Qt::Unchecked);
+        EXPECT_EQ(linhasDaGrade.index(1, 1).data(Qt::CheckStateRole), Qt::Checked);  // C
+        janela->reject();
+    });
+    t.grid->gerenciarVisoes(t.view);
     QStringList nomes;
     t.grid->VisaoViewListar(t.view, &nomes, false);
     EXPECT_THAT(nomes, ElementsAre("A", "C"));
@@ -398,6 +490,19 @@ TEST_P(GridViews, TheNextExportProposesTheLastFormat)
 TEST_P(GridViews, OlderViewsArePerMainTableAndUser)
 {
     Tela& t = abre();
+    // The list: the user's rows of the main table, on its first one.
+    const auto lista = [&t] {
+        TTB& tabela = t.grid->ListaVisoes();
+        QStringList chaves;
+        EXPECT_TRUE(tabela.bof());
+        for (tabela.first(); !tabela.eof(); tabela.next())
+            chaves << tabela.fieldByName("CHAVE").asString();
+        tabela.first();
+        return chaves;
+    };
+    auto cidades = tabela("TCIDADE", "TBCidades");
+    t.grid->SetTabelaPrincipal(cidades.get());
+    t.grid->SalvaVisao("Outra");  // another table's, never listed with the customers'
     auto clientes = tabela("TCLIENTE", "TBClientes");
     t.grid->SetTabelaPrincipal(clientes.get());
     t.view->columnByField("SALDO")->Visible = false;
@@ -405,7 +510,8 @@ TEST_P(GridViews, OlderViewsArePerMainTableAndUser)
     t.grid->SalvaVisao("Enxuta");
     t.grid->SalvaVisao("Outra");
     EXPECT_EQ(linhas("SESSAO = 'GRID;7' and CHAVE = 'TCLIENTE;Enxuta'"), 1);
-    EXPECT_THAT(t.grid->ListaVisoes(), ElementsAre("Enxuta", "Outra"));
+    EXPECT_THAT(lista(), ElementsAre("TCLIENTE;Enxuta", "TCLIENTE;Outra"));
+    EXPECT_TRUE(t.grid->ListaVisoes().fieldByName("VALOR").asString().startsWith("[View]"));
 
     t.view->columnByField("SALDO")->Visible = true;
     EXPECT_FALSE(t.grid->CarregaVisao(""));
@@ -421,9 +527,10 @@ TEST_P(GridViews, OlderViewsArePerMainTableAndUser)
         janela->accept();
     });
     t.grid->GerenciarVisoes();
-    EXPECT_THAT(t.grid->ListaVisoes(), ElementsAre("Outra"));
+    EXPECT_THAT(lista(), ElementsAre("TCLIENTE;Outra"));
     t.grid->ExcluirVisao("Outra");
-    EXPECT_TRUE(t.grid->ListaVisoes().isEmpty());
+    EXPECT_TRUE(lista().isEmpty());
+    EXPECT_EQ(linhas("CHAVE = 'TCIDADE;Outra'"), 1);
 
     // With the company left out of sessions but a company chosen, both codes name it.
     XSessaoSemEmpresa = true;

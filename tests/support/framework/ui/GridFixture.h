@@ -3,16 +3,22 @@
 #include <gmock/gmock.h>
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QSortFilterProxyModel>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 #include <memory>
 
+#include "framework/data/AliasFile.h"
+#include "framework/data/DictionaryIndex.h"
 #include "framework/library/Globals.h"
 #include "framework/ui/grid/QEPcxGrid.h"
 #include "framework/ui/tablemodel/DataSetTableModel.h"
+#include "platform/core/AppPaths.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
@@ -114,6 +120,43 @@ protected:
     }
 
     void saveScreenshot(QWidget& w, const QString& nome) { testsupport::saveScreenshot(w, nome); }
+    // The window with a popup open over it, as the user sees both; the popup is checked for
+    // the faults a person would see in it.
+    void saveScreenshotWithPopup(QWidget& w, QWidget& popup, const QString& nome)
+    {
+        // A canvas holding both, where the popup reaches beyond the window.
+        const QRect janela = w.rect();
+        const QRect sobre(w.mapFromGlobal(popup.mapToGlobal(QPoint(0, 0))), popup.size());
+        const QRect tudo = janela.united(sobre);
+        QPixmap imagem(tudo.size());
+        imagem.fill(Qt::darkGray);
+        {
+            QPainter pintor(&imagem);
+            pintor.drawPixmap(janela.topLeft() - tudo.topLeft(), w.grab());
+            pintor.drawPixmap(sobre.topLeft() - tudo.topLeft(), popup.grab());
+        }
+        const QString arquivo =
+            QDir(testsupport::screenshotFolder()).filePath(nome + QStringLiteral(".png"));
+        EXPECT_TRUE(imagem.save(arquivo, "PNG")) << arquivo.toStdString();
+        for (const QString& falha : testsupport::windowLayoutFaults(popup))
+            ADD_FAILURE() << nome.toStdString() << ".png: " << falha.toStdString();
+    }
+
+    // The installation the grid reads its settings from: a folder of the test's own (no
+    // alias file unless a test writes one).
+    QString escreveAlias(const QString& conteudo)
+    {
+        const QString arquivo = instalacao.filePath(QStringLiteral("ZOL.ini"));
+        QFile f(arquivo);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(conteudo.toUtf8());
+        return arquivo;
+    }
+    QTemporaryDir instalacao;
+    platform::Hook<QString>::Installation pastaDoPrograma =
+        platform::executableFolderHook().install(instalacao.filePath(QStringLiteral("bin")));
+    platform::Hook<QString>::Installation pastaDoSistema =
+        zol::systemConfigFolderHook().install(instalacao.filePath(QStringLiteral("etc")));
 
     const testsupport::FrameworkGlobals globals;
     testsupport::RecordingPresenter presenter;

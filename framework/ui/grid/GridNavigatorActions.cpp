@@ -1,39 +1,51 @@
-// The grid's navigator: the buttons each mode shows, the grid's extra buttons and what
-// they do, and the full screen one of them opens.
+#include "framework/ui/grid/GridNavigatorActions.h"
 
 #include <QBoxLayout>
-#include <QDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <cmath>
+#include <functional>
+#include <memory>
 
+#include "framework/data/AliasFile.h"
+#include "framework/data/routines/DataSetRoutines.h"
 #include "framework/library/Globals.h"
 #include "framework/library/Messages.h"
 #include "framework/ui/grid/GridImages.h"
 #include "framework/ui/grid/QEPcxGrid_p.h"
+#include "platform/ini/IniFile.h"
 #include "platform/shell/Shell.h"
 
 namespace zol {
 
-void TQEPcxGrid::set_NavegadorBotoes(TNavegadorBotoes modo)
+GridNavigatorActions::GridNavigatorActions(TQEPcxGrid& grid) : grid_(grid) {}
+
+QString GridNavigatorActions::trainingAddress()
 {
-    FNavegadorBotoes = modo;
-    aplicaNavegador();
+    QString arquivo;
+    try {
+        arquivo = LocalizaArquivoAlias();
+    } catch (const std::exception&) {
+        return {};  // no alias file: nothing set
+    }
+    return platform::IniFile(arquivo)
+        .ReadString(QStringLiteral("Grade"), QStringLiteral("EnderecoTreinamento"), QString())
+        .trimmed();
 }
 
-void TQEPcxGrid::aplicaNavegador()
+void GridNavigatorActions::applyMode()
 {
-    for (const auto& st : views_)
-        if (st->view)
-            aplicaNavegadorView(*st->view);
+    for (int i = 0; i < grid_.viewCount(); ++i)
+        if (GridTableView* v = grid_.view(i))
+            applyMode(*v);
 }
 
-void TQEPcxGrid::aplicaNavegadorView(GridTableView& v)
+void GridNavigatorActions::applyMode(GridTableView& v)
 {
-    const TNavegadorBotoes modo = FNavegadorBotoes;
+    const TNavegadorBotoes modo = grid_._NavegadorBotoes();
     if (modo != nbDefinidoView) {
         const bool crud = modo == nbCRUD || modo == nbCRUDComLinhaInsercao;
         const bool edicao = crud || modo == nbSomenteEdicao;
@@ -63,14 +75,14 @@ void TQEPcxGrid::aplicaNavegadorView(GridTableView& v)
         v.setNavigatorInfoPanelVisible(true);
         v.applyOptions();
     }
-    adicionaBotoesExtras(v);
+    addExtraButtons(v);
     if (platform::DataSource* source = v.dataSource(); source && modo != nbDefinidoView)
         source->setAutoEdit(modo == nbCRUD || modo == nbCRUDComLinhaInsercao ||
                             modo == nbSomenteEdicao);
     v.updateNavigator();
 }
 
-void TQEPcxGrid::adicionaBotoesExtras(GridTableView& v)
+void GridNavigatorActions::addExtraButtons(GridTableView& v)
 {
     // The pictures are the library's grid images; the grid's own stand in for a list the
     // host did not give.
@@ -83,41 +95,58 @@ void TQEPcxGrid::adicionaBotoesExtras(GridTableView& v)
         v.addNavigatorButton(hint, libraryIcon(imagens.Imagens, imagem, figura), imagem);
         return true;
     };
-    adiciona(_BotaoVisualizarGrupo, XCriadoBotaoVisualizarGrupo, kHintAgrupar,
+    adiciona(grid_._BotaoVisualizarGrupo, XCriadoBotaoVisualizarGrupo, kHintAgrupar,
              imagens.IndiceAgrupar, GridPicture::GroupPanel);
-    adiciona(_BotaoVisualizarPainelPesquisa, XCriadoBotaoVisualizarPainelPesquisa, kHintFiltro,
-             imagens.IndiceFiltro, GridPicture::FindPanel);
-    adiciona(_BotaoExpandirTelaCheia, XCriadoBotaoExpandir, kHintTelaCheia, imagens.IndiceTelaCheia,
-             GridPicture::FullScreen);
-    adiciona(_BotaoExportar, XCriadoBotaoExportar, kHintExportar, imagens.IndiceExportar,
+    adiciona(grid_._BotaoVisualizarPainelPesquisa, XCriadoBotaoVisualizarPainelPesquisa,
+             kHintFiltro, imagens.IndiceFiltro, GridPicture::FindPanel);
+    adiciona(grid_._BotaoExpandirTelaCheia, XCriadoBotaoExpandir, kHintTelaCheia,
+             imagens.IndiceTelaCheia, GridPicture::FullScreen);
+    adiciona(grid_._BotaoExportar, XCriadoBotaoExportar, kHintExportar, imagens.IndiceExportar,
              GridPicture::Export);
-    adiciona(_BotaoImprimir, XCriadoBotaoImprimir, kHintImprimir, imagens.IndiceImprimir,
+    adiciona(grid_._BotaoImprimir, XCriadoBotaoImprimir, kHintImprimir, imagens.IndiceImprimir,
              GridPicture::Print);
-    if (adiciona(_BotaoSelecionarTodos, XCriadoBotaoSelecionarTodos, kHintSelecionarTodos,
+    if (adiciona(grid_._BotaoSelecionarTodos, XCriadoBotaoSelecionarTodos, kHintSelecionarTodos,
                  imagens.IndiceSelecionarTodos, GridPicture::SelectAll)) {
         v.options().multiSelect = true;
         v.options().checkBoxSelection = true;
         v.applyOptions();
     }
-    adiciona(_FuncaoDuplicarRegistro, xCriadoBotaoDuplicarRegistro, kHintDuplicar,
+    adiciona(grid_._FuncaoDuplicarRegistro, xCriadoBotaoDuplicarRegistro, kHintDuplicar,
              imagens.IndiceDuplicar, GridPicture::Duplicate);
-    adiciona(_BotaoRecursosUteis, XCriadoRecursosUteis, kHintTreinamento, imagens.IndiceTreinamento,
-             GridPicture::Training);
+    // A button that would open nothing is left out until an address is set.
+    if (grid_._BotaoRecursosUteis && !XCriadoRecursosUteis) {
+        trainingAddress_ = trainingAddress();
+        if (!trainingAddress_.isEmpty())
+            adiciona(true, XCriadoRecursosUteis, kHintTreinamento, imagens.IndiceTreinamento,
+                     GridPicture::Training);
+    }
 }
 
-void TQEPcxGrid::cliqueNavegador(GridTableView& v, int index, bool& done)
+void GridNavigatorActions::click(GridTableView& v, int index, bool& done,
+                                 const TOnClickNavigatorButton& own)
 {
     const QString hint = v.navigatorButton(index).hint;
-    if (hint == kHintApagar && SelectedRecordCount() > 1 && !_PermitirExclusaoMultiplasLinhas) {
-        MsgInfo(QStringLiteral("Não é possível excluir mais de uma linha simultâneamente."));
-        done = true;
+    if (hint == kHintApagar) {
+        // Several rows only with the grid's permission, and never without the user's yes.
+        if (grid_.SelectedRecordCount() > 1 && !grid_._PermitirExclusaoMultiplasLinhas) {
+            MsgInfo(QStringLiteral("Não é possível excluir mais de uma linha simultâneamente."));
+            done = true;
+        }
+        if (own)
+            own(v, index, done);
+        // What the screen's own handler left to the standard action is asked first.
+        platform::DataSet* ds = v.dataSet();
+        if (!done && ds && ds->active() && !ds->isEmpty() &&
+            !MsgConfirmacao(QStringLiteral("Excluir registro?")))
+            done = true;
+        return;
     }
     if (hint == kHintTelaCheia) {
-        TelaCheia(&v, index);
+        fullScreen(&v, index);
     } else if (hint == kHintExportar) {
-        ExportGridData();
+        grid_.ExportGridData();
     } else if (hint == kHintImprimir) {
-        ImprimirGrid();
+        grid_.ImprimirGrid();
     } else if (hint == kHintSelecionarTodos) {
         v.selectAll();
     } else if (hint == kHintAgrupar) {
@@ -127,37 +156,49 @@ void TQEPcxGrid::cliqueNavegador(GridTableView& v, int index, bool& done)
                                       ? FindPanelDisplayMode::Never
                                       : FindPanelDisplayMode::Always);
     } else if (hint == kHintDuplicar) {
-        UpdateGuard<TQEPcxGrid> update(*this);
-        Duplicar(&v);
+        UpdateGuard<TQEPcxGrid> update(grid_);
+        duplicate(&v);
     } else if (hint == kHintTreinamento) {
-        if (!enderecoTreinamento().isEmpty())
-            platform::shell().openUrl(QUrl(enderecoTreinamento()));
-    } else if (const int i = indexOfView(&v);
-               i >= 0 && views_[std::size_t(i)]->xOnClickNavigatorButtonOriginal) {
-        views_[std::size_t(i)]->xOnClickNavigatorButtonOriginal(v, index, done);
+        if (!trainingAddress_.isEmpty())
+            platform::shell().openUrl(QUrl(trainingAddress_));
+    } else if (own) {
+        own(v, index, done);
     }
-    DepoisClickNavegador(v, index, done);
 }
 
-void TQEPcxGrid::DepoisClickNavegador(GridTableView&, int, bool&) {}
-
-// ================================================================ full screen
-
-void TQEPcxGrid::TelaCheia(GridTableView* v, int botao)
+void GridNavigatorActions::duplicate(GridTableView* v)
 {
-    QWidget* pai = parentWidget();
-    const QRect geometria = geometry();
+    if (!v || !v->dataSet())
+        return;
+    const GridTableView::Options& o = v->options();
+    if (!o.editing && !o.inserting && !o.appending)
+        return;
+    if (grid_.OnAntesDuplicacao)
+        grid_.OnAntesDuplicacao(grid_);
+    v->postEditor();
+    DuplicaRegistro(*v->dataSet(), grid_.camposIgnoradosAoDuplicar());
+    if (grid_.OnDepoisDuplicacao)
+        grid_.OnDepoisDuplicacao(grid_);
+}
+
+// ---------------------------------------------------------------- full screen
+
+void GridNavigatorActions::fullScreen(GridTableView* v, int botao)
+{
+    TQEPcxGrid& grid = grid_;
+    QWidget* pai = grid.parentWidget();
+    const QRect geometria = grid.geometry();
     // Where the grid sat in its parent's layout, to put it back there.
     QLayout* layoutPai = pai ? pai->layout() : nullptr;
     auto* caixa = qobject_cast<QBoxLayout*>(layoutPai);
     auto* grade = qobject_cast<QGridLayout*>(layoutPai);
     int posicao = -1, esticar = 0, linha = 0, coluna = 0, linhas = 1, colunas = 1;
     if (caixa) {
-        posicao = caixa->indexOf(this);
+        posicao = caixa->indexOf(&grid);
         if (posicao >= 0)
             esticar = caixa->stretch(posicao);
     } else if (grade) {
-        posicao = grade->indexOf(this);
+        posicao = grade->indexOf(&grid);
         if (posicao >= 0)
             grade->getItemPosition(posicao, &linha, &coluna, &linhas, &colunas);
     }
@@ -167,10 +208,10 @@ void TQEPcxGrid::TelaCheia(GridTableView* v, int botao)
         v->updateNavigator();
     }
     std::unique_ptr<QDialog> form(new QDialog(nullptr));
-    xTelaCheia = form.get();
+    fullScreen_ = form.get();
     form->setObjectName(QStringLiteral("telaCheia"));
     form->setWindowTitle(QGuiApplication::applicationDisplayName());
-    const QWidget* janela = window();
+    const QWidget* janela = grid.window();
     QScreen* tela =
         janela && janela->screen() ? janela->screen() : QGuiApplication::primaryScreen();
     const QRect monitor = tela ? tela->geometry() : QRect(0, 0, 1024, 768);
@@ -182,7 +223,6 @@ void TQEPcxGrid::TelaCheia(GridTableView* v, int botao)
     layout->setContentsMargins(0, 0, 0, 0);
 
     struct Devolve {
-        TQEPcxGrid& grid;
         GridTableView* v;
         int botao;
         std::function<void()> restaura;
@@ -194,21 +234,21 @@ void TQEPcxGrid::TelaCheia(GridTableView* v, int botao)
             }
             restaura();
         }
-    } devolve{*this, v, botao, [&] {
-                  setParent(pai);
+    } devolve{v, botao, [&] {
+                  grid.setParent(pai);
                   if (caixa && posicao >= 0)
-                      caixa->insertWidget(posicao, this, esticar);
+                      caixa->insertWidget(posicao, &grid, esticar);
                   else if (grade && posicao >= 0)
-                      grade->addWidget(this, linha, coluna, linhas, colunas);
+                      grade->addWidget(&grid, linha, coluna, linhas, colunas);
                   else
-                      setGeometry(geometria);
-                  show();
+                      grid.setGeometry(geometria);
+                  grid.show();
               }};
     if (caixa && posicao >= 0)
-        caixa->removeWidget(this);
+        caixa->removeWidget(&grid);
     else if (grade && posicao >= 0)
-        grade->removeWidget(this);
-    layout->addWidget(this);
+        grade->removeWidget(&grid);
+    layout->addWidget(&grid);
     // A third of a small monitor may be narrower than the grid's navigator: never cut it.
     form->setMinimumSize(form->minimumSize().expandedTo(layout->totalMinimumSize()));
     form->resize(form->size().expandedTo(form->minimumSize()));
