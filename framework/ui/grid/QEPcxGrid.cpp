@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QPainter>
-#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -82,8 +82,11 @@ TQEPcxGrid::TQEPcxGrid(QWidget* owner)
       exporter_(std::make_unique<GridExporter>(*this)),
       navegador_(std::make_unique<GridNavigatorActions>(*this))
 {
-    topViews_ = new QStackedWidget(this);
+    // One tab per top view; with a single one the tab bar stays out of the way.
+    topViews_ = new QTabWidget(this);
     topViews_->setObjectName(QStringLiteral("visoes"));
+    topViews_->setTabBarAutoHide(true);
+    topViews_->setDocumentMode(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(topViews_);
@@ -165,7 +168,7 @@ GridTableView* TQEPcxGrid::addViewOf(GridTableView* v, GridTableView* parentLeve
     if (parentLevel)
         parentLevel->addChildLevel(v);
     else
-        topViews_->addWidget(v);
+        topViews_->addTab(v, v->name());
     views_.push_back(std::move(st));
     return v;
 }

@@ -18,7 +18,7 @@
 class QAction;
 
 class QKeyEvent;
-class QStackedWidget;
+class QTabWidget;
 
 namespace zol {
 
@@ -39,8 +39,8 @@ struct TSatrib;
 // Every dialog goes through seams (message presenter, shell), so screens and tests drive
 // the grid without a person. The first view added is the grid's first view (keys,
 // SelectedRecordCount); a view added under a parent level is a detail of it (PossuiNiveis)
-// and opens inside its master's rows. Of several top views one shows at a time (the first
-// until another is made active). Main thread only.
+// and opens inside its master's rows. Several top views are tabs, one shown at a time (the
+// first until the user or setActiveView picks another). Main thread only.
 //
 // Two jobs have collaborators of their own, which the grid's methods of those jobs forward
 // to: GridExporter (export and printing) and GridNavigatorActions (the navigators' modes,
@@ -227,7 +227,7 @@ private:
     QString validaLookup(GridTableView* view, GridColumn* column, const QString& texto);
 
     std::vector<std::unique_ptr<ViewState>> views_;
-    QStackedWidget* topViews_ = nullptr;
+    QTabWidget* topViews_ = nullptr;
     std::unique_ptr<GridExporter> exporter_;
     std::unique_ptr<GridNavigatorActions> navegador_;
     TNavegadorBotoes FNavegadorBotoes = nbCRUDComLinhaInsercao;

@@ -5,6 +5,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 
@@ -572,6 +574,44 @@ TEST(GridSearchColumns, TheScreenKindPicksTheSearchComponentAndMissingGlobalsAre
 
 // While the grid waits for its data (or a reload holds it), it shows what it showed
 // darkened under "Por favor aguarde..."; a skin named in XSkin dresses it.
+TEST_F(GridTest, SeveralTopViewsAreTabsTheUserSwitchesBetweenAndLevelsAreNone)
+{
+    auto* resumo = grid->addView(QStringLiteral("Resumo"));
+    resumo->setDataSource(&source);
+    resumo->addColumn(QStringLiteral("NOME"));
+    auto* detalhe = grid->addView(QStringLiteral("Detalhe"), view);
+    detalhe->setDataSource(&source);
+    detalhe->addColumn(QStringLiteral("CODIGO"));
+    grid->Loaded();
+    show();
+    auto* visoes = grid->findChild<QTabWidget*>(QStringLiteral("visoes"));
+    ASSERT_NE(visoes, nullptr);
+    QTabBar* abas = visoes->tabBar();
+    EXPECT_TRUE(abas->isVisible());
+    ASSERT_EQ(abas->count(), 2);  // the detail level opens inside its master's rows
+    EXPECT_EQ(abas->tabText(1), "Resumo");
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_FALSE(resumo->isVisible());
+
+    QTest::mouseClick(abas, Qt::LeftButton, {}, abas->tabRect(1).center());
+    EXPECT_TRUE(resumo->isVisible());
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_EQ(grid->activeView(), resumo);
+    saveScreenshot(form, "TQEPcxGrid_visoes");
+    grid->setActiveView(view);
+    EXPECT_EQ(abas->currentIndex(), 0);
+}
+
+TEST_F(GridTest, OneTopViewShowsNoTabs)
+{
+    grid->addView(QStringLiteral("Detalhe"), view)->setDataSource(&source);
+    grid->Loaded();
+    show();
+    const auto* abas = grid->findChild<QTabBar*>();
+    ASSERT_NE(abas, nullptr);
+    EXPECT_FALSE(abas->isVisible());
+}
+
 TEST_F(GridTest, TheLockedStateDarkensTheGridAndTheLibrarysSkinDressesIt)
 {
     platform::Skin noite{"GradeNoite", "Testes", QPalette(QColor(40, 44, 52)), QString()};
