@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <algorithm>
+#include <limits>
 
 #include "framework/library/RichText.h"
 #include "framework/ui/editors/PictureBox.h"
@@ -292,19 +293,15 @@ QString GridDelegate::displayText(const QVariant& value, const QLocale& locale) 
     return QStyledItemDelegate::displayText(value, locale);
 }
 
-void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                         const QModelIndex& index) const
+// A data cell as it is drawn: its text, font, colours and validation mark.
+QStyleOptionViewItem GridDelegate::cellOption(const QStyleOptionViewItem& option,
+                                              const QModelIndex& index) const
 {
-    if (index.data(GridGroupModel::GroupRowRole).toBool()) {
-        paintGroupRow(painter, option, index);
-        return;
-    }
     GridColumn* c = columnAt(index);
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
     // The cells of an open master row keep to its top; the panel lies over the rest.
     opt.rect.setHeight(opt.rect.height() - view_.detailHeight(index.row()));
-    QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
     // What the rules and the column's validation make of the cell.
     const CellFormat formato = view_.cellFormat(index.row(), c);
     if (formato.background.isValid())
@@ -319,9 +316,7 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         opt.decorationSize = QSize(lado, lado);
         opt.decorationPosition = QStyleOptionViewItem::Left;
     }
-    const bool caixa = c && c->usesEditor(GridEditorKind::CheckBox);
-    const bool imagem = c && c->usesEditor(GridEditorKind::Image);
-    if (caixa || imagem)
+    if (c && (c->usesEditor(GridEditorKind::CheckBox) || c->usesEditor(GridEditorKind::Image)))
         opt.text.clear();
     else if (c && c->usesEditor(GridEditorKind::ImageComboBox)) {
         if (const auto texto = c->listText(index.data(DataSetTableModel::StoredValueRole)))
@@ -332,6 +327,21 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     } else if (c && !c->DisplayFormat.isEmpty()) {
         opt.text = view_.cellText(index.row(), c);
     }
+    return opt;
+}
+
+void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                         const QModelIndex& index) const
+{
+    if (index.data(GridGroupModel::GroupRowRole).toBool()) {
+        paintGroupRow(painter, option, index);
+        return;
+    }
+    GridColumn* c = columnAt(index);
+    QStyleOptionViewItem opt = cellOption(option, index);
+    QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+    const bool caixa = c && c->usesEditor(GridEditorKind::CheckBox);
+    const bool imagem = c && c->usesEditor(GridEditorKind::Image);
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
     if (imagem)
         paintPicture(painter, opt.rect.adjusted(1, 1, -1, -1),
@@ -420,15 +430,41 @@ void GridDelegate::paintGridLines(QPainter* painter, const QStyleOptionViewItem&
     painter->restore();
 }
 
+// Whether the cell shows its whole text: wrapped to its lines when the view wraps, else on
+// one line, inside the margins the style keeps around an item's text.
+bool GridDelegate::textFits(const QStyleOptionViewItem& opt) const
+{
+    if (opt.text.isEmpty())
+        return true;
+    const QWidget* widget = opt.widget;
+    const QStyle* style = widget ? widget->style() : QApplication::style();
+    const int margem = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget)
+                           .adjusted(margem, 0, -margem, 0);
+    const int quebra = opt.features.testFlag(QStyleOptionViewItem::WrapText) ? Qt::TextWordWrap : 0;
+    const QRect texto = QFontMetrics(opt.font).boundingRect(
+        QRect(0, 0, area.width(), std::numeric_limits<int>::max() / 2), quebra | Qt::TextExpandTabs,
+        opt.text);
+    return texto.width() <= area.width() && texto.height() <= area.height();
+}
+
 bool GridDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
                              const QStyleOptionViewItem& option, const QModelIndex& index)
 {
-    if (event->type() == QEvent::ToolTip && index.isValid())
-        if (const std::optional<QString> erro =
-                view_.validationError(index.row(), columnAt(index))) {
-            QToolTip::showText(event->globalPos(), *erro, view);
+    if (event->type() != QEvent::ToolTip || !index.isValid() ||
+        index.data(GridGroupModel::GroupRowRole).toBool())
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    if (const std::optional<QString> erro = view_.validationError(index.row(), columnAt(index))) {
+        QToolTip::showText(event->globalPos(), *erro, view);
+        return true;
+    }
+    if (view_.options().cellHints) {
+        const QStyleOptionViewItem opt = cellOption(option, index);
+        if (!textFits(opt)) {
+            QToolTip::showText(event->globalPos(), opt.text, view, opt.rect);
             return true;
         }
+    }
     return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 

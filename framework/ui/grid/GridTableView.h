@@ -149,7 +149,7 @@ public:
         bool goToNextCellOnEnter = true;
         bool focusFirstCellOnNewRecord = true;
         bool navigatorHints = true;
-        bool cellHints = true;
+        bool cellHints = true;           // a cell too small for its text shows it whole as a tip
         bool quickCustomization = true;  // the header menu's list of columns to show or hide
         bool columnFiltering = true;     // the drop-down of each column's header
         int dataRowHeight = 0;           // 0: the font's

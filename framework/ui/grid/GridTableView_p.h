@@ -133,6 +133,9 @@ protected:
 
 private:
     GridColumn* columnAt(const QModelIndex& index) const;
+    QStyleOptionViewItem cellOption(const QStyleOptionViewItem& option,
+                                    const QModelIndex& index) const;
+    bool textFits(const QStyleOptionViewItem& opt) const;
     void paintGroupRow(QPainter* painter, const QStyleOptionViewItem& option,
                        const QModelIndex& index) const;
     void paintGridLines(QPainter* painter, const QStyleOptionViewItem& option) const;

@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 
 #include "framework/data/Connection.h"
 #include "framework/data/FrameworkConnection.h"
@@ -610,6 +611,35 @@ TEST_F(GridTest, OneTopViewShowsNoTabs)
     const auto* abas = grid->findChild<QTabBar*>();
     ASSERT_NE(abas, nullptr);
     EXPECT_FALSE(abas->isVisible());
+}
+
+TEST_F(GridTest, ACellTooSmallForItsTextShowsItWholeAsATip)
+{
+    const QString longo = QStringLiteral("Maria Aparecida dos Santos Oliveira");
+    ds->first();
+    ds->edit();
+    ds->fieldByName("NOME").setAsString(longo);
+    ds->post();
+    grid->Loaded();
+    view->columnByField("NOME")->Width = 90;
+    view->applyColumns();
+    show();
+    // The tip the user gets resting the mouse on a cell.
+    const auto dica = [this](int linha, const QString& campo) {
+        QToolTip::hideText();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+        QWidget* area = view->tableView()->viewport();
+        const QPoint meio = view->tableView()->visualRect(celula(linha, campo)).center();
+        QHelpEvent evento(QEvent::ToolTip, meio, area->mapToGlobal(meio));
+        QApplication::sendEvent(area, &evento);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(dica(0, "NOME"), longo);  // wrapped to the cell's lines, still cut
+    EXPECT_EQ(dica(1, "NOME"), "");     // "Bia" fits
+    EXPECT_EQ(dica(0, "CODIGO"), "");
+
+    view->options().cellHints = false;
+    EXPECT_EQ(dica(0, "NOME"), "");
 }
 
 TEST_F(GridTest, TheLockedStateDarkensTheGridAndTheLibrarysSkinDressesIt)
