@@ -117,6 +117,11 @@ QMenu* GridHeaderMenu::build(GridTableView& view, int column)
     footer->setEnabled(view.footerSummaries.empty());
     for (QAction* a : {asc, desc, none, group, hide, fit})
         a->setEnabled(c != nullptr);
+    // The last column shown stays: without it the header, and this menu, would be gone.
+    bool outraMostrada = false;
+    for (int i = 0; i < view.columnCount() && !outraMostrada; ++i)
+        outraMostrada = view.column(i) != c && view.column(i)->Visible;
+    hide->setEnabled(c && outraMostrada);
     clearFilter->setEnabled(c && !view.filterOf(c).isEmpty());
     addOperations(*menu, view, column);
     return menu;

@@ -111,6 +111,24 @@ TEST_F(GridCustomization, AColumnHiddenFromTheHeaderComesBackFromTheListOfColumn
     EXPECT_EQ(std::unique_ptr<QWidget>(view->customizationPopup()), nullptr);
 }
 
+TEST_F(GridCustomization, TheHeaderCannotHideTheLastColumnShown)
+{
+    for (int i = 0; i < view->columnCount(); ++i)
+        view->column(i)->Visible = view->column(i)->FieldName == "NOME";
+    view->applyColumns();
+    const int nome = view->indexOf(view->columnByField("NOME"));
+    std::unique_ptr<QMenu> menu(buildHeaderMenu(*view, nome));
+    EXPECT_FALSE(acao(*menu, "Ocultar coluna")->isEnabled());
+
+    view->columnByField("OBS")->Visible = true;
+    view->applyColumns();
+    menu.reset(buildHeaderMenu(*view, nome));
+    QAction* ocultar = acao(*menu, "Ocultar coluna");
+    ASSERT_TRUE(ocultar->isEnabled());
+    ocultar->trigger();
+    EXPECT_THAT(mostradas(), ElementsAre("OBS"));
+}
+
 TEST_F(GridCustomization, TheFooterOffersEachColumnsSummary)
 {
     // The header menu shows the footer; under a column its menu sets the summary.
