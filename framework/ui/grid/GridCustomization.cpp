@@ -29,7 +29,8 @@ GridCustomizationPopup::GridCustomizationPopup(GridTableView& view)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Colunas"), this));
     layout->addWidget(columns_, 1);
-    if (qobject_cast<GridBandedTableView*>(&view)) {
+    if (auto* bandada = qobject_cast<GridBandedTableView*>(&view);
+        bandada && bandada->quickBandCustomization) {
         bands_ = list(this, QStringLiteral("bandas"));
         layout->addWidget(new QLabel(QStringLiteral("Bandas"), this));
         layout->addWidget(bands_);

@@ -11,16 +11,18 @@ namespace zol {
 class GridTableView;
 
 // The list of a view's columns, in the order shown, each ticked while it shows: untick to
-// hide it, tick to bring it back. A banded view's bands follow in a list of their own. The
-// last column shown cannot be hidden: the header, and this list with it, would be out of
-// reach. Columns a screen took out of customisation are not listed.
+// hide it, tick to bring it back. A banded view's bands follow in a list of their own, when
+// the view lets its bands be customised. The last column shown cannot be hidden: the header,
+// and this list with it, would be out of reach. Columns a screen took out of customisation
+// are not listed.
 class GridCustomizationPopup final : public QFrame {
     Q_OBJECT
 public:
     explicit GridCustomizationPopup(GridTableView& view);
 
     QListWidget* columns() const { return columns_; }
-    QListWidget* bands() const { return bands_; }  // null for a plain view
+    // Null for a plain view and for a banded one whose bands stay as designed.
+    QListWidget* bands() const { return bands_; }
 
 private:
     void fill();

@@ -3,11 +3,13 @@
 
 #include <QHeaderView>
 #include <QImage>
+#include <QListWidget>
 #include <QScrollBar>
 #include <QTableView>
 
 #include "framework/ui/grid/GridBandHeader.h"
 #include "framework/ui/grid/GridBandedTableView.h"
+#include "framework/ui/grid/GridCustomization.h"
 #include "tests/support/framework/ui/GridFixture.h"
 
 using namespace zol;
@@ -129,4 +131,40 @@ TEST_F(GridBandedLook, GroupRowsSpanEveryBandAndFixedBandsShowTheirCells)
         }
     }
     saveScreenshot(tela, "TQEPcxGrid_bandedGrouped");
+}
+
+TEST_F(GridBandedLook, TheCustomisationListShowsAndHidesBandsWhenTheViewAllowsIt)
+{
+    ASSERT_TRUE(bandada->quickBandCustomization);  // the grid's set-up turns it on
+    std::unique_ptr<QWidget> janela(bandada->customizationPopup());
+    auto* lista = qobject_cast<GridCustomizationPopup*>(janela.get());
+    ASSERT_NE(lista, nullptr);
+    QListWidget* bandas = lista->bands();
+    ASSERT_NE(bandas, nullptr);
+    QStringList itens;
+    for (int i = 0; i < bandas->count(); ++i)
+        itens << bandas->item(i)->text() +
+                     (bandas->item(i)->checkState() == Qt::Checked ? "+" : "-");
+    EXPECT_EQ(itens, QStringList({"Cliente+", "Dados+", "Valores+"}));
+    lista->move(tela.mapToGlobal(QPoint(200, 60)));
+    lista->show();
+    saveScreenshotWithPopup(tela, *lista, "TQEPcxGrid_bandas");
+
+    bandas->findItems("Dados", Qt::MatchExactly).first()->setCheckState(Qt::Unchecked);
+    EXPECT_FALSE(bandada->band(1).Visible);
+    for (const char* campo : {"ATIVO", "NASC", "OBS"})
+        EXPECT_TRUE(
+            bandada->tableView()->isColumnHidden(bandada->indexOf(bandada->columnByField(campo))))
+            << campo;
+    EXPECT_FALSE(
+        bandada->tableView()->isColumnHidden(bandada->indexOf(bandada->columnByField("SALDO"))));
+    lista->close();
+
+    // Bands kept as designed: the columns are still offered, the bands are not.
+    bandada->quickBandCustomization = false;
+    janela.reset(bandada->customizationPopup());
+    lista = qobject_cast<GridCustomizationPopup*>(janela.get());
+    ASSERT_NE(lista, nullptr);
+    EXPECT_EQ(lista->bands(), nullptr);
+    EXPECT_GT(lista->columns()->count(), 0);
 }
