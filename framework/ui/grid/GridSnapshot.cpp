@@ -1,5 +1,8 @@
 #include "framework/ui/grid/GridSnapshot.h"
 
+#include <QScopeGuard>
+#include <exception>
+
 #include "framework/ui/grid/GridBandedTableView.h"
 #include "framework/ui/grid/GridGrouping.h"
 #include "framework/ui/tablemodel/DataSetTableModel.h"
@@ -148,7 +151,15 @@ TableSnapshot snapshotWithLevels(GridTableView& master, bool withLevels)
                 for (int i = grupos.group(g).first; i <= grupos.group(g).last; ++i)
                     anota(i);
     }
+    // The master goes back to its record also when a level fails part-way; that failure is
+    // the one to report, not a second one on the way back.
     const platform::Bookmark onde = ds->bookmark();
+    auto volta = qScopeGuard([&]() noexcept {
+        try {
+            ds->gotoBookmark(onde);
+        } catch (const std::exception&) {
+        }
+    });
     std::size_t proximo = 0;
     for (const TableSnapshot::Row& linha : mestre.rows) {
         tabela.rows.push_back(linhaLarga(linha, 0));
@@ -159,6 +170,7 @@ TableSnapshot snapshotWithLevels(GridTableView& master, bool withLevels)
             for (const TableSnapshot::Row& detalhe : snapshotOfView(*niveis[n]).rows)
                 tabela.rows.push_back(linhaLarga(detalhe, inicioDoNivel[n]));
     }
+    volta.dismiss();
     ds->gotoBookmark(onde);
     if (!mestre.footer.isEmpty()) {
         tabela.footer = mestre.footer;

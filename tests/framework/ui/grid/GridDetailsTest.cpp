@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QTableView>
+#include <stdexcept>
 
+#include "framework/ui/grid/GridSnapshot.h"
 #include "framework/ui/grid/GridTableView_p.h"
 #include "tests/support/framework/ui/GridFixture.h"
 
@@ -154,4 +156,18 @@ TEST_F(GridDetails, MovingToAnotherMasterClosesTheDetailsAndTheKeypadOpensThem)
               view->tableView()->rowViewportPosition(1) + view->tableView()->rowHeight(1));
     view->setFindText("Bia");
     EXPECT_FALSE(view->detailPanel()->isVisible());
+}
+
+TEST_F(GridDetails, AnExportWhoseLevelFailsPartWayLeavesTheMasterOnItsRecord)
+{
+    ds->first();
+    ds->next();  // Bia
+    ds->afterScroll = [this](platform::DataSet& clientes) {
+        if (clientes.fieldByName("NOME").asString() == "Caio")
+            throw std::runtime_error("os itens de Caio não abrem");
+        itens->setFilter("CLIENTE = " + clientes.fieldByName("CODIGO").asString());
+    };
+    EXPECT_THROW(snapshotWithLevels(*view, true), std::runtime_error);
+    EXPECT_EQ(ds->fieldByName("NOME").asString(), "Bia");
+    EXPECT_EQ(produtos(), QStringList());  // Bia's items: none
 }
