@@ -461,7 +461,7 @@ bool GridDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
     if (view_.options().cellHints) {
         const QStyleOptionViewItem opt = cellOption(option, index);
         if (!textFits(opt)) {
-            QToolTip::showText(event->globalPos(), opt.text, view, opt.rect);
+            QToolTip::showText(event->globalPos(), opt.text, view->viewport(), opt.rect);
             return true;
         }
     }
