@@ -7,6 +7,7 @@
 #include "framework/data/Dialect.h"
 #include "framework/data/QEPConnection.h"
 #include "framework/data/SystemTrace.h"
+#include "framework/data/TransactionScope.h"
 #include "framework/data/ZOLQuery.h"
 #include "framework/library/Exception.h"
 #include "framework/library/Messages.h"
@@ -118,16 +119,12 @@ void TQEPConnection::ExecuteDirect(platform::Query& pQuery)
 void TQEPConnection::executaDireto(platform::Query& query, const QString& texto)
 {
     try {
-        if (!InTransaction())
-            StartTransaction();
+        TransactionScope transacao(*this);
         if (traceDeExecucao(texto))
             GravaLogSistema(this, QStringLiteral("Conn (%1)Execute Direct : ").arg(Name()) + texto);
         query.execSql();
-        if (FAutoCommit)
-            Commit();
+        transacao.finish();
     } catch (const std::exception&) {
-        if (FAutoCommit)
-            Rollback();
         if (FExibeMsgErroExecuteDirect)
             throw;
     }

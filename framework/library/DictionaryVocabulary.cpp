@@ -31,6 +31,30 @@ const std::array<TipoNumericoDicionario, 9> kTiposNumericos = {{
     {"ftSistemaFloatDecimal4", TipoDecimal::Decimal4, true},
 }};
 
+struct ValorDoTipo {
+    const char* nome;
+    ValorDicionario valor;
+};
+
+// The decimal types are the numeric table's and every other "ftSistemaF..." kind.
+constexpr std::array<ValorDoTipo, 15> kValoresDosTipos = {{
+    {"ftString", ValorDicionario::Texto},
+    {"ftWideString", ValorDicionario::Texto},
+    {"ftFixedChar", ValorDicionario::Texto},
+    {"ftGUID", ValorDicionario::Texto},
+    {"ftMemo", ValorDicionario::Texto},
+    {"ftWideMemo", ValorDicionario::Texto},
+    {"ftSmallint", ValorDicionario::Inteiro},
+    {"ftInteger", ValorDicionario::Inteiro},
+    {"ftWord", ValorDicionario::Inteiro},
+    {"ftAutoInc", ValorDicionario::Inteiro},
+    {"ftDate", ValorDicionario::Data},
+    {"ftTime", ValorDicionario::Hora},
+    {"ftDateTime", ValorDicionario::DataHora},
+    {"ftTimeStamp", ValorDicionario::DataHora},
+    {"ftBoolean", ValorDicionario::Logico},
+}};
+
 const TipoNumericoDicionario* numerico(const QString& tipo, Qt::CaseSensitivity caixa)
 {
     for (const TipoNumericoDicionario& t : kTiposNumericos) {
@@ -102,6 +126,20 @@ QString formatoNaGrade(const QString& tipo)
 {
     const auto* t = numerico(tipo, Qt::CaseInsensitive);
     return t && t->formatoNaGrade ? QString::fromLatin1(t->formatoNaGrade) : QString();
+}
+
+std::optional<ValorDicionario> valorDicionario(const QString& tipo)
+{
+    for (const ValorDoTipo& t : kValoresDosTipos) {
+        if (tipo == QLatin1String(t.nome))
+            return t.valor;
+    }
+    // The platform writes the name "ftLargeint"; both spellings are in dictionaries.
+    if (tipo.compare(QLatin1String("ftLargeInt"), Qt::CaseInsensitive) == 0)
+        return ValorDicionario::Inteiro;
+    if (numerico(tipo, Qt::CaseSensitive) || tipo.startsWith(QLatin1String("ftSistemaF")))
+        return ValorDicionario::Decimal;
+    return std::nullopt;
 }
 
 }  // namespace zol

@@ -78,4 +78,10 @@ bool tipoNumericoNaGrade(const QString& tipo);
 // The display format a grid gives the type when it is no decimal kind (empty: none).
 QString formatoNaGrade(const QString& tipo);
 
+// The kind of value a dictionary type holds, as a statement that compares the field binds
+// it; none for the types no comparison can bind (blobs, pictures, nested rows ...).
+enum class ValorDicionario { Texto, Inteiro, Decimal, Data, Hora, DataHora, Logico };
+
+std::optional<ValorDicionario> valorDicionario(const QString& tipo);
+
 }  // namespace zol

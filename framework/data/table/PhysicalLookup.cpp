@@ -2,6 +2,7 @@
 
 #include "framework/data/Dialect.h"
 #include "framework/data/DictionaryNames.h"
+#include "framework/data/TransactionScope.h"
 #include "framework/data/ZOLQuery.h"
 #include "framework/data/table/Statements.h"
 #include "framework/data/table/TTB.h"
@@ -126,7 +127,9 @@ void AtualizaLookupFisico(TTB& tabela, const QString& xTableNamePai, const QStri
                     QStringLiteral(" = (") + subSelect + QLatin1Char(')') + onde);
             for (const auto& [nome, valor] : parametros)
                 atualizacao.paramByName(nome).setValue(valor);
-            comandos::emTransacao(conexao, [&] { atualizacao.execSql(); });
+            TransactionScope transacao(conexao);
+            atualizacao.execSql();
+            transacao.finish();
         } catch (const std::exception&) {
             // a copy that cannot be refreshed stays as it was; the next field follows
         }

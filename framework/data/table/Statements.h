@@ -38,30 +38,5 @@ void abre(TZOLQuery& consulta, const SqlComParametros& instrucao);
 // The first column of the first row as an integer; 0 without rows.
 int contagem(TConnection& conexao, const SqlComParametros& instrucao);
 
-// Runs `executa` in the connection's transaction: one is started when none is open and
-// committed afterwards when the connection commits by itself; a failure rolls back what
-// this call started (or all, when the connection commits by itself) and is raised again.
-template <class Executa>
-void emTransacao(TConnection& conexao, Executa executa);
-
 }  // namespace comandos
 }  // namespace zol
-
-#include "framework/data/Connection.h"
-
-template <class Executa>
-void zol::comandos::emTransacao(TConnection& conexao, Executa executa)
-{
-    const bool iniciada = !conexao.InTransaction();
-    if (iniciada)
-        conexao.StartTransaction();
-    try {
-        executa();
-    } catch (...) {
-        if ((conexao.AutoCommit() || iniciada) && conexao.InTransaction())
-            conexao.Rollback();
-        throw;
-    }
-    if (conexao.AutoCommit())
-        conexao.Commit();
-}

@@ -2,6 +2,7 @@
 // related tables; applying the changes; the set-based UPDATE and DELETE.
 
 #include "framework/data/SystemTrace.h"
+#include "framework/data/TransactionScope.h"
 #include "framework/data/ZOLQuery.h"
 #include "framework/data/table/BusyCursor.h"
 #include "framework/data/table/DecimalMasks.h"
@@ -218,23 +219,18 @@ int TTB::applyUpdates(int)
 
 namespace {
 
-// A transaction started here ends here: committed on success when the connection commits
-// by itself, rolled back on failure, so that a failed statement never leaves one open.
+// A statement of the table's own in the connection's transaction; its failure reaches the
+// caller as the framework's error.
 template <class Executa>
 void emTransacao(TConnection& conexao, Executa executa)
 {
-    const bool iniciada = !conexao.InTransaction();
-    if (iniciada)
-        conexao.StartTransaction();
     try {
+        TransactionScope transacao(conexao);
         executa();
+        transacao.finish();
     } catch (const std::exception& erro) {
-        if (conexao.AutoCommit() || iniciada)
-            conexao.Rollback();
         throw Exception(platform::errorMessage(erro));
     }
-    if (conexao.AutoCommit())
-        conexao.Commit();
 }
 
 }  // namespace

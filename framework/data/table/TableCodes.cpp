@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "framework/data/Connection.h"
+#include "framework/data/TransactionScope.h"
 #include "framework/data/ZOLQuery.h"
 #include "framework/library/Codes.h"
 #include "framework/library/Exception.h"
@@ -22,24 +23,17 @@ const QString kInsereContador = QStringLiteral(
 // Writes to a counter are tried this many times before the error is given up.
 constexpr int kTentativasContador = 3;
 
-// Runs a statement on TGENERAT in the connection's transaction: one is started when none is
-// open and rolled back when the statement fails. A counter's new value is committed at once
-// (`sempre`), so that the other users see it; otherwise only a transaction started here is
-// committed, and only when the connection commits by itself.
+// Runs a statement on TGENERAT, touching only a transaction it starts itself. A counter's
+// new value is committed at once (`sempre`), so that the other users see it; otherwise only a
+// transaction started here is committed, and only when the connection commits by itself.
 void executaNoContador(TConnection& conexao, TZOLQuery& comando, bool sempre)
 {
-    const bool iniciada = !conexao.InTransaction();
-    if (iniciada)
-        conexao.StartTransaction();
-    try {
-        comando.execSql();
-    } catch (...) {
-        if (iniciada)
-            conexao.Rollback();
-        throw;
-    }
-    if (sempre || (iniciada && conexao.AutoCommit()))
-        conexao.Commit();
+    TransactionScope transacao(conexao, TransactionScope::Reach::OwnOnly);
+    comando.execSql();
+    if (sempre)
+        transacao.commitNow();
+    else
+        transacao.finish();
 }
 
 void gravaContador(TConnection& conexao, const QString& sql, int empresa, const QString& chave,

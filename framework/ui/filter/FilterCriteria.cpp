@@ -6,6 +6,7 @@
 #include <QJsonObject>
 
 #include "framework/data/Dialect.h"
+#include "framework/library/DictionaryVocabulary.h"
 #include "platform/dataset/DataSetTypes.h"
 
 namespace zol {
@@ -64,24 +65,25 @@ platform::FieldType paramType(const QString& tipo, TTipoBanco banco)
 {
     using platform::FieldType;
     const bool carimbo = banco == tbOracle || banco == tbSQLServer || banco == tbODBC;
-    if (isTextDictionaryType(tipo))
-        return FieldType::String;
-    if (tipo == QLatin1String("ftSmallint") || tipo == QLatin1String("ftInteger") ||
-        tipo == QLatin1String("ftWord") || tipo == QLatin1String("ftAutoInc") ||
-        tipo.compare(QLatin1String("ftLargeInt"), Qt::CaseInsensitive) == 0)
-        return FieldType::LargeInt;
-    if (tipo == QLatin1String("ftFloat") || tipo.startsWith(QLatin1String("ftSistemaF")) ||
-        tipo == QLatin1String("ftCurrency") || tipo == QLatin1String("ftBCD") ||
-        tipo == QLatin1String("ftFMTBcd"))
-        return FieldType::Float;
-    if (tipo == QLatin1String("ftDate"))
-        return carimbo ? FieldType::DateTime : FieldType::Date;
-    if (tipo == QLatin1String("ftTime"))
-        return carimbo ? FieldType::DateTime : FieldType::Time;
-    if (tipo == QLatin1String("ftDateTime") || tipo == QLatin1String("ftTimeStamp"))
-        return FieldType::DateTime;
-    if (tipo == QLatin1String("ftBoolean"))
-        return FieldType::Boolean;
+    const std::optional<ValorDicionario> valor = valorDicionario(tipo);
+    if (!valor)
+        return FieldType::Unknown;
+    switch (*valor) {
+        case ValorDicionario::Texto:
+            return FieldType::String;
+        case ValorDicionario::Inteiro:
+            return FieldType::LargeInt;
+        case ValorDicionario::Decimal:
+            return FieldType::Float;
+        case ValorDicionario::Data:
+            return carimbo ? FieldType::DateTime : FieldType::Date;
+        case ValorDicionario::Hora:
+            return carimbo ? FieldType::DateTime : FieldType::Time;
+        case ValorDicionario::DataHora:
+            return FieldType::DateTime;
+        case ValorDicionario::Logico:
+            return FieldType::Boolean;
+    }
     return FieldType::Unknown;
 }
 
@@ -290,9 +292,7 @@ bool FilterNode::isEmpty() const
 
 bool isTextDictionaryType(const QString& tipo)
 {
-    return tipo == QLatin1String("ftString") || tipo == QLatin1String("ftWideString") ||
-           tipo == QLatin1String("ftFixedChar") || tipo == QLatin1String("ftGUID") ||
-           tipo == QLatin1String("ftMemo") || tipo == QLatin1String("ftWideMemo");
+    return valorDicionario(tipo) == ValorDicionario::Texto;
 }
 
 QList<FilterOperator> operatorsFor(const QString& tipoDicionario)

@@ -427,6 +427,12 @@ TEST_P(Statements, FailureIsRolledBackAndSwallowedUnlessAsked)
     c.set_ExibeMsgErroExecuteDirect(true);
     EXPECT_THROW(c.ExecuteDirect("INSERT INTO TABELA_QUE_NAO_EXISTE (X) VALUES (1)"),
                  std::exception);
+
+    // Committed by hand: the transaction only the failed statement started does not stay.
+    c.setAutoCommit(false);
+    EXPECT_THROW(c.ExecuteDirect("INSERT INTO TABELA_QUE_NAO_EXISTE (X) VALUES (1)"),
+                 std::exception);
+    EXPECT_FALSE(c.InTransaction());
 }
 
 TEST_P(Statements, CatalogueOfTheEngine)

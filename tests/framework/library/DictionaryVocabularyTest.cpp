@@ -56,4 +56,34 @@ TEST(DictionaryVocabulary, NumericTypesForTablesControlsAndGrids)
     EXPECT_EQ(formatoNaGrade("ftFloat"), "");
 }
 
+TEST(DictionaryVocabulary, ValueKindsAsComparisonsBindThem)
+{
+    const struct {
+        const char* tipo;
+        std::optional<ValorDicionario> valor;
+    } casos[] = {
+        {"ftString", ValorDicionario::Texto},
+        {"ftWideMemo", ValorDicionario::Texto},
+        {"ftGUID", ValorDicionario::Texto},
+        {"ftstring", std::nullopt},
+        {"ftAutoInc", ValorDicionario::Inteiro},
+        {"ftLargeint", ValorDicionario::Inteiro},
+        {"ftLargeInt", ValorDicionario::Inteiro},
+        {"ftCurrency", ValorDicionario::Decimal},
+        {"ftFMTBcd", ValorDicionario::Decimal},
+        {"ftSistemaFatorConversao", ValorDicionario::Decimal},
+        {"ftSistemaFloatOutro", ValorDicionario::Decimal},
+        {"ftfloat", std::nullopt},
+        {"ftDate", ValorDicionario::Data},
+        {"ftTime", ValorDicionario::Hora},
+        {"ftTimeStamp", ValorDicionario::DataHora},
+        {"ftBoolean", ValorDicionario::Logico},
+        {"ftBlob", std::nullopt},
+        {"ftGraphic", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& caso : casos)
+        EXPECT_EQ(valorDicionario(QString::fromLatin1(caso.tipo)), caso.valor) << caso.tipo;
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "framework/data/FrameworkConnection.h"
 #include "framework/data/table/DecimalMasks.h"
+#include "framework/data/table/PhysicalLookup.h"
 #include "framework/library/Globals.h"
 #include "framework/library/Numbers.h"
 
@@ -61,6 +62,7 @@ FrameworkGlobals::FrameworkGlobals()
     for (QString* mascara : {&XMascaraValor, &XMascaraQuantidade, &XMascaraPercentual,
                              &XMascaraFatorConversao, &XMascaraDecimal4})
         keep(*mascara);
+    keep(XProcessoAmbienteDesenvolvimento);
 }
 
 FrameworkGlobals::~FrameworkGlobals()

@@ -3,6 +3,7 @@
 #include "framework/data/Connection.h"
 #include "framework/data/FrameworkConnection.h"
 #include "framework/data/table/DecimalMasks.h"
+#include "framework/data/table/PhysicalLookup.h"
 #include "framework/data/table/TTB.h"
 #include "framework/library/Globals.h"
 #include "tests/support/framework/FrameworkGlobals.h"
@@ -35,6 +36,7 @@ TEST(FrameworkGlobals, PutBackWhatATestAssignedAndForgot)
         XTBEmpresa = &empresa;
         XMascaraValor = "#,##0.00";
         XPrecisaoQuantidade = 3;
+        XProcessoAmbienteDesenvolvimento = "outro";
         globalDoTeste = 2;
     }
     EXPECT_EQ(XCodEmpresa, 3);
@@ -48,6 +50,7 @@ TEST(FrameworkGlobals, PutBackWhatATestAssignedAndForgot)
     EXPECT_EQ(XTBEmpresa, nullptr);
     EXPECT_EQ(XMascaraValor, "");
     EXPECT_EQ(XPrecisaoQuantidade, 0);
+    EXPECT_EQ(XProcessoAmbienteDesenvolvimento, "qtcreator");
     EXPECT_EQ(globalDoTeste, 2) << "kept by the outer scope only, which names it";
 }
 
