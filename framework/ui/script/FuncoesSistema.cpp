@@ -94,14 +94,6 @@ auto comConfiguracao(const char* rotina, const char* parametro, const QVariant& 
                         .arg(QLatin1String(rotina), QLatin1String(parametro)));
 }
 
-platform::ClientDataSet& dadosCliente(const QVariant& valor)
-{
-    auto* cliente = dynamic_cast<platform::ClientDataSet*>(&dados(valor));
-    if (!cliente)
-        throw Exception(QStringLiteral("O conjunto de dados não é uma tabela em memória"));
-    return *cliente;
-}
-
 // A script's object { CAMPO: valor, ... } as the field and value pairs of a condition; nil
 // is none. Anything else (a condition's text, say) is refused: ignored, it would widen the
 // rows the routine touches.
@@ -265,9 +257,11 @@ void defineDados(ScriptEngine& e)
             SincronizaExcluir(tabela(a[0]), a[1].toString(), a[2].toString(), a[3], a[4].toString(),
                               camposValores(a[5]), a[6].toInt(), a[7].toBool());
         });
-    DefineProcedimento(
-        e, "CarregaEmpresas", "pConexao: TConnection; pSelecao: TDataSet; pEmpresaAtual: TDataSet",
-        [](const Args& a) { CarregaEmpresas(conexao(a[0]), dadosCliente(a[1]), dados(a[2])); });
+    DefineProcedimento(e, "CarregaEmpresas",
+                       "pConexao: TConnection; pSelecao: TDataSet; pEmpresaAtual: TDataSet",
+                       [](const Args& a) {
+                           CarregaEmpresas(conexao(a[0]), ClientDataSetDoValor(a[1]), dados(a[2]));
+                       });
     DefineProcedimento(e, "SelecionaEmpresa", "pSelecao: TDataSet; pEmpresaAtual: TDataSet",
                        [](const Args& a) { SelecionaEmpresa(dados(a[0]), dados(a[1])); });
     DefineFuncao(e, "EmpresasAgrupadas", "pSelecao: TDataSet",
@@ -299,24 +293,24 @@ void defineDados(ScriptEngine& e)
         "pConexao: TConnection; pCodEmpresa: integer; pCodOS: integer; pDataSet: "
         "TDataSet");
     DefineFuncao(e, "RastreioServico", rastreio, [](const Args& a) {
-        return QVariant(retorno(
-            RastreioServico(conexao(a[0]), a[1].toInt(), a[2].toInt(), &dadosCliente(a[3]))));
+        return QVariant(retorno(RastreioServico(conexao(a[0]), a[1].toInt(), a[2].toInt(),
+                                                &ClientDataSetDoValor(a[3]))));
     });
     DefineFuncao(e, "EstruturaRastreioServico", "pDataSet: TDataSet", [](const Args& a) {
-        return QVariant(retorno(EstruturaRastreioServico(&dadosCliente(a[0]))));
+        return QVariant(retorno(EstruturaRastreioServico(&ClientDataSetDoValor(a[0]))));
     });
     for (auto [nome, f] : {std::pair{"RastreioOrcamento", &RastreioOrcamento},
                            {"RastreioServicoOrigem", &RastreioServicoOrigem},
                            {"RastreioEstoque", &RastreioEstoque}})
         DefineFuncao(e, QString::fromLatin1(nome), rastreio, [f](const Args& a) {
             return QVariant(
-                retorno(f(conexao(a[0]), a[1].toInt(), a[2].toInt(), dadosCliente(a[3]))));
+                retorno(f(conexao(a[0]), a[1].toInt(), a[2].toInt(), ClientDataSetDoValor(a[3]))));
         });
     for (auto [nome, f] : {std::pair{"CopiaRastreioOrcamento", &CopiaRastreioOrcamento},
                            {"CopiaRastreioServico", &CopiaRastreioServico},
                            {"CopiaRastreioEstoque", &CopiaRastreioEstoque}})
         DefineProcedimento(e, QString::fromLatin1(nome), "pQuery: TDataSet; pDataSet: TDataSet",
-                           [f](const Args& a) { f(dados(a[0]), dadosCliente(a[1])); });
+                           [f](const Args& a) { f(dados(a[0]), ClientDataSetDoValor(a[1])); });
     DefineProcedimento(e, "MsgErroSincronizacao", "pOrigem: TTB",
                        [](const Args& a) { MsgErroSincronizacao(tabela(a[0])); });
     DefineProcedimento(e, "LiberaTabelaSincronismo", "",

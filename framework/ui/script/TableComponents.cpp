@@ -329,6 +329,15 @@ platform::DataSet* DataSetDoObjeto(QObject* objeto)
     return dados->DataSet();
 }
 
+platform::ClientDataSet& ClientDataSetDoValor(const QVariant& valor)
+{
+    auto* cliente =
+        dynamic_cast<platform::ClientDataSet*>(DataSetDoObjeto(valor.value<QObject*>()));
+    if (!cliente)
+        throw Exception(QStringLiteral("O conjunto de dados não é uma tabela em memória"));
+    return *cliente;
+}
+
 TConnection* ConexaoDoObjeto(QObject* objeto)
 {
     auto* conexao = qobject_cast<TConnection*>(objeto);

@@ -153,6 +153,8 @@ platform::DataSource* FonteDoObjeto(QObject* objeto);
 QObject* ObjetoDoDataSet(platform::DataSet* dataSet, QObject* dono);
 // The dataset of an object scripts hand over; raises for an object that is none.
 platform::DataSet* DataSetDoObjeto(QObject* objeto);
+// The in-memory table of a value scripts hand over; raises for anything that is none.
+platform::ClientDataSet& ClientDataSetDoValor(const QVariant& valor);
 // The connection of an object scripts hand over: null for nil; raises for an object that is
 // none.
 TConnection* ConexaoDoObjeto(QObject* objeto);

@@ -37,15 +37,6 @@ TConnection& conexao(TTB& tabela, const QVariant& valor)
     return *ConexaoDoObjeto(objeto);
 }
 
-platform::ClientDataSet& dadosCliente(const QVariant& valor)
-{
-    auto* cliente =
-        dynamic_cast<platform::ClientDataSet*>(DataSetDoObjeto(valor.value<QObject*>()));
-    if (!cliente)
-        throw Exception(QStringLiteral("O conjunto de dados não é uma tabela em memória"));
-    return *cliente;
-}
-
 class Membros {
 public:
     explicit Membros(ScriptEngine& engine) : engine_(engine) {}
@@ -97,8 +88,9 @@ void defineEstrutura(Membros& m)
     m.funcao("ExisteTabela", "Conexcao: TConnection; Tabela: string", [](TTB& t, const Args& a) {
         return QVariant(ExisteTabela(t, conexao(t, a[0]), a[1].toString()));
     });
-    m.funcao("AtualizaBanco", "TBanco: TDataSet",
-             [](TTB& t, const Args& a) { return QVariant(AtualizaBanco(t, dadosCliente(a[0]))); });
+    m.funcao("AtualizaBanco", "TBanco: TDataSet", [](TTB& t, const Args& a) {
+        return QVariant(AtualizaBanco(t, ClientDataSetDoValor(a[0])));
+    });
     m.procedimento("AchaPathAlias", "", [](TTB& t, const Args&) { AchaPathAlias(t); });
     m.procedimento("CriaBackupTabela", "", [](TTB& t, const Args&) { CriaBackupTabela(t); });
     m.procedimento("ApagaArquivos", "Masc: string",

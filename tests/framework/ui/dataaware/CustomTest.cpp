@@ -42,7 +42,11 @@ public:
     }
     void set_TBEmpresa(TTB* e) override { empresa = e; }
     void set_TTBPesquisa(TTB* t) override { tabela = t; }
-    void setxFiltro2(const QString& f, const TValoresCondicao&) override { filtro2 = f; }
+    void setxFiltro2(const QString& f, const TValoresCondicao& valores) override
+    {
+        filtro2 = f;
+        valoresFiltro2 = valores;
+    }
     void set_TrazerFiltrado(bool f) override { filtrado = f; }
     int TipoTelaPesquisa() const override { return tipo_; }
 
@@ -54,6 +58,7 @@ public:
     TTB* tabela = nullptr;
     TTB* tabelaDuranteABusca = nullptr;
     QString filtro2;
+    TValoresCondicao valoresFiltro2;
     bool filtrado = false;
 
 private:
@@ -343,6 +348,55 @@ TEST_F(Custom, SearchComponentChoosesTheRecord)
     EXPECT_FALSE(edit->PesquisaOK);
     EXPECT_EQ(fechamentos, QList<bool>({true, false}));
     EXPECT_EQ(cliente(), "2");
+}
+
+// The component's key is the record's values: a code holding ";" is one value, and the edit
+// takes the record chosen, not one that a split text would name.
+TEST_F(Custom, AChosenKeyHoldingASemicolonLandsOnItsRecord)
+{
+    insere("TMARCA", "COD_EMPRESA, SIGLA, NOME",
+           {"1|'A'|'Marca A'", "1|'A;B'|'Marcas A e B'", "1|'B'|'Marca B'"});
+    TTBCustom marca;
+    marca.setConnection(&conexao());
+    marca._TBEmpresa = empresa.get();
+    marca.set_CampoRetorno("SIGLA");
+    marca.set_CampoRetorno2("NOME");
+    marca.set_IndiceTabelaPesquisa("COD_EMPRESA;SIGLA");
+    marca.set_NomeTabela("TMARCA");
+    PesquisaDeTeste pesquisa;
+    marca.set_Pesquisa(&pesquisa);
+    for (const auto& [sigla, nome] :
+         {std::pair{"A;B", "Marcas A e B"}, {"B", "Marca B"}, {"A;B", "Marcas A e B"}}) {
+        SCOPED_TRACE(sigla);
+        pesquisa.escolha = [sigla] {
+            return TChavePesquisa{{1, QString::fromLatin1(sigla)}, QStringLiteral("1;") + sigla};
+        };
+        marca.DropDown();
+        EXPECT_TRUE(marca.PesquisaOK);
+        EXPECT_EQ(marca.text(), sigla);
+        EXPECT_EQ(marca._Retorno(), sigla);
+        EXPECT_EQ(marca._Retorno2(), nome);
+    }
+}
+
+// The search table's second condition reaches the component with the values of the
+// placeholders it names, and only those, so that the component's statement binds them.
+TEST_F(Custom, TheSecondConditionReachesTheComponentWithItsValues)
+{
+    PesquisaDeTeste pesquisa;
+    edit->set_Pesquisa(&pesquisa);
+    edit->CriaTabela();
+    ASSERT_TRUE(edit->XTb);
+    const QString nome = edit->XTb->ParametroCondicao("O'Brien");
+    edit->XTb->setFilter("CODIGO <> " + edit->XTb->ParametroCondicao(7));
+    edit->XTb->_Filtro2 = "NOME <> " + nome;
+    pesquisa.escolha = [] { return TChavePesquisa{{1, 1}, "1;1"}; };
+    pedidos->edit();
+    edit->DropDown();
+    EXPECT_EQ(pesquisa.filtro2, "NOME <> " + nome);
+    EXPECT_EQ(pesquisa.valoresFiltro2,
+              TValoresCondicao({{nome.mid(1), QVariant(QStringLiteral("O'Brien"))}}));
+    EXPECT_EQ(cliente(), "1");
 }
 
 TEST_F(Custom, WithoutAComponentTheTablesSearchWindowOpens)

@@ -82,7 +82,11 @@ QList<DictionaryTable> tabelasDosControles()
         DictionaryField{.name = QStringLiteral("DESCRICAO"), .type = QStringLiteral("ftMemo")},
         DictionaryField{.name = QStringLiteral("DT_ULT_MODIFICACAO"),
                         .type = QStringLiteral("ftDateTime")}};
-    return {produto, familia, grupo, sub, plugin};
+    DictionaryTable marca{QStringLiteral("TMARCA")};
+    marca.fields = {inteiro("COD_EMPRESA", true),
+                    DictionaryField{.name = QStringLiteral("SIGLA"), .size = 10, .key = true},
+                    texto("NOME", 60)};
+    return {produto, familia, grupo, sub, plugin, marca};
 }
 
 testsupport::ApplicationDatabase& banco()
@@ -111,7 +115,7 @@ void TBTest::SetUp()
         b.connection->Rollback();
     for (const char* t :
          {"TCIDADE", "TCLIENTE", "TPEDIDO", "TPEDIDO_ITENS", "TPRODUTO", "TFAMILIA", "TFAMGRP",
-          "TFAMSUB", "TFAMSUB_AUX", "TGENERAT", "TLOG_SISTEMA", "TPLUGIN"})
+          "TFAMSUB", "TFAMSUB_AUX", "TGENERAT", "TLOG_SISTEMA", "TPLUGIN", "TMARCA"})
         b.db->execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
     zol::XConexao = nullptr;
     semJanelas_ = zol::janelasPesquisaHook().install(nullptr);

@@ -20,8 +20,8 @@ namespace tbtest {
 
 // One embedded Firebird database for the whole binary with the dictionary's sample
 // application, products (with family, group, sub-groups and unit) and the product
-// classification tables (families, groups, sub-groups and their links), plug-ins;
-// companies 1 and 2.
+// classification tables (families, groups, sub-groups and their links), plug-ins, brands
+// keyed by a text code; companies 1 and 2.
 // Each test starts with the application tables empty, no framework connection, focus
 // colouring on and the user's message boxes answered by `presenter`; the globals it assigns
 // go back when it ends.
