@@ -168,8 +168,12 @@ void TTB::doOnReconcileError(const platform::ReconcileError& error, platform::Up
                              platform::ReconcileAction& action)
 {
     const QString mensagem = error.message.toUpper();
-    if (!mensagem.contains(QLatin1String("PRIMARY")) &&
-        !mensagem.contains(QLatin1String("KEY VIOLATION"))) {
+    const bool violacaoDeChave = mensagem.contains(QLatin1String("PRIMARY")) ||
+                                 mensagem.contains(QLatin1String("KEY VIOLATION"));
+    // Only a numbered field can take a free value: a key given by hand would be refused again
+    // at every new post.
+    const bool numerado = !AutoIncremento.trimmed().isEmpty() || !_AutoInc.trimmed().isEmpty();
+    if (!violacaoDeChave || !numerado) {
         EmTransacao = false;
         if (onReconcileError)
             onReconcileError(*this, error, kind, action);

@@ -183,6 +183,28 @@ TEST_P(Codes, OtherErrorsGoToTheScreensHandler)
     EXPECT_EQ(tb->changeCount(), 1) << "the change stays to be corrected";
 }
 
+TEST_P(Codes, AKeyGivenByHandThatIsTakenGoesToTheScreensHandler)
+{
+    execute("INSERT INTO TCLIENTE (COD_EMPRESA, CODIGO, NOME) VALUES (1, 1, 'Ana')");
+    auto tb = tabela("TCLIENTE");
+    QStringList erros;
+    tb->onReconcileError = [&](platform::ClientDataSet&, const platform::ReconcileError& e,
+                               platform::UpdateKind, platform::ReconcileAction& action) {
+        erros << e.message;
+        action = platform::ReconcileAction::Cancel;
+    };
+    tb->open();
+    tb->AutoIncremento.clear();  // the code is given, as a copy of another record gives it
+    tb->append();
+    tb->fieldByName("COD_EMPRESA").setAsInteger(1);
+    tb->fieldByName("CODIGO").setAsInteger(1);
+    tb->fieldByName("NOME").setAsString("Outra");
+    EXPECT_NO_THROW(tb->post());
+    ASSERT_EQ(erros.size(), 1) << "reported once, not posted again and again";
+    EXPECT_EQ(count("TCLIENTE", "CODIGO = 1 and NOME = 'Ana'"), 1);
+    EXPECT_FALSE(conexao().InTransaction());
+}
+
 TEST_P(Codes, RebuildTheCounterAndGoToTheLastCode)
 {
     for (const char* linha : {"1, 4, 'Ana'", "1, 9, 'Bia'", "2, 30, 'Caio'"})

@@ -143,25 +143,24 @@ TEST_P(ScriptSync, SincronizaCadastroTakesItsConditionAsFieldsAndValues)
     engine.AddComponent(unidades);
     execute("INSERT INTO TEMPRESA (CODIGO, NOME) VALUES (4, 'Filial Leste')");
     execute("INSERT INTO TUNIDADE (COD_EMPRESA, CODIGO, DESCRICAO) VALUES (1, 15, 'Caixa')");
-    // Company 2 still holds the old copy, company 3 none, company 4 made the row its own.
+    // Company 2 still holds the old copy, company 3 made the row its own, company 4 has none.
     execute("INSERT INTO TUNIDADE (COD_EMPRESA, CODIGO, DESCRICAO) VALUES (2, 15, 'Antiga')");
-    execute("INSERT INTO TUNIDADE (COD_EMPRESA, CODIGO, DESCRICAO) VALUES (4, 15, 'Propria')");
+    execute("INSERT INTO TUNIDADE (COD_EMPRESA, CODIGO, DESCRICAO) VALUES (3, 15, 'Propria')");
     engine.SetSourceCode(
         "function Sincroniza(condicao) {"
         "  TBUnidade.Open(); TBUnidade.PosicionaTB('COD_EMPRESA = 1 and CODIGO = 15');"
         "  SincronizaCadastro('TUNIDADE', 0, 'SINC_TUNIDADE', TBUnidade, condicao); }");
     engine.Execute();
 
-    try {
-        engine.CallFunction("Sincroniza", {QVariantMap{{"DESCRICAO", "Antiga"}}});
-    } catch (const std::exception&) {
-        // Company 4's row is not the copy, so a new one is made and clashes with its key:
-        // what matters here is that the row the condition excludes is never overwritten.
-    }
-    EXPECT_EQ(count("TUNIDADE", "COD_EMPRESA = 4 AND DESCRICAO = 'Propria'"), 1)
+    // Company 3's row is not the copy: the new one made for it clashes with its key, which
+    // is shown as the database's error while the other companies get their copies.
+    engine.CallFunction("Sincroniza", {QVariantMap{{"DESCRICAO", "Antiga"}}});
+    EXPECT_EQ(count("TUNIDADE", "COD_EMPRESA = 3 AND DESCRICAO = 'Propria'"), 1)
         << "the row the condition excludes is kept";
-    EXPECT_EQ(count("TUNIDADE", "COD_EMPRESA IN (2, 3) AND DESCRICAO = 'Caixa'"), 2);
+    EXPECT_EQ(count("TUNIDADE", "COD_EMPRESA IN (2, 4) AND DESCRICAO = 'Caixa'"), 2);
     EXPECT_EQ(count("TUNIDADE"), 4);
+    ASSERT_EQ(presenter.shown.size(), 1);
+    EXPECT_EQ(presenter.shown.last().dialogo.pTituloJanela, "Erro");
 
     // A condition's text is no condition here: refused before anything is copied.
     execute("UPDATE TUNIDADE SET DESCRICAO = 'Fardo' WHERE COD_EMPRESA = 1");
