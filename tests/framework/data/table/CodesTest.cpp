@@ -35,6 +35,16 @@ const bool numerados = tabletest::adicionaTabelas([](testsupport::DictionaryData
 
 using Codes = TableTest;
 
+// The screen's handler of errors as a test sees it: each message kept, the change cancelled.
+void guardaErros(TTB& tb, QStringList& erros)
+{
+    tb.onReconcileError = [&erros](platform::ClientDataSet&, const platform::ReconcileError& e,
+                                   platform::UpdateKind, platform::ReconcileAction& action) {
+        erros << e.message;
+        action = platform::ReconcileAction::Cancel;
+    };
+}
+
 void novoCliente(TTB& tb, int empresa, const QString& nome)
 {
     tb.append();
@@ -159,11 +169,7 @@ TEST_P(Codes, OtherErrorsGoToTheScreensHandler)
 {
     auto tb = tabela("TCONTATO");
     QStringList erros;
-    tb->onReconcileError = [&](platform::ClientDataSet&, const platform::ReconcileError& e,
-                               platform::UpdateKind, platform::ReconcileAction& action) {
-        erros << e.message;
-        action = platform::ReconcileAction::Cancel;
-    };
+    guardaErros(*tb, erros);
     tb->open();
     tb->append();
     tb->fieldByName("COD_EMPRESA").setAsInteger(1);
@@ -188,11 +194,7 @@ TEST_P(Codes, AKeyGivenByHandThatIsTakenGoesToTheScreensHandler)
     execute("INSERT INTO TCLIENTE (COD_EMPRESA, CODIGO, NOME) VALUES (1, 1, 'Ana')");
     auto tb = tabela("TCLIENTE");
     QStringList erros;
-    tb->onReconcileError = [&](platform::ClientDataSet&, const platform::ReconcileError& e,
-                               platform::UpdateKind, platform::ReconcileAction& action) {
-        erros << e.message;
-        action = platform::ReconcileAction::Cancel;
-    };
+    guardaErros(*tb, erros);
     tb->open();
     tb->AutoIncremento.clear();  // the code is given, as a copy of another record gives it
     tb->append();
