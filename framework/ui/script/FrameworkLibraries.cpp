@@ -171,12 +171,7 @@ void defineFtp(ScriptEngine& e)
             return QVariant::fromValue(tabela ? dynamic_cast<QObject*>(tabela) : nullptr);
         },
         [](QObject* self, const QVariant& valor) {
-            QObject* objeto = valor.value<QObject*>();
-            auto* tabela = qobject_cast<TTBComponente*>(objeto);
-            if (objeto && !tabela)
-                throw Exception(
-                    QStringLiteral("O objeto %1 não é uma tabela").arg(objeto->objectName()));
-            static_cast<TZOL_Ftp*>(self)->_TabelaEmpresa = tabela;
+            static_cast<TZOL_Ftp*>(self)->_TabelaEmpresa = TabelaDoObjeto(valor.value<QObject*>());
         });
 }
 

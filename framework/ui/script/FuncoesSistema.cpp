@@ -71,11 +71,9 @@ platform::DataSet& dados(const QVariant& valor)
 
 TTB& tabela(const QVariant& valor)
 {
-    QObject* objeto = valor.value<QObject*>();
-    auto* tb = qobject_cast<TTBComponente*>(objeto);
+    TTB* tb = TabelaDoObjeto(valor.value<QObject*>());
     if (!tb)
-        throw Exception(QStringLiteral("O objeto %1 não é uma tabela")
-                            .arg(objeto ? objeto->objectName() : QStringLiteral("nil")));
+        throw Exception(QStringLiteral("O objeto nil não é uma tabela"));
     return *tb;
 }
 

@@ -346,4 +346,12 @@ TConnection* ConexaoDoObjeto(QObject* objeto)
     return conexao;
 }
 
+TTB* TabelaDoObjeto(QObject* objeto)
+{
+    auto* tabela = dynamic_cast<TTB*>(objeto);
+    if (objeto && !tabela)
+        throw Exception(QStringLiteral("O objeto %1 não é uma tabela").arg(objeto->objectName()));
+    return tabela;
+}
+
 }  // namespace zol

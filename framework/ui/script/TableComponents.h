@@ -158,5 +158,8 @@ platform::ClientDataSet& ClientDataSetDoValor(const QVariant& valor);
 // The connection of an object scripts hand over: null for nil; raises for an object that is
 // none.
 TConnection* ConexaoDoObjeto(QObject* objeto);
+// The table of an object scripts hand over (a table that is also an object, as a screen's
+// table component is): null for nil; raises for an object that is none.
+TTB* TabelaDoObjeto(QObject* objeto);
 
 }  // namespace zol

@@ -8,18 +8,6 @@
 
 namespace zol {
 
-namespace {
-
-TTB* tabelaDoObjeto(QObject* objeto)
-{
-    auto* tabela = dynamic_cast<TTB*>(objeto);
-    if (objeto && !tabela)
-        throw Exception(QStringLiteral("O objeto %1 não é uma tabela").arg(objeto->objectName()));
-    return tabela;
-}
-
-}  // namespace
-
 TPesquisa::TPesquisa(QObject* owner) : QObject(owner) {}
 
 TPesquisa::~TPesquisa() = default;
@@ -41,7 +29,7 @@ QObject* TPesquisa::empresaScript() const
 
 void TPesquisa::setEmpresaScript(QObject* tabela)
 {
-    set_TBEmpresa(tabelaDoObjeto(tabela));
+    set_TBEmpresa(TabelaDoObjeto(tabela));
 }
 
 QObject* TPesquisa::tabelaPesquisaScript() const
@@ -51,7 +39,7 @@ QObject* TPesquisa::tabelaPesquisaScript() const
 
 void TPesquisa::setTabelaPesquisaScript(QObject* tabela)
 {
-    set_TTBPesquisa(tabelaDoObjeto(tabela));
+    set_TTBPesquisa(TabelaDoObjeto(tabela));
 }
 
 void TPesquisa::setBotoesUsuario(const QString& caption1, const QString& caption2,
