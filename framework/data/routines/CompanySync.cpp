@@ -1,6 +1,7 @@
 #include "framework/data/routines/CompanySync.h"
 
 #include <QPointer>
+#include <QRegularExpression>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -142,6 +143,15 @@ const QString& exigeUmaCondicao(const QString& condicao)
     return condicao;
 }
 
+// The program's condition as the routines join it: trimmed, and without an "and" the caller
+// wrote before it, as a condition meant to follow another often is.
+QString textoDaCondicao(const CondicaoExtra& extra)
+{
+    static const QRegularExpression eInicial(QStringLiteral("^and\\s+"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    return extra.Texto.trimmed().remove(eInicial);
+}
+
 // What the caller's extra condition adds after the routine's own: " and (text)" for the
 // program's text, " and field = :param" for each field, its value bound by `parametro`.
 // The three routines that take one build it here.
@@ -149,9 +159,8 @@ QString trechoExtra(const CondicaoExtra& extra,
                     const std::function<QString(const QVariant&)>& parametro)
 {
     QString trecho;
-    if (!extra.Texto.trimmed().isEmpty())
-        trecho +=
-            QStringLiteral(" and (") + exigeUmaCondicao(extra.Texto.trimmed()) + QLatin1Char(')');
+    if (const QString texto = textoDaCondicao(extra); !texto.isEmpty())
+        trecho += QStringLiteral(" and (") + exigeUmaCondicao(texto) + QLatin1Char(')');
     for (const auto& [campo, valor] : extra.Campos)
         trecho += QStringLiteral(" and ") + dialeto::exigeIdentificador(campo.trimmed()) +
                   QStringLiteral(" = ") + parametro(valor);
@@ -203,7 +212,7 @@ void SincronizaCadastro(const QString& tabela, int, const QString& coluna, TTB& 
 {
     if (empresaDe(origem) == 0 || !ConfiguradoSincronizacao(origem.Connection(), coluna))
         return;
-    exigeUmaCondicao(condicaoExtra.Texto);  // before any company is touched
+    exigeUmaCondicao(textoDaCondicao(condicaoExtra));  // before any company is touched
     std::unique_ptr<TTB> empresas = empresasDestino(origem.Connection());
 
     Sincronismo& s = sincronismo();
@@ -256,7 +265,7 @@ void SincronizaCadastroComCodigoString(const QString& tabela, const QString& cod
     if (comValor && campo.trimmed().isEmpty())
         throw Exception(QStringLiteral("Erro na chamada da função de sincronismo") + tabela);
     const CondicaoExtra extra(condicao, comValor ? CamposValores{{campo, valor}} : CamposValores{});
-    exigeUmaCondicao(extra.Texto);
+    exigeUmaCondicao(textoDaCondicao(extra));
     std::unique_ptr<TTB> empresas = empresasDestino(origem.Connection());
     TTB destino;
     destino._AplicaUpdates = false;
@@ -268,7 +277,7 @@ void SincronizaCadastroComCodigoString(const QString& tabela, const QString& cod
         const QString naEmpresa =
             QStringLiteral("cod_empresa = ") + destino.ParametroCondicao(empresa);
         QString filtro;
-        if (!extra.Texto.trimmed().isEmpty())
+        if (!textoDaCondicao(extra).isEmpty())
             filtro = QLatin1Char('(') + naEmpresa + QLatin1Char(')') + trechoExtra(extra, destino);
         else if (comValor)
             filtro = naEmpresa + QStringLiteral(" and ") +
