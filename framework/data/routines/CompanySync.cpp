@@ -1,7 +1,9 @@
 #include "framework/data/routines/CompanySync.h"
 
 #include <QPointer>
+#include <QRegularExpression>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "framework/data/Connection.h"
@@ -104,14 +106,72 @@ bool temValor(const QVariant& valor)
            !(valor.typeId() == QMetaType::QString && valor.toString().isEmpty());
 }
 
-// " and field = :param" for each pair, the values bound by the table.
-QString condicaoCampos(TTB& destino, const CamposValores& campos)
+// Whether a condition's parentheses pair up and it holds no ";" or comment outside its
+// quoted texts, reading a backslash in a quoted text as the escape of the next character
+// or as a character of its own (databases differ).
+bool umaCondicao(const QString& condicao, bool barraEscapa)
 {
-    QString condicao;
-    for (const auto& [campo, valor] : campos)
-        condicao += QStringLiteral(" and ") + dialeto::exigeIdentificador(campo.trimmed()) +
-                    QStringLiteral(" = ") + destino.ParametroCondicao(valor);
+    int nivel = 0;
+    QChar aspas;
+    for (int i = 0; i < condicao.size() && nivel >= 0; ++i) {
+        const QChar c = condicao.at(i);
+        if (!aspas.isNull()) {
+            if (barraEscapa && c == QLatin1Char('\\'))
+                ++i;
+            else if (c == aspas)
+                aspas = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            aspas = c;
+        } else if (c == QLatin1Char('(')) {
+            ++nivel;
+        } else if (c == QLatin1Char(')')) {
+            --nivel;
+        } else if (c == QLatin1Char(';') || condicao.mid(i, 2) == QLatin1String("--") ||
+                   condicao.mid(i, 2) == QLatin1String("/*")) {
+            nivel = -1;
+        }
+    }
+    return nivel == 0 && aspas.isNull();
+}
+
+// The program's condition when it is one condition whichever way the database reads it, so
+// that the parentheses put around it hold all of it.
+const QString& exigeUmaCondicao(const QString& condicao)
+{
+    if (!umaCondicao(condicao, false) || !umaCondicao(condicao, true))
+        throw Exception(QStringLiteral("Condição de sincronismo inválida: ") + condicao);
     return condicao;
+}
+
+// The program's condition as the routines join it: trimmed, and without an "and" the caller
+// wrote before it, as a condition meant to follow another often is.
+QString textoDaCondicao(const CondicaoExtra& extra)
+{
+    static const QRegularExpression eInicial(QStringLiteral("^and\\s+"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    return extra.Texto.trimmed().remove(eInicial);
+}
+
+// What the caller's extra condition adds after the routine's own: " and (text)" for the
+// program's text, " and field = :param" for each field, its value bound by `parametro`.
+// The three routines that take one build it here.
+QString trechoExtra(const CondicaoExtra& extra,
+                    const std::function<QString(const QVariant&)>& parametro)
+{
+    QString trecho;
+    if (const QString texto = textoDaCondicao(extra); !texto.isEmpty())
+        trecho += QStringLiteral(" and (") + exigeUmaCondicao(texto) + QLatin1Char(')');
+    for (const auto& [campo, valor] : extra.Campos)
+        trecho += QStringLiteral(" and ") + dialeto::exigeIdentificador(campo.trimmed()) +
+                  QStringLiteral(" = ") + parametro(valor);
+    return trecho;
+}
+
+// The same, its values bound by the table's own condition placeholders.
+QString trechoExtra(const CondicaoExtra& extra, TTB& destino)
+{
+    return trechoExtra(extra,
+                       [&](const QVariant& valor) { return destino.ParametroCondicao(valor); });
 }
 
 void executaComValores(TConnection* conexao, const QString& sql,
@@ -148,10 +208,11 @@ bool ValidaSincronizacao(TTB& tabela, const QString& coluna)
 }
 
 void SincronizaCadastro(const QString& tabela, int, const QString& coluna, TTB& origem,
-                        const CamposValores& condicaoExtra)
+                        const CondicaoExtra& condicaoExtra)
 {
     if (empresaDe(origem) == 0 || !ConfiguradoSincronizacao(origem.Connection(), coluna))
         return;
+    exigeUmaCondicao(textoDaCondicao(condicaoExtra));  // before any company is touched
     std::unique_ptr<TTB> empresas = empresasDestino(origem.Connection());
 
     Sincronismo& s = sincronismo();
@@ -189,7 +250,7 @@ void SincronizaCadastro(const QString& tabela, int, const QString& coluna, TTB& 
         for (int i = 1; i < s.chaves.size(); ++i)
             condicao += QStringLiteral(" and ") + s.chaves.at(i) + QStringLiteral(" = ") +
                         destino.ParametroCondicao(origem.fieldByName(s.chaves.at(i)).value());
-        condicao += condicaoCampos(destino, condicaoExtra);
+        condicao += trechoExtra(condicaoExtra, destino);
         gravaCopia(origem, destino, condicao, empresa);
     }
 }
@@ -203,6 +264,8 @@ void SincronizaCadastroComCodigoString(const QString& tabela, const QString& cod
     const bool comValor = temValor(valor);
     if (comValor && campo.trimmed().isEmpty())
         throw Exception(QStringLiteral("Erro na chamada da função de sincronismo") + tabela);
+    const CondicaoExtra extra(condicao, comValor ? CamposValores{{campo, valor}} : CamposValores{});
+    exigeUmaCondicao(textoDaCondicao(extra));
     std::unique_ptr<TTB> empresas = empresasDestino(origem.Connection());
     TTB destino;
     destino._AplicaUpdates = false;
@@ -213,14 +276,14 @@ void SincronizaCadastroComCodigoString(const QString& tabela, const QString& cod
         const int empresa = empresas->fieldByName(QStringLiteral("codigo")).asInteger();
         const QString naEmpresa =
             QStringLiteral("cod_empresa = ") + destino.ParametroCondicao(empresa);
-        const QString noValor = comValor ? condicaoCampos(destino, {{campo, valor}}) : QString();
         QString filtro;
-        if (!condicao.isEmpty())
-            filtro = QLatin1Char('(') + naEmpresa + QStringLiteral(") and ") + condicao + noValor;
+        if (!textoDaCondicao(extra).isEmpty())
+            filtro = QLatin1Char('(') + naEmpresa + QLatin1Char(')') + trechoExtra(extra, destino);
         else if (comValor)
             filtro = naEmpresa + QStringLiteral(" and ") +
                      dialeto::exigeIdentificador(origem.AutoIncremento.trimmed()) +
-                     QStringLiteral(" = ") + destino.ParametroCondicao(codigo) + noValor;
+                     QStringLiteral(" = ") + destino.ParametroCondicao(codigo) +
+                     trechoExtra(extra, destino);
         else
             filtro = QLatin1Char('(') + naEmpresa + QStringLiteral(") and (") +
                      dialeto::exigeIdentificador(origem.AutoIncremento.trimmed()) +
@@ -234,7 +297,7 @@ void SincronizaCadastroComCodigoString(const QString& tabela, const QString& cod
 
 void SincronizaExcluir(TTB& origem, const QString& tabela, const QString& campoChave,
                        const QVariant& valor, const QString& coluna,
-                       const CamposValores& condicaoExtra, int empresa, bool verificaPrincipal)
+                       const CondicaoExtra& condicaoExtra, int empresa, bool verificaPrincipal)
 {
     if (!valor.isValid() || valor.isNull())
         throw Exception(QStringLiteral("Erro na chamada da função de sincronismo") + tabela);
@@ -246,12 +309,11 @@ void SincronizaExcluir(TTB& origem, const QString& tabela, const QString& campoC
                   QStringLiteral(" where ") + dialeto::exigeIdentificador(campoChave.trimmed()) +
                   QStringLiteral(" = :pVALOR and not(cod_empresa = %1) ").arg(empresa);
     QList<std::pair<QString, QVariant>> valores{{QStringLiteral("pVALOR"), valor}};
-    for (const auto& [campo, valorExtra] : condicaoExtra) {
+    sql += trechoExtra(condicaoExtra, [&](const QVariant& valorExtra) {
         const QString parametro = QStringLiteral("pEXTRA%1").arg(valores.size());
-        sql += QStringLiteral(" and ") + dialeto::exigeIdentificador(campo.trimmed()) +
-               QStringLiteral(" = :") + parametro;
         valores.append({parametro, valorExtra});
-    }
+        return QLatin1Char(':') + parametro;
+    });
     executaComValores(origem.Connection(), sql, valores);
 }
 

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <initializer_list>
 #include <utility>
 
 namespace platform {
@@ -25,6 +26,27 @@ class TTB;
 // joined by "and". The names must be plain names; the values are bound.
 using CamposValores = QList<std::pair<QString, QVariant>>;
 
+// What a caller adds to the condition that finds the other companies' rows: a condition
+// the program writes ("SITUACAO IN ('A', 'B')", "OBS IS NULL OR OBS = ''"), taken as it is
+// written inside its own parentheses (an "and" written before it is dropped), and fields
+// that must hold given values, bound. Either may be empty; with both, a row must match
+// both. The text must be one condition: a text whose parentheses do not pair up, or that
+// holds ";" or a comment outside its quoted texts, is refused.
+struct CondicaoExtra {
+    CondicaoExtra() = default;
+    CondicaoExtra(const QString& condicao) : Texto(condicao) {}
+    CondicaoExtra(const char* condicao) : Texto(QString::fromUtf8(condicao)) {}
+    CondicaoExtra(const CamposValores& campos) : Campos(campos) {}
+    CondicaoExtra(std::initializer_list<std::pair<QString, QVariant>> campos) : Campos(campos) {}
+    CondicaoExtra(const QString& condicao, const CamposValores& campos)
+        : Texto(condicao), Campos(campos)
+    {
+    }
+
+    QString Texto;
+    CamposValores Campos;
+};
+
 // True when the TEMPRESA row of company 1 holds 1 in `coluna`.
 bool ConfiguradoSincronizacao(TQEPConnection* conexao, const QString& coluna);
 // The same on the table's connection, and the table's current "codigo" is 1.
@@ -36,11 +58,12 @@ bool ValidaSincronizacao(TTB& tabela, const QString& coluna);
 // or a switch that is off, changes nothing. A field that refuses its value is passed
 // over; a failing post or apply reaches the caller, the companies before it done.
 void SincronizaCadastro(const QString& tabela, int naoUsado, const QString& coluna, TTB& origem,
-                        const CamposValores& condicaoExtra = {});
+                        const CondicaoExtra& condicaoExtra = {});
 // The same for tables whose rows are told apart by a text code (the source's AutoIncremento
-// field) or by the caller's condition: `condicao` (A) is a condition the program writes;
-// `valor` (C), when given, is the value `campo` (B) must hold. With A the copy is found by
-// A (and B = C); without A, by the code (and B = C). A value without a field raises.
+// field) or by the caller's condition: `condicao` (A) is a condition the program writes,
+// taken as CondicaoExtra takes its text; `valor` (C), when given, is the value `campo` (B)
+// must hold. With A the copy is found by A (and B = C); without A, by the code (and
+// B = C). A value without a field raises.
 void SincronizaCadastroComCodigoString(const QString& tabela, const QString& codigo,
                                        const QString& coluna, TTB& origem, const QVariant& valor,
                                        const QString& campo, const QString& condicao);
@@ -50,7 +73,7 @@ void SincronizaCadastroComCodigoString(const QString& tabela, const QString& cod
 // for a null value. With `verificaPrincipal`, only while the source stands on company 1.
 void SincronizaExcluir(TTB& origem, const QString& tabela, const QString& campoChave,
                        const QVariant& valor, const QString& coluna,
-                       const CamposValores& condicaoExtra, int empresa, bool verificaPrincipal);
+                       const CondicaoExtra& condicaoExtra, int empresa, bool verificaPrincipal);
 // Deletes the rows of that code from every company (no company condition).
 void SincronizaExcluirComCodigoString(TTB& origem, const QString& tabela, const QString& coluna,
                                       const QString& codigo);

@@ -2,6 +2,7 @@
 
 #include <QFocusEvent>
 
+#include "framework/ui/dataaware/TBFrame.h"
 #include "platform/dataset/Field.h"
 
 namespace zol {
@@ -21,8 +22,9 @@ QString descricaoDoItem(const QString& item)
 
 }  // namespace
 
-TTBComboBox::TTBComboBox(QWidget* parent) : QComboBox(parent)
+TTBComboBox::TTBComboBox(QWidget* parent) : QComboBox(parent), TBFramedControl(this)
 {
+    EstiloPlano(*this);
     FLink.onShow = [this] { mostraCampo(); };
     connect(this, &QComboBox::activated, this, &TTBComboBox::aoEscolher);
 }

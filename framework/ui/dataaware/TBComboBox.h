@@ -3,13 +3,14 @@
 #include <QComboBox>
 #include <QStringList>
 
+#include "framework/ui/dataaware/TBFrame.h"
 #include "framework/ui/dataaware/TBSupport.h"
 
 namespace zol {
 
 // The data-entry combo box. Each item is "description" or "description<TAB>value": the
-// list shows descriptions and the bound field holds values.
-class TTBComboBox : public QComboBox, public TBFieldControl {
+// list shows descriptions and the bound field holds values. It takes the flat look.
+class TTBComboBox : public QComboBox, public TBFieldControl, public TBFramedControl {
     Q_OBJECT
     Q_PROPERTY(QString DataField READ DataField WRITE setDataField)
     Q_PROPERTY(QStringList Items READ Items WRITE setItems)

@@ -137,6 +137,11 @@ void TTBCustom::set_NomeTabela(const QString& nome)
     XTb->UserButtom2 = UserButtom2;
 }
 
+void TTBCustom::Ajusta(const QString&)
+{
+    EstiloAjusta(*this);
+}
+
 void TTBCustom::CriaTabela()
 {
     if (!XTb && !FTBEmpresa)

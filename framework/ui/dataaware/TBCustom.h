@@ -93,6 +93,9 @@ public:
 
     static QString mensagemPadrao() { return QStringLiteral("Código não encontrado!"); }
 
+    // The look only (EstiloAjusta): the dictionary's read-only, mask and description are
+    // not taken.
+    Q_INVOKABLE void Ajusta(const QString& PTabela = QString()) override;
     Q_INVOKABLE void CriaTabela();  // the search and company tables, when neither exists
     Q_INVOKABLE void DropDown();    // the search
 

@@ -4,6 +4,7 @@
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QMenu>
+#include <QTextCharFormat>
 #include <QToolButton>
 #include <QWidgetAction>
 #include <algorithm>
@@ -13,8 +14,9 @@
 
 namespace zol {
 
-TTBData::TTBData(QWidget* parent) : QDateTimeEdit(parent)
+TTBData::TTBData(QWidget* parent) : QDateTimeEdit(parent), TBFramedControl(this)
 {
+    EstiloPlano(*this);
     setCalendarPopup(true);
     calendarWidget()->setVerticalHeaderFormat(QCalendarWidget::ISOWeekNumbers);
     // The calendar's year button would open a spin box; it opens the list of years instead.
@@ -23,6 +25,8 @@ TTBData::TTBData(QWidget* parent) : QDateTimeEdit(parent)
     FBotaoAno = calendarWidget()->findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton"));
     if (FBotaoAno)
         FBotaoAno->installEventFilter(this);
+    calendarWidget()->installEventFilter(this);
+    connect(calendarWidget(), &QCalendarWidget::currentPageChanged, this, &TTBData::marcaDias);
     // The earliest date stands for "no date", shown blank.
     setMinimumDateTime(QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
     setSpecialValueText(QStringLiteral(" "));
@@ -74,8 +78,32 @@ void TTBData::MostraPopupAno()
     FPopupAno->popup(ancora->mapToGlobal(QPoint(0, ancora->height())));
 }
 
+void TTBData::AtualizaEstadoDosDias()
+{
+    marcaDias(calendarWidget()->yearShown(), calendarWidget()->monthShown());
+}
+
+void TTBData::marcaDias(int ano, int mes)
+{
+    QCalendarWidget* calendario = calendarWidget();
+    calendario->setDateTextFormat(QDate(), QTextCharFormat());  // the last month's go
+    if (!OnEstadoDosDias)
+        return;
+    QList<int> dias;
+    if (!executaOuAvisa([&] { dias = OnEstadoDosDias(*this, ano, mes); }))
+        return;
+    QTextCharFormat negrito;
+    negrito.setFontWeight(QFont::Bold);
+    for (int dia : dias)
+        if (const QDate data(ano, mes, dia); data.isValid())
+            calendario->setDateTextFormat(data, negrito);
+}
+
 bool TTBData::eventFilter(QObject* watched, QEvent* event)
 {
+    // The calendar may open on the month it showed last: its states are asked again.
+    if (watched == calendarWidget() && event->type() == QEvent::Show)
+        AtualizaEstadoDosDias();
     if (watched == FBotaoAno && (event->type() == QEvent::MouseButtonPress ||
                                  event->type() == QEvent::MouseButtonRelease)) {
         if (event->type() == QEvent::MouseButtonPress)

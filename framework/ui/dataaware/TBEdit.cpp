@@ -2,7 +2,6 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QStyleOptionFrame>
 
 #include "framework/library/DictionaryTypes.h"
@@ -14,7 +13,7 @@
 
 namespace zol {
 
-TTBEdit::TTBEdit(QWidget* parent) : QLineEdit(parent)
+TTBEdit::TTBEdit(QWidget* parent) : QLineEdit(parent), TBFramedControl(this)
 {
     setFrame(true);
     FLink.onShow = [this] { mostraCampo(); };
@@ -37,14 +36,6 @@ void TTBEdit::setPicture(const QString& mascara)
     }
 }
 
-void TTBEdit::applyFrame()
-{
-    setFrame(!Frame.Enabled);
-    const int margem = Frame.Enabled ? 2 : 0;
-    setTextMargins(margem, margem, margem, margem);
-    update();
-}
-
 void TTBEdit::initStyleOption(QStyleOptionFrame* option) const
 {
     QLineEdit::initStyleOption(option);
@@ -52,42 +43,9 @@ void TTBEdit::initStyleOption(QStyleOptionFrame* option) const
         option->palette.setColor(QPalette::Base, toQColor(Frame.NonFocusColor));
 }
 
-void TTBEdit::paintEvent(QPaintEvent* event)
-{
-    QLineEdit::paintEvent(event);
-    if (!Frame.Enabled)
-        return;
-    const bool foco = hasFocus();
-    const int lados = foco ? Frame.FocusBorders : Frame.NonFocusBorders;
-    const TBFrame::Style estilo = foco ? Frame.FocusStyle : Frame.NonFocusStyle;
-    QPainter p(this);
-    // An etched side is a dark line with a light one just inside it.
-    auto desenha = [&](const QRect& r, const QColor& cor) {
-        p.setPen(cor);
-        if (lados & TBFrame::LeftBorder)
-            p.drawLine(r.topLeft(), r.bottomLeft());
-        if (lados & TBFrame::TopBorder)
-            p.drawLine(r.topLeft(), r.topRight());
-        if (lados & TBFrame::RightBorder)
-            p.drawLine(r.topRight(), r.bottomRight());
-        if (lados & TBFrame::BottomBorder)
-            p.drawLine(r.bottomLeft(), r.bottomRight());
-    };
-    const QRect fora = rect();
-    if (estilo == TBFrame::Etched) {
-        desenha(fora.adjusted(1, 1, 0, 0), palette().color(QPalette::Light));
-        desenha(fora.adjusted(0, 0, -1, -1), palette().color(QPalette::Dark));
-    } else {
-        desenha(fora, palette().color(QPalette::Shadow));
-    }
-}
-
 void TTBEdit::Ajusta(const QString&)
 {
-    Frame.NonFocusBorders = TBFrame::BottomBorder;
-    Frame.NonFocusStyle = TBFrame::Box;
-    Frame.Enabled = false;
-    applyFrame();
+    EstiloAjusta(*this);
     const TSatrib* campo = campoDoDicionario(FLink.dataSource(), FLink.fieldName());
     if (!campo)
         return;
@@ -194,13 +152,8 @@ void TTBEdit::gravaCampo()
 
 void EstiloEdit(TTBEdit* edit)
 {
-    if (!edit)
-        return;
-    edit->Frame.NonFocusBorders = TBFrame::AllBorders;
-    edit->Frame.NonFocusStyle = TBFrame::Etched;
-    edit->Frame.Enabled = true;
-    edit->Frame.NonFocusColor = clWindow;
-    edit->applyFrame();
+    if (edit)
+        EstiloPlano(*edit);
 }
 
 }  // namespace zol

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 
+#include "framework/ui/dataaware/TBFrame.h"
 #include "framework/ui/dataaware/TBSupport.h"
 
 class QLabel;
@@ -14,7 +15,7 @@ class PictureValidator;
 
 // The data-entry edit of the framework's screens: bound to one field of a data source,
 // read-only and picture mask from the dictionary (Ajusta), focus colours from the library.
-class TTBEdit : public QLineEdit, public TBFieldControl {
+class TTBEdit : public QLineEdit, public TBFieldControl, public TBFramedControl {
     Q_OBJECT
     Q_PROPERTY(QString DataField READ DataField WRITE setDataField)
     Q_PROPERTY(QString Text READ text WRITE Digita)
@@ -41,17 +42,14 @@ public:
     const QString& Picture() const { return FPicture; }
     void setPicture(const QString& mascara);
 
-    // Read-only, picture mask and description of the bound field from the dictionary when
-    // the data source's dataset is a TTB; the argument is not used.
-    Q_INVOKABLE void Ajusta(const QString& PTabela = QString());
+    // The edit's own border (EstiloAjusta), then read-only, picture mask and description of
+    // the bound field from the dictionary when the data source's dataset is a TTB; the
+    // argument is not used.
+    Q_INVOKABLE virtual void Ajusta(const QString& PTabela = QString());
     void Loaded();
     Q_INVOKABLE void Exit() { DoExit(); }
     // The text as if the user had typed it (a script's Text): the field gets it on leaving.
     void Digita(const QString& texto);  // the leave handling, as when the focus goes
-
-    // Drawn only while enabled; applyFrame() after changing it.
-    TBFrame Frame;
-    void applyFrame();
 
 protected:
     // Focus entry and exit (the exit writes a pending edit into the field first).
@@ -60,7 +58,6 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
     void initStyleOption(QStyleOptionFrame* option) const override;
     void mostraCampo();
     void gravaCampo();

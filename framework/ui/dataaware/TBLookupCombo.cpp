@@ -26,10 +26,12 @@ private:
 
 TTBLookupCombo::TTBLookupCombo(QWidget* parent)
     : QComboBox(parent),
+      TBFramedControl(this),
       FFonteLookup(std::make_unique<platform::DataSource>()),
       FLinkLookup(std::make_unique<LinkTabela>(*this))
 {
     setEditable(true);
+    EstiloPlano(*this);
     lineEdit()->setReadOnly(true);
     setInsertPolicy(QComboBox::NoInsert);
     FLinkLookup->setDataSource(FFonteLookup.get());

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "framework/ui/dataaware/TBFrame.h"
 #include "framework/ui/dataaware/TBSupport.h"
 
 namespace zol {
@@ -11,8 +12,8 @@ namespace zol {
 // The drop-down list of the records of a lookup table: it shows DisplayField, and the
 // bound field (or, unbound, the box itself) takes the LookupField value of the record the
 // user picks; the lookup table moves to that record, as it does to the bound field's value
-// when the record shown changes.
-class TTBLookupCombo : public QComboBox, public TBFieldControl {
+// when the record shown changes. It takes the flat look.
+class TTBLookupCombo : public QComboBox, public TBFieldControl, public TBFramedControl {
     Q_OBJECT
     Q_PROPERTY(QString DataField READ DataField WRITE setDataField)
     Q_PROPERTY(QString LookupField READ LookupField WRITE setLookupField)

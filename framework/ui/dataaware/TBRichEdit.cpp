@@ -24,8 +24,9 @@ void copia(const QTextDocument& de, QTextDocument& para)
 
 }  // namespace
 
-TTBRichEdit::TTBRichEdit(QWidget* parent) : TRichTextEdit(parent)
+TTBRichEdit::TTBRichEdit(QWidget* parent) : TRichTextEdit(parent), TBFramedControl(this)
 {
+    EstiloPlano(*this);
     setFont(QFont(QStringLiteral("Arial"), 8));
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     FLink.onShow = [this] { mostraCampo(); };
@@ -35,6 +36,7 @@ TTBRichEdit::TTBRichEdit(QWidget* parent) : TRichTextEdit(parent)
 
 void TTBRichEdit::Ajusta(const QString& pTabela)
 {
+    EstiloAjusta(*this);
     if (!dynamic_cast<const TTB*>(FLink.dataSet()))
         return;
     const TSatrib* campo = campoDoDicionario(pTabela, FLink.fieldName());

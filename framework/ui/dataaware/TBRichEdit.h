@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "framework/library/Types.h"
+#include "framework/ui/dataaware/TBFrame.h"
 #include "framework/ui/dataaware/TBSupport.h"
 #include "framework/ui/editors/RichTextEdit.h"
 
@@ -10,16 +11,17 @@ class QDialog;
 
 namespace zol {
 
-// The data-entry rich-text box: shows and writes the field's RTF (see RichText.h). Its
-// larger editor dialog (Execute) edits the same document.
-class TTBRichEdit : public TRichTextEdit, public TBFieldControl {
+// The data-entry rich-text box, in the flat look: shows and writes the field's RTF (see
+// RichText.h). Its larger editor dialog (Execute) edits the same document.
+class TTBRichEdit : public TRichTextEdit, public TBFieldControl, public TBFramedControl {
     Q_OBJECT
 public:
     explicit TTBRichEdit(QWidget* parent = nullptr);
 
     static QString tituloDoEditor() { return QStringLiteral("Editor de Texto do Sistema"); }
 
-    // Read-only from the dictionary: the field looked up in the given table.
+    // The edit's Ajusta look (EstiloAjusta), then read-only from the dictionary: the field
+    // looked up in the given table.
     void Ajusta(const QString& pTabela);
     // With a bound dataset the box is read-only exactly while the dataset browses; then the
     // editor dialog; true when it closed with OK (its text is then the box's).

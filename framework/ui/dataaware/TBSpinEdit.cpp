@@ -7,8 +7,9 @@
 
 namespace zol {
 
-TTBSpinEdit::TTBSpinEdit(QWidget* parent) : QDoubleSpinBox(parent)
+TTBSpinEdit::TTBSpinEdit(QWidget* parent) : QDoubleSpinBox(parent), TBFramedControl(this)
 {
+    EstiloPlano(*this);
     setDecimals(0);
     setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
     FLink.onShow = [this] { mostraCampo(); };

@@ -2,12 +2,13 @@
 
 #include <QDoubleSpinBox>
 
+#include "framework/ui/dataaware/TBFrame.h"
 #include "framework/ui/dataaware/TBSupport.h"
 
 namespace zol {
 
-// The data-entry number box with up and down buttons.
-class TTBSpinEdit : public QDoubleSpinBox, public TBFieldControl {
+// The data-entry number box with up and down buttons, in the flat look.
+class TTBSpinEdit : public QDoubleSpinBox, public TBFieldControl, public TBFramedControl {
     Q_OBJECT
     Q_PROPERTY(QString DataField READ DataField WRITE setDataField)
     Q_PROPERTY(double Value READ value WRITE setValue)

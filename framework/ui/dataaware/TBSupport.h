@@ -79,25 +79,6 @@ protected:
     bool FModificado = false;  // the user changed the value since the field was shown
 };
 
-// The frame the family's edits can draw in place of their own border: which sides show
-// while focused and while not, in which style, and the background while not focused.
-struct TBFrame {
-    enum Border {
-        LeftBorder = 0x1,
-        TopBorder = 0x2,
-        RightBorder = 0x4,
-        BottomBorder = 0x8,
-        AllBorders = 0xF
-    };
-    enum Style { Box, Etched };
-    bool Enabled = false;
-    int NonFocusBorders = BottomBorder;
-    int FocusBorders = AllBorders;
-    Style NonFocusStyle = Box;
-    Style FocusStyle = Box;
-    TColor NonFocusColor = clWindow;
-};
-
 // An edit whose typed letters become capitals as they are typed (the caret stays put).
 void entradaMaiuscula(QLineEdit& edit);
 

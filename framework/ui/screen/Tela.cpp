@@ -19,6 +19,8 @@
 #include "framework/ui/controls/QEPcxPageControl.h"
 #include "framework/ui/controls/QEPdxLayoutControl.h"
 #include "framework/ui/routines/Screens.h"
+#include "framework/ui/screen/ScreenImages.h"
+#include "framework/ui/screen/ScriptStyler.h"
 #include "framework/ui/screen/UserDefinedFields.h"
 #include "framework/ui/script/ScriptEngine.h"
 #include "framework/ui/script/ScriptLibraries.h"
@@ -78,11 +80,18 @@ bool podeTerFoco(const QWidget* controle)
 }  // namespace
 
 TTTela::TTTela(QWidget* owner)
-    : QWidget(owner, Qt::Window), FAdm(new TAdm(this)), FScripter(new ScriptEngine(this))
+    : QWidget(owner, Qt::Window),
+      FImageList1(new ImageListComponent(QStringLiteral("ImageList1"), 16, 16, this)),
+      FMemoStyler(new ScriptStyler(this)),
+      FScripter(new ScriptEngine(this)),
+      FAdm(new TAdm(this)),
+      FImgButtons(new ImageListComponent(QStringLiteral("ImgButtons"), 16, 16, this))
 {
     MarcaFormulario(this);
-    FAdm->setObjectName(QStringLiteral("Adm"));
+    FMemoStyler->setObjectName(QStringLiteral("MemoStyler"));
     FScripter->setObjectName(QStringLiteral("Scripter"));
+    FAdm->setObjectName(QStringLiteral("Adm"));
+    CarregaImagensBotoes(*FImgButtons);
     setWindowTitle(QStringLiteral("TTela"));
     setBackgroundRole(QPalette::Window);
     QFont fonte(QStringLiteral("Verdana"));

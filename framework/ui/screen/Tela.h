@@ -22,7 +22,9 @@ class DataSource;
 
 namespace zol {
 
+class ImageListComponent;
 class ScriptEngine;
+class ScriptStyler;
 class TTB;
 
 // Modal results as the screens return them.
@@ -75,10 +77,15 @@ public:
     QString Dev;
     std::vector<ScriptEngine*> xscript;  // engines of descendants; not owned
 
-    // The screen's own script engine.
+    // The screen's components, in the order they are made (each under its own name): the
+    // form's image list (empty, 16x16, for descendants), the script editor's styler, the
+    // screen's script engine, the access level and the 17 button pictures of 16x16 in
+    // ImagemBotao's order.
+    ImageListComponent* ImageList1() const { return FImageList1; }
+    ScriptStyler* MemoStyler() const { return FMemoStyler; }
     ScriptEngine& Scripter() const { return *FScripter; }
-
     TAdm* Adm() const { return FAdm; }
+    ImageListComponent* ImgButtons() const { return FImgButtons; }
     bool KeyPreview() const { return FKeyPreview; }
     void setKeyPreview(bool on) { FKeyPreview = on; }
     bool Scaled() const { return FScaled; }
@@ -165,8 +172,11 @@ private:
     void criaCampoPersonalizado(platform::DataSource* fonte, QWidget* referencia, int posicao,
                                 const QString& campo);
 
-    TAdm* FAdm;
+    ImageListComponent* FImageList1;
+    ScriptStyler* FMemoStyler;
     ScriptEngine* FScripter;
+    TAdm* FAdm;
+    ImageListComponent* FImgButtons;
     bool preparaScript();
 
     std::unique_ptr<QStringList> xAutoCompletion;

@@ -38,7 +38,7 @@ protected:
         while (q.next()) {
             QStringList colunas;
             for (int i = 0; i < q.record().count(); ++i)
-                colunas << q.value(i).toString();
+                colunas << (q.isNull(i) ? QStringLiteral("null") : q.value(i).toString());
             todas << colunas.join('|');
         }
         return todas;
@@ -144,6 +144,110 @@ TEST_P(CompanySync, CallerValuesAreBoundNeverPasted)
     SincronizaExcluir(*tb, "TUNIDADE", "CODIGO", 15, "SINC_TUNIDADE", {{"DESCRICAO", "Caixa"}}, 1,
                       false);
     EXPECT_EQ(count("TUNIDADE"), 0);
+}
+
+// The program's own conditions, in every form the routines' callers write, pick the
+// other companies' rows the same way in the three routines that take one: the text is
+// taken as written, inside its own parentheses, and a field given with a value is bound.
+// Company 1 holds the master row; company 2 an old copy, company 3 a row of its own.
+TEST_P(CompanySync, TheCallersConditionPicksTheSameRowsInTheThreeRoutines)
+{
+    struct Caso {
+        const char* nome;
+        QString texto;
+        CamposValores campos;
+        QList<int> escolhidas;  // the companies whose row the condition picks
+    };
+    const Caso casos[] = {
+        {"IN", "NOME IN ('Antigos', 'Velhos')", {}, {2}},
+        {"<>", "NOME <> 'Proprios'", {}, {2}},
+        {"LIKE", "NOME LIKE 'Ant%'", {}, {2}},
+        {"written after an and", " AND NOME LIKE 'Ant%'", {}, {2}},
+        {"IS NULL", "NIVEL IS NULL", {}, {2}},
+        // Without its parentheses the OR would reach company 1's own row.
+        {"OR", "NIVEL IS NULL OR NOME = 'Acabados'", {}, {2}},
+        {"OR of two", "NOME = 'Antigos' OR NIVEL = 3", {}, {2, 3}},
+        {"parentheses in a text", "NOME <> 'a)'' OR (''b'", {}, {2, 3}},
+        {"field and value", "", {{"NIVEL", 3}}, {3}},
+        {"text and field", "NOME LIKE 'P%'", {{"NIVEL", 3}}, {3}},
+        {"text and field, no row", "NOME LIKE 'Ant%'", {{"NIVEL", 3}}, {}},
+    };
+    const QStringList antes{"1|Acabados|1", "2|Antigos|null", "3|Proprios|3"};
+    auto prepara = [&] {
+        execute("DELETE FROM TGRUPO");
+        execute(
+            "INSERT INTO TGRUPO (COD_EMPRESA, CODIGO, NOME, NIVEL) VALUES (1, 'A1', "
+            "'Acabados', 1)");
+        execute("INSERT INTO TGRUPO (COD_EMPRESA, CODIGO, NOME) VALUES (2, 'A1', 'Antigos')");
+        execute(
+            "INSERT INTO TGRUPO (COD_EMPRESA, CODIGO, NOME, NIVEL) VALUES (3, 'A1', "
+            "'Proprios', 3)");
+        presenter.shown.clear();
+        auto grupo = aberta("TGRUPO");
+        EXPECT_TRUE(grupo->locate("COD_EMPRESA;CODIGO", QVariantList{1, "A1"}));
+        return grupo;
+    };
+    const auto linhasDoGrupo = [&] {
+        return linhas("select COD_EMPRESA, NOME, NIVEL from TGRUPO order by COD_EMPRESA");
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const CondicaoExtra condicao(caso.texto, caso.campos);
+        QStringList copiadas{antes[0]}, restantes{antes[0]};
+        for (int empresa : {2, 3}) {
+            const bool escolhida = caso.escolhidas.contains(empresa);
+            // A company whose row the condition leaves out gets a new copy, which its own
+            // row's key refuses: reported, the row kept.
+            copiadas << (escolhida ? QStringLiteral("%1|Acabados|1").arg(empresa)
+                                   : antes[empresa - 1]);
+            if (!escolhida)
+                restantes << antes[empresa - 1];
+        }
+        const int recusadas = 2 - int(caso.escolhidas.size());
+
+        auto grupo = prepara();
+        SincronizaCadastro("TGRUPO", 0, "SINC_TGRUPO", *grupo, condicao);
+        EXPECT_EQ(linhasDoGrupo(), copiadas) << "SincronizaCadastro";
+        EXPECT_EQ(presenter.shown.size(), recusadas) << "SincronizaCadastro";
+
+        grupo = prepara();
+        const auto [campo, valor] =
+            caso.campos.isEmpty() ? std::pair<QString, QVariant>() : caso.campos.first();
+        SincronizaCadastroComCodigoString("TGRUPO", "A1", "SINC_TGRUPO", *grupo, valor, campo,
+                                          caso.texto);
+        EXPECT_EQ(linhasDoGrupo(), copiadas) << "SincronizaCadastroComCodigoString";
+        EXPECT_EQ(presenter.shown.size(), recusadas) << "SincronizaCadastroComCodigoString";
+
+        grupo = prepara();
+        SincronizaExcluir(*grupo, "TGRUPO", "CODIGO", "A1", "SINC_TGRUPO", condicao, 1, false);
+        EXPECT_EQ(linhasDoGrupo(), restantes) << "SincronizaExcluir";
+    }
+}
+
+// A condition is one condition: a text that would reach past the parentheses it is put in,
+// or end the statement, is refused by each routine before any company is touched.
+TEST_P(CompanySync, AConditionThatIsNotOneConditionIsRefused)
+{
+    execute("INSERT INTO TGRUPO (COD_EMPRESA, CODIGO, NOME) VALUES (1, 'A1', 'Acabados')");
+    execute("INSERT INTO TGRUPO (COD_EMPRESA, CODIGO, NOME) VALUES (2, 'A1', 'Antigos')");
+    auto grupo = aberta("TGRUPO");
+    ASSERT_TRUE(grupo->locate("COD_EMPRESA;CODIGO", QVariantList{1, "A1"}));
+    const QStringList antes = linhas("select COD_EMPRESA, NOME from TGRUPO order by COD_EMPRESA");
+    for (const QString& texto :
+         {QStringLiteral("NOME = 'x') OR (1 = 1"), QStringLiteral("NOME = 'x' OR 1 = 1)"),
+          QStringLiteral("(NOME = 'x'"), QStringLiteral("NOME = 'x'; DELETE FROM TGRUPO"),
+          QStringLiteral("NOME = 'x' -- "), QStringLiteral("NOME = 'x' /* */"),
+          QStringLiteral("NOME = 'x"), QStringLiteral("NOME = 'x\\' OR 1 = 1 OR NOME = '")}) {
+        SCOPED_TRACE(texto.toStdString());
+        EXPECT_THROW(SincronizaCadastro("TGRUPO", 0, "SINC_TGRUPO", *grupo, texto), Exception);
+        EXPECT_THROW(
+            SincronizaCadastroComCodigoString("TGRUPO", "A1", "SINC_TGRUPO", *grupo, {}, {}, texto),
+            Exception);
+        EXPECT_THROW(
+            SincronizaExcluir(*grupo, "TGRUPO", "CODIGO", "A1", "SINC_TGRUPO", texto, 1, false),
+            Exception);
+        EXPECT_EQ(linhas("select COD_EMPRESA, NOME from TGRUPO order by COD_EMPRESA"), antes);
+    }
 }
 
 TEST_P(CompanySync, DeletingRemovesTheOtherCompaniesRows)

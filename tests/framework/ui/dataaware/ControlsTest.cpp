@@ -1,11 +1,13 @@
 // The data-aware controls of the TB family over a real table: binding, the dictionary's
-// read-only and masks, focus colours, the check box's values and the navigator's buttons.
+// read-only and masks, focus colours, the flat frame, the date box's calendar, the check
+// box's values and the navigator's buttons.
 
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QFocusEvent>
 #include <QFormLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
@@ -19,6 +21,7 @@
 #include "framework/ui/dataaware/PictureMask.h"
 #include "framework/ui/dataaware/TBCheckBox.h"
 #include "framework/ui/dataaware/TBComboBox.h"
+#include "framework/ui/dataaware/TBCustom.h"
 #include "framework/ui/dataaware/TBData.h"
 #include "framework/ui/dataaware/TBEdit.h"
 #include "framework/ui/dataaware/TBImage.h"
@@ -159,6 +162,49 @@ TEST_F(Controls, AjustaTakesReadOnlyMaskAndDescriptionFromTheDictionary)
     solto.setDataField("CUSTO");
     solto.Ajusta();
     EXPECT_FALSE(solto.isReadOnly());
+}
+
+// Ajusta gives each edit its own border back; the plain edit then takes read-only, mask and
+// description from the dictionary, the code look-up edit only the look.
+TEST_F(Controls, AjustaOfTheCodeLookUpEditGivesOnlyTheLook)
+{
+    struct Caso {
+        const char* nome;
+        std::function<std::unique_ptr<TTBEdit>()> cria;
+        bool doDicionario;
+    };
+    const Caso casos[] = {
+        {"TTBEdit", [] { return std::make_unique<TTBEdit>(); }, true},
+        {"TTBCustom", [] { return std::make_unique<TTBCustom>(); }, false},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        std::unique_ptr<TTBEdit> unidade = caso.cria(), custo = caso.cria();
+        for (auto [edit, campo] : {std::pair{unidade.get(), "UNIDADE"}, {custo.get(), "CUSTO"}}) {
+            edit->setDataSource(&ds);
+            edit->setDataField(campo);
+            EstiloEdit(edit);
+            edit->Ajusta();
+            EXPECT_FALSE(edit->Frame.Enabled) << campo;
+            EXPECT_EQ(edit->Frame.NonFocusBorders, TBFrame::BottomBorder) << campo;
+            EXPECT_EQ(edit->Frame.NonFocusStyle, TBFrame::Box) << campo;
+            EXPECT_TRUE(edit->hasFrame()) << campo << ": its own border";
+        }
+        EXPECT_EQ(unidade->Picture(), caso.doDicionario ? "*!" : "");
+        EXPECT_EQ(unidade->_Descricao, caso.doDicionario ? "UNIDADE" : "");
+        EXPECT_EQ(custo->isReadOnly(), caso.doDicionario);
+        EXPECT_EQ(custo->focusPolicy() == Qt::ClickFocus, caso.doDicionario);
+    }
+
+    // The rich edit's Ajusta gives the same look before its dictionary read-only.
+    TTBRichEdit rico;
+    rico.setDataSource(&ds);
+    rico.setDataField("CUSTO");
+    ASSERT_TRUE(rico.Frame.Enabled);
+    rico.Ajusta("TPRODUTO");
+    EXPECT_FALSE(rico.Frame.Enabled);
+    EXPECT_NE(rico.frameShape(), QFrame::NoFrame);
+    EXPECT_TRUE(rico.isReadOnly());
 }
 
 TEST(PictureValidator, ReadsTheDictionarysMasks)
@@ -473,6 +519,112 @@ TEST_F(Controls, EstiloEditDrawsAnEtchedFrameWhileNotFocused)
     EXPECT_TRUE(edit->hasFrame());
 }
 
+// The family's boxes take the flat look: no border of their own, all four sides etched
+// while not focused and in box style while focused, drawn over everything the box holds
+// (its line edit, its buttons, its scroll bar).
+TEST_F(Controls, EveryBoxDrawsTheFlatFrame)
+{
+    struct Caso {
+        const char* nome;
+        std::function<QWidget*(QWidget*)> cria;
+        int altura;
+    };
+    const Caso casos[] = {
+        {"TTBComboBox",
+         [](QWidget* pai) {
+             auto* combo = new TTBComboBox(pai);
+             combo->setItems({"Ativo\t1", "Inativo\t0"});
+             return combo;
+         },
+         26},
+        {"TTBSpinEdit", [](QWidget* pai) { return new TTBSpinEdit(pai); }, 26},
+        {"TTBLookupCombo", [](QWidget* pai) { return new TTBLookupCombo(pai); }, 26},
+        {"TTBData", [](QWidget* pai) { return new TTBData(pai); }, 26},
+        {"TTBRichEdit", [](QWidget* pai) { return new TTBRichEdit(pai); }, 80},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        QWidget janela;
+        janela.resize(260, 140);
+        QWidget* controle = caso.cria(&janela);
+        controle->setGeometry(10, 10, 220, caso.altura);
+        auto* outro = new QLineEdit(&janela);
+        outro->setGeometry(10, 100, 100, 24);
+        janela.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+        outro->setFocus();
+        // Laid out again while shown, as a screen's layout does when it grows.
+        controle->resize(200, caso.altura);
+
+        // The colour of the four sides: the left and top ones at the edge, the right and
+        // bottom ones `recuo` pixels in; when given, the colour of the lines beside them.
+        const QPalette cores = controle->palette();
+        auto confere = [&](const char* momento, const QColor& lado, int recuo,
+                           const QColor& aoLado) {
+            const QImage imagem = controle->grab().toImage();
+            const int meio = imagem.height() / 2, x = 40;
+            const int direita = imagem.width() - 1, baixo = imagem.height() - 1;
+            for (const QPoint& p : {QPoint(0, meio), QPoint(x, 0), QPoint(direita - recuo, meio),
+                                    QPoint(x, baixo - recuo)})
+                EXPECT_EQ(imagem.pixelColor(p).rgb(), lado.rgb())
+                    << momento << " at " << p.x() << "," << p.y();
+            if (aoLado.isValid())
+                for (const QPoint& p :
+                     {QPoint(1, meio), QPoint(x, 1), QPoint(direita, meio), QPoint(x, baixo)})
+                    EXPECT_EQ(imagem.pixelColor(p).rgb(), aoLado.rgb())
+                        << momento << " beside at " << p.x() << "," << p.y();
+        };
+        // Etched: a dark line with a light one just inside it.
+        confere("not focused", cores.color(QPalette::Dark), 1, cores.color(QPalette::Light));
+        controle->setFocus();
+        ASSERT_TRUE(controle->isAncestorOf(QApplication::focusWidget()) || controle->hasFocus());
+        confere("focused", cores.color(QPalette::Shadow), 0, QColor());
+    }
+}
+
+// The calendar of the date box shows week numbers and the days the screen says are
+// marked, asked again for each month it turns to.
+TEST_F(Controls, DateBoxCalendarShowsTheDayStates)
+{
+    QWidget janela;
+    auto* data = new TTBData(&janela);
+    data->setGeometry(10, 10, 160, 24);
+    data->setDate(QDate(2024, 5, 20));
+    QList<std::pair<int, int>> pedidos;
+    data->OnEstadoDosDias = [&](TTBData& Sender, int Ano, int Mes) {
+        EXPECT_EQ(&Sender, data);
+        pedidos.append({Ano, Mes});
+        return Mes == 5 ? QList<int>{3, 17} : QList<int>{1, 31};  // June has no 31st
+    };
+    QCalendarWidget* calendario = data->calendarWidget();
+    EXPECT_EQ(calendario->verticalHeaderFormat(), QCalendarWidget::ISOWeekNumbers);
+    auto negrito = [&](QDate dia) {
+        return calendario->dateTextFormat(dia).fontWeight() == QFont::Bold;
+    };
+
+    // The user opens the calendar from the box's button.
+    janela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+    QTest::mouseClick(data, Qt::LeftButton, {}, QPoint(data->width() - 6, data->height() / 2));
+    ASSERT_TRUE(calendario->isVisible());
+    EXPECT_EQ(pedidos, (QList<std::pair<int, int>>{{2024, 5}}));
+    EXPECT_TRUE(negrito(QDate(2024, 5, 3)));
+    EXPECT_TRUE(negrito(QDate(2024, 5, 17)));
+    EXPECT_FALSE(negrito(QDate(2024, 5, 4)));
+    EXPECT_FALSE(negrito(QDate(2024, 5, 20))) << "the chosen day is not a marked one";
+    tbtest::salvaImagem(*calendario->window(), QStringLiteral("tb_data_calendario"));
+
+    calendario->showNextMonth();
+    EXPECT_EQ(pedidos.last(), (std::pair<int, int>{2024, 6}));
+    EXPECT_FALSE(negrito(QDate(2024, 5, 3))) << "the last month's marks go";
+    EXPECT_TRUE(negrito(QDate(2024, 6, 1)));
+    EXPECT_FALSE(negrito(QDate(2024, 7, 1))) << "a day June does not have is passed over";
+
+    data->OnEstadoDosDias = nullptr;
+    data->AtualizaEstadoDosDias();
+    EXPECT_FALSE(negrito(QDate(2024, 6, 1)));
+}
+
 // ---------------------------------------------------------------- navigator
 
 TEST_F(Controls, NavigatorInsertButtonsAppendOnlyWhileBrowsing)
@@ -530,6 +682,14 @@ TEST_F(Controls, Screenshot)
     auto* data = new TTBData;
     data->set_DataEHora(true);
     auto* spin = new TTBSpinEdit;
+    auto familias = tabela("TFAMILIA");
+    familias->open();
+    auto* familia = new TTBLookupCombo;
+    familia->setLookupTable(familias.get());
+    familia->setLookupField("CODIGO");
+    familia->setDisplayField("NOME");
+    familia->setDataSource(&ds);
+    familia->setDataField("COD_FAMILIA");
     auto* caixa = new TTBCheckBox;
     caixa->setText("Ativo");
     caixa->setDataSource(&ds);
@@ -541,15 +701,17 @@ TEST_F(Controls, Screenshot)
     nav->setDataSource(&ds);
     form->addRow("Descrição", edit);
     form->addRow("Situação", combo);
+    form->addRow("Família", familia);
     form->addRow("Cadastro", data);
     form->addRow("Estoque", spin);
     form->addRow("", caixa);
     form->addRow("Observações", rico);
     form->addRow(nav);
-    janela.resize(560, 360);
+    janela.resize(560, 390);
     janela.show();
     tbtest::salvaImagem(janela, "tb_controles");
     EXPECT_EQ(edit->text(), "Parafuso");
+    EXPECT_EQ(familia->currentText(), "Fixadores");
 }
 
 }  // namespace

@@ -1,15 +1,21 @@
-// The base screen: its settings after creation, the resolution check, the posted
-// maximisation, modal showing, key preview and the focus operations across tab pages.
+// The base screen: its settings and components after creation, the resolution check, the
+// posted maximisation, modal showing, key preview and the focus operations across tab pages.
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSet>
+#include <QSyntaxHighlighter>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -22,6 +28,8 @@
 #include "framework/ui/controls/QEPdxLayoutControl.h"
 #include "framework/ui/grid/QEPcxGrid.h"
 #include "framework/ui/screen/DataSourceComponent.h"
+#include "framework/ui/screen/ScreenImages.h"
+#include "framework/ui/screen/ScriptStyler.h"
 #include "framework/ui/screen/Tela.h"
 #include "framework/ui/screen/UserDefinedFields.h"
 #include "framework/ui/script/ScriptEngine.h"
@@ -378,6 +386,108 @@ TEST_F(Tela, ScriptsSeeTheScreenItsComponentsAndTheCompanyModule)
         "dmEmpresa_TBEmpresa.objectName; }");
     tela.Scripter().Execute();
     EXPECT_EQ(tela.Scripter().CallFunction("f").toString(), "FMClientes|Ana|TBEmpresa");
+}
+
+TEST_F(Tela, TheScreenHoldsItsImageListsAndTheScriptEditorsStyler)
+{
+    TFMClientes tela;
+    QStringList proprios;
+    for (QObject* filho : tela.children())
+        if (!filho->isWidgetType())
+            proprios << filho->objectName();
+    EXPECT_EQ(proprios.mid(0, 5),
+              QStringList({"ImageList1", "MemoStyler", "Scripter", "Adm", "ImgButtons"}))
+        << "made in the order the screen declares them";
+
+    ImageListComponent* lista = tela.ImageList1();
+    ASSERT_NE(lista, nullptr);
+    EXPECT_EQ(lista->Count(), 0) << "the form's own list is for descendants";
+    EXPECT_EQ(QSize(lista->Width(), lista->Height()), QSize(16, 16));
+
+    ImageListComponent* botoes = tela.ImgButtons();
+    ASSERT_NE(botoes, nullptr);
+    ASSERT_EQ(botoes->Count(), 17);
+    EXPECT_EQ(kImagensBotoes, 17);
+    QSet<QByteArray> diferentes;
+    QWidget faixa;
+    faixa.setFixedSize(17 * 20 + 4, 24);
+    for (int i = 0; i < botoes->Count(); ++i) {
+        const QPixmap figura = botoes->Pixmap(i);
+        ASSERT_FALSE(figura.isNull()) << i;
+        EXPECT_EQ(figura.deviceIndependentSize().toSize(), QSize(16, 16)) << i;
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        figura.toImage().save(&buffer, "PNG");
+        diferentes.insert(bytes);
+        auto* rotulo = new QLabel(&faixa);
+        rotulo->setPixmap(figura);
+        rotulo->setGeometry(4 + i * 20, 4, 16, 16);
+    }
+    EXPECT_EQ(diferentes.size(), 17) << "a picture of its own for each button";
+    EXPECT_TRUE(botoes->Pixmap(17).isNull());
+    faixa.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&faixa));
+    testsupport::saveScreenshot(faixa, "TTTela-ImgButtons");
+
+    ScriptStyler* estilo = tela.MemoStyler();
+    ASSERT_NE(estilo, nullptr);
+    EXPECT_EQ(estilo->LineComment, "//");
+    EXPECT_EQ(estilo->CommentStart, "/*");
+    EXPECT_EQ(estilo->CommentEnd, "*/");
+    EXPECT_EQ(estilo->BlockStart, "{");
+    EXPECT_EQ(estilo->BlockEnd, "}");
+    EXPECT_EQ(estilo->DefaultExtension, ".psc");
+    EXPECT_EQ(estilo->Filter, "Scripts (*.psc)");
+    ASSERT_EQ(estilo->AutoCompletion.size(), 2);
+    EXPECT_EQ(estilo->AutoCompletion[0].Nome, "ShowMessage");
+    EXPECT_EQ(estilo->AutoCompletion[0].Parametros, "Msg: string");
+    EXPECT_EQ(estilo->AutoCompletion[1].Nome, "MessageDlg");
+    EXPECT_EQ(estilo->AutoCompletion[1].Parametros,
+              "Msg: string; DlgType: integer; Buttons: variant; HelpCtx: integer = 0");
+
+    // Every component is known to scripts and offered to the editor's completion.
+    tela.RegistraComponenteScript(tela.Scripter());
+    for (const char* nome : {"ImageList1", "MemoStyler", "ImgButtons"})
+        EXPECT_TRUE(tela.AutoCompletion()->contains(nome)) << nome;
+    tela.Scripter().SetSourceCode("function f() { return ImgButtons.Count + ImageList1.Width; }");
+    tela.Scripter().Execute();
+    EXPECT_EQ(tela.Scripter().CallFunction("f").toInt(), 33);
+}
+
+// What the styler does to an editor's script: words, block marks, comments (one that runs
+// over lines included) and texts each in their own look.
+TEST(ScriptStyler, ShowsAScriptInItsStyle)
+{
+    ScriptStyler estilo;
+    QTextDocument documento(
+        QStringLiteral("function f() { // nota\n"
+                       "  /* duas\n"
+                       "  linhas */ return 'if';\n"
+                       "}"));
+    estilo.Realca(&documento)->rehighlight();  // an editor's would run once events are handled
+    // The format over the text `trecho` of line `linha` (0 when it has none).
+    auto formato = [&](int linha, const QString& trecho) {
+        const QTextBlock bloco = documento.findBlockByNumber(linha);
+        const int inicio = bloco.text().indexOf(trecho);
+        EXPECT_GE(inicio, 0) << trecho.toStdString();
+        for (const QTextLayout::FormatRange& r : bloco.layout()->formats())
+            if (r.start <= inicio && inicio + trecho.size() <= r.start + r.length)
+                return r.format;
+        return QTextCharFormat();
+    };
+    EXPECT_EQ(formato(0, "function").fontWeight(), QFont::Bold);
+    EXPECT_EQ(formato(0, "f()").fontWeight(), QTextCharFormat().fontWeight()) << "a plain name";
+    EXPECT_EQ(formato(0, "{").fontWeight(), QFont::Bold);
+    const QColor verde = formato(0, "// nota").foreground().color();
+    EXPECT_TRUE(formato(0, "// nota").fontItalic());
+    EXPECT_EQ(formato(1, "/* duas").foreground().color(), verde);
+    EXPECT_EQ(formato(2, "linhas */").foreground().color(), verde);
+    EXPECT_FALSE(formato(2, "return").fontItalic()) << "the comment ended";
+    EXPECT_EQ(formato(2, "return").fontWeight(), QFont::Bold);
+    EXPECT_NE(formato(2, "'if'").foreground().color(), verde);
+    EXPECT_NE(formato(2, "'if'").fontWeight(), QFont::Bold) << "a word inside a text is text";
+    EXPECT_EQ(formato(3, "}").fontWeight(), QFont::Bold);
 }
 
 // A screen that keeps the company table its script hook was given each time.
