@@ -57,7 +57,8 @@ void TZOLcxFilterControl::setDataSet(TTB* Value)
         dialeto::exigeIdentificador(campo.trimmed());
         chaves << FTabela + QLatin1Char('.') + campo.trimmed();
     }
-    FListaSelect = FListaSelectTabelaPrincipal = chaves.join(QStringLiteral(", "));
+    FListaChaves = chaves.join(QStringLiteral(", "));
+    FListaSelect = FListaSelectTabelaPrincipal = FListaChaves;
 
     FSessaoVisao =
         FCodEmpresa > 0 && UsuarioSincronizado()
@@ -298,8 +299,13 @@ TInstrucaoFiltro TZOLcxFilterControl::Instrucao()
             instrucao.sql = QStringLiteral("select distinct ") + FListaSelectTabelaPrincipal + de;
             break;
         case crTotalRegistroTodasTabelas:
-        case crTotalRegistroTabelaPrincipal:
             instrucao.sql = QStringLiteral("select count(*) as total") + de;
+            break;
+        case crTotalRegistroTabelaPrincipal:
+            // The joins repeat a record once per descendant row: its key counts it once.
+            instrucao.sql = QStringLiteral("select count(*) as total from (select distinct ") +
+                            (FListaChaves.isEmpty() ? FListaSelectTabelaPrincipal : FListaChaves) +
+                            de + QStringLiteral(") PRINCIPAL");
             break;
     }
     return instrucao;

@@ -122,6 +122,7 @@ private:
     TTB* FDataSet = nullptr;
     QString FTabela;
     QString FCamposChave;
+    QString FListaChaves;  // the main table's key columns, as the select lists begin
     QString FListaSelect;
     QString FListaSelectTabelaPrincipal;
     QString FRelacionamento;
