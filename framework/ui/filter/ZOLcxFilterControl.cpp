@@ -1,5 +1,7 @@
 #include "framework/ui/filter/ZOLcxFilterControl.h"
 
+#include <QContextMenuEvent>
+
 #include "framework/data/Connection.h"
 #include "framework/data/Dialect.h"
 #include "framework/data/ZOLQuery.h"
@@ -30,6 +32,15 @@ TZOLcxFilterControl::~TZOLcxFilterControl()
 {
     FListaSelect.clear();
     FCamposVisiveis.clear();
+}
+
+void TZOLcxFilterControl::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The conditions' tree has no menu of its own, so a right click on it comes here too;
+    // the value editors keep theirs.
+    if (FPopupMenu)
+        FPopupMenu->popup(event->globalPos());
+    event->accept();
 }
 
 bool TZOLcxFilterControl::UsuarioSincronizado()
