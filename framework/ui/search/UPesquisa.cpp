@@ -270,6 +270,31 @@ QString TFMPesquisa::sessao(const QString& prefixo, const QString& tabela) const
 
 // ---------------------------------------------------------------- showing
 
+void TFMPesquisa::verificaProjeto() const
+{
+    if (mostrada_)
+        return;
+    if (TBGridPesq->_CarregarMenuVisoesLayout)
+        throw Exception(QStringLiteral("Deve inicar sem visão para não criar menu errado"));
+    if (TBPesquisa.afterScroll)
+        throw Exception(
+            QStringLiteral("TBPesquisa.AfterScroll deve ser informado via programacao"));
+}
+
+int TFMPesquisa::exec()
+{
+    // Before the modal loop sets anything up.
+    verificaProjeto();
+    return QDialog::exec();
+}
+
+void TFMPesquisa::setVisible(bool visible)
+{
+    if (visible)
+        verificaProjeto();
+    QDialog::setVisible(visible);
+}
+
 void TFMPesquisa::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
@@ -304,10 +329,10 @@ void TFMPesquisa::FormShow()
     BtnUserButton1->setVisible(!BtnUserButton1->text().isEmpty());
     BtnUserButton2->setVisible(!BtnUserButton2->text().isEmpty());
     if (XOcultarBotoesUsuario) {
-        TTB* tb = tabelaPesquisada();
-        if (BtnUserButton1->isVisible() && !(tb && tb->ForcarUserButton1))
+        TTB* tb = botoesForcados_ ? tabelaPesquisada() : nullptr;
+        if (!(tb && tb->ForcarUserButton1))
             BtnUserButton1->setVisible(false);
-        if (BtnUserButton2->isVisible() && !(tb && tb->ForcarUserButton2))
+        if (!(tb && tb->ForcarUserButton2))
             BtnUserButton2->setVisible(false);
     }
     if (QScreen* tela = screen()) {
@@ -331,7 +356,7 @@ void TFMPesquisa::FormActivate()
         if (RGAtivos->isHidden()) {
             // Widening alone stretches the group past the column it sits in until the
             // window is laid out again: lay it out now.
-            RGOpcao->setMinimumWidth(250);
+            RGOpcao->setMinimumWidth(larguraOpcoes_);
             principal_->activate();
         }
         focaAoAtivar();

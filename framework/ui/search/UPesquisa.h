@@ -36,6 +36,12 @@ public:
     explicit TFMPesquisa(QWidget* parent = nullptr);
     ~TFMPesquisa() override;
 
+    // The window is built for its own handlers: a results grid that loads a views menu before
+    // its columns exist, or a handler of the definitions' scrolling set by someone else, is a
+    // programming error. Either raises, and the window is not shown.
+    int exec() override;
+    void setVisible(bool visible) override;
+
     // The connections: the searched table's, and the one the definitions are read from.
     // A specialised search gives the table's to its own filter tables too.
     virtual void setConexoes(TConnection* tabela, TConnection* consultas);
@@ -108,7 +114,11 @@ protected:
     bool editorData_ =
         true;  // a definition on a date field gets the date editor, else the text editor stays
     bool ofereceAtivos_ = true;  // the active/inactive choice, when the table has INATIVO
-    QVBoxLayout* principal_;     // filter panels go in above the result grid
+    int larguraOpcoes_ = 250;    // of the match options, widened when the choice is hidden
+    // XOcultarBotoesUsuario spares a user button the searched table forces (ForcarUserButton1
+    // and 2); false: it hides both.
+    bool botoesForcados_ = true;
+    QVBoxLayout* principal_;  // filter panels go in above the result grid
 
     // Steps of showing: the first, before the definitions load, and the last.
     virtual void preparaJanela() {}
@@ -138,6 +148,7 @@ protected:
     void done(int result) override;
 
 private:
+    void verificaProjeto() const;
     void FormShow();
     void FormActivate();
     void FormCloseQuery();

@@ -66,6 +66,7 @@ TFMPesqFornecedor::TFMPesqFornecedor(QWidget* parent)
     prefixoLayout_ = QStringLiteral("PESQ_PADRAO_FORNECE");
     alturaRelativa_ = 0.8;
     editorData_ = false;
+    botoesForcados_ = false;
 
     const std::pair<TTB*, const char*> tabelas[] = {{&TBFamilia, "TFAMILIA"},
                                                     {&TBGrupo, "TFAMGRP"},

@@ -39,6 +39,7 @@ TFMPesquisaNotaFiscal::TFMPesquisaNotaFiscal(QWidget* parent)
     prefixoLayout_ = QStringLiteral("PESQ_PADRAO_NF");
     alturaRelativa_ = 0.8;
     ofereceAtivos_ = false;
+    botoesForcados_ = false;
     RGAtivos->setVisible(false);
     RGOpcao->setTitle(QStringLiteral(" Opções "));
 

@@ -46,6 +46,8 @@ TFMPesquisa_::TFMPesquisa_(QWidget* parent)
     prefixoLayout_ = QStringLiteral("PESQ_PADRAO_PRODUTO");
     alturaRelativa_ = 0.8;
     editorData_ = false;
+    larguraOpcoes_ = 249;
+    botoesForcados_ = false;
 
     TBEmpresa.setTableName(QStringLiteral("TEMPRESA"));
     TBEmpresa.setIndexFieldNames(QStringLiteral("CODIGO"));

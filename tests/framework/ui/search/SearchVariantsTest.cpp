@@ -9,9 +9,12 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <optional>
 
 #include "framework/data/FrameworkConnection.h"
 #include "framework/data/routines/SettingsTable.h"
+#include "framework/library/Exception.h"
 #include "framework/library/Globals.h"
 #include "framework/ui/dataaware/FrameSubGrupos.h"
 #include "framework/ui/dataaware/TBCustom.h"
@@ -744,6 +747,130 @@ TEST_P(InvoiceSearch, ComponentOpensTheInvoiceWindow)
     });
     EXPECT_EQ(componente(tpNotaFiscal)->Executa(), "1;2");
 }
+
+// ---------------------------------------------------------------- what every kind of window shares
+
+template <class Janela>
+std::unique_ptr<TFMPesquisa> criaJanela()
+{
+    return std::make_unique<Janela>();
+}
+
+// The standard window and the three that derive from it, each over its own table.
+struct Tipo {
+    const char* nome;
+    std::unique_ptr<TFMPesquisa> (*cria)();
+    const char* tabela;
+    bool botoesForcados;               // XOcultarBotoesUsuario spares the buttons the table forces
+    std::optional<int> larguraOpcoes;  // "Opções" with "Ativo/Inativo" hidden
+};
+const Tipo kTipos[] = {
+    {"standard", &criaJanela<TFMPesquisa>, "TPRODUTO", true, 250},
+    {"product", &criaJanela<TFMPesquisa_>, "TPRODUTO", false, 249},
+    {"supplier", &criaJanela<TFMPesqFornecedor>, "TFORNECE", false, std::nullopt},
+    {"invoice", &criaJanela<TFMPesquisaNotaFiscal>, "TNOTA_FISCAL", false, std::nullopt},
+};
+
+class SearchWindowKinds : public VariantSearch {
+protected:
+    void SetUp() override
+    {
+        VariantSearch::SetUp();
+        dicionario().addSearch("TPRODUTO", 1, "NOME", "COD_EMPRESA;NOME", "Nome");
+        dicionario().addSearch("TFORNECE", 1, "NOME", "COD_EMPRESA;NOME", "Nome");
+        dicionario().addSearch("TNOTA_FISCAL", 1, "NUMERO", "COD_EMPRESA;NUMERO", "Número");
+    }
+
+    // A window of that kind over its table, not shown yet.
+    std::unique_ptr<TFMPesquisa> nova(const Tipo& tipo)
+    {
+        std::unique_ptr<TFMPesquisa> j = tipo.cria();
+        j->setConexoes(&conexao(), &conexao());
+        j->Xtabela = QString::fromLatin1(tipo.tabela);
+        j->XCodEmpresa = 1;
+        return j;
+    }
+};
+
+// What only a programming error does: the window raises and stays hidden, and the caller's
+// own handler is left as it was.
+TEST_P(SearchWindowKinds, DesignGuardsRaiseAndTheWindowIsNotShown)
+{
+    int rolagens = 0;
+    struct Guarda {
+        const char* texto;
+        std::function<void(TFMPesquisa&)> projeta;
+    };
+    const Guarda guardas[] = {
+        {"Deve inicar sem visão para não criar menu errado",
+         [](TFMPesquisa& j) { j.TBGridPesq->_CarregarMenuVisoesLayout = true; }},
+        {"TBPesquisa.AfterScroll deve ser informado via programacao",
+         [&rolagens](TFMPesquisa& j) {
+             j.TBPesquisa.afterScroll = [&rolagens](platform::DataSet&) { ++rolagens; };
+         }},
+    };
+    for (const Tipo& tipo : kTipos) {
+        for (const Guarda& guarda : guardas) {
+            for (const bool modal : {true, false}) {
+                SCOPED_TRACE(std::string(tipo.nome) + " / " + guarda.texto +
+                             (modal ? " / exec" : " / show"));
+                std::unique_ptr<TFMPesquisa> j = nova(tipo);
+                guarda.projeta(*j);
+                // Without the guard the modal window would wait for a user.
+                QTimer::singleShot(0, j.get(), [janela = j.get()] { janela->reject(); });
+                try {
+                    modal ? (void)j->exec() : j->show();
+                    ADD_FAILURE() << "shown";
+                } catch (const Exception& erro) {
+                    EXPECT_EQ(erro.message(), QString::fromUtf8(guarda.texto));
+                }
+                EXPECT_FALSE(j->isVisible());
+                if (j->TBPesquisa.afterScroll) {
+                    const int antes = rolagens;
+                    j->TBPesquisa.afterScroll(j->TBPesquisa);
+                    EXPECT_EQ(rolagens, antes + 1) << "the caller's handler stays";
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(presenter.shown.isEmpty()) << mensagens().join(" | ").toStdString();
+}
+
+TEST_P(SearchWindowKinds, UserButtonsAndTheWidenedOptions)
+{
+    XOcultarBotoesUsuario = true;
+    for (const Tipo& tipo : kTipos) {
+        SCOPED_TRACE(tipo.nome);
+        std::unique_ptr<TFMPesquisa> j = nova(tipo);
+        j->BtnUserButton1->setText("Um");
+        j->BtnUserButton2->setText("Dois");
+        j->XTB.ForcarUserButton1 = j->XTB.ForcarUserButton2 = true;
+        j->show();
+        ASSERT_TRUE(QTest::qWaitFor([&j] { return j->ativada(); }));
+        EXPECT_EQ(j->BtnUserButton1->isVisible(), tipo.botoesForcados);
+        EXPECT_EQ(j->BtnUserButton2->isVisible(), tipo.botoesForcados);
+        if (tipo.larguraOpcoes) {
+            EXPECT_TRUE(j->RGAtivos->isHidden());
+            EXPECT_EQ(j->RGOpcao->minimumWidth(), *tipo.larguraOpcoes);
+        }
+        j->reject();
+    }
+
+    // Without the switch every captioned button shows.
+    XOcultarBotoesUsuario = false;
+    for (const Tipo& tipo : kTipos) {
+        SCOPED_TRACE(tipo.nome);
+        std::unique_ptr<TFMPesquisa> j = nova(tipo);
+        j->BtnUserButton1->setText("Um");
+        j->show();
+        ASSERT_TRUE(QTest::qWaitFor([&j] { return j->ativada(); }));
+        EXPECT_TRUE(j->BtnUserButton1->isVisible());
+        EXPECT_FALSE(j->BtnUserButton2->isVisible()) << "no caption";
+        j->reject();
+    }
+}
+
+INSTANTIATE_ON_TABLE_ENGINES(SearchWindowKinds);
 
 // ---------------------------------------------------------------- budgets in the standard window
 
