@@ -530,6 +530,52 @@ TEST_P(SupplierSearch, TheFilterListsFollowTheCompanyWhenTheyDropDownNotWhenEnte
     EXPECT_EQ(grupos, QStringList{"Usinagem"});
 }
 
+// A chain of five sub-group levels under family 10 and group 1, each beside rows that must
+// not show: another group's, another parent's, another company's.
+TEST_P(SupplierSearch, SubGroupListsFollowTheFamilyGroupAndLevelAbove)
+{
+    insere("TFAMGRP", "COD_EMPRESA, COD_FAMILIA, CODIGO, NOME", {"1, 10, 2, 'Porcas'"});
+    const char* colunas =
+        "COD_EMPRESA, CODIGO, COD_FAMILIA, COD_GRUPO, COD_ANTERIOR, NIVEL, DESCRICAO";
+    insere("TFAMSUB", colunas,
+           {"1, 201, 10, 2, 0, 1, 'Outro grupo'", "2, 101, 10, 1, 0, 1, 'Outra empresa'"});
+    for (int nivel = 1; nivel <= 5; ++nivel) {
+        QStringList linhas{QStringLiteral("1, %1, 10, 1, %2, %3, 'Nivel %3'")
+                               .arg(100 + nivel)
+                               .arg(nivel == 1 ? 0 : 99 + nivel)
+                               .arg(nivel)};
+        if (nivel > 1)
+            linhas
+                << QStringLiteral("1, %1, 10, 1, 999, %2, 'Outro pai'").arg(300 + nivel).arg(nivel);
+        for (const QString& linha : linhas)
+            execute(QStringLiteral("INSERT INTO TFAMSUB (%1) VALUES (%2)").arg(colunas, linha));
+    }
+    auto j = fornecedores();
+    j->edFamiliaBeforeDropDown();
+    j->edFamilia->Escolhe("10");
+    j->edGrupoBeforeDropDown();
+    j->edGrupo->Escolhe("1");
+
+    TFMPesqFornecedor& f = *j;
+    const std::function<void()> antesDeAbrir[] = {
+        [&f] { f.edSub1BeforeDropDown(); }, [&f] { f.edSub2BeforeDropDown(); },
+        [&f] { f.edSub3BeforeDropDown(); }, [&f] { f.edSub4BeforeDropDown(); },
+        [&f] { f.edSub5BeforeDropDown(); }};
+    TTB* tabelas[] = {&j->TBSubGrupo1, &j->TBSubGrupo2, &j->TBSubGrupo3, &j->TBSubGrupo4,
+                      &j->TBSubGrupo5};
+    for (int nivel = 1; nivel <= 5; ++nivel) {
+        SCOPED_TRACE(nivel);
+        TTB& tabela = *tabelas[nivel - 1];
+        EXPECT_EQ(&j->TBSubGrupo(nivel), &tabela);
+        EXPECT_EQ(tabela.TableName(), "TFAMSUB");
+        antesDeAbrir[nivel - 1]();
+        EXPECT_TRUE(tabela.Filtered());
+        EXPECT_EQ(tabletest::coluna(tabela, "DESCRICAO"),
+                  QStringList{QStringLiteral("Nivel %1").arg(nivel)});
+        tabela.first();  // the current row is the next level's parent
+    }
+}
+
 INSTANTIATE_ON_TABLE_ENGINES(SupplierSearch);
 
 // ---------------------------------------------------------------- invoices
