@@ -335,12 +335,8 @@ void TFMPesquisa::FormShow()
         if (!(tb && tb->ForcarUserButton2))
             BtnUserButton2->setVisible(false);
     }
-    if (QScreen* tela = screen()) {
-        const QRect area = tela->geometry();
-        const int altura = int(std::lround(alturaRelativa_ * area.height()));
-        resize(area.width() - 40, altura);
-        move(area.left() + 20, area.top() + area.height() / 2 - altura / 2);
-    }
+    if (posicionaAoMostrar_)
+        poeNaTela();
     btnPesqAvancada->setVisible(XTB.PossuiPesquisaAvancada(Xtabela));
     cbBuscaFonetica->setToolTip(kHintFonetica);
     depoisDeMostrar();
@@ -353,10 +349,10 @@ void TFMPesquisa::FormActivate()
 {
     ativada_ = true;
     protegido([this] {
-        if (RGAtivos->isHidden()) {
+        if (larguraOpcoes_ && RGAtivos->isHidden()) {
             // Widening alone stretches the group past the column it sits in until the
             // window is laid out again: lay it out now.
-            RGOpcao->setMinimumWidth(larguraOpcoes_);
+            RGOpcao->setMinimumWidth(*larguraOpcoes_);
             principal_->activate();
         }
         focaAoAtivar();
@@ -365,14 +361,35 @@ void TFMPesquisa::FormActivate()
 
 void TFMPesquisa::focaAoAtivar()
 {
-    if (TBData1->isVisible()) {
+    if (TBData1->isVisible())
         TBData1->setFocus();
-    } else if (xFiltrado) {
-        EPesquisaKeyDown(Qt::Key_Return);
-        TBGridPesq->setFocus();
-    } else {
+    else if (xFiltrado)
+        pesquisaAoAtivar(TBGridPesq);
+    else
         EPesquisa->setFocus();
+}
+
+void TFMPesquisa::pesquisaAoAtivar(QWidget* foco)
+{
+    if (!xFiltrado)
+        return;
+    EPesquisaKeyDown(Qt::Key_Return);
+    foco->setFocus();
+}
+
+void TFMPesquisa::poeNaTela()
+{
+    if (QScreen* tela = screen()) {
+        const QRect area = tela->geometry();
+        const int altura = int(std::lround(alturaRelativa_ * area.height()));
+        resize(area.width() - 40, altura);
+        move(area.left() + 20, area.top() + area.height() / 2 - altura / 2);
     }
+}
+
+bool TFMPesquisa::podeFocar(const QWidget* controle)
+{
+    return controle->isVisible() && controle->isEnabled();
 }
 
 void TFMPesquisa::Pesquisa(const QString& Tabela, const QString& NomePesquisa)

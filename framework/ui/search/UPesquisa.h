@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QString>
 #include <memory>
+#include <optional>
 
 #include "framework/data/Connection.h"
 #include "framework/data/ZOLQuery.h"
@@ -111,10 +112,14 @@ protected:
     QString prefixoLayout_ =
         QStringLiteral("PESQ_PADRAO_");  // + the definition's table: the result grid's layout
     double alturaRelativa_ = 0.7;        // of the monitor's height
+    // Placed on its monitor each time it shows; false: once, by the window's constructor
+    // (poeNaTela), and a caller's own placing afterwards stays.
+    bool posicionaAoMostrar_ = true;
     bool editorData_ =
         true;  // a definition on a date field gets the date editor, else the text editor stays
     bool ofereceAtivos_ = true;  // the active/inactive choice, when the table has INATIVO
-    int larguraOpcoes_ = 250;    // of the match options, widened when the choice is hidden
+    // The match options' width once the choice is hidden (none: they keep their own).
+    std::optional<int> larguraOpcoes_ = 250;
     // XOcultarBotoesUsuario spares a user button the searched table forces (ForcarUserButton1
     // and 2); false: it hides both.
     bool botoesForcados_ = true;
@@ -130,6 +135,12 @@ protected:
     // Where the first activation puts the focus: the date editor when it shows; else, opened
     // filtered, the result of the search it runs at once; else the search editor.
     virtual void focaAoAtivar();
+    // Opened filtered: the search runs at once and `foco` takes the focus.
+    void pesquisaAoAtivar(QWidget* foco);
+    // Height from alturaRelativa_, the monitor's width less 40, left 20, centred vertically.
+    void poeNaTela();
+    // Visible and enabled, with its parents: the focus can go there.
+    static bool podeFocar(const QWidget* controle);
     // The select list before it is checked and used: a window may leave fields out.
     virtual void conferirCampos(QStringList& campos) { (void)campos; }
     // The window's own conditions of the search, with their values to bind.

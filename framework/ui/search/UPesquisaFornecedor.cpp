@@ -11,6 +11,7 @@
 
 #include "framework/ui/dataaware/TBCustom.h"
 #include "framework/ui/dataaware/TBLookupCombo.h"
+#include "framework/ui/grid/QEPcxGrid.h"
 #include "platform/dataset/Field.h"
 
 namespace zol {
@@ -71,7 +72,9 @@ TFMPesqFornecedor::TFMPesqFornecedor(QWidget* parent)
                      QStringLiteral("BUSFONETICA_PESQ_ITEM")};
     prefixoLayout_ = QStringLiteral("PESQ_PADRAO_FORNECE");
     alturaRelativa_ = 0.8;
+    posicionaAoMostrar_ = false;
     editorData_ = false;
+    larguraOpcoes_ = std::nullopt;
     botoesForcados_ = false;
 
     const std::pair<TTB*, const char*> tabelas[] = {{&TBFamilia, "TFAMILIA"},
@@ -157,6 +160,7 @@ TFMPesqFornecedor::TFMPesqFornecedor(QWidget* parent)
     connect(edGrupoServTerc, &QComboBox::currentTextChanged, this, [this](const QString& texto) {
         edSubGrupoServTerc->setEnabled(!texto.trimmed().isEmpty());
     });
+    poeNaTela();
 }
 
 TFMPesqFornecedor::~TFMPesqFornecedor()
@@ -180,6 +184,12 @@ void TFMPesqFornecedor::setConexoes(TConnection* tabela, TConnection* consultas)
 void TFMPesqFornecedor::depoisDeMostrar()
 {
     RGFornecedor->setVisible(XFornecedor || xFornecedorTransportadora);
+    EPesquisa->setFocus();
+}
+
+void TFMPesqFornecedor::focaAoAtivar()
+{
+    pesquisaAoAtivar(TBGridPesq);
 }
 
 // ---------------------------------------------------------------- the filter box

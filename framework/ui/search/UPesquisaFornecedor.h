@@ -74,7 +74,10 @@ public:
     void TBCCodProdutoExit();
 
 protected:
+    // The filter box for supplier searches only; the search editor takes the focus.
     void depoisDeMostrar() override;
+    // Only opened filtered: the search runs and the result keeps the focus.
+    void focaAoAtivar() override;
     void complementaConsulta(TConsultaPesquisa& consulta) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <optional>
@@ -807,14 +808,56 @@ struct Tipo {
     const char* nome;
     std::unique_ptr<TFMPesquisa> (*cria)();
     const char* tabela;
-    bool botoesForcados;               // XOcultarBotoesUsuario spares the buttons the table forces
-    std::optional<int> larguraOpcoes;  // "Opções" with "Ativo/Inativo" hidden
+    bool botoesForcados;  // XOcultarBotoesUsuario spares the buttons the table forces
+    // "Opções" once "Ativo/Inativo" is hidden (none: as designed).
+    std::optional<int> larguraOpcoes;
+    bool limpaPesquisa;        // showing empties the search editor
+    bool editorAoMostrar;      // showing puts the focus in the search editor
+    bool editorAoAtivar;       // activation does, when not opened filtered
+    bool resultadoSeFiltrada;  // opened filtered, the rows found have the focus (else the editor)
+    bool posicionadaAoCriar;   // placed on the monitor once, when created
 };
 const Tipo kTipos[] = {
-    {"standard", &criaJanela<TFMPesquisa>, "TPRODUTO", true, 250},
-    {"product", &criaJanela<TFMPesquisa_>, "TPRODUTO", false, 249},
-    {"supplier", &criaJanela<TFMPesqFornecedor>, "TFORNECE", false, std::nullopt},
-    {"invoice", &criaJanela<TFMPesquisaNotaFiscal>, "TNOTA_FISCAL", false, std::nullopt},
+    {.nome = "standard",
+     .cria = &criaJanela<TFMPesquisa>,
+     .tabela = "TPRODUTO",
+     .botoesForcados = true,
+     .larguraOpcoes = 250,
+     .limpaPesquisa = false,
+     .editorAoMostrar = false,
+     .editorAoAtivar = true,
+     .resultadoSeFiltrada = true,
+     .posicionadaAoCriar = false},
+    {.nome = "product",
+     .cria = &criaJanela<TFMPesquisa_>,
+     .tabela = "TPRODUTO",
+     .botoesForcados = false,
+     .larguraOpcoes = 249,
+     .limpaPesquisa = true,
+     .editorAoMostrar = true,
+     .editorAoAtivar = false,
+     .resultadoSeFiltrada = true,
+     .posicionadaAoCriar = true},
+    {.nome = "supplier",
+     .cria = &criaJanela<TFMPesqFornecedor>,
+     .tabela = "TFORNECE",
+     .botoesForcados = false,
+     .larguraOpcoes = std::nullopt,
+     .limpaPesquisa = false,
+     .editorAoMostrar = true,
+     .editorAoAtivar = false,
+     .resultadoSeFiltrada = true,
+     .posicionadaAoCriar = true},
+    {.nome = "invoice",
+     .cria = &criaJanela<TFMPesquisaNotaFiscal>,
+     .tabela = "TNOTA_FISCAL",
+     .botoesForcados = false,
+     .larguraOpcoes = std::nullopt,
+     .limpaPesquisa = true,
+     .editorAoMostrar = true,
+     .editorAoAtivar = false,
+     .resultadoSeFiltrada = false,
+     .posicionadaAoCriar = false},
 };
 
 class SearchWindowKinds : public VariantSearch {
@@ -888,6 +931,9 @@ TEST_P(SearchWindowKinds, UserButtonsAndTheWidenedOptions)
     for (const Tipo& tipo : kTipos) {
         SCOPED_TRACE(tipo.nome);
         std::unique_ptr<TFMPesquisa> j = nova(tipo);
+        // A table without INATIVO: no kind offers "Ativo/Inativo" over it.
+        j->Xtabela = "TNOTA_FISCAL";
+        const int larguraDesenhada = j->RGOpcao->minimumWidth();
         j->BtnUserButton1->setText("Um");
         j->BtnUserButton2->setText("Dois");
         j->XTB.ForcarUserButton1 = j->XTB.ForcarUserButton2 = true;
@@ -895,10 +941,8 @@ TEST_P(SearchWindowKinds, UserButtonsAndTheWidenedOptions)
         ASSERT_TRUE(QTest::qWaitFor([&j] { return j->ativada(); }));
         EXPECT_EQ(j->BtnUserButton1->isVisible(), tipo.botoesForcados);
         EXPECT_EQ(j->BtnUserButton2->isVisible(), tipo.botoesForcados);
-        if (tipo.larguraOpcoes) {
-            EXPECT_TRUE(j->RGAtivos->isHidden());
-            EXPECT_EQ(j->RGOpcao->minimumWidth(), *tipo.larguraOpcoes);
-        }
+        EXPECT_TRUE(j->RGAtivos->isHidden());
+        EXPECT_EQ(j->RGOpcao->minimumWidth(), tipo.larguraOpcoes.value_or(larguraDesenhada));
         j->reject();
     }
 
@@ -912,6 +956,63 @@ TEST_P(SearchWindowKinds, UserButtonsAndTheWidenedOptions)
         ASSERT_TRUE(QTest::qWaitFor([&j] { return j->ativada(); }));
         EXPECT_TRUE(j->BtnUserButton1->isVisible());
         EXPECT_FALSE(j->BtnUserButton2->isVisible()) << "no caption";
+        j->reject();
+    }
+}
+
+TEST_P(SearchWindowKinds, ShowingPlacesTheFocusAndActivationMovesItOnlyWhereTheKindDoes)
+{
+    for (const Tipo& tipo : kTipos) {
+        SCOPED_TRACE(tipo.nome);
+        std::unique_ptr<TFMPesquisa> j = nova(tipo);
+        j->EPesquisa->setText("ABC");
+        j->show();
+        // Shown; it becomes active once the events are processed.
+        ASSERT_FALSE(j->ativada());
+        EXPECT_EQ(j->EPesquisa->text(), tipo.limpaPesquisa ? "" : "ABC");
+        if (tipo.editorAoMostrar) {
+            EXPECT_EQ(j->focusWidget(), j->EPesquisa);
+        }
+        // Where the focus went before the window became active.
+        j->BitBtn3->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&j] { return j->ativada(); }));
+        EXPECT_EQ(j->focusWidget(),
+                  tipo.editorAoAtivar ? static_cast<QWidget*>(j->EPesquisa) : j->BitBtn3);
+        j->reject();
+    }
+
+    // Opened filtered, every kind searches at once (the tables are empty here).
+    for (const Tipo& tipo : kTipos) {
+        SCOPED_TRACE(tipo.nome);
+        presenter.shown.clear();
+        std::unique_ptr<TFMPesquisa> j = nova(tipo);
+        j->xFiltrado = true;
+        j->show();
+        ASSERT_TRUE(QTest::qWaitFor([&j] { return j->ativada(); }));
+        EXPECT_EQ(mensagens(), QStringList{"Pesquisa não encontrada"});
+        EXPECT_EQ(j->TBGridPesq->isAncestorOf(j->focusWidget()), tipo.resultadoSeFiltrada);
+        EXPECT_EQ(j->focusWidget() == j->EPesquisa, !tipo.resultadoSeFiltrada);
+        j->reject();
+    }
+}
+
+TEST_P(SearchWindowKinds, PlacedOnTheMonitorWhenCreatedOrEachTimeItShows)
+{
+    for (const Tipo& tipo : kTipos) {
+        SCOPED_TRACE(tipo.nome);
+        std::unique_ptr<TFMPesquisa> j = nova(tipo);
+        const QRect tela = j->screen()->geometry();
+        const int altura = qRound(0.8 * tela.height());
+        if (tipo.posicionadaAoCriar) {
+            EXPECT_EQ(j->geometry(),
+                      QRect(tela.left() + 20, tela.top() + tela.height() / 2 - altura / 2,
+                            tela.width() - 40, altura));
+        }
+        // The caller places it before showing it.
+        j->move(tela.left() + 3, tela.top() + 4);
+        j->show();
+        ASSERT_TRUE(QTest::qWaitFor([&j] { return j->ativada(); }));
+        EXPECT_EQ(j->x(), tela.left() + (tipo.posicionadaAoCriar ? 3 : 20));
         j->reject();
     }
 }
