@@ -1,5 +1,7 @@
 #include "framework/ui/filter/ZOLcxFilterControl.h"
 
+#include <QContextMenuEvent>
+
 #include "framework/data/Connection.h"
 #include "framework/data/Dialect.h"
 #include "framework/data/ZOLQuery.h"
@@ -32,6 +34,15 @@ TZOLcxFilterControl::~TZOLcxFilterControl()
     FCamposVisiveis.clear();
 }
 
+void TZOLcxFilterControl::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The conditions' tree has no menu of its own, so a right click on it comes here too;
+    // the value editors keep theirs.
+    if (FPopupMenu)
+        FPopupMenu->popup(event->globalPos());
+    event->accept();
+}
+
 bool TZOLcxFilterControl::UsuarioSincronizado()
 {
     if (!FDataSet || !FDataSet->Connection())
@@ -57,7 +68,8 @@ void TZOLcxFilterControl::setDataSet(TTB* Value)
         dialeto::exigeIdentificador(campo.trimmed());
         chaves << FTabela + QLatin1Char('.') + campo.trimmed();
     }
-    FListaSelect = FListaSelectTabelaPrincipal = chaves.join(QStringLiteral(", "));
+    FListaChaves = chaves.join(QStringLiteral(", "));
+    FListaSelect = FListaSelectTabelaPrincipal = FListaChaves;
 
     FSessaoVisao =
         FCodEmpresa > 0 && UsuarioSincronizado()
@@ -298,8 +310,13 @@ TInstrucaoFiltro TZOLcxFilterControl::Instrucao()
             instrucao.sql = QStringLiteral("select distinct ") + FListaSelectTabelaPrincipal + de;
             break;
         case crTotalRegistroTodasTabelas:
-        case crTotalRegistroTabelaPrincipal:
             instrucao.sql = QStringLiteral("select count(*) as total") + de;
+            break;
+        case crTotalRegistroTabelaPrincipal:
+            // The joins repeat a record once per descendant row: its key counts it once.
+            instrucao.sql = QStringLiteral("select count(*) as total from (select distinct ") +
+                            (FListaChaves.isEmpty() ? FListaSelectTabelaPrincipal : FListaChaves) +
+                            de + QStringLiteral(") PRINCIPAL");
             break;
     }
     return instrucao;

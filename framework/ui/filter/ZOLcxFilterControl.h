@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QList>
+#include <QMenu>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <memory>
@@ -77,6 +79,10 @@ public:
     TVisaoResultadoFiltro* LinkComponent() const { return FCamposGrid; }
     void setLinkComponent(TVisaoResultadoFiltro* visao) { FCamposGrid = visao; }
 
+    // The menu a right click on the control shows; without one the click does nothing.
+    QMenu* PopupMenu() const { return FPopupMenu; }
+    void setPopupMenu(QMenu* menu) { FPopupMenu = menu; }
+
     const QString& Tabela() const { return FTabela; }
     const QList<TInfoCampos>& CamposVisiveis() const { return FCamposVisiveis; }
     const QList<TColunaResultado>& ColunasResultado() const { return FColunas; }
@@ -105,6 +111,9 @@ public:
 
     bool UsuarioSincronizado();
 
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
 private:
     void carregaCampos(const QString& coluna, const QString& tabela, QSet<QString>& visitadas);
     void adicionaCampo(const QString& arquivo, const QString& descricaoTabela, const QString& nome,
@@ -122,12 +131,14 @@ private:
     TTB* FDataSet = nullptr;
     QString FTabela;
     QString FCamposChave;
+    QString FListaChaves;  // the main table's key columns, as the select lists begin
     QString FListaSelect;
     QString FListaSelectTabelaPrincipal;
     QString FRelacionamento;
     QList<TInfoCampos> FCamposVisiveis;
     QList<TColunaResultado> FColunas;
     TVisaoResultadoFiltro* FCamposGrid = nullptr;
+    QPointer<QMenu> FPopupMenu;
     std::unique_ptr<TTB> FTBVisoes;
     QString FSessaoVisao;
     int FCodEmpresa = 0;

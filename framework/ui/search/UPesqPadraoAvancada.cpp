@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
@@ -25,6 +26,7 @@
 #include "framework/ui/grid/QEPcxGrid.h"
 #include "framework/ui/grid/TFMGerenciarVisoes.h"
 #include "framework/ui/search/BudgetColumns.h"
+#include "framework/ui/search/Heading.h"
 #include "platform/dataset/Field.h"
 
 namespace zol {
@@ -79,6 +81,9 @@ TFMPesqPadraoAvancada::TFMPesqPadraoAvancada(QWidget* AOwner, TTB& Tabela,
     TBPesquisa->setConnection(Tabela.Connection());
     TBPesquisa->setTableName(Tabela.TabelaSemDB());
     DSPesquisa = std::make_unique<TDS>(TBPesquisa.get());
+
+    lbTitulo = CriaTitulo(QStringLiteral("Pesquisa Avançada"), this);
+    lbTitulo->setObjectName(QStringLiteral("lbTitulo"));
 
     // ---- Condition
     grpCondicao = new QGroupBox(QStringLiteral("Condição"));
@@ -161,6 +166,7 @@ TFMPesqPadraoAvancada::TFMPesqPadraoAvancada(QWidget* AOwner, TTB& Tabela,
     Limpar1 = popMVisoes->addAction(QStringLiteral("Limpar condição"), this,
                                     &TFMPesqPadraoAvancada::Limpar1Click);
     Limpar1->setObjectName(QStringLiteral("Limpar1"));
+    ZOLcxFilterControl1->setPopupMenu(popMVisoes);
     xGrupoVisoes = new QActionGroup(this);
     xGrupoVisoes->setExclusive(true);
     connect(xGrupoVisoes, &QActionGroup::triggered, this, &TFMPesqPadraoAvancada::VisaoClick);
@@ -184,6 +190,7 @@ TFMPesqPadraoAvancada::TFMPesqPadraoAvancada(QWidget* AOwner, TTB& Tabela,
     rodape->addWidget(BitBtn2);
 
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lbTitulo);
     layout->addWidget(Splitter1, 1);
     layout->addLayout(rodape);
 
@@ -365,9 +372,19 @@ void TFMPesqPadraoAvancada::bOpcaoClick()
 void TFMPesqPadraoAvancada::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (xAtivado)
-        return;
-    xAtivado = true;
+    // Activation may not be reported where there is no window manager.
+    FormActivate();
+}
+
+void TFMPesqPadraoAvancada::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void TFMPesqPadraoAvancada::FormActivate()
+{
     ZOLcxFilterControl1->setFocus();
     ZOLcxFilterControl1->focusFirstCondition();
 }

@@ -10,6 +10,7 @@ class QAction;
 class QActionGroup;
 class QCheckBox;
 class QGroupBox;
+class QLabel;
 class QMenu;
 class QPushButton;
 class QSplitter;
@@ -49,8 +50,11 @@ public:
     void Limpar1Click();
     void VisaoClick(QAction* item);
     void cxTableViewDblClick();
+    // Each time the window becomes active: the focus on the first condition, depth first.
+    void FormActivate();
 
     // Components by name.
+    QLabel* lbTitulo = nullptr;
     QGroupBox* grpCondicao = nullptr;
     TZOLcxFilterControl* ZOLcxFilterControl1 = nullptr;
     QAction* acPesquisar = nullptr;
@@ -77,6 +81,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 public:
@@ -90,7 +95,6 @@ private:
     std::unique_ptr<ColunasDoResultado> xColunas;
     TTB& FTabela;
     bool xMudouVisao = false;
-    bool xAtivado = false;
     QActionGroup* xGrupoVisoes = nullptr;
 };
 

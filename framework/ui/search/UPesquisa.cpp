@@ -270,6 +270,31 @@ QString TFMPesquisa::sessao(const QString& prefixo, const QString& tabela) const
 
 // ---------------------------------------------------------------- showing
 
+void TFMPesquisa::verificaProjeto() const
+{
+    if (mostrada_)
+        return;
+    if (TBGridPesq->_CarregarMenuVisoesLayout)
+        throw Exception(QStringLiteral("Deve inicar sem visão para não criar menu errado"));
+    if (TBPesquisa.afterScroll)
+        throw Exception(
+            QStringLiteral("TBPesquisa.AfterScroll deve ser informado via programacao"));
+}
+
+int TFMPesquisa::exec()
+{
+    // Before the modal loop sets anything up.
+    verificaProjeto();
+    return QDialog::exec();
+}
+
+void TFMPesquisa::setVisible(bool visible)
+{
+    if (visible)
+        verificaProjeto();
+    QDialog::setVisible(visible);
+}
+
 void TFMPesquisa::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
@@ -304,18 +329,14 @@ void TFMPesquisa::FormShow()
     BtnUserButton1->setVisible(!BtnUserButton1->text().isEmpty());
     BtnUserButton2->setVisible(!BtnUserButton2->text().isEmpty());
     if (XOcultarBotoesUsuario) {
-        TTB* tb = tabelaPesquisada();
-        if (BtnUserButton1->isVisible() && !(tb && tb->ForcarUserButton1))
+        TTB* tb = botoesForcados_ ? tabelaPesquisada() : nullptr;
+        if (!(tb && tb->ForcarUserButton1))
             BtnUserButton1->setVisible(false);
-        if (BtnUserButton2->isVisible() && !(tb && tb->ForcarUserButton2))
+        if (!(tb && tb->ForcarUserButton2))
             BtnUserButton2->setVisible(false);
     }
-    if (QScreen* tela = screen()) {
-        const QRect area = tela->geometry();
-        const int altura = int(std::lround(alturaRelativa_ * area.height()));
-        resize(area.width() - 40, altura);
-        move(area.left() + 20, area.top() + area.height() / 2 - altura / 2);
-    }
+    if (posicionaAoMostrar_)
+        poeNaTela();
     btnPesqAvancada->setVisible(XTB.PossuiPesquisaAvancada(Xtabela));
     cbBuscaFonetica->setToolTip(kHintFonetica);
     depoisDeMostrar();
@@ -328,10 +349,10 @@ void TFMPesquisa::FormActivate()
 {
     ativada_ = true;
     protegido([this] {
-        if (RGAtivos->isHidden()) {
+        if (larguraOpcoes_ && RGAtivos->isHidden()) {
             // Widening alone stretches the group past the column it sits in until the
             // window is laid out again: lay it out now.
-            RGOpcao->setMinimumWidth(250);
+            RGOpcao->setMinimumWidth(*larguraOpcoes_);
             principal_->activate();
         }
         focaAoAtivar();
@@ -340,14 +361,35 @@ void TFMPesquisa::FormActivate()
 
 void TFMPesquisa::focaAoAtivar()
 {
-    if (TBData1->isVisible()) {
+    if (TBData1->isVisible())
         TBData1->setFocus();
-    } else if (xFiltrado) {
-        EPesquisaKeyDown(Qt::Key_Return);
-        TBGridPesq->setFocus();
-    } else {
+    else if (xFiltrado)
+        pesquisaAoAtivar(TBGridPesq);
+    else
         EPesquisa->setFocus();
+}
+
+void TFMPesquisa::pesquisaAoAtivar(QWidget* foco)
+{
+    if (!xFiltrado)
+        return;
+    EPesquisaKeyDown(Qt::Key_Return);
+    foco->setFocus();
+}
+
+void TFMPesquisa::poeNaTela()
+{
+    if (QScreen* tela = screen()) {
+        const QRect area = tela->geometry();
+        const int altura = int(std::lround(alturaRelativa_ * area.height()));
+        resize(area.width() - 40, altura);
+        move(area.left() + 20, area.top() + area.height() / 2 - altura / 2);
     }
+}
+
+bool TFMPesquisa::podeFocar(const QWidget* controle)
+{
+    return controle->isVisible() && controle->isEnabled();
 }
 
 void TFMPesquisa::Pesquisa(const QString& Tabela, const QString& NomePesquisa)

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QString>
 #include <memory>
+#include <optional>
 
 #include "framework/data/Connection.h"
 #include "framework/data/ZOLQuery.h"
@@ -35,6 +36,12 @@ class TFMPesquisa : public QDialog {
 public:
     explicit TFMPesquisa(QWidget* parent = nullptr);
     ~TFMPesquisa() override;
+
+    // The window is built for its own handlers: a results grid that loads a views menu before
+    // its columns exist, or a handler of the definitions' scrolling set by someone else, is a
+    // programming error. Either raises, and the window is not shown.
+    int exec() override;
+    void setVisible(bool visible) override;
 
     // The connections: the searched table's, and the one the definitions are read from.
     // A specialised search gives the table's to its own filter tables too.
@@ -105,10 +112,18 @@ protected:
     QString prefixoLayout_ =
         QStringLiteral("PESQ_PADRAO_");  // + the definition's table: the result grid's layout
     double alturaRelativa_ = 0.7;        // of the monitor's height
+    // Placed on its monitor each time it shows; false: once, by the window's constructor
+    // (poeNaTela), and a caller's own placing afterwards stays.
+    bool posicionaAoMostrar_ = true;
     bool editorData_ =
         true;  // a definition on a date field gets the date editor, else the text editor stays
     bool ofereceAtivos_ = true;  // the active/inactive choice, when the table has INATIVO
-    QVBoxLayout* principal_;     // filter panels go in above the result grid
+    // The match options' width once the choice is hidden (none: they keep their own).
+    std::optional<int> larguraOpcoes_ = 250;
+    // XOcultarBotoesUsuario spares a user button the searched table forces (ForcarUserButton1
+    // and 2); false: it hides both.
+    bool botoesForcados_ = true;
+    QVBoxLayout* principal_;  // filter panels go in above the result grid
 
     // Steps of showing: the first, before the definitions load, and the last.
     virtual void preparaJanela() {}
@@ -120,6 +135,12 @@ protected:
     // Where the first activation puts the focus: the date editor when it shows; else, opened
     // filtered, the result of the search it runs at once; else the search editor.
     virtual void focaAoAtivar();
+    // Opened filtered: the search runs at once and `foco` takes the focus.
+    void pesquisaAoAtivar(QWidget* foco);
+    // Height from alturaRelativa_, the monitor's width less 40, left 20, centred vertically.
+    void poeNaTela();
+    // Visible and enabled, with its parents: the focus can go there.
+    static bool podeFocar(const QWidget* controle);
     // The select list before it is checked and used: a window may leave fields out.
     virtual void conferirCampos(QStringList& campos) { (void)campos; }
     // The window's own conditions of the search, with their values to bind.
@@ -138,6 +159,7 @@ protected:
     void done(int result) override;
 
 private:
+    void verificaProjeto() const;
     void FormShow();
     void FormActivate();
     void FormCloseQuery();

@@ -7,9 +7,11 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "framework/ui/dataaware/TBCustom.h"
 #include "framework/ui/dataaware/TBLookupCombo.h"
+#include "framework/ui/grid/QEPcxGrid.h"
 #include "platform/dataset/Field.h"
 
 namespace zol {
@@ -57,7 +59,12 @@ TFMPesqFornecedor::TFMPesqFornecedor(QWidget* parent)
       TBGrupoServTer(QStringLiteral("TBGrupoServTer")),
       TBSubGrupoServTer(QStringLiteral("TBSubGrupoServTer")),
       TBTipoMe(QStringLiteral("TBTipoMe")),
-      TBFormatoME(QStringLiteral("TBFormatoME"))
+      TBFormatoME(QStringLiteral("TBFormatoME")),
+      TBSubGrupo1(QStringLiteral("TBSubGrupo1")),
+      TBSubGrupo2(QStringLiteral("TBSubGrupo2")),
+      TBSubGrupo3(QStringLiteral("TBSubGrupo3")),
+      TBSubGrupo4(QStringLiteral("TBSubGrupo4")),
+      TBSubGrupo5(QStringLiteral("TBSubGrupo5"))
 {
     setObjectName(QStringLiteral("FMPesqFornecedor"));
     preferencias_ = {QStringLiteral("NOME_PESQ_PAD_FORN"), QStringLiteral("OPCAO_PESQ_PAD_FUNC"),
@@ -65,14 +72,22 @@ TFMPesqFornecedor::TFMPesqFornecedor(QWidget* parent)
                      QStringLiteral("BUSFONETICA_PESQ_ITEM")};
     prefixoLayout_ = QStringLiteral("PESQ_PADRAO_FORNECE");
     alturaRelativa_ = 0.8;
+    posicionaAoMostrar_ = false;
     editorData_ = false;
+    larguraOpcoes_ = std::nullopt;
+    botoesForcados_ = false;
 
     const std::pair<TTB*, const char*> tabelas[] = {{&TBFamilia, "TFAMILIA"},
                                                     {&TBGrupo, "TFAMGRP"},
                                                     {&TBGrupoServTer, "TGRUPO_SERV_TERCEIRO"},
                                                     {&TBSubGrupoServTer, "TSUB_GRUPO_SERV_TER"},
                                                     {&TBTipoMe, "TTIPO_ME"},
-                                                    {&TBFormatoME, "TFORMATO_ME"}};
+                                                    {&TBFormatoME, "TFORMATO_ME"},
+                                                    {&TBSubGrupo1, "TFAMSUB"},
+                                                    {&TBSubGrupo2, "TFAMSUB"},
+                                                    {&TBSubGrupo3, "TFAMSUB"},
+                                                    {&TBSubGrupo4, "TFAMSUB"},
+                                                    {&TBSubGrupo5, "TFAMSUB"}};
     for (const auto& [tabela, nome] : tabelas) {
         tabela->setTableName(QString::fromLatin1(nome));
         tabela->_TabelaVaziaPrimeiraExecucao = false;
@@ -145,6 +160,7 @@ TFMPesqFornecedor::TFMPesqFornecedor(QWidget* parent)
     connect(edGrupoServTerc, &QComboBox::currentTextChanged, this, [this](const QString& texto) {
         edSubGrupoServTerc->setEnabled(!texto.trimmed().isEmpty());
     });
+    poeNaTela();
 }
 
 TFMPesqFornecedor::~TFMPesqFornecedor()
@@ -158,7 +174,8 @@ void TFMPesqFornecedor::setConexoes(TConnection* tabela, TConnection* consultas)
 {
     TFMPesquisa::setConexoes(tabela, consultas);
     for (TTB* t :
-         {&TBFamilia, &TBGrupo, &TBGrupoServTer, &TBSubGrupoServTer, &TBTipoMe, &TBFormatoME})
+         {&TBFamilia, &TBGrupo, &TBGrupoServTer, &TBSubGrupoServTer, &TBTipoMe, &TBFormatoME,
+          &TBSubGrupo1, &TBSubGrupo2, &TBSubGrupo3, &TBSubGrupo4, &TBSubGrupo5})
         t->setConnection(tabela);
     TBCCodProduto->setConnection(tabela);
     TBCCodProduto->set_NomeTabela(QStringLiteral("TPRODUTO"));
@@ -167,16 +184,23 @@ void TFMPesqFornecedor::setConexoes(TConnection* tabela, TConnection* consultas)
 void TFMPesqFornecedor::depoisDeMostrar()
 {
     RGFornecedor->setVisible(XFornecedor || xFornecedorTransportadora);
+    EPesquisa->setFocus();
+}
+
+void TFMPesqFornecedor::focaAoAtivar()
+{
+    pesquisaAoAtivar(TBGridPesq);
 }
 
 // ---------------------------------------------------------------- the filter box
 
-void TFMPesqFornecedor::filtraDaEmpresa(TTB& tabela, const QString& condicao, const QVariant& valor)
+void TFMPesqFornecedor::filtraDaEmpresa(
+    TTB& tabela, std::initializer_list<std::pair<const char*, QVariant>> iguais)
 {
     tabela.close();
     QString filtro = QStringLiteral("cod_empresa = ") + tabela.ParametroCondicao(XCodEmpresa);
-    if (!condicao.isEmpty())
-        filtro += QStringLiteral(" and ") + condicao + QStringLiteral(" = ") +
+    for (const auto& [coluna, valor] : iguais)
+        filtro += QStringLiteral(" and ") + QLatin1String(coluna) + QStringLiteral(" = ") +
                   tabela.ParametroCondicao(valor);
     tabela.setFilter(filtro);
     tabela.setFiltered(true);
@@ -190,7 +214,7 @@ void TFMPesqFornecedor::edFamiliaBeforeDropDown()
 
 void TFMPesqFornecedor::edGrupoBeforeDropDown()
 {
-    filtraDaEmpresa(TBGrupo, QStringLiteral("COD_FAMILIA"), codigoAtual(TBFamilia));
+    filtraDaEmpresa(TBGrupo, {{"COD_FAMILIA", codigoAtual(TBFamilia)}});
 }
 
 void TFMPesqFornecedor::edGrupoServTercBeforeDropDown()
@@ -200,8 +224,7 @@ void TFMPesqFornecedor::edGrupoServTercBeforeDropDown()
 
 void TFMPesqFornecedor::edSubGrupoServTercBeforeDropDown()
 {
-    filtraDaEmpresa(TBSubGrupoServTer, QStringLiteral("cod_grupo_serv_ter"),
-                    codigoAtual(TBGrupoServTer));
+    filtraDaEmpresa(TBSubGrupoServTer, {{"cod_grupo_serv_ter", codigoAtual(TBGrupoServTer)}});
 }
 
 void TFMPesqFornecedor::edTipoMEBeforeDropDown()
@@ -212,6 +235,26 @@ void TFMPesqFornecedor::edTipoMEBeforeDropDown()
 void TFMPesqFornecedor::edFormatoMEBeforeDropDown()
 {
     filtraDaEmpresa(TBFormatoME);
+}
+
+TTB& TFMPesqFornecedor::TBSubGrupo(int nivel)
+{
+    TTB* niveis[] = {&TBSubGrupo1, &TBSubGrupo2, &TBSubGrupo3, &TBSubGrupo4, &TBSubGrupo5};
+    return *niveis[std::clamp(nivel, 1, 5) - 1];
+}
+
+void TFMPesqFornecedor::filtraSubGrupo(int nivel)
+{
+    const QVariant familia = codigoAtual(TBFamilia);
+    const QVariant grupo = codigoAtual(TBGrupo);
+    if (nivel == 1)
+        filtraDaEmpresa(TBSubGrupo(1),
+                        {{"nivel", 1}, {"COD_FAMILIA", familia}, {"COD_GRUPO", grupo}});
+    else
+        filtraDaEmpresa(TBSubGrupo(nivel), {{"nivel", nivel},
+                                            {"COD_FAMILIA", familia},
+                                            {"COD_GRUPO", grupo},
+                                            {"COD_ANTERIOR", codigoAtual(TBSubGrupo(nivel - 1))}});
 }
 
 void TFMPesqFornecedor::TBCCodProdutoExit()

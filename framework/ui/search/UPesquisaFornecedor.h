@@ -1,5 +1,8 @@
 #pragma once
 
+#include <initializer_list>
+#include <utility>
+
 #include "framework/ui/search/UPesquisa.h"
 
 class QGroupBox;
@@ -43,6 +46,14 @@ public:
     TTB TBSubGrupoServTer;
     TTB TBTipoMe;
     TTB TBFormatoME;
+    // The product sub-groups (TFAMSUB), one table a level, for the drop-downs below; no
+    // control of the window shows them.
+    TTB TBSubGrupo1;
+    TTB TBSubGrupo2;
+    TTB TBSubGrupo3;
+    TTB TBSubGrupo4;
+    TTB TBSubGrupo5;
+    TTB& TBSubGrupo(int nivel);  // 1 to 5
 
     // Each list shows the company's rows (the groups: of the family chosen; the service
     // subgroups: of the service group chosen) when it drops down.
@@ -52,17 +63,29 @@ public:
     void edSubGrupoServTercBeforeDropDown();
     void edTipoMEBeforeDropDown();
     void edFormatoMEBeforeDropDown();
+    // A sub-group level: the company's sub-groups of that level in the family and group
+    // chosen and, below the first level, under the current sub-group of the level above.
+    void edSub1BeforeDropDown() { filtraSubGrupo(1); }
+    void edSub2BeforeDropDown() { filtraSubGrupo(2); }
+    void edSub3BeforeDropDown() { filtraSubGrupo(3); }
+    void edSub4BeforeDropDown() { filtraSubGrupo(4); }
+    void edSub5BeforeDropDown() { filtraSubGrupo(5); }
     // Leaving the product code: the product's name, or the code cleared when there is none.
     void TBCCodProdutoExit();
 
 protected:
+    // The filter box for supplier searches only; the search editor takes the focus.
     void depoisDeMostrar() override;
+    // Only opened filtered: the search runs and the result keeps the focus.
+    void focaAoAtivar() override;
     void complementaConsulta(TConsultaPesquisa& consulta) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void filtraDaEmpresa(TTB& tabela, const QString& condicao = QString(),
-                         const QVariant& valor = QVariant());
+    // The company's rows of the table, with each (column, value) pair also equal.
+    void filtraDaEmpresa(TTB& tabela,
+                         std::initializer_list<std::pair<const char*, QVariant>> iguais = {});
+    void filtraSubGrupo(int nivel);
 };
 
 }  // namespace zol

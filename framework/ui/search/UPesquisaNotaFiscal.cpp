@@ -39,6 +39,8 @@ TFMPesquisaNotaFiscal::TFMPesquisaNotaFiscal(QWidget* parent)
     prefixoLayout_ = QStringLiteral("PESQ_PADRAO_NF");
     alturaRelativa_ = 0.8;
     ofereceAtivos_ = false;
+    larguraOpcoes_ = std::nullopt;
+    botoesForcados_ = false;
     RGAtivos->setVisible(false);
     RGOpcao->setTitle(QStringLiteral(" Opções "));
 
@@ -145,14 +147,20 @@ bool TFMPesquisaNotaFiscal::eventFilter(QObject* watched, QEvent* event)
     return TFMPesquisa::eventFilter(watched, event);
 }
 
+void TFMPesquisaNotaFiscal::depoisDeMostrar()
+{
+    EPesquisa->clear();
+    if (podeFocar(EPesquisa))
+        EPesquisa->setFocus();
+    else if (podeFocar(TBData1))
+        TBData1->setFocus();
+}
+
 void TFMPesquisaNotaFiscal::focaAoAtivar()
 {
     if (TBData1->isVisible())
         TBData1->setFocus();
-    if (xFiltrado) {
-        EPesquisaKeyDown(Qt::Key_Return);
-        EPesquisa->setFocus();
-    }
+    pesquisaAoAtivar(EPesquisa);
 }
 
 void TFMPesquisaNotaFiscal::conferirCampos(QStringList& campos)

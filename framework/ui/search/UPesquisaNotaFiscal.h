@@ -35,6 +35,8 @@ public:
     void edConfigExit();
 
 protected:
+    // The search editor starts empty and takes the focus, or the date editor in its place.
+    void depoisDeMostrar() override;
     // The date editor when it shows, and opened filtered, the search it runs at once with
     // the search editor focused for the next value.
     void focaAoAtivar() override;

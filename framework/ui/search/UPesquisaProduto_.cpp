@@ -1,10 +1,12 @@
 #include "framework/ui/search/UPesquisaProduto_.h"
 
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 #include "framework/data/ZOLQuery.h"
 #include "framework/ui/dataaware/FrameSubGrupos.h"
 #include "framework/ui/dataaware/TBLookupCombo.h"
+#include "framework/ui/grid/QEPcxGrid.h"
 #include "platform/dataset/Field.h"
 
 namespace zol {
@@ -46,6 +48,8 @@ TFMPesquisa_::TFMPesquisa_(QWidget* parent)
     prefixoLayout_ = QStringLiteral("PESQ_PADRAO_PRODUTO");
     alturaRelativa_ = 0.8;
     editorData_ = false;
+    larguraOpcoes_ = 249;
+    botoesForcados_ = false;
 
     TBEmpresa.setTableName(QStringLiteral("TEMPRESA"));
     TBEmpresa.setIndexFieldNames(QStringLiteral("CODIGO"));
@@ -62,6 +66,8 @@ TFMPesquisa_::TFMPesquisa_(QWidget* parent)
     Frame_SubGrupos1->edClassificacao->setMinimumWidth(250);
     Frame_SubGrupos1->setClassificacaoVisible(true);
     principal_->insertWidget(0, Frame_SubGrupos1);
+    posicionaAoMostrar_ = false;
+    poeNaTela();
 }
 
 TFMPesquisa_::~TFMPesquisa_()
@@ -108,6 +114,20 @@ void TFMPesquisa_::preparaJanela()
                             TBClaMaterial.ParametroCondicao(empresa));
     TBClaMaterial.setFiltered(true);
     TBClaMaterial.open();
+}
+
+void TFMPesquisa_::depoisDeMostrar()
+{
+    EPesquisa->clear();
+    if (xFiltrado)
+        TBGridPesq->setFocus();
+    else if (podeFocar(EPesquisa))
+        EPesquisa->setFocus();
+}
+
+void TFMPesquisa_::focaAoAtivar()
+{
+    pesquisaAoAtivar(TBGridPesq);
 }
 
 QString TFMPesquisa_::nomeDaDefinicao(const QString&, const QString& NomePesquisa) const

@@ -27,6 +27,10 @@ public:
 
 protected:
     void preparaJanela() override;
+    // The search editor starts empty; opened filtered the result has the focus, else the editor.
+    void depoisDeMostrar() override;
+    // Only opened filtered: the search runs and the result keeps the focus.
+    void focaAoAtivar() override;
     QString nomeDaDefinicao(const QString& Tabela, const QString& NomePesquisa) const override;
     QString definicaoReserva() const override;
     void complementaConsulta(TConsultaPesquisa& consulta) override;

@@ -1,7 +1,5 @@
 #include "framework/ui/searchcomponents/SearchScreenSupport.h"
 
-#include <QLabel>
-
 #include "framework/data/table/TTB.h"
 #include "framework/ui/search/UPesquisa.h"
 #include "framework/ui/searchcomponents/PesquisaQEP.h"
@@ -16,16 +14,6 @@ void PreparaTabela(TTB& tabela, const QString& nome, const QString& tabelaFisica
     tabela.setIndexFieldNames(indice);
     tabela.setMasterSource(mestre);
     tabela.MasterFields = camposMestre;
-}
-
-QLabel* CriaTitulo(const QString& texto, QWidget* tela)
-{
-    auto* titulo = new QLabel(texto, tela);
-    QFont negrito = titulo->font();
-    negrito.setBold(true);
-    negrito.setPointSize(10);
-    titulo->setFont(negrito);
-    return titulo;
 }
 
 void EntregaTabelaDoChamador(TPesquisaQEP& componente, TFMPesquisa& janela, bool vazia)

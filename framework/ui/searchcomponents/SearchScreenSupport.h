@@ -4,7 +4,6 @@
 
 #include "framework/data/table/SearchWindows.h"
 
-class QLabel;
 class QWidget;
 
 namespace platform {
@@ -24,9 +23,6 @@ class TTB;
 void PreparaTabela(TTB& tabela, const QString& nome, const QString& tabelaFisica,
                    const QString& indice, platform::DataSource* mestre = nullptr,
                    const QString& camposMestre = QString());
-
-// The bold heading at the top of a screen.
-QLabel* CriaTitulo(const QString& texto, QWidget* tela);
 
 // A search window searches the component's _TTBPesquisa when the caller gave one, with the
 // component's extra condition; the table is opened empty (vazia) or left to fetch no rows

@@ -13,6 +13,7 @@
 #include "framework/ui/dataaware/TBComboBox.h"
 #include "framework/ui/dataaware/TBEdit.h"
 #include "framework/ui/dataaware/TBSupport.h"
+#include "framework/ui/search/Heading.h"
 #include "framework/ui/search/RadioGroup.h"
 #include "framework/ui/searchcomponents/DBTreeView.h"
 #include "framework/ui/searchcomponents/SearchScreenSupport.h"

@@ -9,6 +9,7 @@
 
 #include "framework/ui/dataaware/TBGrid.h"
 #include "framework/ui/dataaware/TBSupport.h"
+#include "framework/ui/search/Heading.h"
 #include "framework/ui/searchcomponents/SearchScreenSupport.h"
 
 namespace zol {

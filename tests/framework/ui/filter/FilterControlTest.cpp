@@ -223,7 +223,7 @@ TEST_P(FilterControl, WhatTheSelectReturnsAndTheCompanyItKeepsTo)
     codigos(grupo({}), crCamposTabelaPrincipal);
     EXPECT_EQ(pesquisa->findField("TPEDIDO_ITENS__PRODUTO"), nullptr);
 
-    c.setCamposRetorno(crTotalRegistroTabelaPrincipal);
+    c.setCamposRetorno(crTotalRegistroTodasTabelas);
     EXPECT_TRUE(c.CommandText().startsWith(
         "select count(*) as total from TPEDIDO  left outer join TPEDIDO_ITENS on"));
     ASSERT_TRUE(c.AplicaFiltro());
@@ -237,6 +237,45 @@ TEST_P(FilterControl, WhatTheSelectReturnsAndTheCompanyItKeepsTo)
     controle->setCriteria(grupo({C::condition("TPEDIDO__TOTAL", Op::Menor, "10")}));
     EXPECT_TRUE(controle->CommandText().endsWith(
         " where TPEDIDO.cod_empresa = :pCodEmpresa and ((TPEDIDO.TOTAL < :pFiltro1))"));
+}
+
+// Order 1 has two items: the joins give it two rows, and it is still one order.
+TEST_P(FilterControl, TotalsCountTheJoinedRowsOrTheMainTablesRecords)
+{
+    abre("TPEDIDO");
+    const auto total = [this](const FilterNode& condicoes, TCampoRetorno retorno) {
+        controle->setCriteria(condicoes);
+        controle->setCamposRetorno(retorno);
+        EXPECT_TRUE(controle->AplicaFiltro()) << mensagens().join(" | ").toStdString();
+        EXPECT_EQ(pesquisa->recordCount(), 1);
+        return pesquisa->fieldByName("total").asInteger();
+    };
+    struct Caso {
+        const char* nome;
+        FilterNode condicoes;
+        int linhas;     // of the joined select
+        int registros;  // of the main table
+    };
+    const Caso casos[] = {
+        {"nothing asked", grupo({}), 5, 4},
+        {"a child's field both items of an order match",
+         grupo({C::condition("TPEDIDO_ITENS__QUANTIDADE", Op::MaiorOuIgual, "1")}), 3, 2},
+        {"a main field of the order with two items",
+         grupo({C::condition("TPEDIDO__CODIGO", Op::Igual, "1")}), 2, 1},
+        {"a grandchild's value",
+         grupo({C::condition("TPEDIDO_ITENS_ENTREGA__SITUACAO", Op::Igual, "E")}), 1, 1},
+        {"nothing found", grupo({C::condition("TPEDIDO__CODIGO", Op::Igual, "9")}), 0, 0},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        EXPECT_EQ(total(caso.condicoes, crTotalRegistroTodasTabelas), caso.linhas);
+        EXPECT_EQ(total(caso.condicoes, crTotalRegistroTabelaPrincipal), caso.registros);
+        EXPECT_EQ(codigos(caso.condicoes, crCamposTabelaPrincipal).size(), caso.registros)
+            << "as many as the main table's search lists";
+    }
+
+    abre("TPEDIDO", 1);
+    EXPECT_EQ(total(grupo({}), crTotalRegistroTabelaPrincipal), 3) << "the company's orders";
 }
 
 TEST_P(FilterControl, SearchErrorsAreShownAndLeaveNoRows)

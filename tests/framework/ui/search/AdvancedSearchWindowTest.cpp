@@ -3,14 +3,18 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QSet>
+#include <QSplitter>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -287,6 +291,75 @@ TEST_P(AdvancedSearch, KeysAndTheExpandedResult)
     QCoreApplication::sendEvent(&j, &esc);
     EXPECT_FALSE(j.isVisible());
     EXPECT_EQ(j.result(), QDialog::Rejected);
+}
+
+TEST_P(AdvancedSearch, HeadedByItsTitle)
+{
+    TFMPesqPadraoAvancada& j = abre();
+    j.setWindowState(Qt::WindowNoState);
+    j.resize(900, 600);
+    j.show();
+    ASSERT_NE(j.lbTitulo, nullptr);
+    EXPECT_EQ(j.lbTitulo->text(), "Pesquisa Avançada");
+    EXPECT_TRUE(j.lbTitulo->isVisible());
+    EXPECT_TRUE(j.lbTitulo->font().bold());
+    EXPECT_LE(j.lbTitulo->geometry().bottom(), j.Splitter1->geometry().top())
+        << "above the conditions";
+}
+
+// A right click on the conditions offers the views menu that "Opções" drops down.
+TEST_P(AdvancedSearch, RightClickOnTheConditionsOpensTheViewsMenu)
+{
+    TFMPesqPadraoAvancada& j = abre();
+    j.ZOLcxFilterControl1->setCriteria(grupo({C::condition("TPEDIDO__CODIGO", Op::Igual, "3")}));
+    j.show();
+    ASSERT_EQ(j.ZOLcxFilterControl1->PopupMenu(), j.popMVisoes);
+    QWidget* lugares[] = {j.ZOLcxFilterControl1->tree()->viewport(), j.ZOLcxFilterControl1};
+    for (QWidget* lugar : lugares) {
+        SCOPED_TRACE(lugar->metaObject()->className());
+        ASSERT_FALSE(j.popMVisoes->isVisible());
+        const QPoint ponto(5, 5);
+        QContextMenuEvent clique(QContextMenuEvent::Mouse, ponto, lugar->mapToGlobal(ponto));
+        QApplication::sendEvent(lugar, &clique);
+        EXPECT_TRUE(j.popMVisoes->isVisible());
+        EXPECT_NE(j.popMVisoes->actions().indexOf(j.Salvar), -1);
+        j.popMVisoes->hide();
+    }
+}
+
+// Coming back to the window from another one puts the focus on the first condition again,
+// not where it was left.
+TEST_P(AdvancedSearch, EveryActivationFocusesTheFirstCondition)
+{
+    TFMPesqPadraoAvancada& j = abre();
+    j.ZOLcxFilterControl1->setCriteria(grupo({C::condition("TPEDIDO__CODIGO", Op::Igual, "3"),
+                                              C::condition("TPEDIDO__CODIGO", Op::Igual, "1")}));
+    QTreeWidget* arvore = j.ZOLcxFilterControl1->tree();
+    QTreeWidgetItem* primeira = arvore->topLevelItem(0)->child(0);
+    QTreeWidgetItem* segunda = arvore->topLevelItem(0)->child(1);
+    const auto focoNaPrimeira = [&] {
+        QWidget* foco = QApplication::focusWidget();
+        return arvore->currentItem() == primeira && foco &&
+               j.ZOLcxFilterControl1->isAncestorOf(foco);
+    };
+    j.show();
+    j.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&j));
+    EXPECT_TRUE(focoNaPrimeira());
+
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        arvore->setCurrentItem(segunda);
+        j.BtnOk->setFocus();
+        QWidget outra;
+        outra.show();
+        outra.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&outra));
+        j.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&j));
+        EXPECT_TRUE(focoNaPrimeira());
+    }
+    j.BitBtn2Click();
 }
 
 TEST_P(AdvancedSearch, TableOpensItThroughTheRegistration)

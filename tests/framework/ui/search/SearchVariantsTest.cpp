@@ -8,10 +8,14 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
+#include <QTimer>
+#include <optional>
 
 #include "framework/data/FrameworkConnection.h"
 #include "framework/data/routines/SettingsTable.h"
+#include "framework/library/Exception.h"
 #include "framework/library/Globals.h"
 #include "framework/ui/dataaware/FrameSubGrupos.h"
 #include "framework/ui/dataaware/TBCustom.h"
@@ -527,6 +531,52 @@ TEST_P(SupplierSearch, TheFilterListsFollowTheCompanyWhenTheyDropDownNotWhenEnte
     EXPECT_EQ(grupos, QStringList{"Usinagem"});
 }
 
+// A chain of five sub-group levels under family 10 and group 1, each beside rows that must
+// not show: another group's, another parent's, another company's.
+TEST_P(SupplierSearch, SubGroupListsFollowTheFamilyGroupAndLevelAbove)
+{
+    insere("TFAMGRP", "COD_EMPRESA, COD_FAMILIA, CODIGO, NOME", {"1, 10, 2, 'Porcas'"});
+    const char* colunas =
+        "COD_EMPRESA, CODIGO, COD_FAMILIA, COD_GRUPO, COD_ANTERIOR, NIVEL, DESCRICAO";
+    insere("TFAMSUB", colunas,
+           {"1, 201, 10, 2, 0, 1, 'Outro grupo'", "2, 101, 10, 1, 0, 1, 'Outra empresa'"});
+    for (int nivel = 1; nivel <= 5; ++nivel) {
+        QStringList linhas{QStringLiteral("1, %1, 10, 1, %2, %3, 'Nivel %3'")
+                               .arg(100 + nivel)
+                               .arg(nivel == 1 ? 0 : 99 + nivel)
+                               .arg(nivel)};
+        if (nivel > 1)
+            linhas
+                << QStringLiteral("1, %1, 10, 1, 999, %2, 'Outro pai'").arg(300 + nivel).arg(nivel);
+        for (const QString& linha : linhas)
+            execute(QStringLiteral("INSERT INTO TFAMSUB (%1) VALUES (%2)").arg(colunas, linha));
+    }
+    auto j = fornecedores();
+    j->edFamiliaBeforeDropDown();
+    j->edFamilia->Escolhe("10");
+    j->edGrupoBeforeDropDown();
+    j->edGrupo->Escolhe("1");
+
+    TFMPesqFornecedor& f = *j;
+    const std::function<void()> antesDeAbrir[] = {
+        [&f] { f.edSub1BeforeDropDown(); }, [&f] { f.edSub2BeforeDropDown(); },
+        [&f] { f.edSub3BeforeDropDown(); }, [&f] { f.edSub4BeforeDropDown(); },
+        [&f] { f.edSub5BeforeDropDown(); }};
+    TTB* tabelas[] = {&j->TBSubGrupo1, &j->TBSubGrupo2, &j->TBSubGrupo3, &j->TBSubGrupo4,
+                      &j->TBSubGrupo5};
+    for (int nivel = 1; nivel <= 5; ++nivel) {
+        SCOPED_TRACE(nivel);
+        TTB& tabela = *tabelas[nivel - 1];
+        EXPECT_EQ(&j->TBSubGrupo(nivel), &tabela);
+        EXPECT_EQ(tabela.TableName(), "TFAMSUB");
+        antesDeAbrir[nivel - 1]();
+        EXPECT_TRUE(tabela.Filtered());
+        EXPECT_EQ(tabletest::coluna(tabela, "DESCRICAO"),
+                  QStringList{QStringLiteral("Nivel %1").arg(nivel)});
+        tabela.first();  // the current row is the next level's parent
+    }
+}
+
 INSTANTIATE_ON_TABLE_ENGINES(SupplierSearch);
 
 // ---------------------------------------------------------------- invoices
@@ -744,6 +794,230 @@ TEST_P(InvoiceSearch, ComponentOpensTheInvoiceWindow)
     });
     EXPECT_EQ(componente(tpNotaFiscal)->Executa(), "1;2");
 }
+
+// ---------------------------------------------------------------- what every kind of window shares
+
+template <class Janela>
+std::unique_ptr<TFMPesquisa> criaJanela()
+{
+    return std::make_unique<Janela>();
+}
+
+// The standard window and the three that derive from it, each over its own table.
+struct Tipo {
+    const char* nome;
+    std::unique_ptr<TFMPesquisa> (*cria)();
+    const char* tabela;
+    bool botoesForcados;  // XOcultarBotoesUsuario spares the buttons the table forces
+    // "Opções" once "Ativo/Inativo" is hidden (none: as designed).
+    std::optional<int> larguraOpcoes;
+    bool limpaPesquisa;        // showing empties the search editor
+    bool editorAoMostrar;      // showing puts the focus in the search editor
+    bool editorAoAtivar;       // activation does, when not opened filtered
+    bool resultadoSeFiltrada;  // opened filtered, the rows found have the focus (else the editor)
+    bool posicionadaAoCriar;   // placed on the monitor once, when created
+};
+const Tipo kTipos[] = {
+    {.nome = "standard",
+     .cria = &criaJanela<TFMPesquisa>,
+     .tabela = "TPRODUTO",
+     .botoesForcados = true,
+     .larguraOpcoes = 250,
+     .limpaPesquisa = false,
+     .editorAoMostrar = false,
+     .editorAoAtivar = true,
+     .resultadoSeFiltrada = true,
+     .posicionadaAoCriar = false},
+    {.nome = "product",
+     .cria = &criaJanela<TFMPesquisa_>,
+     .tabela = "TPRODUTO",
+     .botoesForcados = false,
+     .larguraOpcoes = 249,
+     .limpaPesquisa = true,
+     .editorAoMostrar = true,
+     .editorAoAtivar = false,
+     .resultadoSeFiltrada = true,
+     .posicionadaAoCriar = true},
+    {.nome = "supplier",
+     .cria = &criaJanela<TFMPesqFornecedor>,
+     .tabela = "TFORNECE",
+     .botoesForcados = false,
+     .larguraOpcoes = std::nullopt,
+     .limpaPesquisa = false,
+     .editorAoMostrar = true,
+     .editorAoAtivar = false,
+     .resultadoSeFiltrada = true,
+     .posicionadaAoCriar = true},
+    {.nome = "invoice",
+     .cria = &criaJanela<TFMPesquisaNotaFiscal>,
+     .tabela = "TNOTA_FISCAL",
+     .botoesForcados = false,
+     .larguraOpcoes = std::nullopt,
+     .limpaPesquisa = true,
+     .editorAoMostrar = true,
+     .editorAoAtivar = false,
+     .resultadoSeFiltrada = false,
+     .posicionadaAoCriar = false},
+};
+
+class SearchWindowKinds : public VariantSearch {
+protected:
+    void SetUp() override
+    {
+        VariantSearch::SetUp();
+        dicionario().addSearch("TPRODUTO", 1, "NOME", "COD_EMPRESA;NOME", "Nome");
+        dicionario().addSearch("TFORNECE", 1, "NOME", "COD_EMPRESA;NOME", "Nome");
+        dicionario().addSearch("TNOTA_FISCAL", 1, "NUMERO", "COD_EMPRESA;NUMERO", "Número");
+    }
+
+    // A window of that kind over its table, not shown yet.
+    std::unique_ptr<TFMPesquisa> nova(const Tipo& tipo)
+    {
+        std::unique_ptr<TFMPesquisa> j = tipo.cria();
+        j->setConexoes(&conexao(), &conexao());
+        j->Xtabela = QString::fromLatin1(tipo.tabela);
+        j->XCodEmpresa = 1;
+        return j;
+    }
+};
+
+// What only a programming error does: the window raises and stays hidden, and the caller's
+// own handler is left as it was.
+TEST_P(SearchWindowKinds, DesignGuardsRaiseAndTheWindowIsNotShown)
+{
+    int rolagens = 0;
+    struct Guarda {
+        const char* texto;
+        std::function<void(TFMPesquisa&)> projeta;
+    };
+    const Guarda guardas[] = {
+        {"Deve inicar sem visão para não criar menu errado",
+         [](TFMPesquisa& j) { j.TBGridPesq->_CarregarMenuVisoesLayout = true; }},
+        {"TBPesquisa.AfterScroll deve ser informado via programacao",
+         [&rolagens](TFMPesquisa& j) {
+             j.TBPesquisa.afterScroll = [&rolagens](platform::DataSet&) { ++rolagens; };
+         }},
+    };
+    for (const Tipo& tipo : kTipos) {
+        for (const Guarda& guarda : guardas) {
+            for (const bool modal : {true, false}) {
+                SCOPED_TRACE(std::string(tipo.nome) + " / " + guarda.texto +
+                             (modal ? " / exec" : " / show"));
+                std::unique_ptr<TFMPesquisa> j = nova(tipo);
+                guarda.projeta(*j);
+                // Without the guard the modal window would wait for a user.
+                QTimer::singleShot(0, j.get(), [janela = j.get()] { janela->reject(); });
+                try {
+                    modal ? (void)j->exec() : j->show();
+                    ADD_FAILURE() << "shown";
+                } catch (const Exception& erro) {
+                    EXPECT_EQ(erro.message(), QString::fromUtf8(guarda.texto));
+                }
+                EXPECT_FALSE(j->isVisible());
+                if (j->TBPesquisa.afterScroll) {
+                    const int antes = rolagens;
+                    j->TBPesquisa.afterScroll(j->TBPesquisa);
+                    EXPECT_EQ(rolagens, antes + 1) << "the caller's handler stays";
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(presenter.shown.isEmpty()) << mensagens().join(" | ").toStdString();
+}
+
+TEST_P(SearchWindowKinds, UserButtonsAndTheWidenedOptions)
+{
+    XOcultarBotoesUsuario = true;
+    for (const Tipo& tipo : kTipos) {
+        SCOPED_TRACE(tipo.nome);
+        std::unique_ptr<TFMPesquisa> j = nova(tipo);
+        // A table without INATIVO: no kind offers "Ativo/Inativo" over it.
+        j->Xtabela = "TNOTA_FISCAL";
+        const int larguraDesenhada = j->RGOpcao->minimumWidth();
+        j->BtnUserButton1->setText("Um");
+        j->BtnUserButton2->setText("Dois");
+        j->XTB.ForcarUserButton1 = j->XTB.ForcarUserButton2 = true;
+        j->show();
+        ASSERT_TRUE(QTest::qWaitFor([&j] { return j->ativada(); }));
+        EXPECT_EQ(j->BtnUserButton1->isVisible(), tipo.botoesForcados);
+        EXPECT_EQ(j->BtnUserButton2->isVisible(), tipo.botoesForcados);
+        EXPECT_TRUE(j->RGAtivos->isHidden());
+        EXPECT_EQ(j->RGOpcao->minimumWidth(), tipo.larguraOpcoes.value_or(larguraDesenhada));
+        j->reject();
+    }
+
+    // Without the switch every captioned button shows.
+    XOcultarBotoesUsuario = false;
+    for (const Tipo& tipo : kTipos) {
+        SCOPED_TRACE(tipo.nome);
+        std::unique_ptr<TFMPesquisa> j = nova(tipo);
+        j->BtnUserButton1->setText("Um");
+        j->show();
+        ASSERT_TRUE(QTest::qWaitFor([&j] { return j->ativada(); }));
+        EXPECT_TRUE(j->BtnUserButton1->isVisible());
+        EXPECT_FALSE(j->BtnUserButton2->isVisible()) << "no caption";
+        j->reject();
+    }
+}
+
+TEST_P(SearchWindowKinds, ShowingPlacesTheFocusAndActivationMovesItOnlyWhereTheKindDoes)
+{
+    for (const Tipo& tipo : kTipos) {
+        SCOPED_TRACE(tipo.nome);
+        std::unique_ptr<TFMPesquisa> j = nova(tipo);
+        j->EPesquisa->setText("ABC");
+        j->show();
+        // Shown; it becomes active once the events are processed.
+        ASSERT_FALSE(j->ativada());
+        EXPECT_EQ(j->EPesquisa->text(), tipo.limpaPesquisa ? "" : "ABC");
+        if (tipo.editorAoMostrar) {
+            EXPECT_EQ(j->focusWidget(), j->EPesquisa);
+        }
+        // Where the focus went before the window became active.
+        j->BitBtn3->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&j] { return j->ativada(); }));
+        EXPECT_EQ(j->focusWidget(),
+                  tipo.editorAoAtivar ? static_cast<QWidget*>(j->EPesquisa) : j->BitBtn3);
+        j->reject();
+    }
+
+    // Opened filtered, every kind searches at once (the tables are empty here).
+    for (const Tipo& tipo : kTipos) {
+        SCOPED_TRACE(tipo.nome);
+        presenter.shown.clear();
+        std::unique_ptr<TFMPesquisa> j = nova(tipo);
+        j->xFiltrado = true;
+        j->show();
+        ASSERT_TRUE(QTest::qWaitFor([&j] { return j->ativada(); }));
+        EXPECT_EQ(mensagens(), QStringList{"Pesquisa não encontrada"});
+        EXPECT_EQ(j->TBGridPesq->isAncestorOf(j->focusWidget()), tipo.resultadoSeFiltrada);
+        EXPECT_EQ(j->focusWidget() == j->EPesquisa, !tipo.resultadoSeFiltrada);
+        j->reject();
+    }
+}
+
+TEST_P(SearchWindowKinds, PlacedOnTheMonitorWhenCreatedOrEachTimeItShows)
+{
+    for (const Tipo& tipo : kTipos) {
+        SCOPED_TRACE(tipo.nome);
+        std::unique_ptr<TFMPesquisa> j = nova(tipo);
+        const QRect tela = j->screen()->geometry();
+        const int altura = qRound(0.8 * tela.height());
+        if (tipo.posicionadaAoCriar) {
+            EXPECT_EQ(j->geometry(),
+                      QRect(tela.left() + 20, tela.top() + tela.height() / 2 - altura / 2,
+                            tela.width() - 40, altura));
+        }
+        // The caller places it before showing it.
+        j->move(tela.left() + 3, tela.top() + 4);
+        j->show();
+        ASSERT_TRUE(QTest::qWaitFor([&j] { return j->ativada(); }));
+        EXPECT_EQ(j->x(), tela.left() + (tipo.posicionadaAoCriar ? 3 : 20));
+        j->reject();
+    }
+}
+
+INSTANTIATE_ON_TABLE_ENGINES(SearchWindowKinds);
 
 // ---------------------------------------------------------------- budgets in the standard window
 
