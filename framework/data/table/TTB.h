@@ -353,6 +353,7 @@ private:
     bool temAlteracoesPendentes() const;
     void criaCamposFilhos();
     void criaConsultasFilhas();
+    std::unique_ptr<TZOLQuery> consultaFilha(const TSTabela& filho);
     void registraComMestre();
 
     // Positioning
