@@ -148,9 +148,10 @@ public:
     // ---- Events and the rest
     TFieldChangeEvent OnFieldChange;
     bool _EnableFieldChange = true;
-    // Run after every scroll (a screen's action, say); empty: nothing.
-    const TAcaoTabela& _AfterScrollAction() const { return FAfterScrollAction; }
-    void set_AfterScrollAction(TAcaoTabela acao) { FAfterScrollAction = std::move(acao); }
+    // A screen's action, triggered after every scroll: any object with a trigger() slot (a
+    // QAction); another object leaves it null. It reads null again once the action is gone.
+    QObject* _AfterScrollAction() const { return FAfterScrollAction; }
+    void set_AfterScrollAction(QObject* acao);
     bool _Log = false;                            // stored
     bool _FazerLogZOL = false;                    // stored
     QString _MODULO, _Observacao1, _Observacao2;  // stored
@@ -391,7 +392,7 @@ private:
     QString FIndexFieldNames;
     QString FCampoAnexo;
     bool FIgnoraCalcFields = false;
-    TAcaoTabela FAfterScrollAction;
+    QPointer<QObject> FAfterScrollAction;
     QObject* FPesquisa = nullptr;
     platform::DataSet* FDataSetFieldZOL = nullptr;
     QString FDataSetFieldZOLCampoDataSet;
