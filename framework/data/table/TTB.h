@@ -186,7 +186,9 @@ public:
     // ---- Fields and lookups
     QString DescritivoResgistro(bool pComQuebraLinha, bool PComDescricaoDaTabela,
                                 bool pComCodEmpresa);
-    void DoOnCalcFields_validate(int Xtag);  // one lookup group, or all for 0
+    // Fills one lookup group, or all for 0, while a record is edited or inserted; nothing
+    // otherwise (the lookups are stored columns).
+    void DoOnCalcFields_validate(int Xtag);
     void Refresh();
 
     // ---- Posting and deleting
