@@ -48,11 +48,14 @@ QList<std::pair<QString, QString>> ligacoes(TConnection& conexao, const QString&
 }
 
 // The copied value bound as the copied field's dictionary type asks (type names compared
-// exactly).
+// exactly). The dictionary types no list of columns: a copy of several is bound in the type
+// of the field that holds its first.
 void defineValor(platform::Param& parametro, const platform::Field& campo, const QString& tipo)
 {
     if (campo.isNull())
         parametro.clear();
+    else if (tipo.isEmpty())
+        parametro.assignField(campo);
     else if (tipo == QLatin1String("ftInteger"))
         parametro.setAsInteger(campo.asInteger());
     else if (tipo == QLatin1String("ftDate") || tipo == QLatin1String("ftDateTime"))
@@ -102,10 +105,12 @@ void AtualizaLookupFisico(TTB& tabela, const QString& xTableNamePai, const QStri
         try {
             comandos::abre(registro, QStringLiteral("select * from ") + P + onde, valoresChave);
             const TTipoBanco tipoBanco = conexao.TipoBanco();
+            // A field that returns several columns holds the first, as its fill gives it.
             QString subSelect =
                 QStringLiteral("SELECT ") +
-                nomeDicionario(tipoBanco, lookup.retorno,
-                               {"SATRIB.LOOKUP_CP_RETORNO", P, lookup.nome}) +
+                nomesDicionario(tipoBanco, lookup.retorno, QLatin1Char(';'),
+                                {"SATRIB.LOOKUP_CP_RETORNO", P, lookup.nome})
+                    .value(0) +
                 QStringLiteral(" FROM ") +
                 nomeDicionario(tipoBanco, lookup.tabela, {"SATRIB.LOOKUP_ARQUIVO", P, lookup.nome});
             QList<std::pair<QString, QVariant>> parametros = valoresChave;
@@ -145,7 +150,8 @@ void AtualizaLookupFisicoRegistroPosicionado(TTB& tabela)
     TZOLQuery atualizacao(&conexao);
     for (copias.first(); !copias.eof(); copias.next()) {
         const QString A = texto(copias, "arquivo");
-        const QString R = texto(copias, "lookup_cp_retorno");
+        // A copy of several columns holds the first, as its fill gives it.
+        const QString R = tabela::nomesDeCampos(texto(copias, "lookup_cp_retorno")).value(0);
         const QString N = texto(copias, "nome");
         const QString T = texto(copias, "tipo_pai");
         if (R.isEmpty())

@@ -3,6 +3,7 @@
 
 #include "framework/data/table/TTB.h"
 
+#include <QMetaObject>
 #include <QRegularExpression>
 
 #include "framework/data/DictionaryNames.h"
@@ -202,6 +203,13 @@ void TTB::setMasterSource(platform::DataSource* source)
         registraComMestre();
 }
 
+void TTB::set_AfterScrollAction(QObject* acao)
+{
+    // The action runs through its slot, so the data layer names no interface class.
+    const bool disparavel = acao && acao->metaObject()->indexOfMethod("trigger()") >= 0;
+    FAfterScrollAction = disparavel ? acao : nullptr;
+}
+
 QObject* TTB::_Pesquisa() const
 {
     return FPesquisa;
@@ -342,7 +350,7 @@ void TTB::doAfterScroll()
         atualizaDetalhes();
     platform::ClientDataSet::doAfterScroll();
     if (FAfterScrollAction)
-        FAfterScrollAction();
+        QMetaObject::invokeMethod(FAfterScrollAction, "trigger", Qt::DirectConnection);
 }
 
 void TTB::doAfterOpen()

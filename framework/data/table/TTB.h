@@ -148,9 +148,10 @@ public:
     // ---- Events and the rest
     TFieldChangeEvent OnFieldChange;
     bool _EnableFieldChange = true;
-    // Run after every scroll (a screen's action, say); empty: nothing.
-    const TAcaoTabela& _AfterScrollAction() const { return FAfterScrollAction; }
-    void set_AfterScrollAction(TAcaoTabela acao) { FAfterScrollAction = std::move(acao); }
+    // A screen's action, triggered after every scroll: any object with a trigger() slot (a
+    // QAction); another object leaves it null. It reads null again once the action is gone.
+    QObject* _AfterScrollAction() const { return FAfterScrollAction; }
+    void set_AfterScrollAction(QObject* acao);
     bool _Log = false;                            // stored
     bool _FazerLogZOL = false;                    // stored
     QString _MODULO, _Observacao1, _Observacao2;  // stored
@@ -185,7 +186,9 @@ public:
     // ---- Fields and lookups
     QString DescritivoResgistro(bool pComQuebraLinha, bool PComDescricaoDaTabela,
                                 bool pComCodEmpresa);
-    void DoOnCalcFields_validate(int Xtag);  // one lookup group, or all for 0
+    // Fills one lookup group, or all for 0, while a record is edited or inserted; nothing
+    // otherwise (the lookups are stored columns).
+    void DoOnCalcFields_validate(int Xtag);
     void Refresh();
 
     // ---- Posting and deleting
@@ -353,6 +356,7 @@ private:
     bool temAlteracoesPendentes() const;
     void criaCamposFilhos();
     void criaConsultasFilhas();
+    std::unique_ptr<TZOLQuery> consultaFilha(const TSTabela& filho);
     void registraComMestre();
 
     // Positioning
@@ -390,7 +394,7 @@ private:
     QString FIndexFieldNames;
     QString FCampoAnexo;
     bool FIgnoraCalcFields = false;
-    TAcaoTabela FAfterScrollAction;
+    QPointer<QObject> FAfterScrollAction;
     QObject* FPesquisa = nullptr;
     platform::DataSet* FDataSetFieldZOL = nullptr;
     QString FDataSetFieldZOLCampoDataSet;

@@ -263,21 +263,37 @@ void TTB::setDataSetFieldZOLCampoDataSet(const QString& campo)
     }
 }
 
+// One nested field per child whose rows travel with this table's: a child this table made
+// the query of or, on a nested table, one its parent's rows carry. A child left out has no
+// rows, and a field waiting for them would fail the open.
 void TTB::criaCamposFilhos()
 {
+    auto viajam = [this](const QString& campo) {
+        if (const platform::DataSetField* pai = dataSetField()) {
+            const std::shared_ptr<platform::FieldDefs> defs = pai->childDefs();
+            return defs && defs->find(campo);
+        }
+        for (const auto& consulta : xTabelasFilhos)
+            if (consulta->name().compare(campo, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
     const QString nome = TabelaSemDB().toUpper();
     for (const TSTabela& filho : std::vector<TSTabela>(XTabelasSistema)) {
         if (filho.TabelaPai.toUpper() != nome || TQEPConnection::PosTabela(filho.NomeTabela) < 0)
             continue;
         const QString campo = QLatin1String(kPrefixoFilho) + filho.NomeTabela;
-        if (!findField(campo))
+        if (!findField(campo) && viajam(campo))
             criaCampo(*this, campo, false, true);
     }
     XCriadoCamposDataSet = true;
 }
 
 // One query per child table, on a data source of its parent's query, so that the provider
-// reads each master row's children with it; the children's own children follow.
+// reads each master row's children with it; the children's own children follow. A child
+// whose name or relation the dictionary holds wrong is reported and left out with the
+// children below it (the master then has no nested field for it); the master and the other
+// children open.
 void TTB::criaConsultasFilhas()
 {
     xTabelasFilhos.clear();
@@ -290,47 +306,16 @@ void TTB::criaConsultasFilhas()
             if (filho.TabelaPai.toUpper() != nomePai.toUpper() ||
                 TQEPConnection::PosTabela(filho.NomeTabela) < 0)
                 continue;
-            const TTipoBanco tipoBanco = xSqlDataSet->XTpBanco;
-            auto fonte = std::make_unique<platform::DataSource>(&pai);
-            auto consulta = std::make_unique<TZOLQuery>(
-                FConnection, QLatin1String(kPrefixoFilho) + filho.NomeTabela);
-            QString sql = QStringLiteral(" select * from ") +
-                          nomeDicionario(tipoBanco, filho.NomeTabela,
-                                         {"SARQUIVO.NOME_ARQUIVO", filho.NomeTabela, {}}) +
-                          QStringLiteral(" where ");
-            QList<std::pair<QString, platform::FieldType>> tipos;
-            for (size_t i = 0; i < filho.RelacionamentoTabelaPai.size(); ++i) {
-                const TSRelacionaTabelaPai& par = filho.RelacionamentoTabelaPai[i];
-                if (i > 0)
-                    sql += QStringLiteral(" and ");
-                sql += QLatin1Char(' ') +
-                       nomeDicionario(tipoBanco, par.CampoFilho,
-                                      {"SARQ_RELACIONA_PAI.CAMPO_FILHO", filho.NomeTabela, {}}) +
-                       QStringLiteral(" =:") +
-                       nomeDicionario(tipoBanco, par.CampoPai,
-                                      {"SARQ_RELACIONA_PAI.CAMPO_PAI", filho.NomeTabela, {}});
-                int tabelaFilho = -1;
-                const int posicao =
-                    TQEPConnection::PosCampo(filho.NomeTabela, par.CampoFilho, tabelaFilho);
-                if (posicao < 0) {
-                    MsgErro(QStringLiteral("Erro criando tabela relacionada ") + filho.NomeTabela +
-                                QStringLiteral(" em ") + name(),
-                            QStringLiteral("Erro"));
-                    break;
-                }
-                tipos.append(
-                    {par.CampoPai,
-                     tipoDoParametroFilho(
-                         XTabelasSistema[size_t(tabelaFilho)].Campos[size_t(posicao)].Tipo)});
+            std::unique_ptr<TZOLQuery> consulta;
+            try {
+                consulta = consultaFilha(filho);
+            } catch (const std::exception&) {
+                MsgErro(QStringLiteral("Erro criando tabela relacionada ") + filho.NomeTabela +
+                            QStringLiteral(" em ") + name(),
+                        QStringLiteral("Erro"));
+                continue;
             }
-            consulta->setSql(sql);
-            // The nested rows arrive in the dictionary's types, as the table that shows them reads
-            // them.
-            for (const TSatrib& atributo : std::vector<TSatrib>(filho.Campos))
-                criaCampo(*consulta, atributo.Campo, false, false, filho.NomeTabela);
-            for (const auto& [nomeParametro, tipo] : tipos)
-                if (platform::Param* p = consulta->params().find(nomeParametro))
-                    p->setDataType(tipo);
+            auto fonte = std::make_unique<platform::DataSource>(&pai);
             consulta->setMasterSource(fonte.get());
             platform::Query& criada = *consulta;
             xDataSourceRelacionamentos.push_back(std::move(fonte));
@@ -339,6 +324,49 @@ void TTB::criaConsultasFilhas()
         }
     };
     filhosDe(*xSqlDataSet, TabelaSemDB());
+}
+
+// The query of one child table: its rows whose relation fields equal the parent row's, each
+// parameter typed as the child's field. Raises on a name that fails its check or a relation
+// field the child does not have.
+std::unique_ptr<TZOLQuery> TTB::consultaFilha(const TSTabela& filho)
+{
+    const TTipoBanco tipoBanco = xSqlDataSet->XTpBanco;
+    QString sql = QStringLiteral(" select * from ") +
+                  nomeDicionario(tipoBanco, filho.NomeTabela,
+                                 {"SARQUIVO.NOME_ARQUIVO", filho.NomeTabela, {}}) +
+                  QStringLiteral(" where ");
+    if (filho.RelacionamentoTabelaPai.empty())
+        throw Exception(QStringLiteral("Sem relacionamento com a tabela pai: ") + filho.NomeTabela);
+    QList<std::pair<QString, platform::FieldType>> tipos;
+    for (size_t i = 0; i < filho.RelacionamentoTabelaPai.size(); ++i) {
+        const TSRelacionaTabelaPai& par = filho.RelacionamentoTabelaPai[i];
+        const QString campoFilho = nomeDicionario(
+            tipoBanco, par.CampoFilho, {"SARQ_RELACIONA_PAI.CAMPO_FILHO", filho.NomeTabela, {}});
+        const QString campoPai = nomeDicionario(
+            tipoBanco, par.CampoPai, {"SARQ_RELACIONA_PAI.CAMPO_PAI", filho.NomeTabela, {}});
+        int tabelaFilho = -1;
+        const int posicao = TQEPConnection::PosCampo(filho.NomeTabela, campoFilho, tabelaFilho);
+        if (posicao < 0)
+            throw Exception(QStringLiteral("Campo não contrado ") + filho.NomeTabela +
+                            QLatin1Char(' ') + campoFilho);
+        if (i > 0)
+            sql += QStringLiteral(" and ");
+        sql += QLatin1Char(' ') + campoFilho + QStringLiteral(" =:") + campoPai;
+        tipos.append(
+            {campoPai, tipoDoParametroFilho(
+                           XTabelasSistema[size_t(tabelaFilho)].Campos[size_t(posicao)].Tipo)});
+    }
+    auto consulta =
+        std::make_unique<TZOLQuery>(FConnection, QLatin1String(kPrefixoFilho) + filho.NomeTabela);
+    consulta->setSql(sql);
+    // The nested rows arrive in the dictionary's types, as the table that shows them reads them.
+    for (const TSatrib& atributo : std::vector<TSatrib>(filho.Campos))
+        criaCampo(*consulta, atributo.Campo, false, false, filho.NomeTabela);
+    for (const auto& [nomeParametro, tipo] : tipos)
+        if (platform::Param* p = consulta->params().find(nomeParametro))
+            p->setDataType(tipo);
+    return consulta;
 }
 
 }  // namespace zol

@@ -36,12 +36,16 @@ void TTB::DoOnCalcFields_validate(int Xtag)
 }
 
 // Lookups are data fields: they can be filled while a record is being edited, never in
-// the middle of a calculation, where only calculated fields take values.
+// the middle of a calculation, where only calculated fields take values (the dataset
+// refuses the write, and a grid's calculation of every row shown would fail).
 void TTB::doOnCalcFields()
 {
     platform::ClientDataSet::doOnCalcFields();
 }
 
+// A fill asked for while the table browses or calculates, of one group as of all, does
+// nothing: the lookups are stored columns that already hold their copies, and writing one
+// there would need the row put in edit (so marked changed) or fail.
 void TTB::preencheLookups(int de, int ate)
 {
     const platform::DataSetState estado = state();

@@ -35,11 +35,13 @@ void TTB::doBeforePost()
         geraCodigosNaInclusao();
     platform::ClientDataSet::doBeforePost();
     if (state() == platform::DataSetState::Edit && FConnection) {
-        for (const auto& [tabela, campo] : FConnection->CamposLookupGeral) {
-            if (tabela.compare(TabelaSemDB(), Qt::CaseInsensitive) != 0)
+        // A copy that returns several columns is listed once, with all of them.
+        for (const auto& [arquivo, retorno] : FConnection->CamposLookupGeral) {
+            if (arquivo.compare(TabelaSemDB(), Qt::CaseInsensitive) != 0)
                 continue;
-            if (const platform::Field* f = findField(campo); f && f->changed())
-                XAtualizaLookupFisico = true;
+            for (const QString& campo : tabela::nomesDeCampos(retorno))
+                if (const platform::Field* f = findField(campo); f && f->changed())
+                    XAtualizaLookupFisico = true;
         }
     }
     gravaDetalhes();

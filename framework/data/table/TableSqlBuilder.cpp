@@ -30,11 +30,15 @@ void TConstrutorSql::monta(sqltabela::TEntrada& entrada, TZOLQueryInternal& cons
     for (platform::Param& p : params) {
         if (!p.isNull() || proprios.contains(p.name()))
             continue;
+        const platform::FieldType tipo = p.dataType();
         if (p.name().compare(QLatin1String("DATAAGORA"), Qt::CaseInsensitive) == 0)
             p.setAsDateTime(platform::now());
-        else if (platform::isDateTimeType(p.dataType()))
+        else if (platform::isDateTimeType(tipo))
             p.setAsDate(platform::encodeDate(1, 1, 1));
-        else if (p.dataType() == platform::FieldType::Unknown)
+        // A text stays null, which selects nothing: "0" is a value a text key can hold, and
+        // the rows a detail reads are not only shown: its master's insert gives its new key
+        // to every one of them.
+        else if (!platform::isTextType(tipo) && !platform::isBinaryType(tipo))
             p.setAsInteger(0);
     }
 }

@@ -20,7 +20,8 @@ class TZOLQueryInternal;
 // The SQL builder of a table: it makes the statement the table's settings ask for
 // (sqltabela::monta) the command text of the table's query, and binds it: the master's
 // values, the values of the table's own conditions, which it keeps, the current moment for
-// DATAAGORA and a default for any other parameter. It remembers the names the last select
+// DATAAGORA and a default for any other parameter still without a value (1/1/1 for a date,
+// 0 for a number or a flag; a text stays null). It remembers the names the last select
 // listed, which are the fields the table makes.
 class TConstrutorSql {
 public:

@@ -56,6 +56,5 @@ using TFieldChangeEvent = std::function<void(platform::DataSet& DataSet, platfor
 using TUserButtom1 = std::function<void(QObject* Sender, platform::DataSet* LookupTable)>;
 using TUserButtom2 = TUserButtom1;
 using TDepoisIncremento = std::function<void(int Incremento)>;
-using TAcaoTabela = std::function<void()>;
 
 }  // namespace zol

@@ -2,8 +2,11 @@
 // master is edited, receive its new code and are saved with it; child tables as nested rows.
 
 #include "framework/library/Exception.h"
+#include "framework/library/Globals.h"
+#include "platform/core/ErrorMessage.h"
 #include "platform/dataset/DataSetField.h"
 #include "platform/dataset/Field.h"
+#include "tests/support/framework/FrameworkGlobals.h"
 #include "tests/support/framework/TableFixture.h"
 
 using namespace zol;
@@ -229,6 +232,72 @@ TEST_P(Details, ChildTablesTravelAsNestedRows)
     aninhada.post();
     mestre->ApplyUpdates(-1);
     EXPECT_EQ(scalar("select PRODUTO from TPEDIDO_ITENS where COD_PEDIDO = 2").toString(), "café");
+}
+
+// A child of the order, or of its items, whose dictionary entry is wrong in one way.
+struct FilhoErrado {
+    const char* caso;
+    const char* pai;
+    const char* tabela;
+    QList<TSRelacionaTabelaPai> relacao;
+};
+
+TEST_P(Details, AChildWithAWrongNameOrRelationIsReportedAndLeftOut)
+{
+    const QString ruim = QStringLiteral("COD_PEDIDO or 1=1 --");
+    const QList<FilhoErrado> casos = {
+        {"table name", "TPEDIDO", "TPEDIDO_OBS where 1=1 --", {{"CODIGO", "COD_PEDIDO"}}},
+        {"child field", "TPEDIDO", "TPEDIDO_OBS", {{"CODIGO", ruim}}},
+        {"parent field",
+         "TPEDIDO",
+         "TPEDIDO_OBS",
+         {{"COD_EMPRESA", "COD_EMPRESA"}, {ruim, "COD_PEDIDO"}}},
+        {"child field not in the dictionary", "TPEDIDO", "TPEDIDO_OBS", {{"CODIGO", "NUMERO"}}},
+        {"no relation", "TPEDIDO", "TPEDIDO_OBS", {}},
+        {"a grandchild", "TPEDIDO_ITENS", "TPEDIDO_ITENS_OBS", {{"SEQUENCIA", ruim}}},
+    };
+    pedidosComItens();
+    for (const FilhoErrado& c : casos) {
+        SCOPED_TRACE(c.caso);
+        testsupport::FrameworkGlobals dicionarioDoCaso;
+        TSTabela filho;
+        filho.NomeTabela = QString::fromUtf8(c.tabela);
+        filho.TabelaPai = QString::fromUtf8(c.pai);
+        filho.Campos = {
+            {.Campo = QStringLiteral("COD_PEDIDO"), .Tipo = QStringLiteral("ftInteger")},
+            {.Campo = QStringLiteral("TEXTO"), .Tipo = QStringLiteral("ftString")}};
+        filho.RelacionamentoTabelaPai.assign(c.relacao.begin(), c.relacao.end());
+        XTabelasSistema.push_back(filho);
+        presenter.shown.clear();
+
+        auto mestre = tabela("TPEDIDO", "TBPedidoComFilhos");
+        mestre->_CarregarTabelasFilhos = true;
+        mestre->_TabelaVaziaPrimeiraExecucao = false;
+        mestre->setIndexFieldNames("CODIGO");
+        try {
+            mestre->open();
+        } catch (const std::exception& erro) {
+            FAIL() << "the master did not open: " << platform::errorMessage(erro).toStdString();
+        }
+        EXPECT_EQ(mestre->recordCount(), 2);
+        ASSERT_EQ(presenter.shown.size(), 1);
+        EXPECT_EQ(presenter.shown[0].dialogo.pTexto,
+                  "Erro criando tabela relacionada " + filho.NomeTabela + " em TBPedidoComFilhos");
+        EXPECT_EQ(mestre->findField("cst_" + filho.NomeTabela), nullptr) << "it has no rows";
+
+        // The items, with their own children, open nested in the order.
+        TTB aninhada("TBItensAninhados");
+        aninhada.setTableName("TPEDIDO_ITENS");
+        aninhada.setDataSetFieldZOL(mestre.get());
+        aninhada.setDataSetFieldZOLCampoDataSet("TPEDIDO_ITENS");
+        try {
+            aninhada.open();
+        } catch (const std::exception& erro) {
+            FAIL() << "the items did not open: " << platform::errorMessage(erro).toStdString();
+        }
+        EXPECT_EQ(coluna(aninhada, "PRODUTO"), QStringList({"a", "b"}));
+        EXPECT_EQ(aninhada.findField("cst_" + filho.NomeTabela), nullptr);
+    }
 }
 
 TEST_P(Details, AGrandchildsChangesGoUpWithItsMasterThroughAnUnchangedChild)

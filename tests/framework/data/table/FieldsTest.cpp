@@ -123,6 +123,49 @@ TEST_P(Fields, LookupKeyMadeAfterItsLookupRefreshesNothing)
     EXPECT_EQ(tb->fieldByName("NOME_CIDADE").asString(), "Recife");
 }
 
+// Lookup fields are stored columns: a calculation reads the copies as stored and a fill
+// asked for while browsing or calculating writes nothing (writing them there would mark
+// every row shown changed, or fail); an edit fills them.
+TEST_P(Fields, LookupsAreFilledWhileEditingNeverWhileBrowsingOrCalculating)
+{
+    clientes();
+    execute("UPDATE TCLIENTE SET NOME_CIDADE = 'guardado'");
+    auto tb = tabela("TCLIENTE");
+    tb->_TabelaVaziaPrimeiraExecucao = false;
+    tb->setIndexFieldNames("CODIGO");
+    tb->open();
+    tb->close();
+    tb->createField(platform::FieldType::String, "RESUMO", 80, platform::FieldKind::Calculated);
+    QStringList calculados;
+    tb->onCalcFields = [&](platform::DataSet& d) {
+        tb->DoOnCalcFields_validate(0);  // as a screen's calculation may ask
+        calculados << d.fieldByName("NOME_CIDADE").asString();
+        d.fieldByName("RESUMO").setAsString(d.fieldByName("NOME").asString() + " - " +
+                                            d.fieldByName("NOME_CIDADE").asString());
+    };
+    ASSERT_NO_THROW(tb->open());
+    EXPECT_EQ(coluna(*tb, "RESUMO"),
+              QStringList({"Ana - guardado", "Bia - guardado", "Caio - guardado"}));
+    EXPECT_FALSE(calculados.isEmpty());
+    EXPECT_EQ(calculados.filter("guardado").size(), calculados.size());
+
+    tb->first();
+    for (int grupo : {1, 0}) {
+        SCOPED_TRACE(grupo);
+        ASSERT_NO_THROW(tb->DoOnCalcFields_validate(grupo));
+        EXPECT_EQ(tb->state(), platform::DataSetState::Browse);
+        EXPECT_EQ(tb->fieldByName("NOME_CIDADE").asString(), "guardado");
+    }
+    EXPECT_EQ(tb->changeCount(), 0);
+
+    tb->edit();
+    tb->DoOnCalcFields_validate(1);
+    EXPECT_EQ(tb->fieldByName("NOME_CIDADE").asString(), "Campinas");
+    EXPECT_EQ(tb->fieldByName("UF_CIDADE").asString(), "SP");
+    tb->cancel();
+    EXPECT_EQ(count("TCLIENTE", "NOME_CIDADE = 'guardado'"), 3);
+}
+
 TEST_P(Fields, NewRecordDefaultsAndGeneratedCodes)
 {
     auto tb = tabela("TCLIENTE");

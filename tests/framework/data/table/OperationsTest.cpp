@@ -1,6 +1,9 @@
 // The table's small operations: new records, moving, the bound controls' switch, the action
 // run after every scroll, and the field search through its dialog.
 
+#include <QAction>
+#include <memory>
+
 #include "framework/data/table/FieldSearch.h"
 #include "framework/library/Exception.h"
 #include "platform/dataset/Field.h"
@@ -74,21 +77,36 @@ TEST_P(Operations, TheControlsSwitchFollowsItsOwnFlagOnly)
     tb->enableControls();
 }
 
-TEST_P(Operations, TheActionAfterEveryScrollUntilItIsCleared)
+TEST_P(Operations, TheActionAfterEveryScrollUntilItIsClearedOrGone)
 {
     auto tb = cidadesAbertas();
     QStringList vistos;
-    tb->set_AfterScrollAction([&] { vistos << tb->fieldByName("NOME").asString(); });
+    auto acao = std::make_unique<QAction>();
+    QObject::connect(acao.get(), &QAction::triggered,
+                     [&] { vistos << tb->fieldByName("NOME").asString(); });
+    tb->set_AfterScrollAction(acao.get());
+    EXPECT_EQ(tb->_AfterScrollAction(), acao.get());
     tb->next();
     tb->last();
     tb->first();
     tb->locate("CODIGO", 3);
     EXPECT_EQ(vistos, QStringList({"Natal", "Olinda", "Recife", "Olinda"}));
 
-    tb->set_AfterScrollAction({});
-    EXPECT_FALSE(tb->_AfterScrollAction());
+    tb->set_AfterScrollAction(nullptr);
+    EXPECT_EQ(tb->_AfterScrollAction(), nullptr);
     tb->first();
     EXPECT_EQ(vistos.size(), 4);
+
+    // The screen frees its action first: the table reads null and scrolls on.
+    tb->set_AfterScrollAction(acao.get());
+    acao.reset();
+    EXPECT_EQ(tb->_AfterScrollAction(), nullptr);
+    tb->next();
+    EXPECT_EQ(vistos.size(), 4);
+
+    QObject semGatilho;
+    tb->set_AfterScrollAction(&semGatilho);
+    EXPECT_EQ(tb->_AfterScrollAction(), nullptr) << "only an action is taken";
 }
 
 TEST_P(Operations, ProcuraOnlyTellsTheUser)

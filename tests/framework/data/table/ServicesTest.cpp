@@ -2,8 +2,10 @@
 // and tables (no start-up call): the deletion's table log and the physical lookup copies,
 // pushed after an apply and recomputed for one record, on the real engines.
 
+#include <memory>
 #include <set>
 
+#include "framework/data/QEPConnection.h"
 #include "framework/data/table/PhysicalLookup.h"
 #include "framework/library/Globals.h"
 #include "platform/dataset/Field.h"
@@ -72,21 +74,47 @@ TEST_P(Services, DeletionLogsOnlyPendingChangesOfLoggedFields)
     EXPECT_EQ(count("TCIDADE"), 0);
 }
 
+// A changed source is pushed into the copies that follow it, and a copy is recomputed for one
+// row from its source: a copy of one column, and one of a lookup that returns several
+// ("NOME;UF"), which holds the first as its fill gives it.
 TEST_P(Services, ChangedSourceIsPushedIntoTheCopiesThatFollowIt)
 {
-    clientes();
-    auto cidade = aberta("TCIDADE", "CODIGO = 1");
-    cidade->edit();
-    cidade->fieldByName("NOME").setAsString("Campinas do Sul");
-    cidade->post();
-    EXPECT_EQ(count("TCLIENTE", "NOME_CIDADE = 'Campinas do Sul'"), 2);
-    EXPECT_EQ(count("TCLIENTE", "CODIGO = 2 AND NOME_CIDADE = 'Santos'"), 1);
+    const TCamposLookupGeral copiados = conexao().CamposLookupGeral;
+    auto retornoDaCopia = [&](const QString& retorno) {
+        execute("UPDATE SATRIB SET LOOKUP_CP_RETORNO = '" + retorno +
+                "' WHERE ARQUIVO = 'TCLIENTE' AND NOME = 'NOME_CIDADE'");
+        // What the connection lists once it has loaded that dictionary.
+        conexao().CamposLookupGeral = copiados;
+        for (auto& [tabela, campos] : conexao().CamposLookupGeral)
+            if (tabela == "TCIDADE" && campos == "NOME")
+                campos = retorno;
+    };
+    std::shared_ptr<void> restaura(nullptr, [&](void*) { retornoDaCopia("NOME"); });
 
-    cidade->_IgnoraAtualizacaoLookupFisico = true;
-    cidade->edit();
-    cidade->fieldByName("NOME").setAsString("Outra");
-    cidade->post();
-    EXPECT_EQ(count("TCLIENTE", "NOME_CIDADE = 'Campinas do Sul'"), 2);
+    for (const QString retorno : {"NOME", "NOME;UF"}) {
+        SCOPED_TRACE(retorno.toStdString());
+        execute("DELETE FROM TCLIENTE");
+        execute("DELETE FROM TCIDADE");
+        clientes();
+        retornoDaCopia(retorno);
+        auto cidade = aberta("TCIDADE", "CODIGO = 1");
+        cidade->edit();
+        cidade->fieldByName("NOME").setAsString("Campinas do Sul");
+        cidade->post();
+        EXPECT_EQ(count("TCLIENTE", "NOME_CIDADE = 'Campinas do Sul'"), 2);
+        EXPECT_EQ(count("TCLIENTE", "CODIGO = 2 AND NOME_CIDADE = 'Santos'"), 1);
+
+        cidade->_IgnoraAtualizacaoLookupFisico = true;
+        cidade->edit();
+        cidade->fieldByName("NOME").setAsString("Outra");
+        cidade->post();
+        EXPECT_EQ(count("TCLIENTE", "NOME_CIDADE = 'Campinas do Sul'"), 2);
+
+        execute("UPDATE TCLIENTE SET NOME_CIDADE = 'velho'");
+        AtualizaLookupFisico(*tabela("TCLIENTE"), "TCLIENTE", "COD_EMPRESA;CODIGO", "1;2");
+        EXPECT_EQ(scalar("SELECT NOME_CIDADE FROM TCLIENTE WHERE CODIGO = 2").toString(), "Santos");
+        EXPECT_EQ(count("TCLIENTE", "NOME_CIDADE = 'velho'"), 2) << "the other records are left";
+    }
 }
 
 TEST_P(Services, PushWritesTheCopiedFieldsType)
@@ -96,21 +124,29 @@ TEST_P(Services, PushWritesTheCopiedFieldsType)
     const QString origem = "TEST_ORIGEM_" + QString::number(int(GetParam()));
     const QString copia = "TEST_COPIA_" + QString::number(int(GetParam()));
     execute("CREATE TABLE " + copia +
-            " (CODIGO INTEGER NOT NULL, COD_ORIGEM INTEGER, DATA_ORIGEM DATE)");
+            " (CODIGO INTEGER NOT NULL, COD_ORIGEM INTEGER, DATA_ORIGEM DATE, DATAS_ORIGEM DATE)");
     dicionario(origem, {{"CODIGO", "ftInteger", 0, true}, {"DATA", "ftDate"}});
-    dicionario(copia, {{"CODIGO", "ftInteger", 0, true},
-                       {"COD_ORIGEM", "ftInteger"},
-                       {"DATA_ORIGEM", "ftDate", 0, false, "", qPrintable(origem), "DATA", true},
-                       {"SEM_LIGACAO", "ftDate", 0, false, "", qPrintable(origem), "DATA", true}});
+    dicionario(copia,
+               {{"CODIGO", "ftInteger", 0, true},
+                {"COD_ORIGEM", "ftInteger"},
+                {"DATA_ORIGEM", "ftDate", 0, false, "", qPrintable(origem), "DATA", true},
+                {"DATAS_ORIGEM", "ftDate", 0, false, "", qPrintable(origem), "DATA;CODIGO", true},
+                {"SEM_LIGACAO", "ftDate", 0, false, "", qPrintable(origem), "DATA", true}});
     ligacao(copia, "DATA_ORIGEM", "COD_ORIGEM", "CODIGO");
+    ligacao(copia, "DATAS_ORIGEM", "COD_ORIGEM", "CODIGO");
     execute("INSERT INTO " + origem + " VALUES (1, '2024-02-29')");
-    execute("INSERT INTO " + copia + " VALUES (10, 1, NULL)");
-    execute("INSERT INTO " + copia + " VALUES (11, 2, NULL)");
+    execute("INSERT INTO " + copia + " VALUES (10, 1, NULL, NULL)");
+    execute("INSERT INTO " + copia + " VALUES (11, 2, NULL, NULL)");
 
     AtualizaLookupFisicoRegistroPosicionado(*aberta(origem, "CODIGO = 1"));
-    EXPECT_EQ(scalar("SELECT DATA_ORIGEM FROM " + copia + " WHERE CODIGO = 10").toDate(),
-              QDate(2024, 2, 29));
-    EXPECT_TRUE(scalar("SELECT DATA_ORIGEM FROM " + copia + " WHERE CODIGO = 11").isNull());
+    for (const char* campo : {"DATA_ORIGEM", "DATAS_ORIGEM"}) {
+        SCOPED_TRACE(campo);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT %1 FROM %2 WHERE CODIGO = 10").arg(campo, copia))
+                      .toDate(),
+                  QDate(2024, 2, 29));
+        EXPECT_TRUE(scalar(QStringLiteral("SELECT %1 FROM %2 WHERE CODIGO = 11").arg(campo, copia))
+                        .isNull());
+    }
 }
 
 TEST_P(Services, LookupColumnsRecomputedForOneRecordWithItsKeyBound)
