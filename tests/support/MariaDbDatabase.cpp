@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -28,6 +31,25 @@ namespace {
 std::atomic<int> nextSchema{1};
 pid_t serverPid = 0;
 std::string serverFolder;
+
+// Whether the server accepts a connection on its socket file. The file appears when the
+// server binds it, a moment before it listens: until then a connection is refused.
+bool acceptsOnSocket(const QString& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    if (name.size() >= qsizetype(sizeof address.sun_path))
+        return false;
+    std::copy(name.begin(), name.end(), address.sun_path);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const bool accepted =
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return accepted;
+}
 
 QString osUser()
 {
@@ -155,10 +177,10 @@ MariaDbServer::MariaDbServer()
     }
     serverPid = pid;
     pid_ = pid;
-    // The server opens its TCP port a moment before its socket file: wait for both.
+    // The server opens its TCP port a moment before its socket: wait for both to accept.
     const auto socketReady = [this] {
         for (int i = 0; i < 600; ++i) {
-            if (QFile::exists(socket_))
+            if (acceptsOnSocket(socket_))
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
