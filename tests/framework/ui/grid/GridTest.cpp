@@ -186,13 +186,27 @@ TEST_F(GridTest, TheTrainingButtonComesWithItsAddressFromTheInstallationsSetting
         const char* nome;
         const char* alias;  // the alias file's content; null: no file
         const char* endereco;
+        bool abre;  // handed to the desktop; otherwise the user is told why not
     };
     const Caso casos[] = {
-        {"no alias file", nullptr, ""},
-        {"no such setting", "[LOCAL]\nBanco=x\n", ""},
-        {"a blank one", "[Grade]\nEnderecoTreinamento=  \n", ""},
+        {"no alias file", nullptr, "", false},
+        {"no such setting", "[LOCAL]\nBanco=x\n", "", false},
+        {"a blank one", "[Grade]\nEnderecoTreinamento=  \n", "", false},
         {"an address", "[Grade]\nEnderecoTreinamento= https://treinamento.example/grade \n",
-         "https://treinamento.example/grade"},
+         "https://treinamento.example/grade", true},
+        {"plain http, any letter case", "[Grade]\nEnderecoTreinamento=HTTP://Exemplo.com/x\n",
+         "HTTP://Exemplo.com/x", true},
+        {"a file", "[Grade]\nEnderecoTreinamento=file:///etc/passwd\n", "file:///etc/passwd",
+         false},
+        {"a program", "[Grade]\nEnderecoTreinamento=C:\\Windows\\System32\\calc.exe\n",
+         "C:\\Windows\\System32\\calc.exe", false},
+        {"a script", "[Grade]\nEnderecoTreinamento=javascript:alert(1)\n", "javascript:alert(1)",
+         false},
+        {"another scheme", "[Grade]\nEnderecoTreinamento=ftp://exemplo.com/a\n",
+         "ftp://exemplo.com/a", false},
+        {"no scheme", "[Grade]\nEnderecoTreinamento=exemplo.com/grade\n", "exemplo.com/grade",
+         false},
+        {"no host", "[Grade]\nEnderecoTreinamento=https:///grade\n", "https:///grade", false},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -212,8 +226,18 @@ TEST_F(GridTest, TheTrainingButtonComesWithItsAddressFromTheInstallationsSetting
             continue;
         }
         ASSERT_GE(treinamento, 0);
+        presenter.shown.clear();
         v->clickNavigatorButton(treinamento);
-        EXPECT_THAT(shell.opened, ElementsAre(QUrl(QString::fromUtf8(c.endereco))));
+        if (c.abre) {
+            EXPECT_THAT(shell.opened, ElementsAre(QUrl(QString::fromUtf8(c.endereco))));
+            EXPECT_TRUE(presenter.shown.isEmpty());
+            continue;
+        }
+        EXPECT_TRUE(shell.opened.isEmpty());
+        ASSERT_EQ(presenter.shown.size(), 1);
+        EXPECT_EQ(presenter.shown[0].dialogo.pTexto,
+                  "O endereço do treinamento não foi aberto: somente endereços http ou https "
+                  "são aceitos. Verifique EnderecoTreinamento na seção [Grade] do ZOL.ini.");
     }
 }
 
