@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
@@ -16,8 +17,11 @@
 #include "framework/data/table/SearchWindows.h"
 #include "framework/data/table/TTB.h"
 #include "framework/library/Exception.h"
+#include "framework/library/ImageList.h"
+#include "framework/ui/controls/Calculadora.h"
 #include "framework/ui/fields/DictionarySearch.h"
 #include "framework/ui/fields/TTTelaPesquisa.h"
+#include "framework/ui/grid/GridImages.h"
 #include "framework/ui/grid/GridNavigatorActions.h"
 #include "platform/ini/IniFile.h"
 #include "platform/skins/SkinRegistry.h"
@@ -353,6 +357,85 @@ TEST_F(GridTest, ColumnEditorsFollowTheDictionaryControlTypes)
     EXPECT_EQ(coluna("CODIGO")->Editor, GridEditorKind::ComboBox);
     EXPECT_EQ(view->model().headerData(view->indexOf(coluna("ATIVO")), Qt::Horizontal).toString(),
               "Ativo");
+}
+
+TEST_F(GridTest, ASearchCellsButtonShowsTheLibrarysSearchPicture)
+{
+    const auto imagens = gridImagesHook().install(defaultGridImages());
+    gridtest::DictionaryScope dicionario(
+        {tabela("TCLIENTE", {campo("NOME", "Nome", "Pesquisa", "TCIDADE|x|y")})});
+    grid->set_TabelasControleCases(QStringLiteral("TCLIENTE"));
+    grid->Loaded();
+    show();
+    ASSERT_NE(editaCelula(1, "NOME"), nullptr);
+    auto* botao = view->tableView()->findChild<QToolButton*>("botaoPesquisa");
+    ASSERT_NE(botao, nullptr);
+    const TImagensGrid& lista = gridImages();
+    ASSERT_GT(lista.IndicePesquisa, 0);
+    EXPECT_EQ(botao->icon().pixmap(16).toImage(),
+              lista.Imagens->Icon(lista.IndicePesquisa).pixmap(16).toImage());
+    EXPECT_TRUE(botao->text().isEmpty()) << botao->text().toStdString();
+    saveScreenshot(form, "TQEPcxGrid_botaoPesquisa");
+}
+
+TEST_F(GridTest, ANumberCellDropsTheCalculatorDownAndTakesItsResult)
+{
+    gridtest::DictionaryScope dicionario(
+        {tabela("TCLIENTE", {campo("SALDO", "Saldo", QString(), QString(), "ftCurrency")})});
+    grid->set_TabelasControleCases(QStringLiteral("TCLIENTE"));
+    grid->Loaded();
+    show();
+    QWidget* editor = editaCelula(2, "SALDO");  // Caio, 1.234,56
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Down, Qt::AltModifier);
+    auto* calculadora =
+        dynamic_cast<TCalculadoraPopup*>(editor->findChild<QWidget*>("Calculadora"));
+    ASSERT_NE(calculadora, nullptr);
+    EXPECT_TRUE(calculadora->isVisible());
+    EXPECT_EQ(calculadora->findChild<QLabel*>("Visor")->text(), "1234,56");
+    QTest::keyClicks(calculadora, "/3");
+    QTest::keyClick(calculadora, Qt::Key_Return);
+    EXPECT_FALSE(calculadora->isVisible());
+    ASSERT_TRUE(ds->locate("NOME", "Caio"));
+    EXPECT_DOUBLE_EQ(ds->fieldByName("SALDO").asFloat(), 411.52) << "in the field's decimals";
+
+    // What was typed is where the next calculation starts.
+    auto* linha = qobject_cast<QLineEdit*>(editor);
+    ASSERT_NE(linha, nullptr);
+    linha->selectAll();
+    QTest::keyClicks(linha, "10");
+    QTest::keyClick(linha, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(calculadora->findChild<QLabel*>("Visor")->text(), "10");
+    QTest::keyClick(calculadora, Qt::Key_Escape);
+}
+
+TEST_F(GridTest, CheckBoxCellsAreRightAligned)
+{
+    gridtest::DictionaryScope dicionario(
+        {tabela("TCLIENTE", {campo("ATIVO", "Ativo", "CheckBox", "S;N")})});
+    grid->set_TabelasControleCases(QStringLiteral("TCLIENTE"));
+    grid->Loaded();
+    view->column(view->indexOf(view->columnByField("ATIVO")))->Width = 120;
+    view->applyColumns();
+    show();
+    const QModelIndex celula = this->celula(1, "ATIVO");  // not the current row
+    EXPECT_TRUE(Qt::Alignment(celula.data(Qt::TextAlignmentRole).toInt()) & Qt::AlignRight);
+
+    // The box is drawn at the cell's right end.
+    QTableView* grade = view->tableView();
+    const QRect area = grade->visualRect(celula);
+    const QImage imagem = grade->viewport()->grab().toImage();
+    const QRgb fundo = imagem.pixel(area.left() + 1, area.center().y());
+    int esquerda = area.right(), direita = area.left();
+    for (int x = area.left(); x <= area.right(); ++x)
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            if (imagem.pixel(x, y) != fundo) {
+                esquerda = std::min(esquerda, x);
+                direita = std::max(direita, x);
+            }
+    ASSERT_LE(esquerda, direita) << "no box drawn";
+    EXPECT_GT(esquerda, area.center().x());
+    EXPECT_GE(direita, area.right() - 8);
 }
 
 TEST_F(GridTest, ShortCaptionsAccumulateOverAssignmentsAndReadOnlyFieldsTakeNoFocus)
