@@ -129,6 +129,7 @@ QStringList GridTableView::distinctTexts(const GridColumn* column) const
     struct Texto {
         QString texto;
         QVariant valor;
+        QString chave;  // a text field's value in one letter case, read once for the sort
     };
     std::vector<Texto> textos;
     QHash<QString, std::size_t> vistos;
@@ -145,8 +146,18 @@ QStringList GridTableView::distinctTexts(const GridColumn* column) const
         vistos.insert(texto, textos.size());
         textos.push_back({std::move(texto), std::move(valor)});
     }
-    std::stable_sort(textos.begin(), textos.end(),
-                     [&](const Texto& a, const Texto& b) { return menor(a.valor, b.valor); });
+    // Texts in the order menor gives them (blank first, letter case ignored), by keys made
+    // once per text instead of at every comparison.
+    const bool textual = f && platform::isTextType(f->dataType());
+    if (textual)
+        for (Texto& t : textos)
+            t.chave = t.valor.toString().toCaseFolded();
+    std::stable_sort(textos.begin(), textos.end(), [&](const Texto& a, const Texto& b) {
+        if (!textual)
+            return menor(a.valor, b.valor);
+        const bool semA = !a.valor.isValid(), semB = !b.valor.isValid();
+        return semA || semB ? semA && !semB : a.chave < b.chave;
+    });
     QStringList lista;
     lista.reserve(qsizetype(textos.size()));
     for (Texto& t : textos)
