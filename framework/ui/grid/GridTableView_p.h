@@ -44,6 +44,8 @@ protected:
 
 private:
     void filterAgain();
+    // Whether the filter as it is now accepts a source row that is hidden.
+    bool showsHiddenRows() const;
     // The sort keys of every source row, read once per sort instead of once per comparison.
     void cacheKeys() const;
     // The text each cell shows, read once for every filtering until a record or a column
