@@ -214,11 +214,20 @@ void GridTableView::placeDetailPanel()
     const QScopedValueRollback<bool> colocando(placingDetail_, true);
     const int row = detailRecord_ >= 0 ? rowOfRecord(detailRecord_) : -1;
     QHeaderView* indicador = table_->verticalHeader();
-    // Only the rows resized here are measured: the others keep their heights.
+    // Once a row is to be resized, only the rows resized here are measured again: the
+    // others keep their heights (scrolling, which only moves the panel, measures nothing).
     auto* tabela = static_cast<GridTable*>(table_);
-    tabela->keepRowHeights({detailTallRow_, row});
-    const auto solta = qScopeGuard([tabela] { tabela->releaseRowHeights(); });
+    bool mantidas = false;
+    const auto mantem = [&] {
+        if (!std::exchange(mantidas, true))
+            tabela->keepRowHeights({detailTallRow_, row});
+    };
+    const auto solta = qScopeGuard([&] {
+        if (mantidas)
+            tabela->releaseRowHeights();
+    });
     if (detailTallRow_ >= 0 && detailTallRow_ != row) {
+        mantem();
         const int antiga = std::exchange(detailTallRow_, -1);
         if (antiga < rowCount()) {
             if (indicador->sectionResizeMode(antiga) == QHeaderView::ResizeToContents)
@@ -239,10 +248,12 @@ void GridTableView::placeDetailPanel()
     detailTallBy_ = painel;
     // The rows' cap (a few lines of text) leaves room for the details; the cells keep to it.
     const int altura = detailCellsHeight_ + painel;
-    if (indicador->maximumSectionSize() < altura)
-        indicador->setMaximumSectionSize(altura);
-    if (table_->rowHeight(row) != altura)
+    if (table_->rowHeight(row) != altura) {
+        mantem();
+        if (indicador->maximumSectionSize() < altura)
+            indicador->setMaximumSectionSize(altura);
         indicador->resizeSection(row, altura);
+    }
     // To the row's end (a table with its grid adds the line below the row).
     detailPanel_->setGeometry(0, table_->rowViewportPosition(row) + detailCellsHeight_,
                               table_->viewport()->width(),
