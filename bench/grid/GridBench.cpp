@@ -3,18 +3,20 @@
 // the anchor.
 //   sorting by a text column (goal: at most 1.5x the anchor),
 //   the find panel's text filter over every column (goal: at most 1.5x the anchor), and
-//   clearing it again (every row back; no goal, shown beside the anchor),
+//   clearing it again (every row back; goal: at most 1.5x the anchor),
+//   opening a column's header drop-down on 100,000 different texts (no goal),
 //   grouping by a column of 100 values with each group's count (goal: at most 2x our own
 //   sort),
 //   scrolling through the whole grid, a page every 1,000 rows, painting each (the table
 //   is never fetched again), and
 //   opening the details of every master row in turn, 1,000 masters of 10 details each,
-//   painted (no goal; beside Qt's tree view opening the same children under each parent).
+//   painted (goal: at most 3x Qt's tree view opening the same children under each parent).
 // Run by hand: build/bench/grid/bench_grid
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QListView>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QSqlError>
@@ -28,6 +30,7 @@
 #include <utility>
 
 #include "bench/support/RatioReporter.h"
+#include "framework/ui/grid/GridFilterPopup.h"
 #include "framework/ui/grid/GridTableView.h"
 #include "framework/ui/grid/QEPcxGrid.h"
 #include "framework/ui/tablemodel/DataSetTableModel.h"
@@ -168,7 +171,7 @@ void BM_GridFilter(benchmark::State& state)
     }
 }
 
-// Clearing the find text: every row comes back (no goal of its own; shown beside the anchor).
+// Clearing the find text: every row comes back (goal: at most 1.5x the anchor).
 void BM_AnchorFindCleared(benchmark::State& state)
 {
     Anchor a;
@@ -192,6 +195,21 @@ void BM_GridFindCleared(benchmark::State& state)
         o.view.setFindText(QString());
         if (o.view.recordCount() != kRows)
             state.SkipWithError("rows missing");
+    }
+}
+
+// Opening the header drop-down of the names, 100,000 different texts, shown and painted
+// (no goal; the list once held the first 5,000 alone).
+void BM_GridFilterDropDown(benchmark::State& state)
+{
+    Ours o;
+    zol::GridColumn* nome = o.view.columnByField("NOME");
+    for (auto _ : state) {
+        zol::GridFilterPopup popup(o.view, *nome);
+        popup.show();
+        popup.values()->viewport()->repaint();
+        if (popup.values()->model()->rowCount() != kRows + 1)
+            state.SkipWithError("texts missing");
     }
 }
 
@@ -385,10 +403,11 @@ void printRatios(const benchsupport::RatioReporter& r)
     std::printf("\nRatios:\n");
     r.ratio("BM_GridSort", "BM_AnchorSort", "sort 100000 rows (goal <= 1.5x)");
     r.ratio("BM_GridFilter", "BM_AnchorFilter", "find-panel filter (goal <= 1.5x)");
-    r.ratio("BM_GridFindCleared", "BM_AnchorFindCleared", "find text cleared (no goal)");
+    r.ratio("BM_GridFindCleared", "BM_AnchorFindCleared", "find text cleared (goal <= 1.5x)");
     r.ratio("BM_GridGroupWithCounts", "BM_GridSort", "group with counts (goal <= 2x)");
+    r.ratio("BM_GridFilterDropDown", "BM_GridSort", "header drop-down against our sort (no goal)");
     r.ratio("BM_GridExpandMasters", "BM_AnchorExpandParents",
-            "every master's details opened (no goal)");
+            "every master's details opened (goal <= 3x)");
     r.ratio("BM_GridExpandMasters", "BM_GridMoveMasters", "opened against moved to (no goal)");
 }
 
@@ -406,6 +425,7 @@ int main(int argc, char** argv)
         {"BM_GridFilter", BM_GridFilter},
         {"BM_AnchorFindCleared", BM_AnchorFindCleared},
         {"BM_GridFindCleared", BM_GridFindCleared},
+        {"BM_GridFilterDropDown", BM_GridFilterDropDown},
         {"BM_GridGroupWithCounts", BM_GridGroupWithCounts},
         {"BM_GridScroll", BM_GridScroll},
         {"BM_AnchorExpandParents", BM_AnchorExpandParents},

@@ -1,13 +1,21 @@
 #include "framework/ui/controls/Calculadora.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <cmath>
+
+#include "framework/library/Numbers.h"
+#include "platform/core/FormatSettings.h"
+#include "platform/dataset/NumericFields.h"
 
 namespace zol {
 namespace {
@@ -290,6 +298,66 @@ void TCalculadoraPopup::atualiza()
 {
     FPendente->setText(FCalculadora.Pendente());
     FVisor->setText(FCalculadora.Visor());
+}
+
+// ---------------------------------------------------------------- TCalculadoraDoEditor
+
+TCalculadoraDoEditor::TCalculadoraDoEditor(QLineEdit& editor) : QObject(&editor), FEditor(editor)
+{
+    editor.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    editor.setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[-+]?[0-9.]*,?[0-9]*")), &editor));
+    QAction* botao = editor.addAction(editor.style()->standardIcon(QStyle::SP_ArrowDown),
+                                      QLineEdit::TrailingPosition);
+    botao->setObjectName(QStringLiteral("BotaoCalculadora"));
+    botao->setToolTip(QStringLiteral("Calculadora (Alt+Seta abaixo)"));
+    connect(botao, &QAction::triggered, this, [this] { DropDown(); });
+    editor.installEventFilter(this);
+}
+
+void TCalculadoraDoEditor::DropDown()
+{
+    if (FEditor.isReadOnly())
+        return;
+    const double valor = ValorInicial ? ValorInicial() : TryStrToFloat(FEditor.text()).value_or(0);
+    if (!FPopup) {
+        FPopup = new TCalculadoraPopup(&FEditor, platform::formatSettings().decimalSeparator);
+        FPopup->OnResultado = [this](double resultado) {
+            if (OnResultado)
+                OnResultado(resultado);
+        };
+    }
+    FPopup->Inicia(valor);
+    FPopup->Mostra(&FEditor);
+}
+
+bool TCalculadoraDoEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &FEditor && event->type() == QEvent::KeyPress) {
+        const auto* tecla = static_cast<QKeyEvent*>(event);
+        if (tecla->key() == Qt::Key_Down && tecla->modifiers() == Qt::AltModifier) {
+            DropDown();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+int CasasDoResultado(const platform::Field* campo)
+{
+    if (const auto* exato = dynamic_cast<const platform::CurrencyField*>(campo))
+        return exato->currency() ? platform::formatSettings().currencyDecimals : exato->scale();
+    if (const auto* real = dynamic_cast<const platform::FloatField*>(campo);
+        real && real->currency())
+        return platform::formatSettings().currencyDecimals;
+    return -1;
+}
+
+QString TextoDoResultado(double valor, int casas)
+{
+    QString texto = casas >= 0 ? QString::number(ArredondaCurr(casas, valor), 'f', casas)
+                               : QString::number(valor, 'g', 15);
+    return texto.replace(QLatin1Char('.'), platform::formatSettings().decimalSeparator);
 }
 
 }  // namespace zol

@@ -5,7 +5,13 @@
 #include <QString>
 #include <functional>
 
+class QEvent;
 class QLabel;
+class QLineEdit;
+
+namespace platform {
+class Field;
+}  // namespace platform
 
 namespace zol {
 
@@ -69,5 +75,32 @@ private:
     QLabel* FPendente;
     QLabel* FVisor;
 };
+
+// The calculator of a calc edit, on any line edit: a button at the edit's right and
+// Alt+Down drop it down on the edit's value (ValorInicial; the text read as a number when
+// unset), and its result goes to OnResultado. Nothing drops down while the edit is
+// read-only. The edit takes numbers, to the right. The field-bound calc edit and the grid's
+// number cells share it.
+class TCalculadoraDoEditor : public QObject {
+public:
+    explicit TCalculadoraDoEditor(QLineEdit& editor);
+    void DropDown();
+    TCalculadoraPopup* Popup() const { return FPopup; }  // null until dropped down
+    std::function<double()> ValorInicial;
+    std::function<void(double)> OnResultado;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QLineEdit& FEditor;
+    TCalculadoraPopup* FPopup = nullptr;
+};
+
+// Decimals of a result that goes into a field: a money field's, an exact amount's scale;
+// -1 for a plain real, which keeps all of them.
+int CasasDoResultado(const platform::Field* campo);
+// A result as an edit shows it, rounded to `casas` decimals (-1: as many as it has).
+QString TextoDoResultado(double valor, int casas);
 
 }  // namespace zol

@@ -5,14 +5,12 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCompleter>
-#include <QDoubleValidator>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QMetaObject>
 #include <QPainter>
-#include <QRegularExpressionValidator>
 #include <QStyle>
 #include <QToolButton>
 
@@ -24,7 +22,6 @@
 #include "platform/core/ErrorMessage.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/dataset/Field.h"
-#include "platform/dataset/NumericFields.h"
 
 namespace zol {
 
@@ -241,65 +238,24 @@ void TQEPcxDBTextEdit::gravaValor(platform::Field& campo)
     campo.setText(text());
 }
 
-TQEPcxDBCalcEdit::TQEPcxDBCalcEdit(QWidget* parent) : TQEPcxDBTextEdit(parent)
+TQEPcxDBCalcEdit::TQEPcxDBCalcEdit(QWidget* parent)
+    : TQEPcxDBTextEdit(parent), FCalculadora(new TCalculadoraDoEditor(*this))
 {
-    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[-+]?[0-9.]*,?[0-9]*")), this));
-    QAction* botao =
-        addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
-    botao->setObjectName(QStringLiteral("BotaoCalculadora"));
-    botao->setToolTip(QStringLiteral("Calculadora (Alt+Seta abaixo)"));
-    connect(botao, &QAction::triggered, this, [this] { DropDown(); });
-}
-
-void TQEPcxDBCalcEdit::DropDown()
-{
-    if (isReadOnly())
-        return;
-    double valor = 0;
-    if (const platform::Field* campo = Field()) {
-        PostEditValue();  // what was typed is where the calculation starts
-        valor = campo->isNull() ? 0 : campo->asFloat();
-    } else {
-        valor = TryStrToFloat(text()).value_or(0);
-    }
-    if (!FCalculadora) {
-        FCalculadora = new TCalculadoraPopup(this, platform::formatSettings().decimalSeparator);
-        FCalculadora->OnResultado = [this](double resultado) { recebeResultado(resultado); };
-    }
-    FCalculadora->Inicia(valor);
-    FCalculadora->Mostra(this);
-}
-
-void TQEPcxDBCalcEdit::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Down && event->modifiers() == Qt::AltModifier) {
-        DropDown();
-        return;
-    }
-    TQEPcxDBTextEdit::keyPressEvent(event);
-}
-
-int TQEPcxDBCalcEdit::casasDoResultado() const
-{
-    if (FDecimais >= 0)
-        return FDecimais;
-    const platform::Field* campo = Field();
-    if (const auto* exato = dynamic_cast<const platform::CurrencyField*>(campo))
-        return exato->currency() ? platform::formatSettings().currencyDecimals : exato->scale();
-    if (const auto* real = dynamic_cast<const platform::FloatField*>(campo);
-        real && real->currency())
-        return platform::formatSettings().currencyDecimals;
-    return -1;
+    // The calculation starts from what was typed, once it is in the field.
+    FCalculadora->ValorInicial = [this] {
+        if (const platform::Field* campo = Field()) {
+            PostEditValue();
+            return campo->isNull() ? 0 : campo->asFloat();
+        }
+        return TryStrToFloat(text()).value_or(0);
+    };
+    FCalculadora->OnResultado = [this](double valor) { recebeResultado(valor); };
 }
 
 void TQEPcxDBCalcEdit::recebeResultado(double valor)
 {
-    const int casas = casasDoResultado();
-    QString texto = casas >= 0 ? QString::number(ArredondaCurr(casas, valor), 'f', casas)
-                               : QString::number(valor, 'g', 15);
-    texto.replace(QLatin1Char('.'), platform::formatSettings().decimalSeparator);
+    const QString texto =
+        TextoDoResultado(valor, FDecimais >= 0 ? FDecimais : CasasDoResultado(Field()));
     setFocus(Qt::PopupFocusReason);
     setText(texto);
     usuarioAlterou();

@@ -136,18 +136,15 @@ public:
     int Decimais() const { return FDecimais; }
     void setDecimais(int casas) { FDecimais = casas; }
     // Opens the calculator on the editor's value; nothing while read-only.
-    void DropDown();
-    TCalculadoraPopup* Calculadora() const { return FCalculadora; }  // null until dropped down
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
+    void DropDown() { FCalculadora->DropDown(); }
+    // null until dropped down
+    TCalculadoraPopup* Calculadora() const { return FCalculadora->Popup(); }
 
 private:
     void recebeResultado(double valor);
-    int casasDoResultado() const;
 
     int FDecimais = -1;
-    TCalculadoraPopup* FCalculadora = nullptr;
+    TCalculadoraDoEditor* FCalculadora;
 };
 
 class TQEPcxDBSpinEdit : public QSpinBox, public TcxDBEditor {

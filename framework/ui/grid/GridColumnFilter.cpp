@@ -108,6 +108,8 @@ ColumnFilterTest::ColumnFilterTest(const GridColumnFilter& filter, platform::Fie
 {
     for (const QString& v : filter.Values)
         values_.insert(v);
+    for (const QString& v : filter.Excluded)
+        excluded_.insert(v);
     if (!filterOperatorTakesOperand(filter.Operator))
         return;
     if (isNumeric(type))
@@ -145,6 +147,8 @@ bool ColumnFilterTest::accepts(const QString& shown, const QVariant& stored) con
     if (!filter_.Text.isEmpty() && !shown.contains(filter_.Text, Qt::CaseInsensitive))
         return false;
     if (!values_.isEmpty() && !values_.contains(shown))
+        return false;
+    if (excluded_.contains(shown))
         return false;
     const QString& operand = filter_.Operand;
     switch (filter_.Operator) {

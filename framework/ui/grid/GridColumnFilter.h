@@ -38,13 +38,15 @@ bool filterOperatorTakesOperand(GridFilterOperator op);
 // What a view shows of a column: every part set must hold (all of them empty: any row).
 struct GridColumnFilter {
     QString FieldName;
-    QString Text;        // shown texts that contain it (letter case ignored)
-    QStringList Values;  // shown texts ticked in the drop-down; empty: any text
+    QString Text;          // shown texts that contain it (letter case ignored)
+    QStringList Values;    // shown texts ticked in the drop-down; empty: any text
+    QStringList Excluded;  // shown texts unticked in the drop-down: every other text is kept
     GridFilterOperator Operator = GridFilterOperator::None;
     QString Operand;  // what the operator compares with: numbers and dates as the user types them
     bool isEmpty() const
     {
-        return Text.isEmpty() && Values.isEmpty() && Operator == GridFilterOperator::None;
+        return Text.isEmpty() && Values.isEmpty() && Excluded.isEmpty() &&
+               Operator == GridFilterOperator::None;
     }
     bool operator==(const GridColumnFilter&) const = default;
 };
@@ -66,6 +68,7 @@ private:
     GridColumnFilter filter_;
     platform::FieldType type_;
     QSet<QString> values_;
+    QSet<QString> excluded_;
     std::optional<double> number_;
     QVariant date_;  // a QDate or a QDateTime
 };

@@ -174,7 +174,7 @@ void GridTableView::applyColumns()
         mc.caption = c.Caption;
         mc.hint = c.HeaderHint;
         mc.readOnly = (c.HasEditor && c.ReadOnly) || !c.CanFocus;
-        mc.alignment = c.usesEditor(GridEditorKind::CheckBox) ? Qt::AlignHCenter : Qt::Alignment();
+        mc.alignment = c.usesEditor(GridEditorKind::CheckBox) ? Qt::AlignRight : Qt::Alignment();
         const auto& current = model_->columns().at(i);
         if (current.fieldName != mc.fieldName || current.caption != mc.caption ||
             current.hint != mc.hint || current.readOnly != mc.readOnly ||

@@ -20,29 +20,41 @@
 #include <algorithm>
 #include <limits>
 
+#include "framework/library/ImageList.h"
 #include "framework/library/RichText.h"
+#include "framework/ui/controls/Calculadora.h"
 #include "framework/ui/editors/PictureBox.h"
 #include "framework/ui/grid/GridGrouping.h"
 #include "framework/ui/grid/GridImages.h"
 #include "framework/ui/grid/GridTableView.h"
 #include "framework/ui/grid/GridTableView_p.h"
 #include "framework/ui/tablemodel/DataSetTableModel.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/FieldValue.h"
 
 namespace zol {
 namespace {
 
-// A line with one button at its right that runs the column's action (search columns).
+// A line with one button at its right that runs the column's action (search columns): an
+// ellipsis, or the picture given.
 class ButtonEdit final : public QWidget {
 public:
-    ButtonEdit(QWidget* parent, QAction* action) : QWidget(parent), action_(action)
+    ButtonEdit(QWidget* parent, QAction* action, const QIcon& picture = QIcon())
+        : QWidget(parent), action_(action)
     {
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
+        // Inside a cell: as tall as its row, which its own lines frame.
         line = new QLineEdit(this);
+        line->setFrame(false);
+        line->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
         button = new QToolButton(this);
         button->setObjectName(QStringLiteral("botaoPesquisa"));
-        button->setText(QStringLiteral("…"));
+        if (picture.isNull())
+            button->setText(QStringLiteral("…"));
+        else
+            button->setIcon(picture);
         button->setFocusPolicy(Qt::NoFocus);
         layout->addWidget(line, 1);
         layout->addWidget(button);
@@ -136,7 +148,12 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
             break;
         }
         case GridEditorKind::ButtonEdit: {
-            auto* edit = new ButtonEdit(parent, c->ButtonAction);
+            // The library's search picture, as the field-bound control's search button has.
+            const TImagensGrid& imagens = gridImages();
+            auto* edit = new ButtonEdit(parent, c->ButtonAction,
+                                        imagens.IndicePesquisa > 0 && imagens.Imagens
+                                            ? imagens.Imagens->Icon(imagens.IndicePesquisa)
+                                            : QIcon());
             edit->line->setReadOnly(c->ReadOnly);
             editor = edit;
             break;
@@ -181,11 +198,11 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
             break;
         }
         case GridEditorKind::Calc:
+            editor = calcEditor(parent, *c, index);
+            break;
         case GridEditorKind::Text: {
             auto* line = new QLineEdit(parent);
             line->setReadOnly(c->ReadOnly);
-            if (kind == GridEditorKind::Calc)
-                line->setAlignment(Qt::AlignRight);
             editor = line;
             break;
         }
@@ -198,6 +215,35 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     if (view_.onInitEdit)
         view_.onInitEdit(view_, *c, editor);
     return editor;
+}
+
+// A number cell: the calc edit's calculator drops down on the cell's value (what was typed,
+// once it is in the field) and its result goes into the cell at once, in the field's
+// decimals.
+QWidget* GridDelegate::calcEditor(QWidget* parent, const GridColumn& c,
+                                  const QModelIndex& index) const
+{
+    auto* line = new QLineEdit(parent);
+    line->setReadOnly(c.ReadOnly);
+    auto* calculadora = new TCalculadoraDoEditor(*line);
+    auto* self = const_cast<GridDelegate*>(this);
+    const QPersistentModelIndex celula(index);
+    const platform::Field* campo = view_.model().fieldAt(index.column());
+    const platform::FieldType tipo = campo ? campo->dataType() : platform::FieldType::Float;
+    calculadora->ValorInicial = [self, line, celula, tipo] {
+        if (line->isModified())
+            emit self->commitData(line);
+        return platform::fieldvalue::toExternal(tipo,
+                                                celula.data(DataSetTableModel::StoredValueRole))
+            .toDouble();
+    };
+    calculadora->OnResultado = [self, line, casas = CasasDoResultado(campo)](double valor) {
+        line->setFocus(Qt::PopupFocusReason);
+        line->setText(TextoDoResultado(valor, casas));
+        line->setModified(true);
+        emit self->commitData(line);
+    };
+    return line;
 }
 
 void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
@@ -352,9 +398,16 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         QStyleOptionButton box;
         box.state = QStyle::State_Enabled |
                     (valor == c->CheckedValue ? QStyle::State_On : QStyle::State_Off);
+        // Where the column aligns its cells (check boxes to the right).
         const QSize size =
             style->subElementRect(QStyle::SE_CheckBoxIndicator, &box, opt.widget).size();
-        box.rect = QRect(opt.rect.center() - QPoint(size.width() / 2, size.height() / 2), size);
+        const int margem =
+            style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opt.widget) + 1;
+        const auto lado =
+            Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask;
+        box.rect =
+            QStyle::alignedRect(opt.direction, (lado ? lado : Qt::AlignHCenter) | Qt::AlignVCenter,
+                                size, opt.rect.adjusted(margem, 0, -margem, 0));
         style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, opt.widget);
     }
     if (view_.isGrouped())

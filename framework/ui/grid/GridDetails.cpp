@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTableView>
@@ -59,6 +60,42 @@ int GridDetailPanel::preferredHeight() const
         altura += n++ > 0 ? layout()->spacing() : 0;
     }
     return altura;
+}
+
+// ---------------------------------------------------------------- the master's table
+
+void GridTable::keepRowHeights(std::vector<int> changedRows)
+{
+    QHeaderView* rows = verticalHeader();
+    rows->length();  // a measuring already due, of what changed before
+    keptHeights_.resize(std::size_t(rows->count()));
+    for (int r = 0; r < rows->count(); ++r)
+        keptHeights_[std::size_t(r)] = rows->sectionSize(r);
+    changedRows_ = std::move(changedRows);
+    keeping_ = true;
+}
+
+void GridTable::releaseRowHeights()
+{
+    verticalHeader()->length();  // the measuring the resizes set off, with the heights kept
+    keeping_ = false;
+    keptHeights_.clear();
+    changedRows_.clear();
+}
+
+std::optional<int> GridTable::keptRowHeight(int row) const
+{
+    if (!keeping_ || row < 0 || row >= int(keptHeights_.size()) ||
+        std::find(changedRows_.begin(), changedRows_.end(), row) != changedRows_.end())
+        return std::nullopt;
+    return keptHeights_[std::size_t(row)];
+}
+
+int GridTable::sizeHintForRow(int row) const
+{
+    if (const std::optional<int> kept = keptRowHeight(row))
+        return *kept;
+    return QTableView::sizeHintForRow(row);
 }
 
 // ---------------------------------------------------------------- the master view
@@ -177,7 +214,20 @@ void GridTableView::placeDetailPanel()
     const QScopedValueRollback<bool> colocando(placingDetail_, true);
     const int row = detailRecord_ >= 0 ? rowOfRecord(detailRecord_) : -1;
     QHeaderView* indicador = table_->verticalHeader();
+    // Once a row is to be resized, only the rows resized here are measured again: the
+    // others keep their heights (scrolling, which only moves the panel, measures nothing).
+    auto* tabela = static_cast<GridTable*>(table_);
+    bool mantidas = false;
+    const auto mantem = [&] {
+        if (!std::exchange(mantidas, true))
+            tabela->keepRowHeights({detailTallRow_, row});
+    };
+    const auto solta = qScopeGuard([&] {
+        if (mantidas)
+            tabela->releaseRowHeights();
+    });
     if (detailTallRow_ >= 0 && detailTallRow_ != row) {
+        mantem();
         const int antiga = std::exchange(detailTallRow_, -1);
         if (antiga < rowCount()) {
             if (indicador->sectionResizeMode(antiga) == QHeaderView::ResizeToContents)
@@ -198,10 +248,12 @@ void GridTableView::placeDetailPanel()
     detailTallBy_ = painel;
     // The rows' cap (a few lines of text) leaves room for the details; the cells keep to it.
     const int altura = detailCellsHeight_ + painel;
-    if (indicador->maximumSectionSize() < altura)
-        indicador->setMaximumSectionSize(altura);
-    if (table_->rowHeight(row) != altura)
+    if (table_->rowHeight(row) != altura) {
+        mantem();
+        if (indicador->maximumSectionSize() < altura)
+            indicador->setMaximumSectionSize(altura);
         indicador->resizeSection(row, altura);
+    }
     // To the row's end (a table with its grid adds the line below the row).
     detailPanel_->setGeometry(0, table_->rowViewportPosition(row) + detailCellsHeight_,
                               table_->viewport()->width(),

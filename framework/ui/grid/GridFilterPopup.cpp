@@ -1,19 +1,113 @@
 #include "framework/ui/grid/GridFilterPopup.h"
 
+#include <QAbstractListModel>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
+#include <QSet>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <vector>
 
+#include "framework/ui/grid/GridColumnFilter.h"
 #include "framework/ui/grid/GridTableView.h"
 #include "framework/ui/tablemodel/DataSetTableModel.h"
 
 namespace zol {
+
+// The texts of the drop-down and whether each is ticked; row 0 is "(Todos)", ticked while
+// every text is, and ticking or clearing it does the same to them all.
+class GridFilterValues final : public QAbstractListModel {
+public:
+    GridFilterValues(const QStringList& texts, const GridColumnFilter& current, QObject* parent)
+        : QAbstractListModel(parent), texts_(texts), ticked_(std::size_t(texts.size()), 1)
+    {
+        const QSet<QString> kept(current.Values.begin(), current.Values.end());
+        const QSet<QString> hidden(current.Excluded.begin(), current.Excluded.end());
+        for (int i = 0; i < texts_.size(); ++i) {
+            const bool on =
+                (kept.isEmpty() || kept.contains(texts_[i])) && !hidden.contains(texts_[i]);
+            ticked_[std::size_t(i)] = on;
+            tickedCount_ += on;
+        }
+    }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : int(texts_.size()) + 1;
+    }
+    Qt::ItemFlags flags(const QModelIndex&) const override
+    {
+        return Qt::ItemIsEnabled | Qt::ItemIsUserCheckable;
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const int row = index.row();
+        if (row == 0 && role == Qt::DisplayRole)
+            return QStringLiteral("(Todos)");
+        if (row == 0 && role == Qt::CheckStateRole)
+            return allTicked() ? Qt::Checked : Qt::Unchecked;
+        if (row <= 0 || row > texts_.size())
+            return {};
+        const QString& text = texts_[row - 1];
+        switch (role) {
+            case Qt::DisplayRole:
+                return text.isEmpty() ? GridFilterPopup::blankCaption() : text;
+            case Qt::UserRole:
+                return text;
+            case Qt::CheckStateRole:
+                return ticked_[std::size_t(row - 1)] ? Qt::Checked : Qt::Unchecked;
+            default:
+                return {};
+        }
+    }
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        if (role != Qt::CheckStateRole || index.row() < 0 || index.row() > texts_.size())
+            return false;
+        const bool on = value.toInt() == Qt::Checked;
+        if (index.row() == 0) {
+            std::fill(ticked_.begin(), ticked_.end(), char(on));
+            tickedCount_ = on ? int(texts_.size()) : 0;
+            emit dataChanged(this->index(0), this->index(rowCount() - 1), {role});
+            return true;
+        }
+        char& ticked = ticked_[std::size_t(index.row() - 1)];
+        if (bool(ticked) != on) {
+            ticked = on;
+            tickedCount_ += on ? 1 : -1;
+        }
+        emit dataChanged(index, index, {role});
+        emit dataChanged(this->index(0), this->index(0), {role});
+        return true;
+    }
+
+    bool allTicked() const { return tickedCount_ == texts_.size(); }
+    bool anyTicked() const { return tickedCount_ > 0 || texts_.isEmpty(); }
+    // What the ticks filter by: the texts the user cleared, hidden, or those ticked, kept,
+    // whichever are fewer; nothing while every text is ticked.
+    void fill(GridColumnFilter& filter) const
+    {
+        filter.Values.clear();
+        filter.Excluded.clear();
+        if (allTicked())
+            return;
+        const bool hides = texts_.size() - tickedCount_ <= tickedCount_;
+        QStringList& texts = hides ? filter.Excluded : filter.Values;
+        for (int i = 0; i < texts_.size(); ++i)
+            if (bool(ticked_[std::size_t(i)]) != hides)
+                texts << texts_[i];
+    }
+
+private:
+    QStringList texts_;
+    std::vector<char> ticked_;
+    int tickedCount_ = 0;
+};
 
 QString GridFilterPopup::blankCaption()
 {
@@ -36,24 +130,14 @@ GridFilterPopup::GridFilterPopup(GridTableView& view, GridColumn& column)
     negrito.setBold(true);
     titulo->setFont(negrito);
 
-    values_ = new QListWidget(this);
+    texts_ = new GridFilterValues(view.distinctTexts(&column), atual, this);
+    values_ = new QListView(this);
     values_->setObjectName(QStringLiteral("valores"));
     values_->setUniformItemSizes(true);
-    auto* todos = new QListWidgetItem(QStringLiteral("(Todos)"), values_);
-    todos->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-    const QStringList textos = view.distinctTexts(&column, kMostTexts);
-    bool todosMarcados = true;
-    for (const QString& texto : textos) {
-        auto* item = new QListWidgetItem(texto.isEmpty() ? blankCaption() : texto, values_);
-        item->setData(Qt::UserRole, texto);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        const bool marcado = atual.Values.isEmpty() || atual.Values.contains(texto);
-        item->setCheckState(marcado ? Qt::Checked : Qt::Unchecked);
-        todosMarcados = todosMarcados && marcado;
-    }
-    todos->setCheckState(todosMarcados ? Qt::Checked : Qt::Unchecked);
-    connect(values_, &QListWidget::itemChanged, this,
-            [this](QListWidgetItem* item) { allToggled(item); });
+    values_->setModel(texts_);
+    // A filter that keeps no text would leave the view empty: one text at least.
+    connect(texts_, &QAbstractItemModel::dataChanged, this,
+            [this] { ok_->setEnabled(texts_->anyTicked()); });
 
     operator_ = new QComboBox(this);
     operator_->setObjectName(QStringLiteral("operador"));
@@ -97,44 +181,17 @@ GridFilterPopup::GridFilterPopup(GridTableView& view, GridColumn& column)
     layout->addLayout(condicao);
     layout->addWidget(botoes);
     // The list as tall as its texts, up to a dozen of them (more scroll).
-    const int linhas = std::clamp(values_->count(), 3, 12);
+    const int linhas = std::clamp(texts_->rowCount(), 3, 12);
     values_->setFixedHeight(linhas * std::max(1, values_->sizeHintForRow(0)) +
                             2 * values_->frameWidth() + 2);
     resize(std::max(280, sizeHint().width()), sizeHint().height());
-}
-
-void GridFilterPopup::allToggled(QListWidgetItem* item)
-{
-    if (updating_)
-        return;
-    updating_ = true;
-    if (values_->row(item) == 0) {
-        for (int i = 1; i < values_->count(); ++i)
-            values_->item(i)->setCheckState(item->checkState());
-    } else {
-        bool todos = true;
-        for (int i = 1; i < values_->count() && todos; ++i)
-            todos = values_->item(i)->checkState() == Qt::Checked;
-        values_->item(0)->setCheckState(todos ? Qt::Checked : Qt::Unchecked);
-    }
-    // A filter that keeps no text would leave the view empty: one text at least.
-    bool algum = values_->count() == 1;
-    for (int i = 1; i < values_->count() && !algum; ++i)
-        algum = values_->item(i)->checkState() == Qt::Checked;
-    ok_->setEnabled(algum);
-    updating_ = false;
 }
 
 void GridFilterPopup::apply()
 {
     if (view_) {
         GridTableView::ColumnFilter filtro = view_->filterOf(&column_);
-        filtro.Values.clear();
-        // Every text ticked is no filter at all; a column listed in part keeps its choice.
-        if (values_->item(0)->checkState() != Qt::Checked)
-            for (int i = 1; i < values_->count(); ++i)
-                if (values_->item(i)->checkState() == Qt::Checked)
-                    filtro.Values << values_->item(i)->data(Qt::UserRole).toString();
+        texts_->fill(filtro);
         filtro.Operator = GridFilterOperator(operator_->currentData().toInt());
         filtro.Operand = filterOperatorTakesOperand(filtro.Operator) ? operand_->text() : QString();
         view_->setFilterOf(&column_, filtro);

@@ -5,8 +5,7 @@
 
 class QComboBox;
 class QLineEdit;
-class QListWidget;
-class QListWidgetItem;
+class QListView;
 class QPushButton;
 
 namespace zol {
@@ -14,21 +13,23 @@ namespace zol {
 class GridColumn;
 class GridTableView;
 
-// The drop-down of a column's header: the texts the column's cells show, to tick the ones
+class GridFilterValues;
+
+// The drop-down of a column's header: every text the column's cells show, to tick the ones
 // to keep ("(Todos)" ticks or clears them all), and a condition of the user's own (an
 // operator and what it compares with). "OK" filters the view by both, "Limpar filtro"
-// takes the column's filter away, "Cancelar" leaves it as it was.
+// takes the column's filter away, "Cancelar" leaves it as it was. The list is a view over
+// the texts, so a column of as many texts as records opens as quickly as a short one.
 class GridFilterPopup final : public QFrame {
     Q_OBJECT
 public:
     GridFilterPopup(GridTableView& view, GridColumn& column);
 
-    // The most texts listed: a column of more distinct texts is filtered by its condition.
-    static constexpr int kMostTexts = 5000;
     // How the empty text is listed.
     static QString blankCaption();
 
-    QListWidget* values() const { return values_; }
+    // "(Todos)" first, then the texts; each row checkable.
+    QListView* values() const { return values_; }
     QComboBox* operatorBox() const { return operator_; }
     QLineEdit* operand() const { return operand_; }
     QPushButton* okButton() const { return ok_; }
@@ -36,15 +37,13 @@ public:
     void clear();  // "Limpar filtro"
 
 private:
-    void allToggled(QListWidgetItem* item);
-
     QPointer<GridTableView> view_;
     GridColumn& column_;
-    QListWidget* values_;
+    GridFilterValues* texts_;
+    QListView* values_;
     QComboBox* operator_;
     QLineEdit* operand_;
     QPushButton* ok_ = nullptr;
-    bool updating_ = false;
 };
 
 }  // namespace zol

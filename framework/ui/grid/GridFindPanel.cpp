@@ -1,9 +1,9 @@
 // The view's find panel and the column filters of what it shows.
 
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSet>
 #include <QToolButton>
 #include <algorithm>
 
@@ -114,39 +114,55 @@ void GridTableView::setFilterOf(const GridColumn* column, const ColumnFilter& fi
     setFilters(filtros);
 }
 
-QStringList GridTableView::distinctTexts(const GridColumn* column, int limit) const
+QStringList GridTableView::distinctTexts(const GridColumn* column) const
 {
     const int i = indexOf(column);
     if (i < 0)
         return {};
-    // The records in the column's order (as sorting by it would put them), each text once.
-    std::vector<int> registros;
-    for (int r = 0; r < model_->rowCount(); ++r)
-        if (!model_->isInsertRow(r))
-            registros.push_back(r);
+    // Each text once, for the record of least value that shows it, in the column's order
+    // (as sorting by it would put them): only the records of different texts are sorted.
     const platform::Field* f = model_->fieldAt(i);
-    std::vector<QVariant> chaves(registros.size());
-    for (std::size_t k = 0; k < registros.size(); ++k)
-        chaves[k] = model_->index(registros[k], i).data(DataSetTableModel::StoredValueRole);
-    std::vector<std::size_t> ordem(registros.size());
-    for (std::size_t k = 0; k < ordem.size(); ++k)
-        ordem[k] = k;
-    std::stable_sort(ordem.begin(), ordem.end(), [&](std::size_t a, std::size_t b) {
-        return (f ? platform::fieldvalue::compare(f->dataType(), chaves[a], chaves[b], true)
-                  : QString::localeAwareCompare(chaves[a].toString(), chaves[b].toString())) < 0;
-    });
-    QStringList textos;
-    QSet<QString> vistos;
-    for (std::size_t k : ordem) {
-        const QString texto = recordText(registros[k], i);
-        if (vistos.contains(texto))
+    const auto menor = [f](const QVariant& a, const QVariant& b) {
+        return (f ? platform::fieldvalue::compare(f->dataType(), a, b, true)
+                  : QString::localeAwareCompare(a.toString(), b.toString())) < 0;
+    };
+    struct Texto {
+        QString texto;
+        QVariant valor;
+        QString chave;  // a text field's value in one letter case, read once for the sort
+    };
+    std::vector<Texto> textos;
+    QHash<QString, std::size_t> vistos;
+    for (int r = 0; r < model_->rowCount(); ++r) {
+        if (model_->isInsertRow(r))
             continue;
-        vistos.insert(texto);
-        textos << texto;
-        if (int(textos.size()) >= limit)
-            break;
+        QString texto = recordText(r, i);
+        QVariant valor = model_->index(r, i).data(DataSetTableModel::StoredValueRole);
+        if (const auto visto = vistos.constFind(texto); visto != vistos.cend()) {
+            if (menor(valor, textos[*visto].valor))
+                textos[*visto].valor = std::move(valor);
+            continue;
+        }
+        vistos.insert(texto, textos.size());
+        textos.push_back({std::move(texto), std::move(valor)});
     }
-    return textos;
+    // Texts in the order menor gives them (blank first, letter case ignored), by keys made
+    // once per text instead of at every comparison.
+    const bool textual = f && platform::isTextType(f->dataType());
+    if (textual)
+        for (Texto& t : textos)
+            t.chave = t.valor.toString().toCaseFolded();
+    std::stable_sort(textos.begin(), textos.end(), [&](const Texto& a, const Texto& b) {
+        if (!textual)
+            return menor(a.valor, b.valor);
+        const bool semA = !a.valor.isValid(), semB = !b.valor.isValid();
+        return semA || semB ? semA && !semB : a.chave < b.chave;
+    });
+    QStringList lista;
+    lista.reserve(qsizetype(textos.size()));
+    for (Texto& t : textos)
+        lista << std::move(t.texto);
+    return lista;
 }
 
 void GridTableView::showFilterPopup(GridColumn* column, const QPoint& globalPos)

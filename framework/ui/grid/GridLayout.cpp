@@ -43,6 +43,21 @@ QString valorLido(const QString& texto)
     return v;
 }
 
+// A list of texts on one line.
+QString emJson(const QStringList& textos)
+{
+    return QString::fromUtf8(
+        QJsonDocument(QJsonArray::fromStringList(textos)).toJson(QJsonDocument::Compact));
+}
+
+QStringList deJson(const QString& linha)
+{
+    QStringList textos;
+    for (const QJsonValue& v : QJsonDocument::fromJson(linha.toUtf8()).array())
+        textos << v.toString();
+    return textos;
+}
+
 Secoes secoes(const QString& texto)
 {
     Secoes lidas;
@@ -140,10 +155,9 @@ QString gravaLayout(const GridTableView& view)
         t += linha(QStringLiteral("Filter%1Field").arg(i), filtros[i].FieldName);
         t += linha(QStringLiteral("Filter%1Text").arg(i), filtros[i].Text);
         if (!filtros[i].Values.isEmpty())
-            t +=
-                linha(QStringLiteral("Filter%1Values").arg(i),
-                      QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(filtros[i].Values))
-                                            .toJson(QJsonDocument::Compact)));
+            t += linha(QStringLiteral("Filter%1Values").arg(i), emJson(filtros[i].Values));
+        if (!filtros[i].Excluded.isEmpty())
+            t += linha(QStringLiteral("Filter%1Excluded").arg(i), emJson(filtros[i].Excluded));
         if (filtros[i].Operator != GridFilterOperator::None) {
             t += linha(QStringLiteral("Filter%1Operator").arg(i),
                        filterOperatorKey(filtros[i].Operator));
@@ -233,10 +247,8 @@ bool leLayout(GridTableView& view, const QString& conteudo, int* findPanel)
         GridTableView::ColumnFilter f;
         f.FieldName = texto(visao, QStringLiteral("Filter%1Field").arg(i));
         f.Text = texto(visao, QStringLiteral("Filter%1Text").arg(i));
-        for (const QJsonValue& v :
-             QJsonDocument::fromJson(texto(visao, QStringLiteral("Filter%1Values").arg(i)).toUtf8())
-                 .array())
-            f.Values << v.toString();
+        f.Values = deJson(texto(visao, QStringLiteral("Filter%1Values").arg(i)));
+        f.Excluded = deJson(texto(visao, QStringLiteral("Filter%1Excluded").arg(i)));
         f.Operator = filterOperatorOfKey(texto(visao, QStringLiteral("Filter%1Operator").arg(i)));
         f.Operand = texto(visao, QStringLiteral("Filter%1Operand").arg(i));
         if (!f.isEmpty())

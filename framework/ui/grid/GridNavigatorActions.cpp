@@ -36,6 +36,25 @@ QString GridNavigatorActions::trainingAddress()
         .trimmed();
 }
 
+void GridNavigatorActions::openTraining() const
+{
+    if (trainingAddress_.isEmpty())
+        return;
+    // Web pages only: the desktop would run a program or a file that another kind of
+    // address names.
+    const QUrl endereco(trainingAddress_, QUrl::StrictMode);
+    const QString esquema = endereco.scheme().toLower();
+    if (!endereco.isValid() || endereco.host().isEmpty() ||
+        (esquema != QLatin1String("http") && esquema != QLatin1String("https"))) {
+        MsgInfo(
+            QStringLiteral("O endereço do treinamento não foi aberto: somente endereços "
+                           "http ou https são aceitos. Verifique EnderecoTreinamento na "
+                           "seção [Grade] do ZOL.ini."));
+        return;
+    }
+    platform::shell().openUrl(endereco);
+}
+
 void GridNavigatorActions::applyMode()
 {
     for (int i = 0; i < grid_.viewCount(); ++i)
@@ -159,8 +178,7 @@ void GridNavigatorActions::click(GridTableView& v, int index, bool& done,
         UpdateGuard<TQEPcxGrid> update(grid_);
         duplicate(&v);
     } else if (hint == kHintTreinamento) {
-        if (!trainingAddress_.isEmpty())
-            platform::shell().openUrl(QUrl(trainingAddress_));
+        openTraining();
     } else if (own) {
         own(v, index, done);
     }

@@ -40,6 +40,8 @@ public:
 
 private:
     void addExtraButtons(GridTableView& view);
+    // The training page, when its address is a web page's; otherwise the user is told.
+    void openTraining() const;
 
     TQEPcxGrid& grid_;
     // Once-only, per grid: each extra button has been added.

@@ -78,15 +78,27 @@ void GridRowFilter::compile()
 
 void GridRowFilter::filterAgain()
 {
-    // Rows the filter shows again go back in the source's order (this model sorts only when
-    // asked): with sort keys they are sorted into their places.
-    bool shownAgain = false;
-    const QMetaObject::Connection marca =
-        connect(this, &QAbstractItemModel::rowsInserted, this, [&] { shownAgain = true; });
-    invalidateFilter();
-    disconnect(marca);
-    if (shownAgain && !keys_.empty())
-        resort();
+    // Rows shown again would come back one run at a time, each run moving every row after
+    // it (a cleared find text brings back thousands of runs): when the filter shows any
+    // row it hid, the rows shown are taken again from the source, in the order of the
+    // sort keys, as one change of the layout. A filter that only hides more takes its rows
+    // away.
+    if (showsHiddenRows())
+        invalidate();
+    else
+        invalidateFilter();
+}
+
+bool GridRowFilter::showsHiddenRows() const
+{
+    const QAbstractItemModel* source = sourceModel();
+    const int rows = source ? source->rowCount() : 0;
+    if (rowCount() == rows)
+        return false;
+    for (int r = 0; r < rows; ++r)
+        if (!mapFromSource(source->index(r, 0)).isValid() && filterAcceptsRow(r, QModelIndex()))
+            return true;
+    return false;
 }
 
 void GridRowFilter::setSortKeys(const std::vector<std::pair<int, bool>>& keys)

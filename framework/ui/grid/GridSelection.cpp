@@ -268,6 +268,15 @@ QSize GridIndicator::sizeHint() const
     return size;
 }
 
+QSize GridIndicator::sectionSizeFromContents(int logicalIndex) const
+{
+    // A row that keeps its height needs nothing measured here either.
+    if (const auto* table = dynamic_cast<const GridTable*>(parentWidget());
+        table && table->keptRowHeight(logicalIndex))
+        return {};
+    return QHeaderView::sectionSizeFromContents(logicalIndex);
+}
+
 QRect GridIndicator::expandButtonRect(int row) const
 {
     if (!expandButtons() || row < 0 || row >= count() || view_.recordOfRow(row) < 0)

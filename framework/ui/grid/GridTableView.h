@@ -227,8 +227,8 @@ public:
     // The drop-down of a column's header: the texts its cells show, to tick, and a condition.
     void showFilterPopup(GridColumn* column, const QPoint& globalPos);
     // The texts the column's cells show over every record, once each, in the column's order
-    // (at most `limit`; the empty text as it is).
-    QStringList distinctTexts(const GridColumn* column, int limit) const;
+    // (the empty text as it is).
+    QStringList distinctTexts(const GridColumn* column) const;
 
     // ---- Summaries, over the records shown (filtered ones only)
     std::vector<GridSummary> footerSummaries;

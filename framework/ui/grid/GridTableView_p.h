@@ -10,6 +10,7 @@
 #include <QSortFilterProxyModel>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -44,6 +45,8 @@ protected:
 
 private:
     void filterAgain();
+    // Whether the filter as it is now accepts a source row that is hidden.
+    bool showsHiddenRows() const;
     // The sort keys of every source row, read once per sort instead of once per comparison.
     void cacheKeys() const;
     // The text each cell shows, read once for every filtering until a record or a column
@@ -69,12 +72,25 @@ class GridTable final : public QTableView {
 public:
     GridTable(GridTableView& view, QWidget* parent);
 
+    // Rows that take their contents' height are all measured again (every cell's text laid
+    // out) after any one of them is resized. Between these two calls only the rows named
+    // are measured; the others keep the heights they have. A measuring already due runs
+    // before, and the one the resizes set off before the second call returns.
+    void keepRowHeights(std::vector<int> changedRows);
+    void releaseRowHeights();
+    // While rows keep their heights: the height a row keeps, nothing for the rows named.
+    std::optional<int> keptRowHeight(int row) const;
+
 protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event) const override;
+    int sizeHintForRow(int row) const override;
 
 private:
     GridTableView& view_;
+    std::vector<int> keptHeights_;
+    std::vector<int> changedRows_;
+    bool keeping_ = false;
 };
 
 // The row indicator: the current row's mark and, with check-box selection, each row's check
@@ -93,6 +109,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     QSize sizeHint() const override;
+    QSize sectionSizeFromContents(int logicalIndex) const override;
 
 private:
     bool boxes() const;
@@ -133,6 +150,7 @@ protected:
 
 private:
     GridColumn* columnAt(const QModelIndex& index) const;
+    QWidget* calcEditor(QWidget* parent, const GridColumn& column, const QModelIndex& index) const;
     QStyleOptionViewItem cellOption(const QStyleOptionViewItem& option,
                                     const QModelIndex& index) const;
     bool textFits(const QStyleOptionViewItem& opt) const;

@@ -117,13 +117,21 @@ void TQEPcxGrid::VisaoViewCarregar(GridTableView* v, const QString& pNomeVisao)
     if (OnAntesCarregarVisao)
         OnAntesCarregarVisao(*this, pNomeVisao);
     UpdateGuard<GridTableView> update(*v);
-    const QString nome = semAceleradores(pNomeVisao);
     if (!XConexao)
         return;
     const QString s = NomeSessaoVisao(v);
-    QString layout = INILeStringBanco(s, nome, QString(), XConexao);
-    if (layout.isEmpty())
-        layout = INILeStringBanco(s + kPadrao, nome, QString(), XConexao);
+    const auto le = [&s](const QString& nome) {
+        const QString layout = INILeStringBanco(s, nome, QString(), XConexao);
+        return layout.isEmpty() ? INILeStringBanco(s + kPadrao, nome, QString(), XConexao) : layout;
+    };
+    // The view of that very name, "&" and all (a user may type one into a name); a menu
+    // caption's accelerator marks are only dropped when no view is named with them.
+    QString nome = pNomeVisao;
+    QString layout = le(nome);
+    if (layout.isEmpty() && nome.contains(QLatin1Char('&'))) {
+        nome = semAceleradores(nome);
+        layout = le(nome);
+    }
     if (layout.isEmpty())
         return;
     restauraLayout(v, layout);
@@ -282,14 +290,16 @@ void TQEPcxGrid::gerenciarVisoes(GridTableView* v)
     TFMGerenciarVisoes gerenciador(this, *linhas);
     if (gerenciador.exec() != QDialog::Accepted)
         return;
+    // A view's row is named by its whole key: the manager shows a name holding a ";" by the
+    // part after it.
     platform::DataSet& memVisoes = gerenciador.memVisoes();
     for (memVisoes.first(); !memVisoes.eof(); memVisoes.next())
         if (memVisoes.fieldByName(QStringLiteral("padrao")).asInteger() == 1)
-            VisaoViewDefinirPadrao(v, memVisoes.fieldByName(QStringLiteral("visao")).asString());
-    if (gerenciador.visoesExcluidas().isEmpty())
+            VisaoViewDefinirPadrao(v, memVisoes.fieldByName(QStringLiteral("chave")).asString());
+    if (gerenciador.chavesExcluidas().isEmpty())
         return;
-    for (const QString& visao : gerenciador.visoesExcluidas())
-        VisaoViewExcluir(v, visao);
+    for (const QString& chave : gerenciador.chavesExcluidas())
+        VisaoViewExcluir(v, chave);
     VisaoCriaMenuPopup(indexOfView(v), false);
 }
 
@@ -390,11 +400,13 @@ void TQEPcxGrid::VisaoCriaMenuPopup(int pView, bool pCarregarLayoutPadrao)
         if (alvo)
             carregaPadraoDoSistema(alvo);
     });
+    // A "&" in a name is shown as typed, not taken as the item's accelerator mark.
     for (const QString& nome : nomes)
-        item(visoes, nome, [this, alvo, nome] {
-            if (alvo)
-                VisaoViewCarregar(alvo, nome);
-        });
+        item(visoes, QString(nome).replace(QLatin1Char('&'), QStringLiteral("&&")),
+             [this, alvo, nome] {
+                 if (alvo)
+                     VisaoViewCarregar(alvo, nome);
+             });
     visoes->addSeparator();
     item(visoes, QStringLiteral("Salvar visão"), [this, alvo] {
         if (alvo)

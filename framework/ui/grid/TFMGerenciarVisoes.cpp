@@ -47,6 +47,7 @@ TFMGerenciarVisoes::TFMGerenciarVisoes(QWidget* owner, platform::DataSet& Tabela
     setWindowTitle(QStringLiteral("Gerenciar Visões"));
     memVisoes_->fieldDefs().add(QStringLiteral("visao"), platform::FieldType::String, 250);
     memVisoes_->fieldDefs().add(QStringLiteral("padrao"), platform::FieldType::Integer);
+    memVisoes_->fieldDefs().add(QStringLiteral("chave"), platform::FieldType::String, 250);
     memVisoes_->open();
     for (Tabela.first(); !Tabela.eof(); Tabela.next()) {
         const QString chave = Tabela.fieldByName(QStringLiteral("CHAVE")).asString();
@@ -54,6 +55,7 @@ TFMGerenciarVisoes::TFMGerenciarVisoes(QWidget* owner, platform::DataSet& Tabela
         memVisoes_->append();
         memVisoes_->fieldByName(QStringLiteral("visao"))
             .setAsString(ponto >= 0 ? chave.mid(ponto + 1) : chave);
+        memVisoes_->fieldByName(QStringLiteral("chave")).setAsString(chave);
         memVisoes_->fieldByName(QStringLiteral("padrao"))
             .setAsInteger(Tabela.fieldByName(QStringLiteral("SESSAO"))
                                   .asString()
@@ -132,13 +134,14 @@ void TFMGerenciarVisoes::BitBtn1Click()
     platform::DataSet& m = *memVisoes_;
     if (m.isEmpty())
         return;
-    const QString escolhida = m.fieldByName(QStringLiteral("visao")).asString();
+    // By the whole key: two views may show the same part after a ";".
+    const QString escolhida = m.fieldByName(QStringLiteral("chave")).asString();
     const platform::Bookmark volta = m.bookmark();
     m.disableControls();
     for (m.first(); !m.eof(); m.next()) {
         m.edit();
         m.fieldByName(QStringLiteral("padrao"))
-            .setAsInteger(m.fieldByName(QStringLiteral("visao")).asString() == escolhida ? 1 : 0);
+            .setAsInteger(m.fieldByName(QStringLiteral("chave")).asString() == escolhida ? 1 : 0);
         m.post();
     }
     m.gotoBookmark(volta);
@@ -150,6 +153,7 @@ void TFMGerenciarVisoes::BitBtn3Click()
     if (memVisoes_->isEmpty())
         return;
     excluidas_ << memVisoes_->fieldByName(QStringLiteral("visao")).asString();
+    chavesExcluidas_ << memVisoes_->fieldByName(QStringLiteral("chave")).asString();
     memVisoes_->deleteRecord();
 }
 

@@ -128,6 +128,36 @@ TEST_F(GridDetails, AMasterRowsButtonOpensItsLevelBelowItsCells)
     EXPECT_EQ(tabela->rowHeight(0), alturaNormal);
 }
 
+// Rows whose texts take more than a line keep their heights while a master's details open
+// and close elsewhere, and a text changed meanwhile still resizes its row.
+TEST_F(GridDetails, OtherRowsKeepTheHeightsOfTheirTexts)
+{
+    QTableView* tabela = view->tableView();
+    const int alturaNormal = tabela->rowHeight(0);
+    const auto obs = [this](const char* nome, const char* texto) {
+        ASSERT_TRUE(ds->locate("NOME", QString::fromLatin1(nome)));
+        ds->edit();
+        ds->fieldByName("OBS").setAsString(QString::fromLatin1(texto));
+        ds->post();
+    };
+    obs("Bia", "primeira linha\nsegunda linha");
+    const int alta = tabela->rowHeight(1);
+    ASSERT_GT(alta, alturaNormal);
+
+    clica(2);  // Caio
+    EXPECT_EQ(tabela->rowHeight(1), alta);
+    EXPECT_EQ(tabela->rowHeight(3), alturaNormal);
+    obs("Duda", "uma\nduas");  // the dataset moves to Duda: Caio's details close
+    EXPECT_EQ(tabela->rowHeight(3), alta);
+    clica(0);  // Ana
+    EXPECT_EQ(tabela->rowHeight(1), alta);
+    EXPECT_EQ(tabela->rowHeight(2), alturaNormal);
+    EXPECT_EQ(tabela->rowHeight(3), alta);
+    clica(0);
+    EXPECT_EQ(tabela->rowHeight(0), alturaNormal);
+    EXPECT_EQ(tabela->rowHeight(1), alta);
+}
+
 TEST_F(GridDetails, MovingToAnotherMasterClosesTheDetailsAndTheKeypadOpensThem)
 {
     view->tableView()->setFocus();

@@ -6,9 +6,10 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "framework/ui/grid/GridColumnFilter.h"
 #include "framework/ui/grid/GridColumnHeader.h"
@@ -61,10 +62,32 @@ protected:
     }
 };
 
-QListWidgetItem* itemDaLista(QListWidget& lista, const QString& texto)
+// The drop-down's list as the user reads it, and a text ticked or cleared as a click does.
+QStringList listados(const QListView& lista)
 {
-    const QList<QListWidgetItem*> achados = lista.findItems(texto, Qt::MatchExactly);
-    return achados.isEmpty() ? nullptr : achados.first();
+    QStringList textos;
+    for (int i = 0; i < lista.model()->rowCount(); ++i)
+        textos << lista.model()->index(i, 0).data().toString();
+    return textos;
+}
+
+QModelIndex itemDaLista(const QListView& lista, const QString& texto)
+{
+    const QModelIndexList achados = lista.model()->match(
+        lista.model()->index(0, 0), Qt::DisplayRole, texto, 1, Qt::MatchExactly);
+    return achados.isEmpty() ? QModelIndex() : achados.first();
+}
+
+Qt::CheckState marcado(const QListView& lista, const QString& texto)
+{
+    return Qt::CheckState(itemDaLista(lista, texto).data(Qt::CheckStateRole).toInt());
+}
+
+void marca(QListView& lista, const QString& texto, Qt::CheckState estado)
+{
+    const QModelIndex item = itemDaLista(lista, texto);
+    ASSERT_TRUE(item.isValid()) << texto.toStdString();
+    lista.model()->setData(item, estado, Qt::CheckStateRole);
 }
 
 }  // namespace
@@ -185,13 +208,10 @@ TEST_F(GridFilters, TheHeadersDropDownFiltersByTheTextsTickedAndACondition)
     show();
     GridFilterPopup* popup = abreFiltro("NOME");
     ASSERT_NE(popup, nullptr);
-    QListWidget& valores = *popup->values();
-    QStringList listados;
-    for (int i = 0; i < valores.count(); ++i)
-        listados << valores.item(i)->text();
-    EXPECT_THAT(listados, ElementsAre("(Todos)", "Ana", "Bia", "Caio", "Duda"));
-    itemDaLista(valores, "Bia")->setCheckState(Qt::Unchecked);
-    EXPECT_EQ(itemDaLista(valores, "(Todos)")->checkState(), Qt::Unchecked);
+    QListView& valores = *popup->values();
+    EXPECT_THAT(listados(valores), ElementsAre("(Todos)", "Ana", "Bia", "Caio", "Duda"));
+    marca(valores, "Bia", Qt::Unchecked);
+    EXPECT_EQ(marcado(valores, "(Todos)"), Qt::Unchecked);
     saveScreenshotWithPopup(form, *popup, "TQEPcxGrid_filtroColuna");
     QTest::mouseClick(popup->findChild<QPushButton*>("aplicar"), Qt::LeftButton);
     EXPECT_EQ(nomes(), QStringList({"Ana", "Caio", "Duda"}));
@@ -209,15 +229,87 @@ TEST_F(GridFilters, TheHeadersDropDownFiltersByTheTextsTickedAndACondition)
     // Nothing ticked cannot be asked for; "Limpar filtro" takes a column's filter away.
     popup = abreFiltro("NOME");
     ASSERT_NE(popup, nullptr);
-    QListWidgetItem* todos = itemDaLista(*popup->values(), "(Todos)");
-    ASSERT_EQ(todos->checkState(), Qt::Unchecked);  // Bia is not ticked
-    todos->setCheckState(Qt::Checked);
+    ASSERT_EQ(marcado(*popup->values(), "(Todos)"), Qt::Unchecked);  // Bia is not ticked
+    marca(*popup->values(), "(Todos)", Qt::Checked);
     EXPECT_TRUE(popup->okButton()->isEnabled());
-    todos->setCheckState(Qt::Unchecked);
+    marca(*popup->values(), "(Todos)", Qt::Unchecked);
     EXPECT_FALSE(popup->okButton()->isEnabled());
     QTest::mouseClick(popup->findChild<QPushButton*>("limpar"), Qt::LeftButton);
     EXPECT_EQ(nomes(), QStringList({"Ana", "Caio"}));  // the condition on SALDO stays
     EXPECT_TRUE(view->filterOf(view->columnByField("NOME")).isEmpty());
+}
+
+// A column of more texts than the list showed at once (it once listed the first 5,000):
+// every text is listed, and unticking one hides that text's records and no other.
+TEST_F(GridFilters, UntickingOneTextOfALongColumnHidesThatTextAlone)
+{
+    constexpr int kMais = 6000;
+    ds->disableControls();
+    for (int i = 1; i <= kMais; ++i) {
+        ds->append();
+        ds->fieldByName("CODIGO").setAsInteger(100 + i);
+        ds->fieldByName("NOME").setAsString(QString("Nome %1").arg(i, 5, 10, QLatin1Char('0')));
+        ds->post();
+    }
+    ds->enableControls();
+    ds->first();
+    show();
+    const int todos = view->recordCount();
+    ASSERT_EQ(todos, kMais + 4);
+
+    struct Caso {
+        const char* nome;
+        std::function<void(QListView&)> usuario;
+        int mostrados;
+        QStringList sumidos;  // names no longer shown
+    };
+    const Caso casos[] = {
+        {"the last text unticked",
+         [](QListView& l) { marca(l, "Nome 06000", Qt::Unchecked); },
+         todos - 1,
+         {"Nome 06000"}},
+        {"two texts unticked",
+         [](QListView& l) {
+             marca(l, "Ana", Qt::Unchecked);
+             marca(l, "Nome 05001", Qt::Unchecked);
+         },
+         todos - 2,
+         {"Ana", "Nome 05001"}},
+        {"all cleared, two ticked",
+         [](QListView& l) {
+             marca(l, "(Todos)", Qt::Unchecked);
+             marca(l, "Bia", Qt::Checked);
+             marca(l, "Nome 05999", Qt::Checked);
+         },
+         2,
+         {"Ana", "Nome 06000"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        view->setFilters({});
+        GridFilterPopup* popup = abreFiltro("NOME");
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->values()->model()->rowCount(), todos + 1) << "(Todos) and every name";
+        c.usuario(*popup->values());
+        QTest::mouseClick(popup->findChild<QPushButton*>("aplicar"), Qt::LeftButton);
+        EXPECT_EQ(view->recordCount(), c.mostrados);
+        const QStringList mostrados = nomes();
+        for (const QString& sumido : c.sumidos)
+            EXPECT_FALSE(mostrados.contains(sumido)) << sumido.toStdString();
+
+        // What the user set comes back with the view, and opens ticked as it was left.
+        const GridTableView::ColumnFilter filtro = view->filterOf(view->columnByField("NOME"));
+        const QString layout = gravaLayout(*view);
+        view->setFilters({});
+        ASSERT_TRUE(leLayout(*view, layout, nullptr));
+        EXPECT_EQ(view->filterOf(view->columnByField("NOME")), filtro);
+        EXPECT_EQ(view->recordCount(), c.mostrados);
+        popup = abreFiltro("NOME");
+        ASSERT_NE(popup, nullptr);
+        for (const QString& sumido : c.sumidos)
+            EXPECT_EQ(marcado(*popup->values(), sumido), Qt::Unchecked) << sumido.toStdString();
+        popup->close();
+    }
 }
 
 TEST_F(GridFilters, ColumnFiltersComeBackWithTheViewAndReachTheExports)

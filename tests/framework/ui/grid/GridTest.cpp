@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
@@ -16,8 +17,11 @@
 #include "framework/data/table/SearchWindows.h"
 #include "framework/data/table/TTB.h"
 #include "framework/library/Exception.h"
+#include "framework/library/ImageList.h"
+#include "framework/ui/controls/Calculadora.h"
 #include "framework/ui/fields/DictionarySearch.h"
 #include "framework/ui/fields/TTTelaPesquisa.h"
+#include "framework/ui/grid/GridImages.h"
 #include "framework/ui/grid/GridNavigatorActions.h"
 #include "platform/ini/IniFile.h"
 #include "platform/skins/SkinRegistry.h"
@@ -186,13 +190,27 @@ TEST_F(GridTest, TheTrainingButtonComesWithItsAddressFromTheInstallationsSetting
         const char* nome;
         const char* alias;  // the alias file's content; null: no file
         const char* endereco;
+        bool abre;  // handed to the desktop; otherwise the user is told why not
     };
     const Caso casos[] = {
-        {"no alias file", nullptr, ""},
-        {"no such setting", "[LOCAL]\nBanco=x\n", ""},
-        {"a blank one", "[Grade]\nEnderecoTreinamento=  \n", ""},
+        {"no alias file", nullptr, "", false},
+        {"no such setting", "[LOCAL]\nBanco=x\n", "", false},
+        {"a blank one", "[Grade]\nEnderecoTreinamento=  \n", "", false},
         {"an address", "[Grade]\nEnderecoTreinamento= https://treinamento.example/grade \n",
-         "https://treinamento.example/grade"},
+         "https://treinamento.example/grade", true},
+        {"plain http, any letter case", "[Grade]\nEnderecoTreinamento=HTTP://Exemplo.com/x\n",
+         "HTTP://Exemplo.com/x", true},
+        {"a file", "[Grade]\nEnderecoTreinamento=file:///etc/passwd\n", "file:///etc/passwd",
+         false},
+        {"a program", "[Grade]\nEnderecoTreinamento=C:\\Windows\\System32\\calc.exe\n",
+         "C:\\Windows\\System32\\calc.exe", false},
+        {"a script", "[Grade]\nEnderecoTreinamento=javascript:alert(1)\n", "javascript:alert(1)",
+         false},
+        {"another scheme", "[Grade]\nEnderecoTreinamento=ftp://exemplo.com/a\n",
+         "ftp://exemplo.com/a", false},
+        {"no scheme", "[Grade]\nEnderecoTreinamento=exemplo.com/grade\n", "exemplo.com/grade",
+         false},
+        {"no host", "[Grade]\nEnderecoTreinamento=https:///grade\n", "https:///grade", false},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -212,8 +230,18 @@ TEST_F(GridTest, TheTrainingButtonComesWithItsAddressFromTheInstallationsSetting
             continue;
         }
         ASSERT_GE(treinamento, 0);
+        presenter.shown.clear();
         v->clickNavigatorButton(treinamento);
-        EXPECT_THAT(shell.opened, ElementsAre(QUrl(QString::fromUtf8(c.endereco))));
+        if (c.abre) {
+            EXPECT_THAT(shell.opened, ElementsAre(QUrl(QString::fromUtf8(c.endereco))));
+            EXPECT_TRUE(presenter.shown.isEmpty());
+            continue;
+        }
+        EXPECT_TRUE(shell.opened.isEmpty());
+        ASSERT_EQ(presenter.shown.size(), 1);
+        EXPECT_EQ(presenter.shown[0].dialogo.pTexto,
+                  "O endereço do treinamento não foi aberto: somente endereços http ou https "
+                  "são aceitos. Verifique EnderecoTreinamento na seção [Grade] do ZOL.ini.");
     }
 }
 
@@ -329,6 +357,85 @@ TEST_F(GridTest, ColumnEditorsFollowTheDictionaryControlTypes)
     EXPECT_EQ(coluna("CODIGO")->Editor, GridEditorKind::ComboBox);
     EXPECT_EQ(view->model().headerData(view->indexOf(coluna("ATIVO")), Qt::Horizontal).toString(),
               "Ativo");
+}
+
+TEST_F(GridTest, ASearchCellsButtonShowsTheLibrarysSearchPicture)
+{
+    const auto imagens = gridImagesHook().install(defaultGridImages());
+    gridtest::DictionaryScope dicionario(
+        {tabela("TCLIENTE", {campo("NOME", "Nome", "Pesquisa", "TCIDADE|x|y")})});
+    grid->set_TabelasControleCases(QStringLiteral("TCLIENTE"));
+    grid->Loaded();
+    show();
+    ASSERT_NE(editaCelula(1, "NOME"), nullptr);
+    auto* botao = view->tableView()->findChild<QToolButton*>("botaoPesquisa");
+    ASSERT_NE(botao, nullptr);
+    const TImagensGrid& lista = gridImages();
+    ASSERT_GT(lista.IndicePesquisa, 0);
+    EXPECT_EQ(botao->icon().pixmap(16).toImage(),
+              lista.Imagens->Icon(lista.IndicePesquisa).pixmap(16).toImage());
+    EXPECT_TRUE(botao->text().isEmpty()) << botao->text().toStdString();
+    saveScreenshot(form, "TQEPcxGrid_botaoPesquisa");
+}
+
+TEST_F(GridTest, ANumberCellDropsTheCalculatorDownAndTakesItsResult)
+{
+    gridtest::DictionaryScope dicionario(
+        {tabela("TCLIENTE", {campo("SALDO", "Saldo", QString(), QString(), "ftCurrency")})});
+    grid->set_TabelasControleCases(QStringLiteral("TCLIENTE"));
+    grid->Loaded();
+    show();
+    QWidget* editor = editaCelula(2, "SALDO");  // Caio, 1.234,56
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Down, Qt::AltModifier);
+    auto* calculadora =
+        dynamic_cast<TCalculadoraPopup*>(editor->findChild<QWidget*>("Calculadora"));
+    ASSERT_NE(calculadora, nullptr);
+    EXPECT_TRUE(calculadora->isVisible());
+    EXPECT_EQ(calculadora->findChild<QLabel*>("Visor")->text(), "1234,56");
+    QTest::keyClicks(calculadora, "/3");
+    QTest::keyClick(calculadora, Qt::Key_Return);
+    EXPECT_FALSE(calculadora->isVisible());
+    ASSERT_TRUE(ds->locate("NOME", "Caio"));
+    EXPECT_DOUBLE_EQ(ds->fieldByName("SALDO").asFloat(), 411.52) << "in the field's decimals";
+
+    // What was typed is where the next calculation starts.
+    auto* linha = qobject_cast<QLineEdit*>(editor);
+    ASSERT_NE(linha, nullptr);
+    linha->selectAll();
+    QTest::keyClicks(linha, "10");
+    QTest::keyClick(linha, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(calculadora->findChild<QLabel*>("Visor")->text(), "10");
+    QTest::keyClick(calculadora, Qt::Key_Escape);
+}
+
+TEST_F(GridTest, CheckBoxCellsAreRightAligned)
+{
+    gridtest::DictionaryScope dicionario(
+        {tabela("TCLIENTE", {campo("ATIVO", "Ativo", "CheckBox", "S;N")})});
+    grid->set_TabelasControleCases(QStringLiteral("TCLIENTE"));
+    grid->Loaded();
+    view->column(view->indexOf(view->columnByField("ATIVO")))->Width = 120;
+    view->applyColumns();
+    show();
+    const QModelIndex celula = this->celula(1, "ATIVO");  // not the current row
+    EXPECT_TRUE(Qt::Alignment(celula.data(Qt::TextAlignmentRole).toInt()) & Qt::AlignRight);
+
+    // The box is drawn at the cell's right end.
+    QTableView* grade = view->tableView();
+    const QRect area = grade->visualRect(celula);
+    const QImage imagem = grade->viewport()->grab().toImage();
+    const QRgb fundo = imagem.pixel(area.left() + 1, area.center().y());
+    int esquerda = area.right(), direita = area.left();
+    for (int x = area.left(); x <= area.right(); ++x)
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            if (imagem.pixel(x, y) != fundo) {
+                esquerda = std::min(esquerda, x);
+                direita = std::max(direita, x);
+            }
+    ASSERT_LE(esquerda, direita) << "no box drawn";
+    EXPECT_GT(esquerda, area.center().x());
+    EXPECT_GE(direita, area.right() - 8);
 }
 
 TEST_F(GridTest, ShortCaptionsAccumulateOverAssignmentsAndReadOnlyFieldsTakeNoFocus)

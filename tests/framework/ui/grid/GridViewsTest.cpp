@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 
 #include "framework/data/FrameworkConnection.h"
 #include "framework/data/table/TTB.h"
@@ -463,6 +464,70 @@ TEST_P(GridViews, TheManagerChoosesTheDefaultAndDeletesViews)
     t.grid->VisaoViewListar(t.view, &nomes, false);
     EXPECT_THAT(nomes, ElementsAre("A", "C"));
     EXPECT_EQ(linhas("SESSAO = '" + secao + "PESQPADRAO' and CHAVE = 'C'"), 1);
+}
+
+// A name holds what the user typed: a "&" (no menu's accelerator mark) and a ";" (shown
+// in the manager by the part after it) load, become the default and go like any other.
+TEST_P(GridViews, NamesWithAmpersandsAndSemicolonsLoadAndAreManaged)
+{
+    Tela& t = abre();
+    // The manager on a view's row, worked by the user, then OK.
+    const auto gerencia = [&t](const QString& nome, const QString& listado,
+                               std::function<void(TFMGerenciarVisoes&)> f) {
+        bool visto = false;
+        QTimer::singleShot(0, [&] {
+            auto* janela = qobject_cast<TFMGerenciarVisoes*>(QApplication::activeModalWidget());
+            ASSERT_NE(janela, nullptr);
+            visto = true;
+            platform::DataSet& linhas = janela->memVisoes();
+            if (linhas.locate("chave", nome)) {
+                EXPECT_EQ(linhas.fieldByName("visao").asString(), listado);
+                f(*janela);
+            } else {
+                ADD_FAILURE() << "not listed: " << nome.toStdString();
+            }
+            janela->accept();
+        });
+        t.grid->gerenciarVisoes(t.view);
+        EXPECT_TRUE(visto);
+    };
+    struct Caso {
+        const char* nome;
+        const char* listado;  // in the manager
+    };
+    const Caso casos[] = {
+        {"P&D", "P&D"},
+        {"Vendas; 2024", " 2024"},
+        {"a;b;c", "b;c"},
+    };
+    t.grid->VisaoViewSalvar(t.view, "Outra;b;c");  // listed as the last one is
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString nome = QString::fromUtf8(c.nome);
+        const QString listado = QString::fromUtf8(c.listado);
+        const QString chave = "CHAVE = '" + nome + "'";
+        t.view->columnByField("NOME")->Visible = false;
+        t.grid->VisaoViewSalvar(t.view, nome);
+        t.grid->VisaoCriaMenuPopup(0, false);
+        t.grid->carregaPadraoDoSistema(t.view);
+        ASSERT_TRUE(t.view->columnByField("NOME")->Visible);
+
+        // Chosen from the views menu, which shows it as typed.
+        QAction* escolha = item(submenuVisoes(t), QString(nome).replace("&", "&&"));
+        ASSERT_NE(escolha, nullptr);
+        escolha->trigger();
+        EXPECT_FALSE(t.view->columnByField("NOME")->Visible);
+
+        gerencia(nome, listado, [](TFMGerenciarVisoes& g) { g.BitBtn1Click(); });
+        EXPECT_TRUE(t.grid->VisaoViewExitePadrao(t.view));
+        EXPECT_EQ(linhas("SESSAO = '" + secao + "PESQPADRAO' and " + chave), 1);
+        EXPECT_EQ(linhas("SESSAO = '" + secao + "PESQPADRAO'"), 1);
+
+        gerencia(nome, listado, [](TFMGerenciarVisoes& g) { g.BitBtn3Click(); });
+        EXPECT_EQ(linhas(chave), 0);
+        EXPECT_FALSE(t.grid->VisaoViewExitePadrao(t.view));
+    }
+    EXPECT_EQ(linhas("CHAVE = 'Outra;b;c'"), 1);
 }
 
 TEST_P(GridViews, TheNextExportProposesTheLastFormat)
