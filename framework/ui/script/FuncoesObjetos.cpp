@@ -109,7 +109,8 @@ void DefineObjetosBiblioteca(ScriptEngine& e)
     // The wait window's message, caption and gauge, as the form's own parts.
     const auto parte = [&e](const char* nome, QWidget* (*de)(TFMsg&)) {
         e.DefineObjectProperty(
-            TFMsg::staticMetaObject, QString::fromLatin1(nome), [de](QObject* self) {
+            TFMsg::staticMetaObject, QString::fromLatin1(nome), QMetaType::fromType<QObject*>(),
+            [de](QObject* self) {
                 return QVariant::fromValue<QObject*>(de(*static_cast<TFMsg*>(self)));
             });
     };

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <type_traits>
+
+#include "framework/ui/script/ScriptEngine.h"
+
+namespace zol {
+
+// A setting the objects of class T keep in a member (of T or of a base of T), offered to
+// scripts as a property of that name: booleans, numbers and texts.
+template <class T, class C, class V>
+void DefinePropriedadeMembro(ScriptEngine& engine, const QString& nome, V C::*membro)
+{
+    static_assert(std::is_base_of_v<C, T>);
+    engine.DefineObjectProperty(
+        T::staticMetaObject, nome, QMetaType::fromType<V>(),
+        [membro](QObject* self) { return QVariant::fromValue(static_cast<T*>(self)->*membro); },
+        [membro](QObject* self, const QVariant& valor) {
+            static_cast<T*>(self)->*membro = valor.value<V>();
+        });
+}
+
+// A setting read and written through the class's own functions (`ler` and `gravar` take
+// the object and the value as V).
+template <class T, class V, class Ler, class Gravar>
+void DefinePropriedadeAcessores(ScriptEngine& engine, const QString& nome, Ler ler, Gravar gravar)
+{
+    engine.DefineObjectProperty(
+        T::staticMetaObject, nome, QMetaType::fromType<V>(),
+        [ler](QObject* self) { return QVariant::fromValue<V>(ler(*static_cast<T*>(self))); },
+        [gravar](QObject* self, const QVariant& valor) {
+            gravar(*static_cast<T*>(self), valor.value<V>());
+        });
+}
+
+}  // namespace zol
