@@ -1,6 +1,7 @@
 #include "framework/ui/script/ScriptEngine.h"
 
 #include <QDateTime>
+#include <QJSValueIterator>
 #include <QMetaMethod>
 #include <QMetaProperty>
 #include <QRegularExpression>
@@ -447,6 +448,13 @@ QVariant ScriptEngine::toVariant(const QJSValue& value)
             list << toVariant(value.property(quint32(i)));
         return list;
     }
+    // A plain object's members as the application sees values, objects among them.
+    if (value.isObject() && !value.isCallable() && !value.isRegExp() && !value.isError()) {
+        QVariantMap map;
+        for (QJSValueIterator member(value); member.next();)
+            map.insert(member.name(), toVariant(member.value()));
+        return map;
+    }
     return value.toVariant();
 }
 
@@ -497,6 +505,13 @@ QJSValue ScriptEngine::toScriptValue(const QVariant& value)
         for (int i = 0; i < list.size(); ++i)
             array.setProperty(quint32(i), toScriptValue(list[i]));
         return array;
+    }
+    if (value.typeId() == QMetaType::QVariantMap) {
+        const QVariantMap map = value.toMap();
+        QJSValue object = m_js.newObject();
+        for (auto member = map.cbegin(); member != map.cend(); ++member)
+            object.setProperty(member.key(), toScriptValue(member.value()));
+        return object;
     }
     return m_js.toScriptValue(value);
 }

@@ -1,6 +1,7 @@
 // The field-bound control's events a script handles, driven as the user drives them: a
 // search button clicked and a record chosen, an extra button of a lookup list clicked. The
 // script's handler runs on top of the screen's: first, the screen's seeing what it gave back.
+// And the action a script gives a table to run after every scroll.
 
 #include <QAction>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include "framework/ui/grid/GridTableView.h"
 #include "framework/ui/grid/QEPcxGrid.h"
 #include "framework/ui/script/ScriptLibraries.h"
+#include "framework/ui/script/TableComponents.h"
 #include "tests/framework/ui/controls/ControlFixture.h"
 #include "tests/support/framework/RecordingSearchWindows.h"
 
@@ -123,6 +125,38 @@ TEST_F(ScriptSearchEvents, AnExtraButtonOfALookupListRunsTheScriptsHandler)
     combo.ClickButton(1);
     EXPECT_EQ(chama("leLog"), QStringList{"2"});
     EXPECT_EQ(daTela, QList<int>{2});
+}
+
+// The table's action after scrolling: an action of the screen, run at every scroll while it
+// lives, and read back as none once it is gone.
+TEST_F(ScriptSearchEvents, TheTablesScrollActionRunsWhileTheActionLives)
+{
+    QObject tela;
+    auto* cidades = new TTBComponente(&tela, "TBCidades");
+    cidades->setConnection(&conexao());
+    cidades->setTableName("TCIDADE");
+    cidades->_TabelaVaziaPrimeiraExecucao = false;
+    cidades->open();
+    auto* acao = new QAction(&tela);
+    acao->setObjectName("acAtualiza");
+    int disparos = 0;
+    QObject::connect(acao, &QAction::triggered, [&] { ++disparos; });
+    engine.AddComponent(cidades);
+    engine.AddComponent(acao);
+    engine.SetSourceCode(
+        "function atribui() { TBCidades._AfterScrollAction = acAtualiza;"
+        "  TBCidades.First(); TBCidades.Next(); return TBCidades._AfterScrollAction === "
+        "acAtualiza; }"
+        "function depois() { TBCidades.First(); return TBCidades._AfterScrollAction === null; }"
+        "function outra() { try { TBCidades._AfterScrollAction = TBCidades; }"
+        "  catch (e) { return e.message; } }");
+    engine.Execute();
+    EXPECT_TRUE(engine.CallFunction("atribui").toBool());
+    EXPECT_EQ(disparos, 2);
+    delete acao;
+    EXPECT_TRUE(engine.CallFunction("depois").toBool());
+    EXPECT_EQ(disparos, 2);
+    EXPECT_TRUE(engine.CallFunction("outra").toString().contains("não é uma ação"));
 }
 
 }  // namespace
