@@ -112,34 +112,17 @@ void definePropriedadesTabela(ScriptEngine& e)
     using T = TTBComponente;
     const QMetaObject& tipo = T::staticMetaObject;
     const QMetaType objeto = QMetaType::fromType<QObject*>();
-    const auto tabela = [](TTB* t) {
-        return QVariant::fromValue(t ? dynamic_cast<QObject*>(t) : nullptr);
-    };
-    e.DefineObjectProperty(
-        tipo, QStringLiteral("_TTBPesquisa"), objeto,
-        [tabela](QObject* self) { return tabela(static_cast<T*>(self)->_TTBPesquisa); },
-        [](QObject* self, const QVariant& v) {
-            static_cast<T*>(self)->_TTBPesquisa = TabelaDoObjeto(v.value<QObject*>());
-        });
-    for (int i = 0; i < 6; ++i)
-        e.DefineObjectProperty(
-            tipo, QStringLiteral("_XTabelaRelacionada%1").arg(i + 1), objeto,
-            [tabela, i](QObject* self) {
-                return tabela(static_cast<T*>(self)->_XTabelaRelacionada[size_t(i)]);
-            },
-            [i](QObject* self, const QVariant& v) {
-                static_cast<T*>(self)->_XTabelaRelacionada[size_t(i)] =
-                    TabelaDoObjeto(v.value<QObject*>());
-            });
-    for (int i = 0; i < 15; ++i)
-        e.DefineObjectProperty(
-            tipo, QStringLiteral("_EmpresaAgrupar%1").arg(i + 1), QMetaType::fromType<int>(),
-            [i](QObject* self) {
-                return QVariant(static_cast<T*>(self)->_EmpresaAgrupar[size_t(i)]);
-            },
-            [i](QObject* self, const QVariant& v) {
-                static_cast<T*>(self)->_EmpresaAgrupar[size_t(i)] = v.toInt();
-            });
+    DefinePropriedadeTabela<T>(e, QStringLiteral("_TTBPesquisa"), &T::_TTBPesquisa);
+    for (size_t i = 0; i < 6; ++i)
+        DefinePropriedadeTabela<T>(
+            e, QStringLiteral("_XTabelaRelacionada%1").arg(i + 1),
+            [i](T& t) { return t._XTabelaRelacionada[i]; },
+            [i](T& t, TTB* tabela) { t._XTabelaRelacionada[i] = tabela; });
+    for (size_t i = 0; i < 15; ++i)
+        DefinePropriedadeAcessores<T, int>(
+            e, QStringLiteral("_EmpresaAgrupar%1").arg(i + 1),
+            [i](T& t) { return t._EmpresaAgrupar[i]; },
+            [i](T& t, int empresa) { t._EmpresaAgrupar[i] = empresa; });
     e.DefineObjectProperty(
         tipo, QStringLiteral("_ConnectionLocal"), objeto,
         [](QObject* self) {
@@ -208,15 +191,7 @@ void defineEventosTabela(ScriptEngine& e)
         }));
     e.DefineObjectEvent(tipo, QStringLiteral("DepoisIncremento"),
                         QStringLiteral("Incremento: integer"),
-                        EventoDeMembro<T, TDepoisIncremento>(
-                            &T::DepoisIncremento, [](Chamada chamada, TDepoisIncremento anterior) {
-                                return [chamada, anterior](int incremento) {
-                                    QVariantList a{incremento};
-                                    chamada(a);
-                                    if (anterior)
-                                        anterior(incremento);
-                                };
-                            }));
+                        EventoDeMembro<T>(&T::DepoisIncremento));
     for (auto [nome, membro] :
          {std::pair{"UserButtom1", &T::UserButtom1}, {"UserButtom2", &T::UserButtom2}})
         e.DefineObjectEvent(tipo, QString::fromLatin1(nome),
@@ -280,30 +255,11 @@ void defineLookupCombo(ScriptEngine& e)
 {
     defineControle<TTBLookupCombo>(e, QStringLiteral("TTBLookupCombo"));
     defineFrameSubGrupos(e);
-    e.DefineObjectProperty(
-        TFrame_SubGrupos::staticMetaObject, QStringLiteral("LookupTableClassificacao"),
-        QMetaType::fromType<QObject*>(),
-        [](QObject* self) {
-            TTB* t = static_cast<TFrame_SubGrupos*>(self)->LookupTableClassificacao;
-            return QVariant::fromValue(t ? dynamic_cast<QObject*>(t) : nullptr);
-        },
-        [](QObject* self, const QVariant& v) {
-            static_cast<TFrame_SubGrupos*>(self)->LookupTableClassificacao =
-                TabelaDoObjeto(v.value<QObject*>());
-        });
-    using AoFechar = std::function<void(TTBLookupCombo*)>;
-    e.DefineObjectEvent(
-        TFrame_SubGrupos::staticMetaObject, QStringLiteral("OnCloseUp"),
-        QStringLiteral("Sender: TObject"),
-        EventoDeMembro<TFrame_SubGrupos, AoFechar>(
-            &TFrame_SubGrupos::OnCloseUp, [](ScriptEngine::EventCall chamada, AoFechar anterior) {
-                return [chamada, anterior](TTBLookupCombo* combo) {
-                    QVariantList a{QVariant::fromValue<QObject*>(combo)};
-                    chamada(a);
-                    if (anterior)
-                        anterior(combo);
-                };
-            }));
+    DefinePropriedadeTabela<TFrame_SubGrupos>(e, QStringLiteral("LookupTableClassificacao"),
+                                              &TFrame_SubGrupos::LookupTableClassificacao);
+    e.DefineObjectEvent(TFrame_SubGrupos::staticMetaObject, QStringLiteral("OnCloseUp"),
+                        QStringLiteral("Sender: TObject"),
+                        EventoDeMembro<TFrame_SubGrupos>(&TFrame_SubGrupos::OnCloseUp));
     e.DefineObjectProperty(
         TTBLookupCombo::staticMetaObject, QStringLiteral("LookupTable"),
         QMetaType::fromType<QObject*>(),
@@ -344,15 +300,7 @@ void defineCodigo(ScriptEngine& e)
 {
     using C = TTBCustom;
     defineControle<C>(e, QStringLiteral("TTBCustom"));
-    e.DefineObjectProperty(
-        C::staticMetaObject, QStringLiteral("_TBEmpresa"), QMetaType::fromType<QObject*>(),
-        [](QObject* self) {
-            TTB* t = static_cast<C*>(self)->_TBEmpresa;
-            return QVariant::fromValue(t ? dynamic_cast<QObject*>(t) : nullptr);
-        },
-        [](QObject* self, const QVariant& v) {
-            static_cast<C*>(self)->_TBEmpresa = TabelaDoObjeto(v.value<QObject*>());
-        });
+    DefinePropriedadeTabela<C>(e, QStringLiteral("_TBEmpresa"), &C::_TBEmpresa);
     e.DefineObjectProperty(
         C::staticMetaObject, QStringLiteral("_Pesquisa"), QMetaType::fromType<QObject*>(),
         [](QObject* self) { return QVariant::fromValue(static_cast<C*>(self)->_Pesquisa()); },
@@ -413,16 +361,8 @@ void defineRecordView(ScriptEngine& e)
 void defineFtp(ScriptEngine& e)
 {
     DefineCriacaoScript<TZOL_Ftp>(e, QStringLiteral("TZOL_Ftp"));
-    e.DefineObjectProperty(
-        TZOL_Ftp::staticMetaObject, QStringLiteral("_TabelaEmpresa"),
-        QMetaType::fromType<QObject*>(),
-        [](QObject* self) {
-            TTB* tabela = static_cast<TZOL_Ftp*>(self)->_TabelaEmpresa;
-            return QVariant::fromValue(tabela ? dynamic_cast<QObject*>(tabela) : nullptr);
-        },
-        [](QObject* self, const QVariant& valor) {
-            static_cast<TZOL_Ftp*>(self)->_TabelaEmpresa = TabelaDoObjeto(valor.value<QObject*>());
-        });
+    DefinePropriedadeTabela<TZOL_Ftp>(e, QStringLiteral("_TabelaEmpresa"),
+                                      &TZOL_Ftp::_TabelaEmpresa);
 }
 
 const DefinicaoBibliotecaScript bibliotecas[] = {

@@ -105,7 +105,6 @@ GridTableView& visao(const QVariant& valor)
 void defineControleDeCampo(ScriptEngine& e)
 {
     using C = TQEPControle;
-    using Chamada = ScriptEngine::EventCall;
     e.DefineObjectProperty(
         TQEPControle::staticMetaObject, QStringLiteral("DataSource"),
         QMetaType::fromType<QObject*>(),
@@ -155,32 +154,15 @@ void defineControleDeCampo(ScriptEngine& e)
                         QString::fromLatin1(kParametrosAntesInicarPesquisa),
                         EventoDeMembro<C, TAntesInicarPesquisa>(&C::OnAntesInicarPesquisa,
                                                                 &AntesInicarPesquisaDoScript));
-    e.DefineObjectEvent(
-        tipo, QStringLiteral("OnDepoisPesquisa"), QString::fromLatin1(kParametrosDepoisPesquisa),
-        EventoDeMembro<C, TDepoisPesquisa>(&C::OnDepoisPesquisa, &DepoisPesquisaDoScript));
-    e.DefineObjectEvent(
-        tipo, QStringLiteral("OnBotoesAdicionaisClick"),
-        QStringLiteral("Sender: TObject; ATag: integer"),
-        EventoDeMembro<C, TBotoesAdicionaisClick>(
-            &C::OnBotoesAdicionaisClick, [](Chamada chamada, TBotoesAdicionaisClick anterior) {
-                return [chamada, anterior](QObject* Sender, int ATag) {
-                    QVariantList a{QVariant::fromValue(Sender), ATag};
-                    chamada(a);
-                    if (anterior)
-                        anterior(Sender, ATag);
-                };
-            }));
-    e.DefineObjectEvent(
-        tipo, QStringLiteral("OnDepoisCriarControles"), QStringLiteral("Sender: TObject"),
-        EventoDeMembro<C, TDepoisCriarControles>(
-            &C::OnDepoisCriarControles, [](Chamada chamada, TDepoisCriarControles anterior) {
-                return [chamada, anterior](QObject* Sender) {
-                    QVariantList a{QVariant::fromValue(Sender)};
-                    chamada(a);
-                    if (anterior)
-                        anterior(Sender);
-                };
-            }));
+    e.DefineObjectEvent(tipo, QStringLiteral("OnDepoisPesquisa"),
+                        QString::fromLatin1(kParametrosDepoisPesquisa),
+                        EventoDeMembro<C>(&C::OnDepoisPesquisa));
+    e.DefineObjectEvent(tipo, QStringLiteral("OnBotoesAdicionaisClick"),
+                        QStringLiteral("Sender: TObject; ATag: integer"),
+                        EventoDeMembro<C>(&C::OnBotoesAdicionaisClick));
+    e.DefineObjectEvent(tipo, QStringLiteral("OnDepoisCriarControles"),
+                        QStringLiteral("Sender: TObject"),
+                        EventoDeMembro<C>(&C::OnDepoisCriarControles));
 }
 
 void defineTelasEControles(ScriptEngine& e)

@@ -67,15 +67,9 @@ void definePropriedades(ScriptEngine& e)
                 throw Exception(QStringLiteral("Modo de navegador inválido: %1").arg(v));
             g.set_NavegadorBotoes(TNavegadorBotoes(v));
         });
-    e.DefineObjectProperty(
-        G::staticMetaObject, QStringLiteral("TabelaPrincipal"), QMetaType::fromType<QObject*>(),
-        [](QObject* self) {
-            TTB* tabela = static_cast<G*>(self)->TabelaPrincipal();
-            return objeto(tabela ? dynamic_cast<QObject*>(tabela) : nullptr);
-        },
-        [](QObject* self, const QVariant& valor) {
-            static_cast<G*>(self)->SetTabelaPrincipal(TabelaDoObjeto(valor.value<QObject*>()));
-        });
+    DefinePropriedadeTabela<G>(
+        e, QStringLiteral("TabelaPrincipal"), [](G& g) { return g.TabelaPrincipal(); },
+        [](G& g, TTB* tabela) { g.SetTabelaPrincipal(tabela); });
 }
 
 // The grid's events a script handles, the screen's own handler running after it.
@@ -102,59 +96,27 @@ void defineEventos(ScriptEngine& e)
                         QString::fromLatin1(kParametrosAntesInicarPesquisa),
                         EventoDeMembro<G, TAntesInicarPesquisa>(&G::OnAntesInicarPesquisa,
                                                                 &AntesInicarPesquisaDoScript));
-    e.DefineObjectEvent(
-        tipo, QStringLiteral("OnDepoisPesquisa"), QString::fromLatin1(kParametrosDepoisPesquisa),
-        EventoDeMembro<G, TDepoisPesquisa>(&G::OnDepoisPesquisa, &DepoisPesquisaDoScript));
+    e.DefineObjectEvent(tipo, QStringLiteral("OnDepoisPesquisa"),
+                        QString::fromLatin1(kParametrosDepoisPesquisa),
+                        EventoDeMembro<G>(&G::OnDepoisPesquisa));
     for (auto [nome, membro] : {std::pair{"OnAntesImprimir", &G::OnAntesImprimir},
                                 {"OnDepoisImprimir", &G::OnDepoisImprimir},
                                 {"OnAntesDuplicacao", &G::OnAntesDuplicacao},
                                 {"OnDepoisDuplicacao", &G::OnDepoisDuplicacao}})
-        e.DefineObjectEvent(
-            tipo, QString::fromLatin1(nome), QStringLiteral("Sender: TObject"),
-            EventoDeMembro<G, TNotifyGrid>(membro, [](Chamada chamada, TNotifyGrid anterior) {
-                return [chamada, anterior](G& grade) {
-                    QVariantList a{objeto(&grade)};
-                    chamada(a);
-                    if (anterior)
-                        anterior(grade);
-                };
-            }));
+        e.DefineObjectEvent(tipo, QString::fromLatin1(nome), QStringLiteral("Sender: TObject"),
+                            EventoDeMembro<G>(membro));
     for (auto [nome, membro] : {std::pair{"OnAntesCarregarVisao", &G::OnAntesCarregarVisao},
                                 {"OnDepoisCarregarVisao", &G::OnDepoisCarregarVisao}})
         e.DefineObjectEvent(tipo, QString::fromLatin1(nome),
                             QStringLiteral("Sender: TObject; pNomeVisao: string"),
-                            EventoDeMembro<G, TDepoisCarregarVisao>(
-                                membro, [](Chamada chamada, TDepoisCarregarVisao anterior) {
-                                    return [chamada, anterior](G& grade, const QString& visao) {
-                                        QVariantList a{objeto(&grade), visao};
-                                        chamada(a);
-                                        if (anterior)
-                                            anterior(grade, visao);
-                                    };
-                                }));
+                            EventoDeMembro<G>(membro));
     e.DefineObjectEvent(tipo, QStringLiteral("OnAntesExportar"),
                         QStringLiteral("Sender: TObject; pNomeArquivo: string"),
-                        EventoDeMembro<G, TAntesExportar>(
-                            &G::OnAntesExportar, [](Chamada chamada, TAntesExportar anterior) {
-                                return [chamada, anterior](G& grade, const QString& arquivo) {
-                                    QVariantList a{objeto(&grade), arquivo};
-                                    chamada(a);
-                                    if (anterior)
-                                        anterior(grade, arquivo);
-                                };
-                            }));
+                        EventoDeMembro<G>(&G::OnAntesExportar));
     e.DefineObjectEvent(
         tipo, QStringLiteral("OnDepoisExportar"),
         QStringLiteral("Sender: TObject; pNomeArquivo: string; PExportadoComSucesso: boolean"),
-        EventoDeMembro<G, TDepoisExportar>(
-            &G::OnDepoisExportar, [](Chamada chamada, TDepoisExportar anterior) {
-                return [chamada, anterior](G& grade, const QString& arquivo, bool sucesso) {
-                    QVariantList a{objeto(&grade), arquivo, sucesso};
-                    chamada(a);
-                    if (anterior)
-                        anterior(grade, arquivo, sucesso);
-                };
-            }));
+        EventoDeMembro<G>(&G::OnDepoisExportar));
 }
 
 }  // namespace

@@ -65,17 +65,6 @@ TAntesInicarPesquisa AntesInicarPesquisaDoScript(ScriptEngine::EventCall chamada
         };
 }
 
-TDepoisPesquisa DepoisPesquisaDoScript(ScriptEngine::EventCall chamada, TDepoisPesquisa anterior)
-{
-    return [chamada, anterior](QObject* Sender, const QString& pNomeCampo,
-                               const QString& pValorRetorno) {
-        QVariantList argumentos{QVariant::fromValue(Sender), pNomeCampo, pValorRetorno};
-        chamada(argumentos);
-        if (anterior)
-            anterior(Sender, pNomeCampo, pValorRetorno);
-    };
-}
-
 TUserButtom1 UserButtomDoScript(ScriptEngine::EventCall chamada, TUserButtom1 anterior)
 {
     return [chamada, anterior](QObject* Sender, platform::DataSet* LookupTable) {

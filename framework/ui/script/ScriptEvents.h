@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QVariant>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 #include "framework/data/table/TableTypes.h"
@@ -32,6 +33,36 @@ ScriptEngine::EventInstall EventoDeMembro(
                 objeto->*membro = anterior;
         });
     };
+}
+
+// An event's argument as the script's handler receives it: an object, or the value.
+template <class X>
+QVariant ParaScript(X&& valor)
+{
+    using U = std::remove_cvref_t<X>;
+    if constexpr (std::is_pointer_v<U> && std::is_base_of_v<QObject, std::remove_pointer_t<U>>)
+        return QVariant::fromValue<QObject*>(valor);
+    else if constexpr (std::is_base_of_v<QObject, U>)
+        return QVariant::fromValue<QObject*>(&valor);
+    else
+        return QVariant::fromValue(valor);
+}
+
+// A handler member whose arguments the script only reads (no in/out ones): they go to the
+// script's handler as they are, then to the handler there was.
+template <class T, class C, class... A>
+ScriptEngine::EventInstall EventoDeMembro(std::function<void(A...)> C::*membro)
+{
+    using Handler = std::function<void(A...)>;
+    return EventoDeMembro<T, Handler>(
+        membro, [](ScriptEngine::EventCall chamada, Handler anterior) -> Handler {
+            return [chamada, anterior](A... argumentos) {
+                QVariantList valores{ParaScript(argumentos)...};
+                chamada(valores);
+                if (anterior)
+                    anterior(argumentos...);
+            };
+        });
 }
 
 // A signal of the toolkit (a button's clicked): the script's handler is one more receiver,
@@ -65,7 +96,6 @@ inline const char* const kParametrosDepoisPesquisa =
     "Sender: TObject; pNomeCampo: string; pValorRetorno: string";
 TAntesInicarPesquisa AntesInicarPesquisaDoScript(ScriptEngine::EventCall chamada,
                                                  TAntesInicarPesquisa anterior);
-TDepoisPesquisa DepoisPesquisaDoScript(ScriptEngine::EventCall chamada, TDepoisPesquisa anterior);
 // A search window's user button, handed over by a table and by the code look-up edit.
 inline const char* const kParametrosUserButtom = "Sender: TObject; LookupTable: TObject";
 TUserButtom1 UserButtomDoScript(ScriptEngine::EventCall chamada, TUserButtom1 anterior);

@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "framework/ui/script/ScriptEngine.h"
+#include "framework/ui/script/TableComponents.h"
 
 namespace zol {
 
@@ -34,6 +35,31 @@ void DefinePropriedadeAcessores(ScriptEngine& engine, const QString& nome, Ler l
         [gravar](QObject* self, const QVariant& valor) {
             gravar(*static_cast<T*>(self), valor.value<V>());
         });
+}
+
+// A setting that holds a table, read and written through `ler` and `gravar` (the object and
+// the table): scripts see the table's own object, and give one (anything else is refused).
+template <class T, class Ler, class Gravar>
+void DefinePropriedadeTabela(ScriptEngine& engine, const QString& nome, Ler ler, Gravar gravar)
+{
+    engine.DefineObjectProperty(
+        T::staticMetaObject, nome, QMetaType::fromType<QObject*>(),
+        [ler](QObject* self) {
+            TTB* tabela = ler(*static_cast<T*>(self));
+            return QVariant::fromValue(tabela ? dynamic_cast<QObject*>(tabela) : nullptr);
+        },
+        [gravar](QObject* self, const QVariant& valor) {
+            gravar(*static_cast<T*>(self), TabelaDoObjeto(valor.value<QObject*>()));
+        });
+}
+
+// The same for a table kept in a member.
+template <class T, class C>
+void DefinePropriedadeTabela(ScriptEngine& engine, const QString& nome, TTB* C::*membro)
+{
+    DefinePropriedadeTabela<T>(
+        engine, nome, [membro](T& o) { return o.*membro; },
+        [membro](T& o, TTB* tabela) { o.*membro = tabela; });
 }
 
 }  // namespace zol
