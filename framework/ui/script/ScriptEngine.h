@@ -131,7 +131,6 @@ public:
         QString name;
         QList<QMetaType> parameterTypes;
         QList<QByteArray> parameterTypeNames;  // as declared ("TDateTime", "QString")
-        QMetaType resultType;                  // invalid for a procedure
         std::function<QVariant(QObject* self, const QVariantList& arguments)> call;  // raises
     };
     std::vector<PropertyMember> PropertiesOf(const QObject& object) const;

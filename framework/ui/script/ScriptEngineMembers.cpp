@@ -118,9 +118,7 @@ std::vector<ScriptEngine::MethodMember> ScriptEngine::MethodsOf(const QObject& o
             continue;
         named.insert(entry->name.toUpper());
         const MethodEntry& method = m_methods[size_t(entry->method)];
-        MethodMember member{
-            .name = entry->name,
-            .resultType = method.hasResult ? QMetaType::fromType<QVariant>() : QMetaType()};
+        MethodMember member{.name = entry->name};
         for (size_t i = 1; i < method.parameters.size(); ++i) {  // the object itself is first
             member.parameterTypes << tipoDoParametro(method.parameters[i].type);
             member.parameterTypeNames << method.parameters[i].type.trimmed().toLatin1();
@@ -137,10 +135,7 @@ std::vector<ScriptEngine::MethodMember> ScriptEngine::MethodsOf(const QObject& o
             const QMetaMethod method = type->method(i);
             if (!chamavel(method))
                 continue;
-            MethodMember member{.name = QString::fromLatin1(method.name()),
-                                .resultType = method.returnMetaType().id() == QMetaType::Void
-                                                  ? QMetaType()
-                                                  : method.returnMetaType()};
+            MethodMember member{.name = QString::fromLatin1(method.name())};
             for (int p = 0; p < method.parameterCount(); ++p) {
                 member.parameterTypes << method.parameterMetaType(p);
                 member.parameterTypeNames << method.parameterTypeName(p);
