@@ -431,9 +431,14 @@ QVariant ScriptEngine::CallFunction(const QString& name, const QVariantList& arg
     return toVariant(result);
 }
 
-QVariant ScriptEngine::toVariant(const QJSValue& value)
+namespace {
+
+// Values nested deeper than this (a list or an object that holds itself) stop as null.
+constexpr int kProfundidadeDeValores = 64;
+
+QVariant paraVariant(const QJSValue& value, int depth)
 {
-    if (value.isUndefined() || value.isNull())
+    if (value.isUndefined() || value.isNull() || depth > kProfundidadeDeValores)
         return {};
     if (value.isQObject())
         return QVariant::fromValue(value.toQObject());
@@ -445,17 +450,24 @@ QVariant ScriptEngine::toVariant(const QJSValue& value)
         QVariantList list;
         const int length = value.property(QStringLiteral("length")).toInt();
         for (int i = 0; i < length; ++i)
-            list << toVariant(value.property(quint32(i)));
+            list << paraVariant(value.property(quint32(i)), depth + 1);
         return list;
     }
     // A plain object's members as the application sees values, objects among them.
     if (value.isObject() && !value.isCallable() && !value.isRegExp() && !value.isError()) {
         QVariantMap map;
         for (QJSValueIterator member(value); member.next();)
-            map.insert(member.name(), toVariant(member.value()));
+            map.insert(member.name(), paraVariant(member.value(), depth + 1));
         return map;
     }
     return value.toVariant();
+}
+
+}  // namespace
+
+QVariant ScriptEngine::toVariant(const QJSValue& value)
+{
+    return paraVariant(value, 0);
 }
 
 QJSValue ScriptEngine::toScriptValue(const QVariant& value)
