@@ -18,6 +18,8 @@ class TZOLQueryComponente : public TDataSetScript, public TZOLQuery {
     Q_OBJECT
     Q_PROPERTY(QObject* Connection READ conexao WRITE setConexao)
     Q_PROPERTY(QString SQL READ CommandText WRITE setSQL)
+    Q_PROPERTY(QString CommandText READ CommandText WRITE setSQL)
+    Q_PROPERTY(QStringList Tabelas READ Tabelas WRITE setTabelas)
 public:
     explicit TZOLQueryComponente(QObject* owner = nullptr);
     ~TZOLQueryComponente() override;

@@ -1,5 +1,10 @@
 #include "framework/ui/script/FrameworkLibraries.h"
 
+#include <QAction>
+#include <QPointer>
+#include <type_traits>
+#include <utility>
+
 #include "framework/data/Connection.h"
 #include "framework/data/ftp/ZOLFtp.h"
 #include "framework/library/Exception.h"
@@ -19,8 +24,11 @@
 #include "framework/ui/dataaware/TBSpinEdit.h"
 #include "framework/ui/dataaware/ZOLRecordView.h"
 #include "framework/ui/grid/QEPcxGrid.h"
+#include "framework/ui/routines/Actions.h"
 #include "framework/ui/script/ClientDataSetComponents.h"
+#include "framework/ui/script/ScriptEvents.h"
 #include "framework/ui/script/ScriptLibraries.h"
+#include "framework/ui/script/ScriptProperties.h"
 #include "framework/ui/script/TableComponents.h"
 #include "framework/ui/script/TableSchemaScript.h"
 
@@ -42,7 +50,7 @@ template <class T>
 void defineFonte(ScriptEngine& engine)
 {
     engine.DefineObjectProperty(
-        T::staticMetaObject, QStringLiteral("DataSource"),
+        T::staticMetaObject, QStringLiteral("DataSource"), QMetaType::fromType<QObject*>(),
         [](QObject* self) {
             return QVariant::fromValue(ObjetoDaFonte(static_cast<T*>(self)->DataSource()));
         },
@@ -61,15 +69,142 @@ void defineControle(ScriptEngine& engine, const QString& classe)
 
 void defineConexao(ScriptEngine& e)
 {
+    using C = TQEPConnection;
+    DefinePropriedadeAcessores<C, bool>(
+        e, QStringLiteral("_LogAtivo"), [](C& c) { return c._LogAtivo(); },
+        [](C& c, bool v) { c.set_LogAtivo(v); });
+    e.DefineObjectProperty(
+        C::staticMetaObject, QStringLiteral("_CaminhoDoIni"), QMetaType::fromType<QString>(),
+        [](QObject* self) { return QVariant(static_cast<C*>(self)->_CaminhoDoIni()); });
     DefineCriacaoScript<TQEPConnection>(e, QStringLiteral("TQEPConnection"));
     DefineCriacaoScript<TConnection>(e, QStringLiteral("TConnection"));
     DefineCriacaoScript<TZOLQueryComponente>(e, QStringLiteral("TZOLQuery"));
+}
+
+// The action a table runs after every scroll, in the form the table takes it: the action
+// itself where the table keeps actions, else a call that triggers it while it lives.
+using AcaoDaTabela = std::decay_t<decltype(std::declval<const TTB&>()._AfterScrollAction())>;
+
+template <class Acao = AcaoDaTabela>
+Acao acaoDaTabela(QAction* acao)
+{
+    if constexpr (std::is_constructible_v<Acao, QAction*>)
+        return Acao(acao);
+    else
+        return acao ? Acao(DisparaAcao(*acao)) : Acao();
+}
+
+// What the table holds, as scripts read it: none once the table let the action go (or
+// the action is gone).
+template <class Acao = AcaoDaTabela>
+QObject* acaoLida(const TTB& tabela, QObject* atribuida)
+{
+    const Acao& acao = tabela._AfterScrollAction();
+    if constexpr (std::is_convertible_v<const Acao&, QObject*>)
+        return acao;
+    else
+        return acao ? atribuida : nullptr;
+}
+
+// The table's settings that hold other objects, and those kept in arrays.
+void definePropriedadesTabela(ScriptEngine& e)
+{
+    using T = TTBComponente;
+    const QMetaObject& tipo = T::staticMetaObject;
+    const QMetaType objeto = QMetaType::fromType<QObject*>();
+    DefinePropriedadeTabela<T>(e, QStringLiteral("_TTBPesquisa"), &T::_TTBPesquisa);
+    for (size_t i = 0; i < 6; ++i)
+        DefinePropriedadeTabela<T>(
+            e, QStringLiteral("_XTabelaRelacionada%1").arg(i + 1),
+            [i](T& t) { return t._XTabelaRelacionada[i]; },
+            [i](T& t, TTB* tabela) { t._XTabelaRelacionada[i] = tabela; });
+    for (size_t i = 0; i < 15; ++i)
+        DefinePropriedadeAcessores<T, int>(
+            e, QStringLiteral("_EmpresaAgrupar%1").arg(i + 1),
+            [i](T& t) { return t._EmpresaAgrupar[i]; },
+            [i](T& t, int empresa) { t._EmpresaAgrupar[i] = empresa; });
+    e.DefineObjectProperty(
+        tipo, QStringLiteral("_ConnectionLocal"), objeto,
+        [](QObject* self) {
+            return QVariant::fromValue<QObject*>(static_cast<T*>(self)->_ConnectionLocal);
+        },
+        [](QObject* self, const QVariant& v) {
+            static_cast<T*>(self)->_ConnectionLocal = ConexaoDoObjeto(v.value<QObject*>());
+        });
+    e.DefineObjectProperty(
+        tipo, QStringLiteral("DataSetFieldZOL"), objeto,
+        [](QObject* self) {
+            return QVariant::fromValue(
+                ObjetoDoDataSet(static_cast<T*>(self)->DataSetFieldZOL(), self));
+        },
+        [](QObject* self, const QVariant& v) {
+            QObject* pai = v.value<QObject*>();
+            static_cast<T*>(self)->setDataSetFieldZOL(pai ? DataSetDoObjeto(pai) : nullptr);
+        });
+    // The table's own query, for reading what it runs.
+    e.DefineObjectProperty(tipo, QStringLiteral("DataSet"), objeto, [](QObject* self) {
+        return QVariant::fromValue(ObjetoDoDataSet(&static_cast<T*>(self)->TTB::DataSet(), self));
+    });
+    // An action of the screen (TAction), run after every scroll.
+    e.DefineObjectProperty(
+        tipo, QStringLiteral("_AfterScrollAction"), objeto,
+        [](QObject* self) {
+            const auto atribuida =
+                self->property("zolAfterScrollAction").value<QPointer<QObject>>();
+            return QVariant::fromValue(acaoLida(*static_cast<T*>(self), atribuida.data()));
+        },
+        [](QObject* self, const QVariant& v) {
+            QObject* objeto_ = v.value<QObject*>();
+            auto* acao = qobject_cast<QAction*>(objeto_);
+            if (objeto_ && !acao)
+                throw Exception(
+                    QStringLiteral("O objeto %1 não é uma ação").arg(objeto_->objectName()));
+            static_cast<T*>(self)->set_AfterScrollAction(acaoDaTabela(acao));
+            self->setProperty("zolAfterScrollAction", QVariant::fromValue(QPointer<QObject>(acao)));
+        });
+    // Never assigned: what a script gives it is let go.
+    e.DefineObjectProperty(
+        tipo, QStringLiteral("OnEditError"), objeto,
+        [](QObject*) { return QVariant::fromValue<QObject*>(nullptr); },
+        [](QObject*, const QVariant&) {});
+}
+
+// The table's events a script handles, the screen's own handler running after it.
+void defineEventosTabela(ScriptEngine& e)
+{
+    using T = TTBComponente;
+    using Chamada = ScriptEngine::EventCall;
+    const QMetaObject& tipo = T::staticMetaObject;
+    e.DefineObjectEvent(
+        tipo, QStringLiteral("OnFieldChange"), QStringLiteral("DataSet: TObject; Field: TObject"),
+        EventoDeMembro<T, TFieldChangeEvent>(&T::OnFieldChange, [](Chamada chamada,
+                                                                   TFieldChangeEvent anterior) {
+            return [chamada, anterior](platform::DataSet& dados, platform::Field& campo) {
+                auto* tabela = dynamic_cast<TTBComponente*>(&dados);
+                QVariantList a{
+                    QVariant::fromValue<QObject*>(tabela),
+                    QVariant::fromValue(tabela ? tabela->FieldByName(campo.fieldName()) : nullptr)};
+                chamada(a);
+                if (anterior)
+                    anterior(dados, campo);
+            };
+        }));
+    e.DefineObjectEvent(tipo, QStringLiteral("DepoisIncremento"),
+                        QStringLiteral("Incremento: integer"),
+                        EventoDeMembro<T>(&T::DepoisIncremento));
+    for (auto [nome, membro] :
+         {std::pair{"UserButtom1", &T::UserButtom1}, {"UserButtom2", &T::UserButtom2}})
+        e.DefineObjectEvent(tipo, QString::fromLatin1(nome),
+                            QString::fromLatin1(kParametrosUserButtom),
+                            EventoDeMembro<T, TUserButtom1>(membro, &UserButtomDoScript));
 }
 
 void defineTabela(ScriptEngine& e)
 {
     DefineCriacaoScript<TTBComponente>(e, QStringLiteral("TTB"));
     DefineMembrosEsquemaTTB(e);
+    definePropriedadesTabela(e);
+    defineEventosTabela(e);
     e.DefineConstant(QStringLiteral("tmsgInfo"), int(tmsgInfo));
     e.DefineConstant(QStringLiteral("tmsgConfirmacao"), int(tmsgConfirmacao));
     e.DefineConstant(QStringLiteral("tmsgConfirmacao2"), int(tmsgConfirmacao2));
@@ -94,7 +229,7 @@ void defineFrameSubGrupos(ScriptEngine& e)
 {
     using Frame = TFrame_SubGrupos;
     e.DefineObjectProperty(
-        Frame::staticMetaObject, QStringLiteral("Connection"),
+        Frame::staticMetaObject, QStringLiteral("Connection"), QMetaType::fromType<QObject*>(),
         [](QObject* self) {
             return QVariant::fromValue<QObject*>(static_cast<Frame*>(self)->Connection);
         },
@@ -103,7 +238,7 @@ void defineFrameSubGrupos(ScriptEngine& e)
         });
     const auto fonte = [&e](const QString& nome, platform::DataSource* Frame::*membro) {
         e.DefineObjectProperty(
-            Frame::staticMetaObject, nome,
+            Frame::staticMetaObject, nome, QMetaType::fromType<QObject*>(),
             [membro](QObject* self) {
                 return QVariant::fromValue(ObjetoDaFonte(static_cast<Frame*>(self)->*membro));
             },
@@ -120,8 +255,14 @@ void defineLookupCombo(ScriptEngine& e)
 {
     defineControle<TTBLookupCombo>(e, QStringLiteral("TTBLookupCombo"));
     defineFrameSubGrupos(e);
+    DefinePropriedadeTabela<TFrame_SubGrupos>(e, QStringLiteral("LookupTableClassificacao"),
+                                              &TFrame_SubGrupos::LookupTableClassificacao);
+    e.DefineObjectEvent(TFrame_SubGrupos::staticMetaObject, QStringLiteral("OnCloseUp"),
+                        QStringLiteral("Sender: TObject"),
+                        EventoDeMembro<TFrame_SubGrupos>(&TFrame_SubGrupos::OnCloseUp));
     e.DefineObjectProperty(
         TTBLookupCombo::staticMetaObject, QStringLiteral("LookupTable"),
+        QMetaType::fromType<QObject*>(),
         [](QObject* self) {
             auto* combo = static_cast<TTBLookupCombo*>(self);
             return QVariant::fromValue(ObjetoDoDataSet(combo->LookupTable(), combo));
@@ -131,6 +272,61 @@ void defineLookupCombo(ScriptEngine& e)
             static_cast<TTBLookupCombo*>(self)->setLookupTable(tabela ? DataSetDoObjeto(tabela)
                                                                       : nullptr);
         });
+}
+
+// The text a control shows, read only.
+template <class T>
+void defineTextoLido(ScriptEngine& e)
+{
+    e.DefineObjectProperty(T::staticMetaObject, QStringLiteral("_Text"),
+                           QMetaType::fromType<QString>(),
+                           [](QObject* self) { return QVariant(static_cast<T*>(self)->_Text()); });
+}
+
+// The edit, and the rich edit of the same family, which has no library of its own.
+void defineEdit(ScriptEngine& e)
+{
+    defineControle<TTBEdit>(e, QStringLiteral("TTBEdit"));
+    defineTextoLido<TTBEdit>(e);
+    defineFonte<TTBRichEdit>(e);
+    DefinePropriedadeAcessores<TTBRichEdit, QString>(
+        e, QStringLiteral("DataField"), [](TTBRichEdit& r) { return r.DataField(); },
+        [](TTBRichEdit& r, const QString& v) { r.setDataField(v); });
+}
+
+// The code look-up edit: its company table, its search component and the user buttons of
+// its search window.
+void defineCodigo(ScriptEngine& e)
+{
+    using C = TTBCustom;
+    defineControle<C>(e, QStringLiteral("TTBCustom"));
+    DefinePropriedadeTabela<C>(e, QStringLiteral("_TBEmpresa"), &C::_TBEmpresa);
+    e.DefineObjectProperty(
+        C::staticMetaObject, QStringLiteral("_Pesquisa"), QMetaType::fromType<QObject*>(),
+        [](QObject* self) { return QVariant::fromValue(static_cast<C*>(self)->_Pesquisa()); },
+        [](QObject* self, const QVariant& v) {
+            static_cast<C*>(self)->set_Pesquisa(v.value<QObject*>());
+        });
+    DefinePropriedadeMembro<C>(e, QStringLiteral("_Grid"), &C::_Grid);
+    for (auto [nome, membro] :
+         {std::pair{"UserButtom1", &C::UserButtom1}, {"UserButtom2", &C::UserButtom2}})
+        e.DefineObjectEvent(C::staticMetaObject, QString::fromLatin1(nome),
+                            QString::fromLatin1(kParametrosUserButtom),
+                            EventoDeMembro<C, TUserButtom1>(membro, &UserButtomDoScript));
+}
+
+void defineGradeTB(ScriptEngine& e)
+{
+    defineControle<TTBGrid>(e, QStringLiteral("TTBGrid"));
+    DefinePropriedadeAcessores<TTBGrid, int>(
+        e, QStringLiteral("_Aparencia"), [](TTBGrid& g) { return int(g._Aparencia()); },
+        [](TTBGrid& g, int v) {
+            if (v != TAClassico && v != TAAzul)
+                throw Exception(QStringLiteral("Aparência inválida: %1").arg(v));
+            g.set_Aparencia(TAparencia(v));
+        });
+    e.DefineConstant(QStringLiteral("TAClassico"), int(TAClassico));
+    e.DefineConstant(QStringLiteral("TAAzul"), int(TAAzul));
 }
 
 void defineNavegador(ScriptEngine& e)
@@ -149,6 +345,7 @@ void defineRecordView(ScriptEngine& e)
     DefineCriacaoScript<TZOLRecordViewComponente>(e, QStringLiteral("TZOLRecordView"));
     e.DefineObjectProperty(
         TZOLRecordViewComponente::staticMetaObject, QStringLiteral("DataSource"),
+        QMetaType::fromType<QObject*>(),
         [](QObject* self) {
             return QVariant::fromValue<QObject*>(
                 static_cast<TZOLRecordViewComponente*>(self)->Fonte);
@@ -164,15 +361,8 @@ void defineRecordView(ScriptEngine& e)
 void defineFtp(ScriptEngine& e)
 {
     DefineCriacaoScript<TZOL_Ftp>(e, QStringLiteral("TZOL_Ftp"));
-    e.DefineObjectProperty(
-        TZOL_Ftp::staticMetaObject, QStringLiteral("_TabelaEmpresa"),
-        [](QObject* self) {
-            TTB* tabela = static_cast<TZOL_Ftp*>(self)->_TabelaEmpresa;
-            return QVariant::fromValue(tabela ? dynamic_cast<QObject*>(tabela) : nullptr);
-        },
-        [](QObject* self, const QVariant& valor) {
-            static_cast<TZOL_Ftp*>(self)->_TabelaEmpresa = TabelaDoObjeto(valor.value<QObject*>());
-        });
+    DefinePropriedadeTabela<TZOL_Ftp>(e, QStringLiteral("_TabelaEmpresa"),
+                                      &TZOL_Ftp::_TabelaEmpresa);
 }
 
 const DefinicaoBibliotecaScript bibliotecas[] = {
@@ -180,14 +370,14 @@ const DefinicaoBibliotecaScript bibliotecas[] = {
     {"TatTBLibrary", "TB", &defineTabela},
     {"TatTBLookupComboLibrary", "TBLookupCombo", &defineLookupCombo},
     {"TatDSLibrary", "DS", &defineFonteDeDados},
-    {"TatTBGridLibrary", "TBGrid",
-     [](ScriptEngine& e) { defineControle<TTBGrid>(e, QStringLiteral("TTBGrid")); }},
-    {"TatTBEditLibrary", "TBEdit",
-     [](ScriptEngine& e) { defineControle<TTBEdit>(e, QStringLiteral("TTBEdit")); }},
+    {"TatTBGridLibrary", "TBGrid", &defineGradeTB},
+    {"TatTBEditLibrary", "TBEdit", &defineEdit},
     {"TatTBComboBoxLibrary", "TBComboBox",
-     [](ScriptEngine& e) { defineControle<TTBComboBox>(e, QStringLiteral("TTBComboBox")); }},
-    {"TatTBCustomLibrary", "TBCustom",
-     [](ScriptEngine& e) { defineControle<TTBCustom>(e, QStringLiteral("TTBCustom")); }},
+     [](ScriptEngine& e) {
+         defineControle<TTBComboBox>(e, QStringLiteral("TTBComboBox"));
+         defineTextoLido<TTBComboBox>(e);
+     }},
+    {"TatTBCustomLibrary", "TBCustom", &defineCodigo},
     {"TatTBNavigatorLibrary", "TBNavigator", &defineNavegador},
     {"TatTBSpinEditLibrary", "TBSpinEdit",
      [](ScriptEngine& e) { defineControle<TTBSpinEdit>(e, QStringLiteral("TTBSpinEdit")); }},
@@ -196,7 +386,13 @@ const DefinicaoBibliotecaScript bibliotecas[] = {
     {"TatTBDataLibrary", "TBData",
      [](ScriptEngine& e) { defineControle<TTBData>(e, QStringLiteral("TTBData")); }},
     {"TatTBCheckBoxLibrary", "TBCheckBox",
-     [](ScriptEngine& e) { defineControle<TTBCheckBox>(e, QStringLiteral("TTBCheckBox")); }},
+     [](ScriptEngine& e) {
+         defineControle<TTBCheckBox>(e, QStringLiteral("TTBCheckBox"));
+         DefinePropriedadeMembro<TTBCheckBox>(e, QStringLiteral("AlwaysTransparent"),
+                                              &TTBCheckBox::AlwaysTransparent);
+         DefinePropriedadeMembro<TTBCheckBox>(e, QStringLiteral("DisableThemes"),
+                                              &TTBCheckBox::DisableThemes);
+     }},
     {"TatTBImageLibrary", "TBImage",
      [](ScriptEngine& e) { defineControle<TTBImage>(e, QStringLiteral("TTBImage")); }},
 };

@@ -21,6 +21,8 @@
 #include "framework/ui/plugin/TFMCadPlugin.h"
 #include "framework/ui/routines/Screens.h"
 #include "framework/ui/script/FuncoesLibrary.h"
+#include "framework/ui/script/ScriptEvents.h"
+#include "framework/ui/script/ScriptProperties.h"
 #include "framework/ui/script/ScriptRoutines.h"
 #include "framework/ui/script/TableComponents.h"
 #include "framework/ui/search/BudgetColumns.h"
@@ -98,6 +100,71 @@ GridTableView& visao(const QVariant& valor)
     return exigido<GridTableView>(valor, "uma visão de grade");
 }
 
+// The field-bound control, made by CriaQEPControle or CriarComponente: its data source, its
+// settings and the events of its searches and extra buttons.
+void defineControleDeCampo(ScriptEngine& e)
+{
+    using C = TQEPControle;
+    e.DefineObjectProperty(
+        TQEPControle::staticMetaObject, QStringLiteral("DataSource"),
+        QMetaType::fromType<QObject*>(),
+        [](QObject* self) {
+            return QVariant::fromValue(
+                ObjetoDaFonte(static_cast<TQEPControle*>(self)->DataSource()));
+        },
+        [](QObject* self, const QVariant& valor) {
+            static_cast<TQEPControle*>(self)->setDataSource(fonte(valor));
+        });
+    DefinePropriedadeMembro<C>(e, QStringLiteral("_NomeDoComponenteAutomatico"),
+                               &C::_NomeDoComponenteAutomatico);
+    DefinePropriedadeAcessores<C, int>(
+        e, QStringLiteral("_TipoReadOnly"), [](C& c) { return int(c._TipoReadOnly()); },
+        [](C& c, int v) {
+            if (v < troDefinidoFrameWork || v > troForcarReadOnlyFalse)
+                throw Exception(QStringLiteral("Tipo de somente leitura inválido: %1").arg(v));
+            c.set_TipoReadOnly(TTipoReadOnly(v));
+        });
+    DefinePropriedadeAcessores<C, int>(
+        e, QStringLiteral("_TipoDoDisplay"), [](C& c) { return int(c._TipoDoDisplay()); },
+        [](C& c, int v) {
+            if (v != tpdCompleto && v != tpdAbreviado)
+                throw Exception(QStringLiteral("Tipo de display inválido: %1").arg(v));
+            c.set_TipoDoDisplay(TTipoDisplay(v));
+        });
+    for (auto [nome, valor] : {std::pair{"troDefinidoFrameWork", int(troDefinidoFrameWork)},
+                               {"troForcarReadOnlyTrue", int(troForcarReadOnlyTrue)},
+                               {"troForcarReadOnlyFalse", int(troForcarReadOnlyFalse)},
+                               {"tpdCompleto", int(tpdCompleto)},
+                               {"tpdAbreviado", int(tpdAbreviado)}})
+        e.DefineConstant(QString::fromLatin1(nome), valor);
+    // What it built: read only.
+    e.DefineObjectProperty(
+        C::staticMetaObject, QStringLiteral("_CapionLabel"), QMetaType::fromType<QObject*>(),
+        [](QObject* self) {
+            return QVariant::fromValue<QObject*>(static_cast<C*>(self)->_CapionLabel());
+        });
+    e.DefineObjectProperty(
+        C::staticMetaObject, QStringLiteral("_Controle"), QMetaType::fromType<QObject*>(),
+        [](QObject* self) {
+            return QVariant::fromValue<QObject*>(static_cast<C*>(self)->_Controle());
+        });
+
+    const QMetaObject& tipo = C::staticMetaObject;
+    e.DefineObjectEvent(tipo, QStringLiteral("OnAntesInicarPesquisa"),
+                        QString::fromLatin1(kParametrosAntesInicarPesquisa),
+                        EventoDeMembro<C, TAntesInicarPesquisa>(&C::OnAntesInicarPesquisa,
+                                                                &AntesInicarPesquisaDoScript));
+    e.DefineObjectEvent(tipo, QStringLiteral("OnDepoisPesquisa"),
+                        QString::fromLatin1(kParametrosDepoisPesquisa),
+                        EventoDeMembro<C>(&C::OnDepoisPesquisa));
+    e.DefineObjectEvent(tipo, QStringLiteral("OnBotoesAdicionaisClick"),
+                        QStringLiteral("Sender: TObject; ATag: integer"),
+                        EventoDeMembro<C>(&C::OnBotoesAdicionaisClick));
+    e.DefineObjectEvent(tipo, QStringLiteral("OnDepoisCriarControles"),
+                        QStringLiteral("Sender: TObject"),
+                        EventoDeMembro<C>(&C::OnDepoisCriarControles));
+}
+
 void defineTelasEControles(ScriptEngine& e)
 {
     DefineProcedimento(e, "AtivaPrimeiraAba", "pTela: TComponent", [](const Args& a) {
@@ -128,16 +195,7 @@ void defineTelasEControles(ScriptEngine& e)
                      controle->show();
                      return QVariant::fromValue<QObject*>(controle);
                  });
-    // The data source of a field-bound control, made here or by CriarComponente.
-    e.DefineObjectProperty(
-        TQEPControle::staticMetaObject, QStringLiteral("DataSource"),
-        [](QObject* self) {
-            return QVariant::fromValue(
-                ObjetoDaFonte(static_cast<TQEPControle*>(self)->DataSource()));
-        },
-        [](QObject* self, const QVariant& valor) {
-            static_cast<TQEPControle*>(self)->setDataSource(fonte(valor));
-        });
+    defineControleDeCampo(e);
     DefineProcedimento(
         e, "EsconderColunasValorOrcamento",
         "pView: TComponent; pConexao: TComponent; pNomesComTabela: boolean", [](const Args& a) {

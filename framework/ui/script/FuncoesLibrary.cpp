@@ -219,6 +219,7 @@ void TatFuncoesLibrary::Init(ScriptEngine& engine)
     DefineFuncoesSistema(engine);
     DefineFuncoesInterface(engine);
     DefineObjetosBiblioteca(engine);
+    DefineRegistrosBiblioteca(engine);
 }
 
 }  // namespace zol

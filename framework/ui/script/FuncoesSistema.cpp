@@ -587,15 +587,28 @@ void defineTelasEMensagens(ScriptEngine& e)
 
 void defineGlobaisDoSistema(ScriptEngine& e)
 {
-    e.DefineVariable("XConexao", [] { return QVariant::fromValue<QObject*>(XConexao); });
-    e.DefineVariable("XTBEmpresa", [] {
-        return QVariant::fromValue(XTBEmpresa ? dynamic_cast<QObject*>(XTBEmpresa) : nullptr);
-    });
+    // The connection and the company table a script gives the library are let go when they
+    // are destroyed, so the library never reaches a freed one.
+    e.DefineVariable(
+        "XConexao", [] { return QVariant::fromValue<QObject*>(XConexao); },
+        [](const QVariant& valor) {
+            QObject* objeto = ObjetoAtribuido(valor, QStringLiteral("XConexao"));
+            AtribuiEnquantoViver(XConexao, ConexaoDoObjeto(objeto), objeto);
+        });
+    e.DefineVariable(
+        "XTBEmpresa",
+        [] {
+            return QVariant::fromValue(XTBEmpresa ? dynamic_cast<QObject*>(XTBEmpresa) : nullptr);
+        },
+        [](const QVariant& valor) {
+            QObject* objeto = ObjetoAtribuido(valor, QStringLiteral("XTBEmpresa"));
+            AtribuiEnquantoViver(XTBEmpresa, TabelaDoObjeto(objeto), objeto);
+        });
     DefineGlobal(e, "XSessaoSemEmpresa", XSessaoSemEmpresa);
     DefineGlobal(e, "XOcultarBotoesUsuario", XOcultarBotoesUsuario);
     DefineGlobal(e, "XNaoCarregarUltimaVisao", XNaoCarregarUltimaVisao);
     DefineGlobal(e, "XIgnoraLogZOL", XIgnoraLogZOL);
-    DefineGlobalSomenteLeitura(e, "XEstilo", XEstilo);
+    DefineGlobal(e, "XEstilo", XEstilo);
     DefineGlobal(e, "Xemail_UsarConfiguracaoQEPParaEnvio", Xemail_UsarConfiguracaoQEPParaEnvio);
     for (auto [nome, global] : {std::pair{"xemail_EMAIL", &xemail_EMAIL},
                                 {"xemail_remetente", &xemail_remetente},
@@ -624,14 +637,28 @@ void defineGlobaisDoSistema(ScriptEngine& e)
     DefineGlobal(e, "XCorFonteEstilo", XCorFonteEstilo);
     // The screens the application listed that still exist: an entry left behind by a
     // screen that was destroyed is compared by address only, never reached.
-    e.DefineVariable("Forms", [] {
-        QVariantList telas;
-        const QWidgetList vivas = QApplication::allWidgets();
-        for (QWidget* tela : Forms)
-            if (vivas.contains(tela))
-                telas << QVariant::fromValue<QObject*>(tela);
-        return QVariant(telas);
-    });
+    e.DefineVariable(
+        "Forms",
+        [] {
+            QVariantList telas;
+            const QWidgetList vivas = QApplication::allWidgets();
+            for (QWidget* tela : Forms)
+                if (vivas.contains(tela))
+                    telas << QVariant::fromValue<QObject*>(tela);
+            return QVariant(telas);
+        },
+        [](const QVariant& valor) {
+            if (valor.isValid() && valor.typeId() != QMetaType::QVariantList)
+                throw Exception(QStringLiteral("Forms espera uma lista de telas"));
+            TForms telas;
+            for (const QVariant& item : valor.toList()) {
+                auto* tela = qobject_cast<QWidget*>(ObjetoAtribuido(item, QStringLiteral("Forms")));
+                if (!tela)
+                    throw Exception(QStringLiteral("Forms só recebe telas"));
+                telas.push_back(tela);
+            }
+            Forms = std::move(telas);
+        });
     e.AddObject(QStringLiteral("DadosAgenda"), new TDadosAgendaScript(&e));
 }
 

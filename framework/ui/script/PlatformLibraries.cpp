@@ -19,8 +19,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <cmath>
@@ -36,6 +38,8 @@
 #include "framework/ui/dataaware/TBLookupCombo.h"
 #include "framework/ui/dataaware/TBNavigator.h"
 #include "framework/ui/script/ClientDataSetComponents.h"
+#include "framework/ui/script/FontScript.h"
+#include "framework/ui/script/ScriptEvents.h"
 #include "framework/ui/script/ScriptLibraries.h"
 #include "framework/ui/script/ScriptRoutines.h"
 #include "framework/ui/script/StringListScript.h"
@@ -55,18 +59,19 @@ using platform::TDateTime;
 
 // ---------------------------------------------------------------- widgets' common settings
 
-// A setting every widget has under its usual name; a class with a property of that name
-// of its own keeps it.
-void defineAjuste(ScriptEngine& e, const char* nome, std::function<QVariant(QWidget*)> ler,
-                  std::function<void(QWidget*, const QVariant&)> gravar)
+// A setting every object of a class has under its usual name; a class with a property of
+// that name of its own keeps it.
+template <class T>
+void defineAjuste(ScriptEngine& e, const char* nome, QMetaType tipo,
+                  std::function<QVariant(T*)> ler, std::function<void(T*, const QVariant&)> gravar)
 {
     const QByteArray proprio(nome);
     e.DefineObjectProperty(
-        QWidget::staticMetaObject, QString::fromLatin1(nome),
+        T::staticMetaObject, QString::fromLatin1(nome), tipo,
         [proprio, ler](QObject* self) {
             if (self->metaObject()->indexOfProperty(proprio) >= 0)
                 return self->property(proprio);
-            return ler(static_cast<QWidget*>(self));
+            return ler(static_cast<T*>(self));
         },
         [proprio, gravar](QObject* self, const QVariant& valor) {
             if (self->metaObject()->indexOfProperty(proprio) >= 0) {
@@ -74,7 +79,7 @@ void defineAjuste(ScriptEngine& e, const char* nome, std::function<QVariant(QWid
                     throw Exception(QStringLiteral("valor inválido"));
                 return;
             }
-            gravar(static_cast<QWidget*>(self), valor);
+            gravar(static_cast<T*>(self), valor);
         });
 }
 
@@ -124,43 +129,105 @@ void mudaTexto(QWidget* w, const QString& novo)
         mudaLegenda(w, novo);
 }
 
+// What a window's close handler makes of it.
+enum { caNone, caHide, caFree, caMinimize };
+
+// The events every control raises (entering and leaving it, a window shown or closed), a
+// button's click and an editor's change.
+void defineEventosControles(ScriptEngine& e)
+{
+    const QString remetente = QStringLiteral("Sender: TObject");
+    const QMetaObject& controle = QWidget::staticMetaObject;
+    e.DefineObjectEvent(controle, "OnEnter", remetente, EventoRecebido(QEvent::FocusIn));
+    e.DefineObjectEvent(controle, "OnExit", remetente, EventoRecebido(QEvent::FocusOut));
+    e.DefineObjectEvent(controle, "OnShow", remetente, EventoRecebido(QEvent::Show));
+    // The handler says what becomes of the window: caNone keeps it open, caMinimize
+    // minimises it instead, caFree frees it once closed, caHide (the default) closes it.
+    e.DefineObjectEvent(controle, "OnClose", "Sender: TObject; var Action: integer",
+                        EventoRecebido(QEvent::Close, {int(caHide)},
+                                       [](QObject* self, QEvent* evento, const Args& a) {
+                                           auto* janela = static_cast<QWidget*>(self);
+                                           switch (a[1].toInt()) {
+                                               case caNone:
+                                                   evento->ignore();
+                                                   return true;
+                                               case caMinimize:
+                                                   evento->ignore();
+                                                   janela->showMinimized();
+                                                   return true;
+                                               case caFree:
+                                                   janela->setAttribute(Qt::WA_DeleteOnClose);
+                                                   return false;
+                                               default:
+                                                   return false;
+                                           }
+                                       }));
+    e.DefineObjectEvent(QAbstractButton::staticMetaObject, "OnClick", remetente,
+                        EventoDeSinal(&QAbstractButton::clicked));
+    e.DefineObjectEvent(QAction::staticMetaObject, "OnExecute", remetente,
+                        EventoDeSinal(&QAction::triggered));
+    e.DefineObjectEvent(QLineEdit::staticMetaObject, "OnChange", remetente,
+                        EventoDeSinal(&QLineEdit::textChanged));
+    e.DefineObjectEvent(QPlainTextEdit::staticMetaObject, "OnChange", remetente,
+                        EventoDeSinal(&QPlainTextEdit::textChanged));
+    e.DefineObjectEvent(QTextEdit::staticMetaObject, "OnChange", remetente,
+                        EventoDeSinal(&QTextEdit::textChanged));
+    e.DefineObjectEvent(QComboBox::staticMetaObject, "OnChange", remetente,
+                        EventoDeSinal(&QComboBox::currentTextChanged));
+    e.DefineObjectEvent(QSpinBox::staticMetaObject, "OnChange", remetente,
+                        EventoDeSinal(&QSpinBox::valueChanged));
+    e.DefineObjectEvent(QDoubleSpinBox::staticMetaObject, "OnChange", remetente,
+                        EventoDeSinal(&QDoubleSpinBox::valueChanged));
+    e.DefineObjectEvent(QDateTimeEdit::staticMetaObject, "OnChange", remetente,
+                        EventoDeSinal(&QDateTimeEdit::dateTimeChanged));
+    int acao = 0;
+    for (const char* nome : {"caNone", "caHide", "caFree", "caMinimize"})
+        e.DefineConstant(QString::fromLatin1(nome), acao++);
+}
+
 void defineControles(ScriptEngine& e)
 {
-    defineAjuste(
-        e, "Left", [](QWidget* w) { return QVariant(w->x()); },
+    const QMetaType inteiro = QMetaType::fromType<int>();
+    const QMetaType logico = QMetaType::fromType<bool>();
+    const QMetaType texto_ = QMetaType::fromType<QString>();
+    defineAjuste<QWidget>(
+        e, "Left", inteiro, [](QWidget* w) { return QVariant(w->x()); },
         [](QWidget* w, const QVariant& v) { w->move(v.toInt(), w->y()); });
-    defineAjuste(
-        e, "Top", [](QWidget* w) { return QVariant(w->y()); },
+    defineAjuste<QWidget>(
+        e, "Top", inteiro, [](QWidget* w) { return QVariant(w->y()); },
         [](QWidget* w, const QVariant& v) { w->move(w->x(), v.toInt()); });
-    defineAjuste(
-        e, "Width", [](QWidget* w) { return QVariant(w->width()); },
+    defineAjuste<QWidget>(
+        e, "Width", inteiro, [](QWidget* w) { return QVariant(w->width()); },
         [](QWidget* w, const QVariant& v) { w->resize(v.toInt(), w->height()); });
-    defineAjuste(
-        e, "Height", [](QWidget* w) { return QVariant(w->height()); },
+    defineAjuste<QWidget>(
+        e, "Height", inteiro, [](QWidget* w) { return QVariant(w->height()); },
         [](QWidget* w, const QVariant& v) { w->resize(w->width(), v.toInt()); });
-    defineAjuste(
-        e, "Visible", [](QWidget* w) { return QVariant(!w->isHidden()); },
+    defineAjuste<QWidget>(
+        e, "Visible", logico, [](QWidget* w) { return QVariant(!w->isHidden()); },
         [](QWidget* w, const QVariant& v) { w->setVisible(v.toBool()); });
-    defineAjuste(
-        e, "Enabled", [](QWidget* w) { return QVariant(w->isEnabled()); },
+    defineAjuste<QWidget>(
+        e, "Enabled", logico, [](QWidget* w) { return QVariant(w->isEnabled()); },
         [](QWidget* w, const QVariant& v) { w->setEnabled(v.toBool()); });
-    defineAjuste(
-        e, "Hint", [](QWidget* w) { return QVariant(w->toolTip()); },
+    defineAjuste<QWidget>(
+        e, "Hint", texto_, [](QWidget* w) { return QVariant(w->toolTip()); },
         [](QWidget* w, const QVariant& v) { w->setToolTip(v.toString()); });
-    defineAjuste(
-        e, "Caption", [](QWidget* w) { return QVariant(legenda(w)); },
+    defineAjuste<QWidget>(
+        e, "Caption", texto_, [](QWidget* w) { return QVariant(legenda(w)); },
         [](QWidget* w, const QVariant& v) { mudaLegenda(w, v.toString()); });
-    defineAjuste(
-        e, "Text", [](QWidget* w) { return QVariant(texto(w)); },
+    defineAjuste<QWidget>(
+        e, "Text", texto_, [](QWidget* w) { return QVariant(texto(w)); },
         [](QWidget* w, const QVariant& v) { mudaTexto(w, v.toString()); });
-    defineAjuste(
-        e, "Name", [](QWidget* w) { return QVariant(w->objectName()); },
-        [](QWidget* w, const QVariant& v) { w->setObjectName(v.toString()); });
+    // The font is an object of its own, as scripts write it: edit.Font.Size = 12.
+    defineAjuste<QWidget>(
+        e, "Font", QMetaType::fromType<QObject*>(),
+        [](QWidget* w) { return QVariant::fromValue<QObject*>(TFontScript::of(*w)); },
+        [](QWidget* w, const QVariant& v) { TFontScript::of(*w)->Assign(v.value<QObject*>()); });
     e.DefineObjectMethod(QWidget::staticMetaObject, "SetFocus", "", false,
                          [](QObject* self, const Args&) {
                              static_cast<QWidget*>(self)->setFocus(Qt::OtherFocusReason);
                              return QVariant();
                          });
+    defineEventosControles(e);
 }
 
 // ---------------------------------------------------------------- dialogs
@@ -497,6 +564,11 @@ void defineDBCommon(ScriptEngine& e)
 void defineClasses(ScriptEngine& e)
 {
     DefineCriacaoScript<TStringList>(e, QStringLiteral("TStringList"));
+    // Every component's name.
+    defineAjuste<QObject>(
+        e, "Name", QMetaType::fromType<QString>(),
+        [](QObject* self) { return QVariant(self->objectName()); },
+        [](QObject* self, const QVariant& valor) { self->setObjectName(valor.toString()); });
     // What a component owns by name: what CriarComponente made for it included.
     e.DefineObjectMethod(QObject::staticMetaObject, "FindComponent", "AName: string", true,
                          [](QObject* self, const Args& a) {

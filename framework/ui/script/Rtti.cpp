@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
-#include <QFont>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -18,7 +17,7 @@
 #include <QSpinBox>
 #include <QTextEdit>
 #include <QTimer>
-#include <cmath>
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -26,39 +25,50 @@
 #include "framework/library/Numbers.h"
 #include "framework/ui/script/FrameworkLibraries.h"
 #include "framework/ui/script/PlatformLibraries.h"
+#include "framework/ui/script/ScriptEngine.h"
 #include "platform/core/DateTimeFormat.h"
 
 namespace zol {
 namespace {
 
+using Propriedade = ScriptEngine::PropertyMember;
+
 // Sub-object searches follow object properties; a chain that comes back to where it
 // started must not recurse forever.
 constexpr int kProfundidadeMaxima = 8;
 
-std::optional<QMetaProperty> propriedade(const QMetaObject* tipo, const QString& nome)
-{
-    const QString procurado = nome.trimmed();
-    // The class's own properties before those it inherits.
-    for (const QMetaObject* classe = tipo; classe; classe = classe->superClass())
-        for (int i = classe->propertyOffset(); i < classe->propertyCount(); ++i)
-            if (QString::fromLatin1(classe->property(i).name())
-                    .compare(procurado, Qt::CaseInsensitive) == 0)
-                return classe->property(i);
-    return std::nullopt;
-}
-
-QList<QMetaProperty> propriedades(const QMetaObject* tipo)
-{
-    QList<QMetaProperty> lista;
-    for (const QMetaObject* classe = tipo; classe; classe = classe->superClass())
-        for (int i = classe->propertyOffset(); i < classe->propertyCount(); ++i)
-            lista << classe->property(i);
-    return lista;
-}
-
 bool ehObjeto(QMetaType tipo)
 {
     return tipo.flags().testFlag(QMetaType::PointerToQObject);
+}
+
+// A property of the toolkit's own classes (Qt's QObject, QWidget, QLineEdit ...): its name
+// is the toolkit's (size, echoMode), not one of those scripts are given.
+bool daBibliotecaGrafica(const Propriedade& p)
+{
+    if (!p.declaredBy)
+        return false;
+    const QByteArray classe(p.declaredBy->className());
+    return classe.size() > 1 && classe[0] == 'Q' && QChar(classe[1]).isUpper() &&
+           !classe.contains("::");
+}
+
+std::optional<Propriedade> procura(const std::vector<Propriedade>& lista, const QString& nome,
+                                   bool daBiblioteca)
+{
+    for (const Propriedade& p : lista)
+        if (daBibliotecaGrafica(p) == daBiblioteca && NomesIguais(p.name, nome))
+            return p;
+    return std::nullopt;
+}
+
+// The names scripts are given first, then the toolkit's.
+std::optional<Propriedade> procuraQualquer(const std::vector<Propriedade>& lista,
+                                           const QString& nome)
+{
+    if (auto p = procura(lista, nome, false))
+        return p;
+    return procura(lista, nome, true);
 }
 
 // The owner of a component for look-ups by name: the window that holds a widget, the
@@ -94,19 +104,14 @@ std::optional<int> valorDoConjunto(const QMetaEnum& enumeracao, QString texto)
     return valor;
 }
 
-// The value of `tipo` whose storage holds the given object, when it is one.
+// The value of `tipo` whose storage holds the given object: null when it is none of that
+// class.
 QVariant objetoComoValor(QMetaType tipo, QObject* objeto)
 {
     if (objeto && tipo.metaObject() && !objeto->metaObject()->inherits(tipo.metaObject()))
-        return {};
+        objeto = nullptr;
     return QVariant(tipo, &objeto);
 }
-
-// Value types that scripts treat as objects with properties of their own ("Font.Size").
-struct SubValor {
-    const char* nome;
-    std::function<bool(QVariant&, const QString&)> gravar;
-};
 
 std::optional<bool> booleano(const QString& texto)
 {
@@ -117,112 +122,72 @@ std::optional<bool> booleano(const QString& texto)
     return std::nullopt;
 }
 
-const QList<SubValor>& subValoresDaFonte()
-{
-    auto inteiro = [](void (QFont::*grava)(int)) {
-        return [grava](QVariant& valor, const QString& texto) {
-            bool ok = false;
-            const int n = texto.trimmed().toInt(&ok);
-            if (!ok || n <= 0)
-                return false;  // a font has no size 0
-            QFont fonte = valor.value<QFont>();
-            (fonte.*grava)(n);
-            valor = fonte;
-            return true;
-        };
-    };
-    auto logico = [](void (QFont::*grava)(bool)) {
-        return [grava](QVariant& valor, const QString& texto) {
-            const auto b = booleano(texto);
-            if (!b)
-                return false;
-            QFont fonte = valor.value<QFont>();
-            (fonte.*grava)(*b);
-            valor = fonte;
-            return true;
-        };
-    };
-    auto familia = [](QVariant& valor, const QString& texto) {
-        QFont fonte = valor.value<QFont>();
-        fonte.setFamily(texto);
-        valor = fonte;
-        return true;
-    };
-    static const QList<SubValor> lista{
-        {"Size", inteiro(&QFont::setPointSize)},
-        {"PointSize", inteiro(&QFont::setPointSize)},
-        {"Name", familia},
-        {"Family", familia},
-        {"Bold", logico(&QFont::setBold)},
-        {"Italic", logico(&QFont::setItalic)},
-        {"Underline", logico(&QFont::setUnderline)},
-        {"StrikeOut", logico(&QFont::setStrikeOut)},
-    };
-    return lista;
-}
+bool setaPropriedade(const ScriptEngine& motor, QObject* dono, QObject* objeto, const QString& nome,
+                     const QString& valor, int profundidade);
 
-const QList<SubValor>* subValores(QMetaType tipo)
+// Writes the text to the property: a class-typed one takes the component the text names
+// (none clears it), any other the text converted to its type. A setter that refuses the
+// value says nothing to the script: the result is false.
+bool grava(QObject* dono, QObject* objeto, const Propriedade& p, const QString& valor)
 {
-    if (tipo == QMetaType::fromType<QFont>())
-        return &subValoresDaFonte();
-    return nullptr;
-}
-
-bool setaPropriedade(QObject* dono, QObject* objeto, const QString& nome, const QString& valor,
-                     int profundidade);
-
-// A property of `objeto` used as a sub-object: an object property, or a value type with
-// properties of its own; only readable, writable, public ones.
-bool setaPropriedadeObjeto(QObject* dono, QObject* objeto, const QMetaProperty& sub,
-                           const QString& nome, const QString& valor, int profundidade)
-{
-    if (!sub.isReadable() || !sub.isWritable() || profundidade >= kProfundidadeMaxima)
+    if (!p.writable)
         return false;
-    if (ehObjeto(sub.metaType())) {
-        QObject* alvo = sub.read(objeto).value<QObject*>();
-        return alvo && setaPropriedade(dono, alvo, nome, valor, profundidade + 1);
+    QVariant convertido;
+    if (ehObjeto(p.type)) {
+        convertido = objetoComoValor(p.type, LocalizaComponente(dono, valor));
+    } else {
+        convertido = TextoParaValor(donoDe(objeto), p.type,
+                                    p.enumerator.isValid() ? &p.enumerator : nullptr, valor);
+        if (!convertido.isValid())
+            return false;
     }
-    if (const QList<SubValor>* lista = subValores(sub.metaType())) {
-        for (const SubValor& campo : *lista) {
-            if (QString::fromLatin1(campo.nome).compare(nome.trimmed(), Qt::CaseInsensitive) != 0)
-                continue;
-            QVariant atual = sub.read(objeto);
-            return campo.gravar(atual, valor) && sub.write(objeto, atual);
-        }
+    try {
+        p.write(objeto, convertido);
+        return true;
+    } catch (...) {
+        return false;
     }
-    return false;
 }
 
-bool setaPropriedade(QObject* dono, QObject* objeto, const QString& nome, const QString& valor,
-                     int profundidade)
+// A class-typed property of `objeto` used as a sub-object, when it is writable and holds
+// an object: the name is set there.
+bool setaPropriedadeObjeto(const ScriptEngine& motor, QObject* dono, QObject* objeto,
+                           const Propriedade& sub, const QString& nome, const QString& valor,
+                           int profundidade)
+{
+    if (!ehObjeto(sub.type) || !sub.writable || profundidade >= kProfundidadeMaxima)
+        return false;
+    QObject* alvo = nullptr;
+    try {
+        alvo = sub.read(objeto).value<QObject*>();
+    } catch (...) {
+        return false;
+    }
+    return alvo && setaPropriedade(motor, dono, alvo, nome, valor, profundidade + 1);
+}
+
+bool setaPropriedade(const ScriptEngine& motor, QObject* dono, QObject* objeto, const QString& nome,
+                     const QString& valor, int profundidade)
 {
     if (!objeto)
         return false;
-    const QMetaObject* tipo = objeto->metaObject();
-    if (const auto alvo = propriedade(tipo, nome)) {
-        if (ehObjeto(alvo->metaType())) {
-            // A path that finds nothing clears the property; either way the property was the one.
-            alvo->write(objeto, objetoComoValor(alvo->metaType(), LocalizaComponente(dono, valor)));
-            return true;
-        }
-        const QMetaEnum enumeracao = alvo->enumerator();
-        const QVariant convertido = TextoParaValor(
-            donoDe(objeto), alvo->metaType(), alvo->isEnumType() ? &enumeracao : nullptr, valor);
-        try {
-            return convertido.isValid() && alvo->write(objeto, convertido);
-        } catch (...) {
-            return false;  // a failing setter says nothing to the script
-        }
-    }
+    const std::vector<Propriedade> lista = motor.PropertiesOf(*objeto);
+    if (const auto alvo = procura(lista, nome, false))
+        return grava(dono, objeto, *alvo, valor);
     if (const qsizetype ponto = nome.indexOf(u'.'); ponto >= 0) {
-        if (const auto sub = propriedade(tipo, nome.left(ponto)))
-            return setaPropriedadeObjeto(dono, objeto, *sub, nome.mid(ponto + 1), valor,
+        if (const auto sub = procuraQualquer(lista, nome.left(ponto)))
+            return setaPropriedadeObjeto(motor, dono, objeto, *sub, nome.mid(ponto + 1), valor,
                                          profundidade);
         return false;
     }
-    for (const QMetaProperty& sub : propriedades(tipo))
-        if (setaPropriedadeObjeto(dono, objeto, sub, nome, valor, profundidade))
+    for (const Propriedade& sub : lista)
+        if (setaPropriedadeObjeto(motor, dono, objeto, sub, nome, valor, profundidade))
             return true;
+    // The toolkit's own name, for the object itself only: a sub-object's would be another
+    // object's setting.
+    if (profundidade == 0)
+        if (const auto alvo = procura(lista, nome, true))
+            return grava(dono, objeto, *alvo, valor);
     return false;
 }
 
@@ -343,10 +308,10 @@ QObject* LocalizaComponente(QObject* dono, const QString& caminho)
     return nullptr;
 }
 
-bool SetaPropriedade(QObject* dono, QObject* objeto, const QString& propriedade,
-                     const QString& valor)
+bool SetaPropriedade(const ScriptEngine& motor, QObject* dono, QObject* objeto,
+                     const QString& propriedade, const QString& valor)
 {
-    return setaPropriedade(dono, objeto, propriedade, valor, 0);
+    return setaPropriedade(motor, dono, objeto, propriedade, valor, 0);
 }
 
 QVariant TextoParaValor(QObject* dono, QMetaType tipo, const QMetaEnum* enumeracao,
@@ -453,71 +418,57 @@ void CriarComponente(QObject* pOnwer, const QString& PClasse, const QString& pNo
     controle->setVisible(true);  // a control placed on a parent shows with it
 }
 
-void SetarPropriedade(QObject* pParentForm, const QString& pObjeto, const QString& pPropriedade,
-                      const QString& pValor)
+void SetarPropriedade(const ScriptEngine& motor, QObject* pParentForm, const QString& pObjeto,
+                      const QString& pPropriedade, const QString& pValor)
 {
-    SetaPropriedade(pParentForm, ComponenteDoDono(pParentForm, pObjeto), pPropriedade, pValor);
+    SetaPropriedade(motor, pParentForm, ComponenteDoDono(pParentForm, pObjeto), pPropriedade,
+                    pValor);
 }
 
-QVariant ExecutarMetodo(QObject* pFormPrincipal, const QString& MethodName,
-                        const QString& pComponent, const QString& Args)
+QVariant ExecutarMetodo(const ScriptEngine& motor, QObject* pFormPrincipal,
+                        const QString& MethodName, const QString& pComponent, const QString& Args)
 {
     const QStringList textos = argumentos(Args);
     QObject* componente = ComponenteDoDono(pFormPrincipal, pComponent);
     if (!componente)
         throw Exception(QStringLiteral("Componente %1 não encontrado").arg(pComponent));
-    const QMetaObject* tipo = componente->metaObject();
-    if (const auto valor = propriedade(tipo, MethodName))
+    if (const auto valor = procuraQualquer(motor.PropertiesOf(*componente), MethodName))
         return valor->read(componente);
 
-    std::optional<QMetaMethod> metodo;
-    for (const QMetaObject* classe = tipo; classe && !metodo; classe = classe->superClass())
-        for (int i = classe->methodOffset(); i < classe->methodCount() && !metodo; ++i) {
-            const QMetaMethod candidato = classe->method(i);
-            if (candidato.access() == QMetaMethod::Public &&
-                (candidato.methodType() == QMetaMethod::Method ||
-                 candidato.methodType() == QMetaMethod::Slot) &&
-                NomesIguais(QString::fromLatin1(candidato.name()), MethodName) &&
-                candidato.parameterCount() == textos.size())
-                metodo = candidato;
-        }
-    if (!metodo || textos.size() > 10)
+    const std::vector<ScriptEngine::MethodMember> metodos = motor.MethodsOf(*componente);
+    const auto metodo = std::find_if(metodos.begin(), metodos.end(), [&](const auto& m) {
+        return NomesIguais(m.name, MethodName) && m.parameterTypes.size() == textos.size();
+    });
+    if (metodo == metodos.end() || textos.size() > 10)
         throw Exception(QStringLiteral("method %1 not found").arg(MethodName));
 
     QVariantList valores;
     for (int i = 0; i < textos.size(); ++i) {
-        QVariant valor = ArgumentoParaValor(pFormPrincipal, metodo->parameterMetaType(i),
-                                            metodo->parameterTypeName(i), textos[i]);
-        if (!valor.isValid() || valor.metaType() != metodo->parameterMetaType(i))
-            valor = QVariant(
-                metodo->parameterMetaType(i));  // what no text gives: the type's empty value
+        const QMetaType tipo = metodo->parameterTypes[i];
+        QVariant valor =
+            ArgumentoParaValor(pFormPrincipal, tipo, metodo->parameterTypeNames[i], textos[i]);
+        if (tipo.id() != QMetaType::QVariant && (!valor.isValid() || valor.metaType() != tipo))
+            valor = QVariant(tipo);  // what no text gives: the type's empty value
         valores << valor;
     }
-    QGenericArgument argumentos[10];
-    for (int i = 0; i < valores.size(); ++i)
-        argumentos[i] = QGenericArgument(valores[i].typeName(), valores[i].constData());
-    const bool procedimento = metodo->returnMetaType().id() == QMetaType::Void;
-    QVariant resultado = procedimento ? QVariant() : QVariant(metodo->returnMetaType());
-    const QGenericReturnArgument retorno =
-        procedimento ? QGenericReturnArgument()
-                     : QGenericReturnArgument(metodo->typeName(), resultado.data());
-    if (!metodo->invoke(componente, Qt::DirectConnection, retorno, argumentos[0], argumentos[1],
-                        argumentos[2], argumentos[3], argumentos[4], argumentos[5], argumentos[6],
-                        argumentos[7], argumentos[8], argumentos[9]))
-        throw Exception(QStringLiteral("method %1 not found").arg(MethodName));
-    return resultado;
+    return metodo->call(componente, valores);
 }
 
-QString ValorPropriedade(QObject* pParentForm, const QString& pObjeto, const QString& Propriedade)
+QString ValorPropriedade(const ScriptEngine& motor, QObject* pParentForm, const QString& pObjeto,
+                         const QString& Propriedade)
 {
     QObject* componente = ComponenteDoDono(pParentForm, pObjeto);
     if (!componente)
         return {};
-    const auto valor = propriedade(componente->metaObject(), Propriedade);
+    const auto valor = procuraQualquer(motor.PropertiesOf(*componente), Propriedade);
     if (!valor)
         return {};
-    const QMetaEnum enumeracao = valor->enumerator();
-    return ValorParaTexto(valor->read(componente), valor->isEnumType() ? &enumeracao : nullptr);
+    try {
+        return ValorParaTexto(valor->read(componente),
+                              valor->enumerator.isValid() ? &valor->enumerator : nullptr);
+    } catch (const std::exception&) {
+        return {};  // a value that cannot be read reads as the empty value
+    }
 }
 
 platform::Registry<FabricaComponente>& registroClassesComponente()

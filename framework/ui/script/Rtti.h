@@ -15,12 +15,16 @@ class QMetaEnum;
 
 namespace zol {
 
-// Scripts reach components by name and set, read and call their properties and methods
-// through Qt's meta-object information (properties, invokable methods and slots).
+class ScriptEngine;
+
+// Scripts reach components by name and set, read and call their properties and methods by
+// the names the rest of the script surface gives them: the members of the engine's script
+// libraries (Left, Caption, Font, DataSource ...) and of the application's own classes. The
+// toolkit's own names (Qt's size, echoMode ...) are a last resort, after the sub-objects, so
+// that a name scripts mean for a sub-object (Size for the font) is not taken by the toolkit.
 //
-// Names of components, forms and methods compare as NomesIguais does: trimmed, without
-// the accents of the library's table and without regard to case. Property names compare
-// without regard to case.
+// Names of components, forms, properties and methods compare as NomesIguais does: trimmed,
+// without the accents of the library's table and without regard to case.
 
 inline bool NomesIguais(const QString& a, const QString& b)
 {
@@ -56,8 +60,8 @@ QObject* LocalizaComponente(QObject* dono, const QString& caminho);
 
 // Sets a property (or a property of one of the object's sub-objects: "Font.Size", or a
 // name only a sub-object has) from its text. True when a property was set.
-bool SetaPropriedade(QObject* dono, QObject* objeto, const QString& propriedade,
-                     const QString& valor);
+bool SetaPropriedade(const ScriptEngine& motor, QObject* dono, QObject* objeto,
+                     const QString& propriedade, const QString& valor);
 
 // A property's text converted to its type; `dono` resolves component names. Numbers that
 // do not read give 0; reals read with the regional settings.
@@ -68,17 +72,18 @@ QVariant TextoParaValor(QObject* dono, QMetaType tipo, const QMetaEnum* enumerac
 // decimal separator, enumerations by name, components by name.
 QString ValorParaTexto(const QVariant& valor, const QMetaEnum* enumeracao = nullptr);
 
-// The routines of the script library "zol.RTTI.Script".
+// The routines of the script library "zol.RTTI.Script", on the names `motor` gives scripts.
 void CriarComponente(QObject* pOnwer, const QString& PClasse, const QString& pNome,
                      const QString& pParent);
-void SetarPropriedade(QObject* pParentForm, const QString& pObjeto, const QString& pPropriedade,
-                      const QString& pValor);
+void SetarPropriedade(const ScriptEngine& motor, QObject* pParentForm, const QString& pObjeto,
+                      const QString& pPropriedade, const QString& pValor);
 // The property's value when the component has one by that name, else the result of the
-// first public method of that name taking as many parameters as `Args` lists (split at
-// "," and ";"). Raises "method %s not found".
-QVariant ExecutarMetodo(QObject* pFormPrincipal, const QString& MethodName,
-                        const QString& pComponent, const QString& Args);
-QString ValorPropriedade(QObject* pParentForm, const QString& pObjeto, const QString& Propriedade);
+// first method of that name taking as many parameters as `Args` lists (split at "," and
+// ";"). Raises "method %s not found".
+QVariant ExecutarMetodo(const ScriptEngine& motor, QObject* pFormPrincipal,
+                        const QString& MethodName, const QString& pComponent, const QString& Args);
+QString ValorPropriedade(const ScriptEngine& motor, QObject* pParentForm, const QString& pObjeto,
+                         const QString& Propriedade);
 
 // Classes that scripts may create by name, each with the owner it is created for: the
 // toolkit's classes that screens are made of, always, and those registered here while

@@ -17,8 +17,8 @@ void TatzolRTTIScriptLibrary::Init(ScriptEngine& engine)
     engine.DefineMethod(
         QStringLiteral("SetarPropriedade"),
         QStringLiteral("pParentForm: TForm; pObjeto: String; pPropriedade: string; pValor: string"),
-        false, [](const QVariantList& a) {
-            SetarPropriedade(a[0].value<QObject*>(), a[1].toString(), a[2].toString(),
+        false, [&engine](const QVariantList& a) {
+            SetarPropriedade(engine, a[0].value<QObject*>(), a[1].toString(), a[2].toString(),
                              a[3].toString());
             return QVariant();
         });
@@ -26,15 +26,15 @@ void TatzolRTTIScriptLibrary::Init(ScriptEngine& engine)
         QStringLiteral("ExecutarMetodo"),
         QStringLiteral(
             "pFormPrincipal: TForm; MethodName: string; pComponent: string; Args: String"),
-        true, [](const QVariantList& a) {
-            const QVariant valor = ExecutarMetodo(a[0].value<QObject*>(), a[1].toString(),
+        true, [&engine](const QVariantList& a) {
+            const QVariant valor = ExecutarMetodo(engine, a[0].value<QObject*>(), a[1].toString(),
                                                   a[2].toString(), a[3].toString());
             return QVariant::fromValue<QObject*>(new TValueWrapper(valor));
         });
     engine.DefineMethod(QStringLiteral("ValorPropriedade"),
                         QStringLiteral("pParentForm: TForm; pObjeto: String; Propriedade: string"),
-                        true, [](const QVariantList& a) {
-                            return QVariant(ValorPropriedade(a[0].value<QObject*>(),
+                        true, [&engine](const QVariantList& a) {
+                            return QVariant(ValorPropriedade(engine, a[0].value<QObject*>(),
                                                              a[1].toString(), a[2].toString()));
                         });
 }

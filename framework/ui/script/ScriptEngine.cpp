@@ -1,6 +1,7 @@
 #include "framework/ui/script/ScriptEngine.h"
 
 #include <QDateTime>
+#include <QJSValueIterator>
 #include <QMetaMethod>
 #include <QMetaProperty>
 #include <QRegularExpression>
@@ -58,6 +59,14 @@ public:
     Q_INVOKABLE void write(int variable, const QJSValue& value)
     {
         m_engine->write(variable, value);
+    }
+    Q_INVOKABLE QJSValue readEvent(int event, QObject* self)
+    {
+        return m_engine->readEvent(event, self);
+    }
+    Q_INVOKABLE void writeEvent(int event, QObject* self, const QJSValue& value)
+    {
+        m_engine->writeEvent(event, self, value);
     }
 
 private:
@@ -147,13 +156,17 @@ std::vector<ScriptParameter> parseScriptParameters(const QString& text)
         type = type.trimmed();
         for (QString name : names.split(u',')) {
             name = name.trimmed();
-            // "const" and "var" parameters read the same for a script.
+            // "const" and "var" parameters read the same for a script; an event's handler
+            // gives a "var" one back.
+            bool byReference = false;
             for (const char* modifier : {"const ", "var ", "out "})
-                if (name.startsWith(QLatin1String(modifier), Qt::CaseInsensitive))
+                if (name.startsWith(QLatin1String(modifier), Qt::CaseInsensitive)) {
+                    byReference = modifier[0] != 'c';
                     name = name.mid(int(qstrlen(modifier))).trimmed();
+                }
             if (!nameRule.match(name).hasMatch())
                 throw std::invalid_argument("parameter text not understood: " + text.toStdString());
-            ScriptParameter parameter{.name = name, .type = type};
+            ScriptParameter parameter{.name = name, .type = type, .byReference = byReference};
             if (equals >= 0) {
                 parameter.hasDefault = true;
                 parameter.defaultValue = literal(defaultText);
@@ -189,12 +202,12 @@ ScriptEngine::ScriptEngine(QObject* parent) : QObject(parent)
                        "  };"
                        "})"));
     // Every object travels as a proxy: methods of the classes' libraries first, then their
-    // properties, then the object's own meta-object, whose methods and properties are
+    // properties and events, then the object's own meta-object, whose methods and properties are
     // called and written through the bridge, so that an error of the application's code
     // reaches the script as a script error naming what was called. "__zolAlvo" gives the
     // object itself back to the application.
     m_proxyMaker = m_js.evaluate(QStringLiteral(
-        "(function (bridge, target, methods, properties) {"
+        "(function (bridge, target, methods, properties, events) {"
         "  var own = function (table, key) {"
         "    return Object.prototype.hasOwnProperty.call(table, key.toUpperCase()); };"
         "  var unwrap = function (v) {"
@@ -208,6 +221,7 @@ ScriptEngine::ScriptEngine(QObject* parent) : QObject(parent)
         "      if (own(methods, key)) return methods[key.toUpperCase()];"
         "      if (own(properties, key))"
         "        return bridge.readProperty(properties[key.toUpperCase()], t);"
+        "      if (own(events, key)) return bridge.readEvent(events[key.toUpperCase()], t);"
         "      if (Object.prototype.hasOwnProperty.call(calls, key)) return calls[key];"
         "      if (bridge.isMethod(t, key)) {"
         "        calls[key] = function () {"
@@ -220,7 +234,9 @@ ScriptEngine::ScriptEngine(QObject* parent) : QObject(parent)
         "    },"
         "    set: function (t, key, value) {"
         "      value = unwrap(value);"
-        "      if (typeof key === 'string' && own(properties, key))"
+        "      if (typeof key === 'string' && own(events, key))"
+        "        bridge.writeEvent(events[key.toUpperCase()], t, value);"
+        "      else if (typeof key === 'string' && own(properties, key))"
         "        bridge.writeProperty(properties[key.toUpperCase()], t, value);"
         "      else if (typeof key === 'string' && bridge.isProperty(t, key))"
         "        bridge.writeMeta(t, key, value);"
@@ -242,6 +258,7 @@ ScriptEngine::ScriptEngine(QObject* parent) : QObject(parent)
 
 ScriptEngine::~ScriptEngine()
 {
+    removeHandlers();  // the objects that outlive the engine get their own handlers back
     // The objects the collector frees below must not reach the proxies, gone by then.
     for (QObject* object : m_proxies.keys())
         disconnect(object, &QObject::destroyed, this, nullptr);
@@ -300,9 +317,9 @@ void ScriptEngine::DefineObjectMethod(const QMetaObject& type, const QString& na
 }
 
 void ScriptEngine::DefineObjectProperty(const QMetaObject& type, const QString& name,
-                                        ObjectRead read, ObjectWrite write)
+                                        QMetaType valueType, ObjectRead read, ObjectWrite write)
 {
-    m_objectProperties.push_back({&type, name, std::move(read), std::move(write)});
+    m_objectProperties.push_back({&type, name, valueType, std::move(read), std::move(write)});
     m_proxies.clear();  // made again with the new property
 }
 
@@ -414,9 +431,14 @@ QVariant ScriptEngine::CallFunction(const QString& name, const QVariantList& arg
     return toVariant(result);
 }
 
-QVariant ScriptEngine::toVariant(const QJSValue& value)
+namespace {
+
+// Values nested deeper than this (a list or an object that holds itself) stop as null.
+constexpr int kProfundidadeDeValores = 64;
+
+QVariant paraVariant(const QJSValue& value, int depth)
 {
-    if (value.isUndefined() || value.isNull())
+    if (value.isUndefined() || value.isNull() || depth > kProfundidadeDeValores)
         return {};
     if (value.isQObject())
         return QVariant::fromValue(value.toQObject());
@@ -428,10 +450,24 @@ QVariant ScriptEngine::toVariant(const QJSValue& value)
         QVariantList list;
         const int length = value.property(QStringLiteral("length")).toInt();
         for (int i = 0; i < length; ++i)
-            list << toVariant(value.property(quint32(i)));
+            list << paraVariant(value.property(quint32(i)), depth + 1);
         return list;
     }
+    // A plain object's members as the application sees values, objects among them.
+    if (value.isObject() && !value.isCallable() && !value.isRegExp() && !value.isError()) {
+        QVariantMap map;
+        for (QJSValueIterator member(value); member.next();)
+            map.insert(member.name(), paraVariant(member.value(), depth + 1));
+        return map;
+    }
     return value.toVariant();
+}
+
+}  // namespace
+
+QVariant ScriptEngine::toVariant(const QJSValue& value)
+{
+    return paraVariant(value, 0);
 }
 
 QJSValue ScriptEngine::toScriptValue(const QVariant& value)
@@ -461,7 +497,11 @@ QJSValue ScriptEngine::toScriptValue(const QVariant& value)
         for (size_t i = 0; i < m_objectProperties.size(); ++i)
             if (object->metaObject()->inherits(m_objectProperties[i].type))
                 properties.setProperty(m_objectProperties[i].name.toUpper(), int(i));
-        QJSValue proxy = m_proxyMaker.call({m_bridgeValue, wrapper, methods, properties});
+        QJSValue events = m_js.newObject();
+        for (size_t i = 0; i < m_objectEvents.size(); ++i)
+            if (object->metaObject()->inherits(m_objectEvents[i].type))
+                events.setProperty(m_objectEvents[i].name.toUpper(), int(i));
+        QJSValue proxy = m_proxyMaker.call({m_bridgeValue, wrapper, methods, properties, events});
         // The same object is always the same proxy, as scripts compare objects by identity;
         // what the script made itself is left to the collector.
         if (!object->property("zolScriptOwned").toBool()) {
@@ -477,6 +517,13 @@ QJSValue ScriptEngine::toScriptValue(const QVariant& value)
         for (int i = 0; i < list.size(); ++i)
             array.setProperty(quint32(i), toScriptValue(list[i]));
         return array;
+    }
+    if (value.typeId() == QMetaType::QVariantMap) {
+        const QVariantMap map = value.toMap();
+        QJSValue object = m_js.newObject();
+        for (auto member = map.cbegin(); member != map.cend(); ++member)
+            object.setProperty(member.key(), toScriptValue(member.value()));
+        return object;
     }
     return m_js.toScriptValue(value);
 }

@@ -2,6 +2,9 @@
 
 #include <QHash>
 #include <QJSEngine>
+#include <QList>
+#include <QMetaEnum>
+#include <QMetaType>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -39,6 +42,7 @@ struct ScriptParameter {
     QString type;  // as written ("string", "TComponent"); empty means any value
     bool hasDefault = false;
     QVariant defaultValue;
+    bool byReference = false;  // "var" or "out": an event's handler may give it back changed
 };
 
 // Reads a parameter text in the routines' declaration form
@@ -91,11 +95,46 @@ public:
                             bool hasResult, ObjectRoutine routine);
     // A property scripts read and write on every object of a class besides its meta-object
     // properties, for values the meta-object cannot carry (the data source of a control).
-    // No write: read-only.
+    // `valueType` is what it holds (QObject* for an object). No write: read-only.
     using ObjectRead = std::function<QVariant(QObject* self)>;
     using ObjectWrite = std::function<void(QObject* self, const QVariant& value)>;
-    void DefineObjectProperty(const QMetaObject& type, const QString& name, ObjectRead read,
-                              ObjectWrite write = {});
+    void DefineObjectProperty(const QMetaObject& type, const QString& name, QMetaType valueType,
+                              ObjectRead read, ObjectWrite write = {});
+    // An event scripts handle on every object of a class: `botao.OnClick = function (Sender)
+    // { ... }`, or the name of a function of the source; null takes the handler off again.
+    // `parameters` declares what the handler receives ("Sender: TObject; var pFiltro:
+    // string"); a "var" parameter comes back from the handler's result: the value itself
+    // when it is the only one, else the member of that name of the object it returns
+    // (nothing, or no such member, leaves it as it was). `install` puts the engine's call on
+    // the object's event, the handler the object already had running after the script's, and
+    // returns what takes it off and gives that handler back. A handler that fails is shown in
+    // the library's error box and the event goes on as if it had not run.
+    using EventCall = std::function<void(QVariantList& arguments)>;
+    using EventInstall = std::function<std::function<void()>(QObject* self, EventCall call)>;
+    void DefineObjectEvent(const QMetaObject& type, const QString& name, const QString& parameters,
+                           EventInstall install);
+
+    // What scripts reach on an object by name, from the same tables the objects' proxies
+    // read: the members the classes' libraries add (in the order they were defined, a later
+    // definition of a name replacing an earlier one), then the object's own meta-object (its
+    // class's before those it inherits). The RTTI routines resolve names through these.
+    struct PropertyMember {
+        QString name;
+        QMetaType type;
+        QMetaEnum enumerator;                     // valid for an enumeration or a set
+        const QMetaObject* declaredBy = nullptr;  // the meta-object's class; null: a library's
+        bool writable = false;
+        ObjectRead read;
+        ObjectWrite write;  // raises for a value it cannot take
+    };
+    struct MethodMember {
+        QString name;
+        QList<QMetaType> parameterTypes;
+        QList<QByteArray> parameterTypeNames;  // as declared ("TDateTime", "QString")
+        std::function<QVariant(QObject* self, const QVariantList& arguments)> call;  // raises
+    };
+    std::vector<PropertyMember> PropertiesOf(const QObject& object) const;
+    std::vector<MethodMember> MethodsOf(const QObject& object) const;
     void DefineConstant(const QString& name, const QVariant& value);  // read-only global
     void DefineVariable(const QString& name, std::function<QVariant()> read,
                         std::function<void(const QVariant&)> write = {});  // no write: read-only
@@ -138,8 +177,23 @@ private:
     struct ObjectPropertyEntry {
         const QMetaObject* type = nullptr;
         QString name;
+        QMetaType valueType;
         ObjectRead read;
         ObjectWrite write;
+    };
+    struct ObjectEventEntry {
+        const QMetaObject* type = nullptr;
+        QString name;
+        std::vector<ScriptParameter> parameters;
+        EventInstall install;
+    };
+    // A script's function on an object's event.
+    struct HandlerEntry {
+        int id = 0;
+        QPointer<QObject> object;
+        int event = -1;  // in m_objectEvents
+        QJSValue function;
+        std::function<void()> remove;
     };
     // A dataset the running script took from browsing into edit or insert (through the
     // dataset, a data source, a bound control or a library routine): when the script
@@ -168,6 +222,10 @@ private:
     void writeMeta(QObject* self, const QString& name, const QJSValue& value);
     QJSValue readObjectProperty(int property, QObject* self);
     void writeObjectProperty(int property, QObject* self, const QJSValue& value);
+    QJSValue readEvent(int event, QObject* self);
+    void writeEvent(int event, QObject* self, const QJSValue& value);
+    void raiseEvent(int handler, QVariantList& arguments);
+    void removeHandlers();
 
     QJSEngine m_js;
     QObject* m_bridge = nullptr;
@@ -177,6 +235,9 @@ private:
     QJSValue m_proxyMaker;
     std::vector<ObjectMethodEntry> m_objectMethods;
     std::vector<ObjectPropertyEntry> m_objectProperties;
+    std::vector<ObjectEventEntry> m_objectEvents;
+    std::vector<HandlerEntry> m_handlers;
+    int m_lastHandler = 0;
     std::vector<EditEntry> m_edits;
     QHash<QObject*, QJSValue> m_proxies;
     std::vector<std::unique_ptr<ScriptLibrary>> m_libraries;

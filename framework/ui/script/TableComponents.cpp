@@ -49,6 +49,26 @@ void TTBComponente::setConexao(QObject* conexao)
     setConnection(ConexaoDoObjeto(conexao));
 }
 
+QString TTBComponente::opcoes() const
+{
+    return Options().allowCommandText ? QStringLiteral("[poAllowCommandText]")
+                                      : QStringLiteral("[]");
+}
+
+void TTBComponente::setOpcoes(const QString& opcoes)
+{
+    QString lista = opcoes.trimmed();
+    if (lista.startsWith(u'[') && lista.endsWith(u']'))
+        lista = lista.mid(1, lista.size() - 2);
+    platform::ProviderOptions novas;
+    for (const QString& opcao : lista.split(u',', Qt::SkipEmptyParts)) {
+        if (opcao.trimmed().compare(u"poAllowCommandText", Qt::CaseInsensitive) != 0)
+            throw Exception(QStringLiteral("Opção desconhecida: %1").arg(opcao.trimmed()));
+        novas.allowCommandText = true;
+    }
+    setOptions(novas);
+}
+
 bool TTBComponente::Anterior()
 {
     return TTB::Anterior();

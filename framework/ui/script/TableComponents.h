@@ -51,6 +51,33 @@ class TTBComponente : public TDataSetScript, public TTB {
     Q_PROPERTY(QString _MODULO MEMBER _MODULO)
     Q_PROPERTY(QString DataBaseName MEMBER DataBaseName)
     Q_PROPERTY(QString XPathAlias MEMBER XPathAlias)
+    Q_PROPERTY(bool _IgnoraAtualizacaoLookupFisico MEMBER _IgnoraAtualizacaoLookupFisico)
+    Q_PROPERTY(bool _Thread MEMBER _Thread)
+    Q_PROPERTY(bool _AgruparEmpresa MEMBER _AgruparEmpresa)
+    Q_PROPERTY(bool _AutoIncrementoRelacionado MEMBER _AutoIncrementoRelacionado)
+    Q_PROPERTY(bool _IngoraRelacionamentoIncremento MEMBER _IngoraRelacionamentoIncremento)
+    Q_PROPERTY(bool _FazerLogZOL MEMBER _FazerLogZOL)
+    Q_PROPERTY(bool _IgnoraDoBeforeOpen MEMBER _IgnoraDoBeforeOpen)
+    Q_PROPERTY(bool _IgnoraCalcFields READ _IgnoraCalcFields WRITE set_IgnoraCalcFields)
+    Q_PROPERTY(bool ForcarUserButton1 MEMBER ForcarUserButton1)
+    Q_PROPERTY(bool ForcarUserButton2 MEMBER ForcarUserButton2)
+    Q_PROPERTY(bool StoreDefs MEMBER StoreDefs)
+    Q_PROPERTY(bool StoreActive MEMBER StoreActive)
+    Q_PROPERTY(QString Version MEMBER Version)
+    Q_PROPERTY(QString _CamposExcessaoIgnoraLookup MEMBER _CamposExcessaoIgnoraLookup)
+    Q_PROPERTY(QString _Observacao1 MEMBER _Observacao1)
+    Q_PROPERTY(QString _Observacao2 MEMBER _Observacao2)
+    Q_PROPERTY(int _usuario MEMBER _usuario)
+    Q_PROPERTY(QString DataSetFieldZOLCampoDataSet READ DataSetFieldZOLCampoDataSet WRITE
+                   setDataSetFieldZOLCampoDataSet)
+    Q_PROPERTY(QStringList _CamposVisiveis READ _CamposVisiveis)
+    Q_PROPERTY(QStringList _CamposLog READ _CamposLog)
+    // Settings the table keeps fixed: a write changes nothing.
+    Q_PROPERTY(QString ProviderName READ ProviderName WRITE setProviderName)
+    Q_PROPERTY(bool SyncSqlByRange READ SyncSqlByRange WRITE ignora)
+    Q_PROPERTY(bool _RecriaCampos READ _RecriaCampos WRITE ignora)
+    // The provider's options as a set: "[poAllowCommandText]" or "[]".
+    Q_PROPERTY(QString Options READ opcoes WRITE setOpcoes)
     Q_PROPERTY(QStringList Campos READ Campos)
     Q_PROPERTY(QString IndicePrimario READ IndicePrimario)
     Q_PROPERTY(QString TabelaSemDB READ TabelaSemDB)
@@ -117,6 +144,10 @@ public:
                                             bool pComCodEmpresa);
     Q_INVOKABLE QString ParametroCondicao(const QVariant& valor);
     Q_INVOKABLE void DoOnCalcFields_validate(int Xtag);
+
+    QString opcoes() const;
+    void setOpcoes(const QString& opcoes);
+    void ignora(bool) {}
 
     QObject* fonteMestre() const;
     void setFonteMestre(QObject* fonte);

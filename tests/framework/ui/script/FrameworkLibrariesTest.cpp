@@ -4,16 +4,24 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QWidget>
 #include <memory>
 
 #include "framework/data/Connection.h"
 #include "framework/data/ftp/ZOLFtp.h"
+#include "framework/ui/controls/QEPControle.h"
+#include "framework/ui/dataaware/FrameSubGrupos.h"
 #include "framework/ui/dataaware/TBCheckBox.h"
 #include "framework/ui/dataaware/TBComboBox.h"
+#include "framework/ui/dataaware/TBCustom.h"
 #include "framework/ui/dataaware/TBEdit.h"
+#include "framework/ui/dataaware/TBGrid.h"
 #include "framework/ui/dataaware/TBLookupCombo.h"
 #include "framework/ui/dataaware/TBNavigator.h"
+#include "framework/ui/dataaware/TBRichEdit.h"
+#include "framework/ui/grid/QEPcxGrid.h"
+#include "framework/ui/script/ClientDataSetComponents.h"
 #include "framework/ui/script/DataSetScript.h"
 #include "framework/ui/script/FrameworkLibraries.h"
 #include "framework/ui/script/ScriptLibraries.h"
@@ -123,6 +131,114 @@ TEST_F(FrameworkLibraries, SettingsAreReadAndWrittenAndOperationsCalled)
     // Clearing the data source unbinds the control.
     executa(engine, "edNome.DataSource = null;");
     EXPECT_EQ(edit->DataSource(), nullptr);
+}
+
+// The published settings of the classes scripts see, as a script writes them: each one
+// reaches the object (the table's, the grid's, the field-bound control's, the TB controls',
+// the connection's and the query's).
+TEST_F(FrameworkLibraries, EveryPublishedSettingReachesTheObject)
+{
+    auto* relacionada = new TTBComponente(&tela, "TBItens");
+    engine.AddComponent(relacionada);
+    const auto tb = [&](QObject* o) { return dynamic_cast<TTB*>(o); };
+    const auto texto = [](auto v) { return QVariant(v).toString(); };
+    struct Caso {
+        const char* classe;
+        const char* atribuicao;  // on the component "c"
+        std::function<QString(QObject*)> observado;
+        const char* esperado;
+    } casos[] = {
+        {"TTB", "c._IgnoraAtualizacaoLookupFisico = true",
+         [&](QObject* o) { return texto(tb(o)->_IgnoraAtualizacaoLookupFisico); }, "true"},
+        {"TTB", "c._Thread = true", [&](QObject* o) { return texto(tb(o)->_Thread); }, "true"},
+        {"TTB", "c._AgruparEmpresa = true",
+         [&](QObject* o) { return texto(tb(o)->_AgruparEmpresa); }, "true"},
+        {"TTB", "c._EmpresaAgrupar15 = 7",
+         [&](QObject* o) { return texto(tb(o)->_EmpresaAgrupar[14]); }, "7"},
+        {"TTB", "c._XTabelaRelacionada6 = TBItens",
+         [&](QObject* o) { return texto(tb(o)->_XTabelaRelacionada[5] == relacionada); }, "true"},
+        {"TTB", "c._TTBPesquisa = TBItens",
+         [&](QObject* o) { return texto(tb(o)->_TTBPesquisa == relacionada); }, "true"},
+        {"TTB", "c._Observacao2 = 'obs'", [&](QObject* o) { return tb(o)->_Observacao2; }, "obs"},
+        {"TTB", "c._usuario = 4", [&](QObject* o) { return texto(tb(o)->_usuario); }, "4"},
+        {"TTB", "c.Options = '[poAllowCommandText]'",
+         [&](QObject* o) { return texto(tb(o)->Options().allowCommandText); }, "true"},
+        {"TTB", "c.ProviderName = 'Outro'", [&](QObject* o) { return tb(o)->ProviderName(); },
+         "InternalProvider"},
+        {"TTB", "c.ForcarUserButton2 = true",
+         [&](QObject* o) { return texto(tb(o)->ForcarUserButton2); }, "true"},
+        {"TTB", "c._IgnoraDoBeforeOpen = true",
+         [&](QObject* o) { return texto(tb(o)->_IgnoraDoBeforeOpen); }, "true"},
+        {"TQEPcxGrid", "c._NavegadorBotoes = nbNenhum",
+         [&](QObject* o) { return texto(int(qobject_cast<TQEPcxGrid*>(o)->_NavegadorBotoes())); },
+         "4"},
+        {"TQEPcxGrid", "c._TabelasControleCases = 'tcliente'",
+         [&](QObject* o) { return qobject_cast<TQEPcxGrid*>(o)->_TabelasControleCases(); },
+         "TCLIENTE"},
+        {"TQEPcxGrid", "c._BotaoExportar = false",
+         [&](QObject* o) { return texto(qobject_cast<TQEPcxGrid*>(o)->_BotaoExportar); }, "false"},
+        {"TQEPcxGrid", "c._CellTextMaxLineCount = 5",
+         [&](QObject* o) { return texto(qobject_cast<TQEPcxGrid*>(o)->_CellTextMaxLineCount); },
+         "5"},
+        {"TQEPcxGrid", "c.TabelaPrincipal = TBItens",
+         [&](QObject* o) {
+             return texto(qobject_cast<TQEPcxGrid*>(o)->TabelaPrincipal() == relacionada);
+         },
+         "true"},
+        {"TQEPControle", "c._TipoReadOnly = troForcarReadOnlyTrue",
+         [&](QObject* o) { return texto(int(qobject_cast<TQEPControle*>(o)->_TipoReadOnly())); },
+         "1"},
+        {"TQEPControle", "c._TipoDoDisplay = tpdAbreviado",
+         [&](QObject* o) { return texto(int(qobject_cast<TQEPControle*>(o)->_TipoDoDisplay())); },
+         "1"},
+        {"TQEPControle", "c._NomeDoComponenteAutomatico = false",
+         [&](QObject* o) {
+             return texto(qobject_cast<TQEPControle*>(o)->_NomeDoComponenteAutomatico);
+         },
+         "false"},
+        {"TTBCheckBox", "c.DisableThemes = true",
+         [&](QObject* o) { return texto(qobject_cast<TTBCheckBox*>(o)->DisableThemes); }, "true"},
+        {"TTBCustom", "c._TBEmpresa = TBItens",
+         [&](QObject* o) { return texto(qobject_cast<TTBCustom*>(o)->_TBEmpresa == relacionada); },
+         "true"},
+        {"TTBCustom", "c._Grid = true",
+         [&](QObject* o) { return texto(qobject_cast<TTBCustom*>(o)->_Grid); }, "true"},
+        {"TTBGrid", "c._Aparencia = TAClassico",
+         [&](QObject* o) { return texto(int(qobject_cast<TTBGrid*>(o)->_Aparencia())); }, "0"},
+        {"TTBRichEdit", "c.DataField = 'OBS'",
+         [&](QObject* o) { return qobject_cast<TTBRichEdit*>(o)->DataField(); }, "OBS"},
+        {"TFrame_SubGrupos", "c.LookupTableClassificacao = TBItens",
+         [&](QObject* o) {
+             return texto(qobject_cast<TFrame_SubGrupos*>(o)->LookupTableClassificacao ==
+                          relacionada);
+         },
+         "true"},
+        {"TZOLQuery", "c.CommandText = 'select 1 from TCIDADE'; c.Tabelas = ['TCIDADE']",
+         [&](QObject* o) {
+             auto* q = dynamic_cast<TZOLQuery*>(o);
+             return q->CommandText() + "|" + q->Tabelas().join(',');
+         },
+         "select 1 from TCIDADE|TCIDADE"},
+    };
+    int n = 0;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.atribuicao);
+        const QString nome = QStringLiteral("c%1").arg(n++);
+        executa(engine,
+                QStringLiteral("CriarComponente(FMTeste, '%1', '%2', ''); var c = "
+                               "FMTeste.FindComponent('%2'); %3;")
+                    .arg(QLatin1String(caso.classe), nome, QString::fromUtf8(caso.atribuicao)));
+        EXPECT_EQ(caso.observado(ComponenteDoDono(&tela, nome)), QString::fromUtf8(caso.esperado));
+    }
+    // Read back as they were written, and what only reads.
+    EXPECT_EQ(executa(engine,
+                      "var t = TTB_Create(FMTeste); t._Thread = true; t._EmpresaAgrupar1 = 3;"
+                      "var q = TZOLQuery_Create(FMTeste); q.CommandText = 'select 2';"
+                      "var e = TTBEdit_Create(FMTeste); e.Text = 'abc';"
+                      "return [t._Thread, t._EmpresaAgrupar1, t.SyncSqlByRange, t._RecriaCampos,"
+                      "  t.DataSet !== null, q.SQL, e._Text, t.OnEditError].join('|');")
+                  .toString(),
+              "true|3|false|false|true|select 2|abc|");
 }
 
 TEST_F(FrameworkLibraries, WrongCallsGiveScriptErrorsNamingWhatWasCalled)

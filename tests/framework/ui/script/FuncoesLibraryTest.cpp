@@ -12,13 +12,18 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include "framework/data/Connection.h"
+#include "framework/data/DictionaryIndex.h"
 #include "framework/data/FrameworkConnection.h"
+#include "framework/data/table/TTB.h"
 #include "framework/library/FiscalLists.h"
 #include "framework/library/Globals.h"
+#include "framework/library/ImageList.h"
 #include "framework/library/MessagePresenter.h"
 #include "framework/library/Messages.h"
 #include "framework/library/Scrambling.h"
 #include "framework/ui/dialogs/WidgetMessagePresenter.h"
+#include "framework/ui/script/Rtti.h"
 #include "framework/ui/script/ScriptLibraries.h"
 #include "platform/ini/IniFile.h"
 #include "tests/framework/ui/script/ScriptTestUtil.h"
@@ -118,10 +123,14 @@ const char* const globaisGravaveis =
     "xemail_EMAIL xemail_remetente xemail_SMTP_SERVIDOR xemail_SMTP_PORTA xemail_SMTP_CONTA "
     "xemail_SMTP_TIPO_AUTENTICACAO xemail_SMTP_AUTENTICACAO_SSL xemail_SMTP_VersaoSSL "
     "xemail_POP_SERVIDOR xemail_POP_PORTA xemail_POP_CONTA xemail_POP_AUTENTICACAO_SSL "
-    "xemail_POP_VersaoSSL xemail_assinatura_email XUltimaTabelaSincronizada";
+    "xemail_POP_VersaoSSL xemail_assinatura_email XUltimaTabelaSincronizada XEstilo";
 const char* const globaisSomenteLeitura =
-    "XConexao XTBEmpresa XEstilo clCorFundo clCorHint clCorFonteHint clCorDigitacao MudaCor "
-    "MudaCorState xVersaoQEP Forms fmmsg ZOL";
+    "clCorFundo clCorHint clCorFonteHint clCorDigitacao MudaCor MudaCorState xVersaoQEP";
+// Globals that hold objects, records or lists: a number is refused (what they take is in
+// TheLibrarysObjectsAndRecordsAreAssignedAsItsCallersAssignThem).
+const char* const globaisDeObjetos =
+    "XConexao XTBEmpresa Forms fmmsg ZOL XTabelasSistema XImagensGrid XImagensMenuGrid "
+    "XLookAndFeelLayout";
 
 QStringList nomes(const char* lista)
 {
@@ -161,7 +170,7 @@ TEST_F(FuncoesLibrary, GlobalsAreWrittenOrOnlyReadAsTheLibraryKeepsThem)
                 .toString(),
             "true|true");
     }
-    for (const QString& nome : nomes(globaisSomenteLeitura)) {
+    for (const QString& nome : nomes(globaisSomenteLeitura) + nomes(globaisDeObjetos)) {
         SCOPED_TRACE(nome.toStdString());
         EXPECT_THROW(executa(engine, QStringLiteral("%1 = 1;").arg(nome)), ScriptError);
     }
@@ -174,6 +183,101 @@ TEST_F(FuncoesLibrary, GlobalsAreWrittenOrOnlyReadAsTheLibraryKeepsThem)
     EXPECT_TRUE(DadosAgenda.Lembrete);
     EXPECT_EQ(executa(engine, "return DadosAgenda.Assunto + DadosAgenda.CodEmpresa;").toString(),
               QStringLiteral("Reunião3"));
+}
+
+// Every global the library keeps that its callers assign: a script assigns it too, with
+// what the global holds, and the library lets go of an object a script gave it when that
+// object is destroyed.
+TEST_F(FuncoesLibrary, TheLibrarysObjectsAndRecordsAreAssignedAsItsCallersAssignThem)
+{
+    QWidget tela;
+    tela.setObjectName("FMTeste");
+    engine.AddComponent(&tela);
+    XTabelasSistema = {
+        TSTabela{.NomeTabela = "TCLIENTE", .Campos = {TSatrib{.Campo = "NOME", .Tamanho = 60}}}};
+    ReindexaDicionario();
+    const QString ini = pasta.filePath("config.ini");
+    const QString imagem = pasta.filePath("seta.png");
+    QImage(8, 8, QImage::Format_ARGB32).save(imagem);
+    struct Caso {
+        const char* atribuicao;
+        std::function<QString()> observado;
+        const char* esperado;
+    } casos[] = {
+        {"CriarComponente(FMTeste, 'TConnection', 'Conexao2', ''); "
+         "XConexao = FMTeste.FindComponent('Conexao2')",
+         [] { return XConexao ? XConexao->objectName() : "nil"; }, "Conexao2"},
+        {"delete_('Conexao2')", [] { return XConexao ? XConexao->objectName() : "nil"; }, "nil"},
+        {"CriarComponente(FMTeste, 'TTB', 'TBEmpresa2', ''); "
+         "XTBEmpresa = FMTeste.FindComponent('TBEmpresa2')",
+         [] { return XTBEmpresa ? XTBEmpresa->TableName() + "ok" : "nil"; }, "ok"},
+        {"XTBEmpresa = null", [] { return XTBEmpresa ? "tabela" : "nil"; }, "nil"},
+        {"XEstilo = 'Escuro'", [] { return XEstilo; }, "Escuro"},
+        {"Forms = [FMTeste]",
+         [&] { return QString::number(Forms.size()) + (Forms.front() == &tela ? "FMTeste" : ""); },
+         "1FMTeste"},
+        {"ZOL = TIniFile_Create(PASTA + 'config.ini'); ZOL.WriteString('S', 'K', 'v')",
+         [&] {
+             return (ZOL ? ZOL->FileName() == ini : false)
+                        ? platform::IniFile(ini).ReadString("S", "K", "")
+                        : "sem ZOL";
+         },
+         "v"},
+        {"ZOL = null", [] { return ZOL ? "ZOL" : "nil"; }, "nil"},
+        {"Mensagem('Gravando'); fmmsg = null", [&] { return fmmsg ? "aberta" : "fechada"; },
+         "fechada"},
+        {"var t = XTabelasSistema; t[0].NomeTabela = 'TFORNECEDOR'; t[0].Campos[0].Tamanho = 80;"
+         "t.push({ NomeTabela: 'TNOVA', Campos: [{ Campo: 'CODIGO', Chave: true }] });"
+         "XTabelasSistema = t",
+         [] {
+             int t = -1;
+             const int c = PosCampoDicionario(u"TNOVA", u"CODIGO", t);
+             return QStringLiteral("%1|%2|%3|%4")
+                 .arg(XTabelasSistema[0].NomeTabela)
+                 .arg(XTabelasSistema[0].Campos[0].Tamanho)
+                 .arg(c >= 0 && XTabelasSistema[size_t(t)].Campos[size_t(c)].Chave ? "chave" : "-")
+                 .arg(PosTabelaDicionario(u"TCLIENTE"));
+         },
+         "TFORNECEDOR|80|chave|-1"},
+        {"var l = TImageList_Create(FMTeste); l.objectName = 'Setas'; l.AddFile(PASTA + "
+         "'seta.png'); var g = XImagensGrid; g.Imagens = l; g.IndicePesquisa = 0; "
+         "XImagensGrid = g; XImagensMenuGrid = XImagensGrid.Imagens",
+         [] {
+             return QStringLiteral("%1|%2|%3")
+                 .arg(XImagensGrid.Imagens ? XImagensGrid.Imagens->Count() : -1)
+                 .arg(XImagensGrid.IndicePesquisa)
+                 .arg(XImagensMenuGrid == XImagensGrid.Imagens ? "a mesma" : "outra");
+         },
+         "1|0|a mesma"},
+        {"delete_('Setas')",
+         [] { return XImagensGrid.Imagens || XImagensMenuGrid ? "alguma" : "nenhuma"; }, "nenhuma"},
+        {"XLookAndFeelLayout = [{ NativeStyle: false, SkinName: 'Azul' }, { SkinName: 'Verde' }]",
+         [] {
+             return XLookAndFeelLayout
+                        ? XLookAndFeelLayout->at(0).SkinName + XLookAndFeelLayout->at(1).SkinName +
+                              (XLookAndFeelLayout->at(0).NativeStyle ? "+" : "-")
+                        : "nil";
+         },
+         "AzulVerde-"},
+    };
+    // A component freed, as the screen that owns it does when it closes.
+    engine.DefineMethod("delete_", "pNome: string", false, [&](const QVariantList& a) {
+        delete ComponenteDoDono(&tela, a[0].toString());
+        return QVariant();
+    });
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.atribuicao);
+        executa(engine, QString::fromUtf8(caso.atribuicao));
+        EXPECT_EQ(caso.observado(), QString::fromUtf8(caso.esperado));
+    }
+    // Each refuses what it cannot hold, naming itself.
+    for (const char* recusada :
+         {"XConexao = FMTeste", "XTBEmpresa = FMTeste", "Forms = [1]", "fmmsg = FMTeste",
+          "ZOL = FMTeste", "XImagensMenuGrid = FMTeste", "XTabelasSistema = [1]"}) {
+        SCOPED_TRACE(recusada);
+        EXPECT_THROW(executa(engine, QString::fromLatin1(recusada)), ScriptError);
+    }
+    EXPECT_EQ(XEstilo, "Escuro") << "a refused assignment changes nothing else";
 }
 
 TEST_F(FuncoesLibrary, TheWaitWindowAppearsWithTheFirstMensagemAndGoesWithFechaMensagem)

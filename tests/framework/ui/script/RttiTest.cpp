@@ -8,9 +8,12 @@
 #include <memory>
 
 #include "framework/library/Exception.h"
+#include "framework/ui/dataaware/TBEdit.h"
 #include "framework/ui/script/Rtti.h"
 #include "framework/ui/script/RttiScript.h"
 #include "framework/ui/script/ScriptEngine.h"
+#include "framework/ui/script/ScriptLibraries.h"
+#include "framework/ui/script/TableComponents.h"
 
 using namespace zol;
 
@@ -61,6 +64,7 @@ protected:
         outra->setObjectName("FormOutra");
         confirma = new QPushButton("Confirmar", outra.get());
         confirma->setObjectName("btnConfirma");
+        RegistraBibliotecasScript(motor);
     }
 
     std::unique_ptr<QWidget> principal, outra;
@@ -68,6 +72,7 @@ protected:
     QLineEdit* edit = nullptr;
     ComponenteTeste* componente = nullptr;
     QPushButton* confirma = nullptr;
+    ScriptEngine motor;  // the names scripts are given
 };
 
 }  // namespace
@@ -83,24 +88,25 @@ TEST_F(RttiTest, NamesMatchWithoutCaseBlanksOrAccents)
 
 TEST_F(RttiTest, SetsPropertiesOfSubObjects)
 {
-    SetarPropriedade(principal.get(), "edtDescricao", "Font.Size", "12");
+    SetarPropriedade(motor, principal.get(), "edtDescricao", "Font.Size", "12");
     EXPECT_EQ(edit->font().pointSize(), 12);
     EXPECT_FALSE(
-        SetaPropriedade(principal.get(), edit, "Font.Size", "abc"));  // no font is 0 points
+        SetaPropriedade(motor, principal.get(), edit, "Font.Size", "abc"));  // no font is 0 points
     EXPECT_EQ(edit->font().pointSize(), 12);
 
     // A name only the font has goes to the font.
-    EXPECT_TRUE(SetaPropriedade(principal.get(), edit, "Bold", "True"));
+    EXPECT_TRUE(SetaPropriedade(motor, principal.get(), edit, "Bold", "True"));
     EXPECT_TRUE(edit->font().bold());
-    EXPECT_FALSE(SetaPropriedade(principal.get(), edit, "NaoExiste", "1"));
-    EXPECT_FALSE(SetaPropriedade(principal.get(), nullptr, "Text", "x"));
+    EXPECT_FALSE(SetaPropriedade(motor, principal.get(), edit, "NaoExiste", "1"));
+    EXPECT_FALSE(SetaPropriedade(motor, principal.get(), nullptr, "Text", "x"));
 }
 
 TEST_F(RttiTest, ObjectPropertiesTakeComponentPathsAndClearForUnknownOnes)
 {
-    EXPECT_TRUE(SetaPropriedade(principal.get(), componente, "Botao", "FormOutra.btnConfirma"));
+    EXPECT_TRUE(
+        SetaPropriedade(motor, principal.get(), componente, "Botao", "FormOutra.btnConfirma"));
     EXPECT_EQ(componente->m_botao, confirma);
-    EXPECT_TRUE(SetaPropriedade(principal.get(), componente, "Botao", "Ninguem.btnNenhum"));
+    EXPECT_TRUE(SetaPropriedade(motor, principal.get(), componente, "Botao", "Ninguem.btnNenhum"));
     EXPECT_EQ(componente->m_botao, nullptr);
 }
 
@@ -120,7 +126,7 @@ TEST_F(RttiTest, TextsConvertToEachPropertyType)
         {"Alinhamento", "[Nada]", false},
     };
     for (const Caso& caso : casos)
-        EXPECT_EQ(SetaPropriedade(principal.get(), componente, caso.propriedade, caso.texto),
+        EXPECT_EQ(SetaPropriedade(motor, principal.get(), componente, caso.propriedade, caso.texto),
                   caso.definida)
             << caso.propriedade << " " << caso.texto;
     EXPECT_EQ(componente->m_quantidade, 0);  // "abc" reads 0
@@ -128,9 +134,9 @@ TEST_F(RttiTest, TextsConvertToEachPropertyType)
     EXPECT_TRUE(componente->m_ativo);
     EXPECT_EQ(componente->m_alinhamento, Qt::AlignRight | Qt::AlignVCenter);
 
-    EXPECT_TRUE(SetaPropriedade(principal.get(), edit, "EchoMode", "Password"));
+    EXPECT_TRUE(SetaPropriedade(motor, principal.get(), edit, "EchoMode", "Password"));
     EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
-    EXPECT_FALSE(SetaPropriedade(principal.get(), edit, "EchoMode", "Nenhum"));
+    EXPECT_FALSE(SetaPropriedade(motor, principal.get(), edit, "EchoMode", "Nenhum"));
     EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
 }
 
@@ -140,41 +146,44 @@ TEST_F(RttiTest, ReadsPropertiesAsText)
     componente->m_valor = 2.25;
     componente->m_ativo = true;
     componente->m_botao = confirma;
-    EXPECT_EQ(ValorPropriedade(principal.get(), "edtDescricao", "Text"), "Mesa de centro");
-    EXPECT_EQ(ValorPropriedade(principal.get(), "cmpTeste", "valor"), "2,25");
-    EXPECT_EQ(ValorPropriedade(principal.get(), "cmpTeste", "Ativo"), "True");
-    EXPECT_EQ(ValorPropriedade(principal.get(), "cmpTeste", "Botao"), "btnConfirma");
-    EXPECT_EQ(ValorPropriedade(principal.get(), "edtDescricao", "EchoMode"), "Normal");
-    EXPECT_EQ(ValorPropriedade(principal.get(), "edtDescricao", "NaoExiste"), "");
-    EXPECT_EQ(ValorPropriedade(principal.get(), "ninguem", "Text"), "");
+    EXPECT_EQ(ValorPropriedade(motor, principal.get(), "edtDescricao", "Text"), "Mesa de centro");
+    EXPECT_EQ(ValorPropriedade(motor, principal.get(), "cmpTeste", "valor"), "2,25");
+    EXPECT_EQ(ValorPropriedade(motor, principal.get(), "cmpTeste", "Ativo"), "True");
+    EXPECT_EQ(ValorPropriedade(motor, principal.get(), "cmpTeste", "Botao"), "btnConfirma");
+    EXPECT_EQ(ValorPropriedade(motor, principal.get(), "edtDescricao", "EchoMode"), "Normal");
+    EXPECT_EQ(ValorPropriedade(motor, principal.get(), "edtDescricao", "NaoExiste"), "");
+    EXPECT_EQ(ValorPropriedade(motor, principal.get(), "ninguem", "Text"), "");
 }
 
 TEST_F(RttiTest, CallsMethodsByNameAndArgumentCount)
 {
-    EXPECT_FALSE(ExecutarMetodo(principal.get(), " limpa ", "cmpTeste", "").isValid());
+    EXPECT_FALSE(ExecutarMetodo(motor, principal.get(), " limpa ", "cmpTeste", "").isValid());
     EXPECT_EQ(componente->limpezas, 1);
     try {
-        ExecutarMetodo(principal.get(), "Limpa", "cmpTeste", "x");
+        ExecutarMetodo(motor, principal.get(), "Limpa", "cmpTeste", "x");
         FAIL() << "called with one argument too many";
     } catch (const Exception& e) {
         EXPECT_EQ(e.message(), "method Limpa not found");
     }
     EXPECT_EQ(componente->limpezas, 1);
 
-    EXPECT_EQ(ExecutarMetodo(principal.get(), "Soma", "cmpTeste", "2; 3").toInt(), 5);
-    EXPECT_EQ(ExecutarMetodo(principal.get(), "Junta", "cmpTeste", "a;   2").toString(), "a|2");
-    EXPECT_EQ(ExecutarMetodo(principal.get(), "Botao2", "cmpTeste", "edtDescricao").toString(),
-              "nenhum");
+    EXPECT_EQ(ExecutarMetodo(motor, principal.get(), "Soma", "cmpTeste", "2; 3").toInt(), 5);
+    EXPECT_EQ(ExecutarMetodo(motor, principal.get(), "Junta", "cmpTeste", "a;   2").toString(),
+              "a|2");
+    EXPECT_EQ(
+        ExecutarMetodo(motor, principal.get(), "Botao2", "cmpTeste", "edtDescricao").toString(),
+        "nenhum");
     confirma->setParent(principal.get());
-    EXPECT_EQ(ExecutarMetodo(principal.get(), "Botao2", "cmpTeste", "btnConfirma").toString(),
-              "Confirmar");
+    EXPECT_EQ(
+        ExecutarMetodo(motor, principal.get(), "Botao2", "cmpTeste", "btnConfirma").toString(),
+        "Confirmar");
 
-    ExecutarMetodo(principal.get(), "Agenda", "cmpTeste", "31/12/2026 08:30:00");
+    ExecutarMetodo(motor, principal.get(), "Agenda", "cmpTeste", "31/12/2026 08:30:00");
     EXPECT_EQ(componente->recebida, QDateTime(QDate(2026, 12, 31), QTime(8, 30)));
 
     // A property answers before any method does.
-    EXPECT_EQ(ExecutarMetodo(principal.get(), "Quantidade", "cmpTeste", "1; 2").toInt(), -1);
-    EXPECT_THROW(ExecutarMetodo(principal.get(), "Limpa", "naoExiste", ""), Exception);
+    EXPECT_EQ(ExecutarMetodo(motor, principal.get(), "Quantidade", "cmpTeste", "1; 2").toInt(), -1);
+    EXPECT_THROW(ExecutarMetodo(motor, principal.get(), "Limpa", "naoExiste", ""), Exception);
 }
 
 TEST_F(RttiTest, CreatesRegisteredClassesOnly)
@@ -200,6 +209,75 @@ TEST_F(RttiTest, CreatesRegisteredClassesOnly)
     }
     CriarComponente(principal.get(), "QTimer", "tmrAtualiza", "");
     EXPECT_THROW(CriarComponente(principal.get(), "QLabel", "lblNovo", "tmrAtualiza"), Exception);
+}
+
+// The routines take the names the rest of the script surface gives (the libraries' Caption,
+// Left, Font ... before the toolkit's own), sub-objects as the font and the data source,
+// and the libraries' methods as well as the meta-object's.
+TEST_F(RttiTest, TheRoutinesTakeTheNamesScriptsUse)
+{
+    auto* botao = new QPushButton(principal.get());
+    botao->setObjectName("btnGravar");
+    auto* tbEdit = new TTBEdit(principal.get());
+    tbEdit->setObjectName("edtNome");
+    auto* fonte = new TDSComponente("dsClientes", outra.get());
+    motor.AddComponent(principal.get());
+    const auto texto = [](auto valor) { return QVariant(valor).toString(); };
+    struct Caso {
+        const char* chamada;
+        std::function<QString()> observado;
+        const char* esperado;
+    } casos[] = {
+        // The font as the object scripts write it, and a name only the font has.
+        {"SetarPropriedade(FormPrincipal, 'edtDescricao', 'Font.Size', '12')",
+         [&] { return texto(edit->font().pointSize()); }, "12"},
+        {"SetarPropriedade(FormPrincipal, 'edtDescricao', 'Size', '14')",
+         [&] { return texto(edit->font().pointSize()); }, "14"},
+        {"SetarPropriedade(FormPrincipal, 'edtDescricao', 'Font.Size', '0')",
+         [&] { return texto(edit->font().pointSize()); }, "14"},
+        // The settings every control has, by the names scripts use.
+        {"SetarPropriedade(FormPrincipal, 'btnGravar', 'Caption', 'Gravar')",
+         [&] { return botao->text(); }, "Gravar"},
+        {"SetarPropriedade(FormPrincipal, 'edtDescricao', 'Width', '120')",
+         [&] { return texto(edit->width()); }, "120"},
+        {"SetarPropriedade(FormPrincipal, 'edtDescricao', ' left ', '15')",
+         [&] { return texto(edit->x()); }, "15"},
+        {"SetarPropriedade(FormPrincipal, 'EDTDESCRICAO', 'Hint', 'Descrição do item')",
+         [&] { return edit->toolTip(); }, "Descrição do item"},
+        {"SetarPropriedade(FormPrincipal, 'edtDescricão', 'Text', 'Mesa')",
+         [&] { return edit->text(); }, "Mesa"},
+        // A class-typed property of a library: a path to another form's component, or none.
+        {"SetarPropriedade(FormPrincipal, 'edtNome', 'DataSource', 'FormOutra.dsClientes')",
+         [&] { return texto(tbEdit->DataSource() == fonte); }, "true"},
+        {"SetarPropriedade(FormPrincipal, 'edtNome', 'DataSource', 'FormOutra.dsNenhum')",
+         [&] { return texto(tbEdit->DataSource() == nullptr); }, "true"},
+        // Reading, and methods: the libraries' as well as the meta-object's.
+        {"return ValorPropriedade(FormPrincipal, 'edtDescricao', 'Text')", {}, "Mesa"},
+        {"return ValorPropriedade(FormPrincipal, 'edtDescricao', 'left')", {}, "15"},
+        {"return ExecutarMetodo(FormPrincipal, 'Width', 'edtDescricao', '').AsInteger()",
+         {},
+         "120"},
+        {"ExecutarMetodo(FormPrincipal, 'SetFocus', 'btnGravar', '')",
+         [&] { return texto(QApplication::focusWidget() == botao); }, "true"},
+        {"try { ExecutarMetodo(FormPrincipal, 'SetFocus', 'btnGravar', 'x'); } "
+         "catch (e) { return e.message; }",
+         {},
+         "method SetFocus not found"},
+        {"return ExecutarMetodo(FormPrincipal, 'findcomponent', 'pnlTopo', "
+         "'edtDescricao').AsObject().objectName",
+         {},
+         "edtDescrição"},
+    };
+    principal->show();
+    principal->activateWindow();
+    QApplication::setActiveWindow(principal.get());
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.chamada);
+        motor.SetSourceCode(QStringLiteral("function f() { %1; }").arg(caso.chamada));
+        motor.Execute();
+        const QString resultado = motor.CallFunction("f").toString();
+        EXPECT_EQ(caso.observado ? caso.observado() : resultado, QString::fromUtf8(caso.esperado));
+    }
 }
 
 TEST_F(RttiTest, ScriptsReachTheRoutinesOfTheLibrary)

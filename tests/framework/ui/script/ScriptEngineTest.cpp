@@ -113,6 +113,37 @@ TEST(ScriptEngineGlobals, VariablesWriteThroughConstantsRefuse)
     EXPECT_EQ(run(engine, "return nbCRUD;").toInt(), 2);
 }
 
+// A plain object a script hands over keeps the objects inside it; a value that holds itself
+// stops, as null, instead of being followed for ever.
+TEST(ScriptEngineValues, PlainObjectsKeepTheirObjectsAndACycleStops)
+{
+    ScriptEngine engine;
+    QObject componente;
+    componente.setObjectName(QStringLiteral("Componente"));
+    engine.AddComponent(&componente);
+    QVariant recebido;
+    engine.DefineMethod(QStringLiteral("recebe"), QStringLiteral("v: variant"), false,
+                        [&](const QVariantList& a) {
+                            recebido = a[0];
+                            return QVariant();
+                        });
+    run(engine, "recebe({ Nome: 'x', Alvo: Componente, Lista: [Componente, 2] });");
+    const QVariantMap mapa = recebido.toMap();
+    EXPECT_EQ(mapa.value("Nome").toString(), "x");
+    EXPECT_EQ(mapa.value("Alvo").value<QObject*>(), &componente);
+    EXPECT_EQ(mapa.value("Lista").toList().value(0).value<QObject*>(), &componente);
+
+    run(engine, "var a = { Nome: 'a' }; a.Proprio = a; recebe(a);");
+    QVariant fundo = recebido;
+    int niveis = 0;
+    while (fundo.toMap().contains("Proprio")) {
+        fundo = fundo.toMap().value("Proprio");
+        ++niveis;
+    }
+    EXPECT_FALSE(fundo.isValid());
+    EXPECT_GT(niveis, 10);
+}
+
 TEST(ScriptEngineObjects, ComponentsAreReachableAndStayTheApplications)
 {
     ScriptEngine engine;

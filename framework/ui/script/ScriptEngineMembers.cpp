@@ -1,0 +1,151 @@
+// The members scripts reach on an object, listed from the tables the proxies read, for the
+// routines that take members by name (SetarPropriedade, ValorPropriedade, ExecutarMetodo).
+
+#include <QHash>
+#include <QMetaMethod>
+#include <QMetaProperty>
+#include <QSet>
+
+#include "framework/library/Exception.h"
+#include "framework/ui/script/ScriptEngine.h"
+
+namespace zol {
+namespace {
+
+// The type a parameter declared as scripts are told it ("string", "TDateTime") takes.
+QMetaType tipoDoParametro(const QString& declarado)
+{
+    const QString t = declarado.trimmed().toLower();
+    if (t.isEmpty() || t == u"variant" || t == u"olevariant")
+        return QMetaType::fromType<QVariant>();
+    static const QStringList textos{"string", "ansistring", "widestring", "unicodestring",
+                                    "char",   "widechar",   "ansichar"};
+    static const QStringList inteiros{"integer",  "int64",  "longint",  "cardinal",
+                                      "word",     "byte",   "smallint", "shortint",
+                                      "longword", "uint64", "nativeint"};
+    static const QStringList reais{"double", "real",      "extended", "currency", "single",
+                                   "float",  "tdatetime", "tdate",    "ttime"};
+    if (textos.contains(t))
+        return QMetaType::fromType<QString>();
+    if (inteiros.contains(t))
+        return QMetaType::fromType<qint64>();
+    if (reais.contains(t))
+        return QMetaType::fromType<double>();
+    if (t == u"boolean")
+        return QMetaType::fromType<bool>();
+    return QMetaType::fromType<QObject*>();
+}
+
+bool chamavel(const QMetaMethod& method)
+{
+    return method.access() == QMetaMethod::Public &&
+           (method.methodType() == QMetaMethod::Method || method.methodType() == QMetaMethod::Slot);
+}
+
+// Calls a method of the meta-object with arguments already of its parameters' types.
+QVariant invocaMeta(QObject* self, const QMetaMethod& method, const QVariantList& values)
+{
+    if (values.size() != method.parameterCount() || values.size() > 10)
+        throw Exception(
+            QStringLiteral("%1: parâmetros inválidos").arg(QString::fromLatin1(method.name())));
+    QGenericArgument arguments[10];
+    for (int i = 0; i < values.size(); ++i)
+        arguments[i] = method.parameterMetaType(i).id() == QMetaType::QVariant
+                           ? QGenericArgument("QVariant", &values[i])
+                           : QGenericArgument(values[i].typeName(), values[i].constData());
+    const bool procedure = method.returnMetaType().id() == QMetaType::Void;
+    QVariant result = procedure ? QVariant() : QVariant(method.returnMetaType());
+    const QGenericReturnArgument resultArgument =
+        procedure ? QGenericReturnArgument()
+                  : QGenericReturnArgument(method.typeName(), result.data());
+    if (!method.invoke(self, Qt::DirectConnection, resultArgument, arguments[0], arguments[1],
+                       arguments[2], arguments[3], arguments[4], arguments[5], arguments[6],
+                       arguments[7], arguments[8], arguments[9]))
+        throw Exception(
+            QStringLiteral("%1: a chamada falhou").arg(QString::fromLatin1(method.name())));
+    return result;
+}
+
+}  // namespace
+
+std::vector<ScriptEngine::PropertyMember> ScriptEngine::PropertiesOf(const QObject& object) const
+{
+    std::vector<PropertyMember> members;
+    QHash<QString, size_t> position;  // by upper-case name: a later definition replaces
+    for (const ObjectPropertyEntry& entry : m_objectProperties) {
+        if (!object.metaObject()->inherits(entry.type))
+            continue;
+        PropertyMember member{.name = entry.name,
+                              .type = entry.valueType,
+                              .writable = bool(entry.write),
+                              .read = entry.read,
+                              .write = entry.write};
+        const QString key = entry.name.toUpper();
+        if (const auto found = position.constFind(key); found != position.constEnd())
+            members[*found] = std::move(member);
+        else {
+            position.insert(key, members.size());
+            members.push_back(std::move(member));
+        }
+    }
+    for (const QMetaObject* type = object.metaObject(); type; type = type->superClass())
+        for (int i = type->propertyOffset(); i < type->propertyCount(); ++i) {
+            const QMetaProperty property = type->property(i);
+            members.push_back(
+                {.name = QString::fromLatin1(property.name()),
+                 .type = property.metaType(),
+                 .enumerator = property.isEnumType() ? property.enumerator() : QMetaEnum(),
+                 .declaredBy = type,
+                 .writable = property.isWritable(),
+                 .read = [property](QObject* self) { return property.read(self); },
+                 .write =
+                     [property](QObject* self, const QVariant& value) {
+                         if (!property.write(self, value))
+                             throw Exception(QStringLiteral("%1: valor inválido")
+                                                 .arg(QString::fromLatin1(property.name())));
+                     }});
+        }
+    return members;
+}
+
+std::vector<ScriptEngine::MethodMember> ScriptEngine::MethodsOf(const QObject& object) const
+{
+    std::vector<MethodMember> members;
+    QSet<QString> named;
+    // The proxies take a class's last definition of a name: so do these.
+    for (auto entry = m_objectMethods.rbegin(); entry != m_objectMethods.rend(); ++entry) {
+        if (!object.metaObject()->inherits(entry->type) || named.contains(entry->name.toUpper()))
+            continue;
+        named.insert(entry->name.toUpper());
+        const MethodEntry& method = m_methods[size_t(entry->method)];
+        MethodMember member{.name = entry->name};
+        for (size_t i = 1; i < method.parameters.size(); ++i) {  // the object itself is first
+            member.parameterTypes << tipoDoParametro(method.parameters[i].type);
+            member.parameterTypeNames << method.parameters[i].type.trimmed().toLatin1();
+        }
+        member.call = [routine = method.routine](QObject* self, const QVariantList& arguments) {
+            QVariantList values{QVariant::fromValue(self)};
+            values << arguments;
+            return routine(values);
+        };
+        members.push_back(std::move(member));
+    }
+    for (const QMetaObject* type = object.metaObject(); type; type = type->superClass())
+        for (int i = type->methodOffset(); i < type->methodCount(); ++i) {
+            const QMetaMethod method = type->method(i);
+            if (!chamavel(method))
+                continue;
+            MethodMember member{.name = QString::fromLatin1(method.name())};
+            for (int p = 0; p < method.parameterCount(); ++p) {
+                member.parameterTypes << method.parameterMetaType(p);
+                member.parameterTypeNames << method.parameterTypeName(p);
+            }
+            member.call = [method](QObject* self, const QVariantList& arguments) {
+                return invocaMeta(self, method, arguments);
+            };
+            members.push_back(std::move(member));
+        }
+    return members;
+}
+
+}  // namespace zol

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QEvent>
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+#include <functional>
+#include <type_traits>
+#include <utility>
+
+#include "framework/data/table/TableTypes.h"
+#include "framework/ui/fields/SearchEvents.h"
+#include "framework/ui/script/ScriptEngine.h"
+
+namespace zol {
+
+// Ways of putting a script's handler on an object's event (ScriptEngine::DefineObjectEvent),
+// for the three kinds of events the application's objects raise.
+
+// A handler member of the object's class (a std::function the screen assigns): the
+// script's handler goes in front of the one the screen had, which still runs after it.
+// `encadeia` makes the member's new value from the script's call and the handler there was.
+template <class T, class Handler>
+ScriptEngine::EventInstall EventoDeMembro(
+    Handler T::*membro, std::function<Handler(ScriptEngine::EventCall, Handler)> encadeia)
+{
+    return [membro, encadeia](QObject* self, ScriptEngine::EventCall chamada) {
+        T* objeto = dynamic_cast<T*>(self);
+        Handler anterior = objeto->*membro;
+        objeto->*membro = encadeia(std::move(chamada), anterior);
+        return std::function<void()>([vivo = QPointer<QObject>(self), objeto, membro, anterior] {
+            if (vivo)
+                objeto->*membro = anterior;
+        });
+    };
+}
+
+// An event's argument as the script's handler receives it: an object, or the value.
+template <class X>
+QVariant ParaScript(X&& valor)
+{
+    using U = std::remove_cvref_t<X>;
+    if constexpr (std::is_pointer_v<U> && std::is_base_of_v<QObject, std::remove_pointer_t<U>>)
+        return QVariant::fromValue<QObject*>(valor);
+    else if constexpr (std::is_base_of_v<QObject, U>)
+        return QVariant::fromValue<QObject*>(&valor);
+    else
+        return QVariant::fromValue(valor);
+}
+
+// A handler member whose arguments the script only reads (no in/out ones): they go to the
+// script's handler as they are, then to the handler there was.
+template <class T, class C, class... A>
+ScriptEngine::EventInstall EventoDeMembro(std::function<void(A...)> C::*membro)
+{
+    using Handler = std::function<void(A...)>;
+    return EventoDeMembro<T, Handler>(
+        membro, [](ScriptEngine::EventCall chamada, Handler anterior) -> Handler {
+            return [chamada, anterior](A... argumentos) {
+                QVariantList valores{ParaScript(argumentos)...};
+                chamada(valores);
+                if (anterior)
+                    anterior(argumentos...);
+            };
+        });
+}
+
+// A signal of the toolkit (a button's clicked): the script's handler is one more receiver,
+// after those connected before it. `argumentos` gives the handler's arguments from the
+// signal's.
+template <class T, class... Sinal>
+ScriptEngine::EventInstall EventoDeSinal(void (T::*sinal)(Sinal...))
+{
+    return [sinal](QObject* self, ScriptEngine::EventCall chamada) {
+        const QMetaObject::Connection ligacao =
+            QObject::connect(static_cast<T*>(self), sinal, self, [self, chamada](Sinal...) {
+                QVariantList argumentos{QVariant::fromValue(self)};
+                chamada(argumentos);
+            });
+        return std::function<void()>([ligacao] { QObject::disconnect(ligacao); });
+    };
+}
+
+// An event the object receives (shown, closed, focus in or out): the script's handler runs
+// before the object's own handling; `depois` reads back what the handler changed (the
+// close action) and may accept or refuse the event.
+ScriptEngine::EventInstall EventoRecebido(
+    QEvent::Type tipo, QVariantList argumentosExtras = {},
+    std::function<bool(QObject* self, QEvent* evento, const QVariantList& argumentos)> depois = {});
+
+// The dictionary searches' events, raised alike by the field-bound control and the grid:
+// before a search (the script may give back an extra filter) and after each value copied.
+inline const char* const kParametrosAntesInicarPesquisa =
+    "Sender: TObject; pNomeCampo: string; var pFiltroAdicional: string";
+inline const char* const kParametrosDepoisPesquisa =
+    "Sender: TObject; pNomeCampo: string; pValorRetorno: string";
+TAntesInicarPesquisa AntesInicarPesquisaDoScript(ScriptEngine::EventCall chamada,
+                                                 TAntesInicarPesquisa anterior);
+// A search window's user button, handed over by a table and by the code look-up edit.
+inline const char* const kParametrosUserButtom = "Sender: TObject; LookupTable: TObject";
+TUserButtom1 UserButtomDoScript(ScriptEngine::EventCall chamada, TUserButtom1 anterior);
+
+}  // namespace zol
