@@ -1,8 +1,6 @@
 #include "framework/ui/script/FrameworkLibraries.h"
 
 #include <QAction>
-#include <QPointer>
-#include <type_traits>
 #include <utility>
 
 #include "framework/data/Connection.h"
@@ -24,7 +22,6 @@
 #include "framework/ui/dataaware/TBSpinEdit.h"
 #include "framework/ui/dataaware/ZOLRecordView.h"
 #include "framework/ui/grid/QEPcxGrid.h"
-#include "framework/ui/routines/Actions.h"
 #include "framework/ui/script/ClientDataSetComponents.h"
 #include "framework/ui/script/ScriptEvents.h"
 #include "framework/ui/script/ScriptLibraries.h"
@@ -81,31 +78,6 @@ void defineConexao(ScriptEngine& e)
     DefineCriacaoScript<TZOLQueryComponente>(e, QStringLiteral("TZOLQuery"));
 }
 
-// The action a table runs after every scroll, in the form the table takes it: the action
-// itself where the table keeps actions, else a call that triggers it while it lives.
-using AcaoDaTabela = std::decay_t<decltype(std::declval<const TTB&>()._AfterScrollAction())>;
-
-template <class Acao = AcaoDaTabela>
-Acao acaoDaTabela(QAction* acao)
-{
-    if constexpr (std::is_constructible_v<Acao, QAction*>)
-        return Acao(acao);
-    else
-        return acao ? Acao(DisparaAcao(*acao)) : Acao();
-}
-
-// What the table holds, as scripts read it: none once the table let the action go (or
-// the action is gone).
-template <class Acao = AcaoDaTabela>
-QObject* acaoLida(const TTB& tabela, QObject* atribuida)
-{
-    const Acao& acao = tabela._AfterScrollAction();
-    if constexpr (std::is_convertible_v<const Acao&, QObject*>)
-        return acao;
-    else
-        return acao ? atribuida : nullptr;
-}
-
 // The table's settings that hold other objects, and those kept in arrays.
 void definePropriedadesTabela(ScriptEngine& e)
 {
@@ -145,13 +117,11 @@ void definePropriedadesTabela(ScriptEngine& e)
     e.DefineObjectProperty(tipo, QStringLiteral("DataSet"), objeto, [](QObject* self) {
         return QVariant::fromValue(ObjetoDoDataSet(&static_cast<T*>(self)->TTB::DataSet(), self));
     });
-    // An action of the screen (TAction), run after every scroll.
+    // An action of the screen (TAction), run after every scroll; null once it is gone.
     e.DefineObjectProperty(
         tipo, QStringLiteral("_AfterScrollAction"), objeto,
         [](QObject* self) {
-            const auto atribuida =
-                self->property("zolAfterScrollAction").value<QPointer<QObject>>();
-            return QVariant::fromValue(acaoLida(*static_cast<T*>(self), atribuida.data()));
+            return QVariant::fromValue(static_cast<T*>(self)->_AfterScrollAction());
         },
         [](QObject* self, const QVariant& v) {
             QObject* objeto_ = v.value<QObject*>();
@@ -159,8 +129,7 @@ void definePropriedadesTabela(ScriptEngine& e)
             if (objeto_ && !acao)
                 throw Exception(
                     QStringLiteral("O objeto %1 não é uma ação").arg(objeto_->objectName()));
-            static_cast<T*>(self)->set_AfterScrollAction(acaoDaTabela(acao));
-            self->setProperty("zolAfterScrollAction", QVariant::fromValue(QPointer<QObject>(acao)));
+            static_cast<T*>(self)->set_AfterScrollAction(acao);
         });
     // Never assigned: what a script gives it is let go.
     e.DefineObjectProperty(

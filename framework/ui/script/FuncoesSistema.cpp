@@ -92,20 +92,24 @@ auto comConfiguracao(const char* rotina, const char* parametro, const QVariant& 
                         .arg(QLatin1String(rotina), QLatin1String(parametro)));
 }
 
-// A script's object { CAMPO: valor, ... } as the field and value pairs of a condition; nil
-// is none. Anything else (a condition's text, say) is refused: ignored, it would widen the
-// rows the routine touches.
-CamposValores camposValores(const QVariant& valor)
+// The extra condition of the company synchronisation as a script gives it: a condition's
+// text, written by the script as the program writes it; an object { CAMPO: valor, ... }, its
+// values bound; or nil, none. Anything else is refused rather than ignored: ignored, it would
+// widen the rows the routine touches.
+CondicaoExtra condicaoExtra(const QVariant& valor)
 {
     if (!valor.isValid() || valor.isNull())
         return {};
+    if (valor.typeId() == QMetaType::QString)
+        return CondicaoExtra(valor.toString());
     if (valor.typeId() != QMetaType::QVariantMap)
-        throw Exception(QStringLiteral("A condição deve ser um objeto { CAMPO: valor }"));
+        throw Exception(
+            QStringLiteral("A condição deve ser um texto ou um objeto { CAMPO: valor }"));
     CamposValores pares;
     const QVariantMap mapa = valor.toMap();
     for (auto i = mapa.cbegin(); i != mapa.cend(); ++i)
         pares.append({i.key(), i.value()});
-    return pares;
+    return CondicaoExtra(pares);
 }
 
 QVariantMap retorno(const TRetornoPadrao& r)
@@ -225,13 +229,12 @@ void defineDados(ScriptEngine& e)
     DefineFuncao(e, "ValidaSincronizacao", "pTabela: TTB; pColuna: string", [](const Args& a) {
         return QVariant(ValidaSincronizacao(tabela(a[0]), a[1].toString()));
     });
-    // The condition is given as { CAMPO: valor, ... }, its values bound, as SincronizaExcluir's.
     DefineProcedimento(e, "SincronizaCadastro",
                        "pTabela: string; pNaoUsado: integer; pColuna: string; pOrigem: TTB; "
                        "pCondicaoExtra: variant = nil",
                        [](const Args& a) {
                            SincronizaCadastro(a[0].toString(), a[1].toInt(), a[2].toString(),
-                                              tabela(a[3]), camposValores(a[4]));
+                                              tabela(a[3]), condicaoExtra(a[4]));
                        });
     DefineProcedimento(e, "SincronizaExcluirComCodigoString",
                        "pOrigem: TTB; pTabela: string; pColuna: string; pCodigo: string",
@@ -253,7 +256,7 @@ void defineDados(ScriptEngine& e)
         "string; pCondicaoExtra: variant; pEmpresa: integer; pVerificaPrincipal: boolean",
         [](const Args& a) {
             SincronizaExcluir(tabela(a[0]), a[1].toString(), a[2].toString(), a[3], a[4].toString(),
-                              camposValores(a[5]), a[6].toInt(), a[7].toBool());
+                              condicaoExtra(a[5]), a[6].toInt(), a[7].toBool());
         });
     DefineProcedimento(e, "CarregaEmpresas",
                        "pConexao: TConnection; pSelecao: TDataSet; pEmpresaAtual: TDataSet",

@@ -130,9 +130,10 @@ INSTANTIATE_ON_TABLE_ENGINES(ScriptSchema);
 
 class ScriptSync : public librarytest::LibraryTablesTest {};
 
-// The script's condition is values to compare with, as the C++ form takes it: a company's
-// row that the key finds but the condition excludes is not the copy and is left as it is.
-TEST_P(ScriptSync, SincronizaCadastroTakesItsConditionAsFieldsAndValues)
+// The script's condition, values to compare with or a condition's text, as the C++ form
+// takes it: a company's row that the key finds but the condition excludes is not the copy
+// and is left as it is.
+TEST_P(ScriptSync, SincronizaCadastroTakesItsConditionAsFieldsAndValuesOrAsText)
 {
     ScriptEngine engine;
     RegistraBibliotecasScript(engine);
@@ -162,11 +163,25 @@ TEST_P(ScriptSync, SincronizaCadastroTakesItsConditionAsFieldsAndValues)
     ASSERT_EQ(presenter.shown.size(), 1);
     EXPECT_EQ(presenter.shown.last().dialogo.pTituloJanela, "Erro");
 
-    // A condition's text is no condition here: refused before anything is copied.
+    // A condition's text the script writes picks the copies the same way.
     execute("UPDATE TUNIDADE SET DESCRICAO = 'Fardo' WHERE COD_EMPRESA = 1");
-    EXPECT_THROW(engine.CallFunction("Sincroniza", {QStringLiteral("DESCRICAO = 'Caixa'")}),
-                 ScriptError);
-    EXPECT_EQ(count("TUNIDADE", "DESCRICAO = 'Caixa'"), 2);
+    engine.CallFunction("Sincroniza",
+                        {QStringLiteral("DESCRICAO <> 'Propria' OR DESCRICAO IS NULL")});
+    EXPECT_EQ(count("TUNIDADE", "COD_EMPRESA IN (1, 2, 4) AND DESCRICAO = 'Fardo'"), 3);
+    EXPECT_EQ(count("TUNIDADE", "COD_EMPRESA = 3 AND DESCRICAO = 'Propria'"), 1)
+        << "an OR stays inside its parentheses";
+    EXPECT_EQ(count("TUNIDADE"), 4);
+
+    // A text that is more than one condition, or a value of another kind, is refused before
+    // anything is copied.
+    execute("UPDATE TUNIDADE SET DESCRICAO = 'Palete' WHERE COD_EMPRESA = 1");
+    for (const QVariant& recusada :
+         {QVariant(QStringLiteral("1 = 1); DELETE FROM TUNIDADE; --")), QVariant(7)}) {
+        EXPECT_THROW(engine.CallFunction("Sincroniza", {recusada}), ScriptError)
+            << recusada.toString().toStdString();
+        EXPECT_EQ(count("TUNIDADE", "DESCRICAO = 'Palete'"), 1);
+        EXPECT_EQ(count("TUNIDADE"), 4);
+    }
 }
 
 INSTANTIATE_ON_TABLE_ENGINES(ScriptSync);
