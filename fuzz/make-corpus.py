@@ -110,6 +110,12 @@ write("messages", "json-array", '["1, 2, 3", 3, "arquivo.txt"]')
 write("ini", "settings.ini", "\ufeff[Mensageria]\r\nHost = 127.0.0.1\r\nPorta=0x75B\r\n; comentário\r\n"
                              "Ativo=true\r\n[mensageria]\r\nHost=ignorado\r\n\r\n[Outra]\r\nchave==valor=\r\n")
 write("ini", "no-sections.ini", "a=1\nlinha sem igual\n[\n]=\n")
+# After a zero byte, the "key=value" written (and after another, its section). A key that
+# began with a byte-order mark was written as a line a fresh reader took the mark off: the
+# value was not read back, and "\ufeff[Outra" wrote a new section "Outra=1".
+write("ini", "written-key", "[S]\r\nk=1\r\n\0nova = valor\0s")
+hostile("ini", "bom-key", "\0\r\ufeff=...")
+hostile("ini", "bom-bracket-key", "[S]\na=1\n\0\ufeff[Outra=1")
 
 # ---- Filter and aggregate expressions (fields: CODIGO GRANDE NOME SALDO VALOR NASC QUANDO
 # ATIVO OBS)
