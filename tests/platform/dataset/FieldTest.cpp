@@ -8,6 +8,7 @@
 #include "platform/dataset/FloatFormat.h"
 #include "platform/dataset/NumericFields.h"
 #include "platform/dataset/TextFields.h"
+#include "tests/support/CurrencyEdges.h"
 #include "tests/support/DataSetTestUtil.h"
 
 using namespace platform;
@@ -83,6 +84,36 @@ TEST(Field, CurrencyIsExactInTenThousandths)
     v.setAsCurrencyUnits(123456789012345);
     EXPECT_EQ(v.asString(), "12345678901,2345");
     EXPECT_DOUBLE_EQ(v.value().toDouble(), 12345678901.2345);
+}
+
+// The type's whole range is taken, exact to the ten-thousandth; beyond it, a clear error
+// naming the range, never a null.
+TEST(Field, CurrencyTakesTheWholeRangeOfItsType)
+{
+    DataSet ds("t");
+    ds.fieldDefs().add("V", FieldType::Currency);
+    ds.open();
+    ds.append();
+    Field& v = ds.fieldByName("V");
+    auto cases = testsupport::currencyEdgeTexts();
+    for (const auto& other : testsupport::currencyEdgeOthers())
+        cases.push_back(other);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input.toString().toStdString());
+        v.setAsCurrencyUnits(7);
+        try {
+            v.setValue(c.input);
+            ASSERT_TRUE(c.units.has_value()) << "taken as " << v.asCurrencyUnits();
+            EXPECT_EQ(v.asCurrencyUnits(), *c.units);
+        } catch (const DataSetError& e) {
+            EXPECT_FALSE(c.units.has_value()) << e.what();
+            EXPECT_THAT(e.what(), testing::HasSubstr(testsupport::kCurrencyRange));
+            EXPECT_EQ(v.asCurrencyUnits(), 7);
+        }
+    }
+    v.setAsCurrencyUnits(testsupport::kMostCurrency);
+    EXPECT_EQ(v.asString(), "922337203685477,5807");
+    EXPECT_THROW(v.setValue("1,2,3"), DataSetError);
 }
 
 TEST(Field, DatesAreTDateTimeValues)

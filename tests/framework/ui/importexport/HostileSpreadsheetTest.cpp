@@ -9,6 +9,7 @@
 #include "framework/ui/importexport/SpreadsheetImport.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/xls/XlsWorkbook.h"
+#include "tests/support/CurrencyEdges.h"
 #include "tests/support/Files.h"
 #include "tests/support/XlsxPackage.h"
 
@@ -145,6 +146,64 @@ TEST_F(HostileSpreadsheet, NumbersBeyondTheDatesAreRefusedForDateFields)
     ASSERT_EQ(importa.Errors().size(), 2);
     EXPECT_TRUE(importa.Errors()[0].startsWith("Linha 1: 1e+300 não é uma data"))
         << importa.Errors()[0].toStdString();
+}
+
+// Amounts in a file keep the currency type's whole range; one beyond it refuses its row with
+// the range named, and the other rows go on. Texts in a delimited file and in a workbook's
+// cells, and a workbook's numbers (reals).
+TEST_F(HostileSpreadsheet, AmountsAtBothEndsOfTheCurrencyRangeAreImported)
+{
+    using testsupport::CurrencyEdge;
+    std::vector<CurrencyEdge> texts, all = testsupport::currencyEdgeTexts();
+    for (const auto& other : testsupport::currencyEdgeOthers())
+        all.push_back(other);
+    QByteArray delimited, sheet;
+    for (const CurrencyEdge& c : all) {
+        if (c.input.typeId() == QMetaType::QString) {
+            texts.push_back(c);
+            delimited += c.input.toString().toUtf8() + '\n';
+            sheet += "<row><c t=\"inlineStr\"><is><t>" + c.input.toString().toUtf8() +
+                     "</t></is></c></row>";
+        } else {
+            sheet +=
+                "<row><c><v>" + QByteArray::number(c.input.toDouble(), 'g', 17) + "</v></c></row>";
+        }
+    }
+    const struct {
+        const char* file;
+        QList<QVariantList> rows;
+        const std::vector<CurrencyEdge>& cases;
+    } files[] = {
+        {"delimited text", LeTextoDelimitado(delimited, u';'), texts},
+        {"workbook", LePlanilhaXlsx(xlsx(sheet)), all},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.file);
+        ASSERT_EQ(f.rows.size(), qsizetype(f.cases.size()));
+        platform::DataSet dados("valores");
+        dados.fieldDefs().add("V", platform::FieldType::Currency);
+        dados.open();
+        const ResultadoImportacao result = ImportaLinhas(dados, f.rows, {"V"});
+        dados.first();
+        qsizetype refused = 0;
+        for (qsizetype i = 0; i < qsizetype(f.cases.size()); ++i) {
+            const CurrencyEdge& c = f.cases[size_t(i)];
+            SCOPED_TRACE(c.input.toString().toStdString());
+            if (c.units) {
+                ASSERT_FALSE(dados.eof());
+                EXPECT_EQ(dados.fieldByName("V").asCurrencyUnits(), *c.units);
+                dados.next();
+            } else {
+                ASSERT_LT(refused, result.Erros.size());
+                const QString error = result.Erros[refused++];
+                EXPECT_TRUE(error.startsWith(QStringLiteral("Linha %1: ").arg(i + 1)))
+                    << error.toStdString();
+                EXPECT_THAT(error.toStdString(), testing::HasSubstr(testsupport::kCurrencyRange));
+            }
+        }
+        EXPECT_TRUE(dados.eof());
+        EXPECT_EQ(refused, result.Erros.size());
+    }
 }
 
 TEST_F(HostileSpreadsheet, Excel97WorkbooksClaimingHugeTablesAreRefused)
