@@ -142,6 +142,8 @@ for name, text in [
         # 12,000 nested parentheses (24 kB) and a chain of 20,000 terms overflowed the stack.
         ("nesting", "(" * 12000 + "1" + ")" * 12000),
         ("chain", "CODIGO" + "+1" * 19999),
+        # Each "+" of a text copied the text built so far: 166,000 terms took 416 ms a record.
+        ("text-chain", "NOME" + " + 'a'" * 20000),
 ]:
     hostile("expression", name, text)
 
