@@ -193,6 +193,10 @@ hostile("xlsx", "far-rows.xlsx",
         workbook("".join('<row r="%d"/>' % (i * 1048575) for i in range(1, 101))))
 # Empty cells in the column after the last: each row padded to 18,277 cells, 6 GB and more.
 hostile("xlsx", "far-columns.xlsx", workbook('<row><c r="ZZZ1"/></row>' * 10000))
+# A filled cell after 99 empty ones in each of 41,529 rows: 4,194,429 cells from 4 kB, once
+# read whole (each filled cell could bring 8 empty ones, beyond 4,194,304); now refused at
+# the import's limit of cells.
+hostile("xlsx", "cells-past-the-limit.xlsx", workbook('<row><c r="CV1"><v>1</v></c></row>' * 41529))
 
 # ---- .xls
 

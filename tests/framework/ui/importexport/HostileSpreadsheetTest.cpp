@@ -115,19 +115,64 @@ TEST_F(HostileSpreadsheet, TheLastRowAndColumnOfASheetAreReadAndNothingBeyond)
                 testing::HasSubstr("a coluna 18278 está fora da planilha"));
 }
 
-TEST_F(HostileSpreadsheet, EmptyCellsBeforeFilledOnesStayProportionalToTheFilledOnes)
+// An import takes at most 4,194,304 cells (rows x columns read: each row's cells up to its
+// last filled one, the empty ones included, and one a row), counted as the sheet's part is
+// read: a small file that describes more is refused naming the limit, before the rest of its
+// part is inflated. Sheets within it are read whole. (Files of millions of filled cells, the
+// same rule at a cost a test should not take, are measured in bench/readers.)
+TEST_F(HostileSpreadsheet, AnImportTakesNoMoreCellsThanItsLimit)
 {
-    // One filled cell in the last column of each row: 300 rows would be 4,915,200 cells.
-    EXPECT_THAT(refusal(xlsx(QByteArray("<row><c r=\"XFD1\"><v>1</v></c></row>").repeated(300))),
-                testing::HasSubstr("linhas e células vazias demais"));
-    // A sparse sheet of normal size is read whole: columns A and Z of 20,000 rows.
-    const QList<QVariantList> linhas = LePlanilhaXlsx(
-        xlsx(QByteArray("<row><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"Z1\"><v>2</v></c></row>")
-                 .repeated(20'000),
-             "<sst><si><t>nome</t></si></sst>"));
-    ASSERT_EQ(linhas.size(), 20'000);
-    EXPECT_EQ(linhas.last().size(), 26);
-    EXPECT_EQ(linhas.last().first(), "nome");
+    using testsupport::RepeatedPart;
+    const QByteArray head = sheetOf("").replace("</sheetData></worksheet>", "");
+    const QByteArray tail = "</sheetData></worksheet>";
+    const auto rows = [&](const QByteArray& row, qint64 count) {
+        return RepeatedPart{head, row, count, tail};
+    };
+    const QByteArray farCell = "<row><c r=\"CV1\"><v>1</v></c></row>";  // after 99 empty ones
+    const struct {
+        const char* name;
+        RepeatedPart part;
+        qint64 rowsRead;  // -1: refused naming the limit
+        qint64 lastRowCells;
+    } cases[] = {
+        // Once each filled cell could bring 8 empty ones, beyond 4,194,304.
+        {"filled cells after empty ones, in rows past the limit", rows(farCell, 41'529), -1, 0},
+        // Once refused for its size as if the sheet were missing; now its first megabyte is
+        // read, not its 272 MB.
+        {"rows past the limit, then a part larger than any read",
+         {head + farCell.repeated(41'529), QByteArray(65'536, ' '), 4'150, tail},
+         -1,
+         0},
+        {"one filled cell in the last column of each row",
+         rows("<row><c r=\"XFD1\"><v>1</v></c></row>", 300), -1, 0},
+        {"rows up to the limit", rows("<row><c r=\"AMI1\"><v>1</v></c></row>", 4'096), 4'096,
+         1'023},
+        {"a sparse sheet of normal size",
+         rows("<row><c r=\"A1\"><v>0</v></c><c r=\"Z1\"><v>1</v></c></row>", 20'000), 20'000, 26},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("f%1.xlsx").arg(++files));
+        ASSERT_TRUE(testsupport::writeXlsx(path, c.part, {}, true));
+        if (c.rowsRead < 0) {
+            EXPECT_THAT(refusal(path), testing::HasSubstr("passa do limite de 4.194.304 células "
+                                                          "(linhas x colunas lidas)"));
+            continue;
+        }
+        const QList<QVariantList> linhas = LePlanilhaXlsx(path);
+        ASSERT_EQ(linhas.size(), c.rowsRead);
+        EXPECT_EQ(linhas.last().size(), c.lastRowCells);
+        EXPECT_EQ(linhas.last().last(), 1.0);
+    }
+
+    // A delimited text is held to the same limit: 4 MB of delimiters are as many values.
+    try {
+        LeTextoDelimitado(QByteArray(4'194'304, ';'), u';');
+        ADD_FAILURE() << "read";
+    } catch (const Exception& e) {
+        EXPECT_THAT(e.message().toStdString(),
+                    testing::HasSubstr("passa do limite de 4.194.304 células"));
+    }
 }
 
 TEST_F(HostileSpreadsheet, NumbersBeyondTheDatesAreRefusedForDateFields)
