@@ -114,6 +114,9 @@ write("ini", "no-sections.ini", "a=1\nlinha sem igual\n[\n]=\n")
 # began with a byte-order mark was written as a line a fresh reader took the mark off: the
 # value was not read back, and "\ufeff[Outra" wrote a new section "Outra=1".
 write("ini", "written-key", "[S]\r\nk=1\r\n\0nova = valor\0s")
+# A section given with blanks around it, as a caller may: it was written, and read back
+# only by its trimmed name.
+write("ini", "section-with-blanks", "[S]\r\nk=1\x12\n\0n=1\x12\n\0nova = val=1\r\n")
 hostile("ini", "bom-key", "\0\r\ufeff=...")
 hostile("ini", "bom-bracket-key", "[S]\na=1\n\0\ufeff[Outra=1")
 

@@ -235,7 +235,8 @@ QString IniFile::ReadString(const QString& section, const QString& ident,
 {
     std::lock_guard lock(mutex_);
     load();
-    const qsizetype key = findKey(content_, findSection(content_, section), ident.trimmed());
+    const qsizetype key =
+        findKey(content_, findSection(content_, section.trimmed()), ident.trimmed());
     return key < 0 ? defaultValue : content_.lines[key].value;
 }
 

@@ -218,7 +218,7 @@ TEST_F(IniFileTest, AWriteReadsBackAsWrittenOrIsRefused)
         {"S", "\r" + bom, "...", {"[S]", "k=1", bom + "=...", "[T]", "m=2"}},
         {"S", bom + ";x", "1", {"[S]", "k=1", bom + ";x=1", "[T]", "m=2"}},
         {bom + "S", "k", "2", {"[S]", "k=1", "[T]", "m=2", "[" + bom + "S]", "k=2"}},
-        {"t", "M", " 3 ", {"[S]", "k=1", "[T]", "m=3"}},
+        {" t\r\n", "M", " 3 ", {"[S]", "k=1", "[T]", "m=3"}},
         {"S", "k" + lone, "1", {}},
         {"S", "k", "1" + lone, {}},
         {lone, "k", "1", {}},
@@ -236,10 +236,12 @@ TEST_F(IniFileTest, AWriteReadsBackAsWrittenOrIsRefused)
         }
         EXPECT_EQ(refused, c.after.isEmpty())
             << c.section.toStdString() << "/" << c.key.toStdString();
-        if (refused)
+        if (refused) {
             EXPECT_EQ(bytes(), original);
-        else
+        } else {
             EXPECT_EQ(contentsOf(path()), c.after);
+            EXPECT_EQ(IniFile(path()).ReadString(c.section, c.key, "?"), c.value.trimmed());
+        }
     }
 }
 
