@@ -24,6 +24,15 @@ struct TextCase {
     QString displayFormat;
 };
 
+// The amount field "V" of `ds`, opened with one record being inserted.
+Field& newAmount(DataSet& ds)
+{
+    ds.fieldDefs().add("V", FieldType::Currency);
+    ds.open();
+    ds.append();
+    return ds.fieldByName("V");
+}
+
 }  // namespace
 
 TEST(Field, TextsReadAndWriteTheWayTheSystemWritesThem)
@@ -66,10 +75,7 @@ TEST(Field, TextsReadAndWriteTheWayTheSystemWritesThem)
 TEST(Field, CurrencyIsExactInTenThousandths)
 {
     DataSet ds("t");
-    ds.fieldDefs().add("V", FieldType::Currency);
-    ds.open();
-    ds.append();
-    Field& v = ds.fieldByName("V");
+    Field& v = newAmount(ds);
     v.setAsFloat(0.1);
     EXPECT_EQ(v.asCurrencyUnits(), 1000);
     v.setAsFloat(2.345);  // below 2.345 as a double; still 23450 units
@@ -91,10 +97,7 @@ TEST(Field, CurrencyIsExactInTenThousandths)
 TEST(Field, CurrencyTakesTheWholeRangeOfItsType)
 {
     DataSet ds("t");
-    ds.fieldDefs().add("V", FieldType::Currency);
-    ds.open();
-    ds.append();
-    Field& v = ds.fieldByName("V");
+    Field& v = newAmount(ds);
     auto cases = testsupport::currencyEdgeTexts();
     for (const auto& other : testsupport::currencyEdgeOthers())
         cases.push_back(other);
