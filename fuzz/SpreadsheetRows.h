@@ -15,15 +15,13 @@ inline void checkAndImport(const QList<QVariantList>& rows, int lastRow, int las
 {
     using zol::LinhasDePlanilha;
     FUZZ_CHECK(rows.size() <= lastRow);
-    qint64 entries = rows.size(), filled = 0;
+    qint64 entries = rows.size();
     for (const QVariantList& row : rows) {
         FUZZ_CHECK(row.size() <= lastColumn);
+        FUZZ_CHECK(row.isEmpty() || row.last().isValid());
         entries += row.size();
-        for (const QVariant& value : row)
-            filled += value.isValid() ? 1 : 0;
     }
-    FUZZ_CHECK(entries <=
-               LinhasDePlanilha::kFolga + LinhasDePlanilha::kPorCelulaPreenchida * filled);
+    FUZZ_CHECK(entries <= LinhasDePlanilha::kLimiteDeCelulas);
 
     using platform::FieldType;
     platform::DataSet ds(QStringLiteral("imported"));

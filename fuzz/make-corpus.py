@@ -110,6 +110,15 @@ write("messages", "json-array", '["1, 2, 3", 3, "arquivo.txt"]')
 write("ini", "settings.ini", "\ufeff[Mensageria]\r\nHost = 127.0.0.1\r\nPorta=0x75B\r\n; comentário\r\n"
                              "Ativo=true\r\n[mensageria]\r\nHost=ignorado\r\n\r\n[Outra]\r\nchave==valor=\r\n")
 write("ini", "no-sections.ini", "a=1\nlinha sem igual\n[\n]=\n")
+# After a zero byte, the "key=value" written (and after another, its section). A key that
+# began with a byte-order mark was written as a line a fresh reader took the mark off: the
+# value was not read back, and "\ufeff[Outra" wrote a new section "Outra=1".
+write("ini", "written-key", "[S]\r\nk=1\r\n\0nova = valor\0s")
+# A section given with blanks around it, as a caller may: it was written, and read back
+# only by its trimmed name.
+write("ini", "section-with-blanks", "[S]\r\nk=1\x12\n\0n=1\x12\n\0nova = val=1\r\n")
+hostile("ini", "bom-key", "\0\r\ufeff=...")
+hostile("ini", "bom-bracket-key", "[S]\na=1\n\0\ufeff[Outra=1")
 
 # ---- Filter and aggregate expressions (fields: CODIGO GRANDE NOME SALDO VALOR NASC QUANDO
 # ATIVO OBS)
@@ -136,6 +145,8 @@ for name, text in [
         # 12,000 nested parentheses (24 kB) and a chain of 20,000 terms overflowed the stack.
         ("nesting", "(" * 12000 + "1" + ")" * 12000),
         ("chain", "CODIGO" + "+1" * 19999),
+        # Each "+" of a text copied the text built so far: 166,000 terms took 416 ms a record.
+        ("text-chain", "NOME" + " + 'a'" * 20000),
 ]:
     hostile("expression", name, text)
 
@@ -185,6 +196,10 @@ hostile("xlsx", "far-rows.xlsx",
         workbook("".join('<row r="%d"/>' % (i * 1048575) for i in range(1, 101))))
 # Empty cells in the column after the last: each row padded to 18,277 cells, 6 GB and more.
 hostile("xlsx", "far-columns.xlsx", workbook('<row><c r="ZZZ1"/></row>' * 10000))
+# A filled cell after 99 empty ones in each of 41,529 rows: 4,194,429 cells from 4 kB, once
+# read whole (each filled cell could bring 8 empty ones, beyond 4,194,304); now refused at
+# the import's limit of cells.
+hostile("xlsx", "cells-past-the-limit.xlsx", workbook('<row><c r="CV1"><v>1</v></c></row>' * 41529))
 
 # ---- .xls
 

@@ -121,16 +121,42 @@ void readSheet(const QString& path)
     }
 }
 
-// A dataset of 1,000 records for the expressions.
-std::unique_ptr<platform::DataSet> records()
+// A dataset of records for the expressions.
+std::unique_ptr<platform::DataSet> records(int count = 1000)
 {
     auto ds = std::make_unique<platform::DataSet>(QStringLiteral("records"));
     ds->fieldDefs().add(QStringLiteral("CODIGO"), platform::FieldType::Integer);
     ds->fieldDefs().add(QStringLiteral("NOME"), platform::FieldType::String, 30);
     ds->open();
-    for (int i = 0; i < 1000; ++i)
+    for (int i = 0; i < count; ++i)
         ds->appendRecord({i, QStringLiteral("Nome %1").arg(i)});
     return ds;
+}
+
+// "A" for column 1, "AB" for 28.
+QByteArray columnName(int column)
+{
+    QByteArray name;
+    for (; column > 0; column = (column - 1) / 26)
+        name.prepend(char('A' + (column - 1) % 26));
+    return name;
+}
+
+// A sheet of `rows` rows, each `row`, written as it is compressed: files of millions of
+// cells that take a few hundred kilobytes.
+QString repeatedSheet(const QTemporaryDir& folder, const char* name, const QByteArray& row,
+                      qint64 rows)
+{
+    const QString path = folder.filePath(QLatin1String(name));
+    if (!testsupport::writeXlsx(
+            path,
+            testsupport::RepeatedPart{
+                "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                "<sheetData>",
+                row, rows, "</sheetData></worksheet>"},
+            {}, true))
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
 }
 
 // Compiled, and tested on every record.
@@ -235,12 +261,32 @@ int main(int argc, char** argv)
                            "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/"
                            "2006/main\"><sheetData>" +
                                rows + "</sheetData></worksheet>");
+    // The same sheet, 200,000 rows: a large file as a user imports it, for its memory a cell.
+    QByteArray row = "<row>";
+    for (int c = 0; c < 10; ++c)
+        row += "<c><v>" + QByteArray::number(1000 + c) + "</v></c>";
+    const QString large = repeatedSheet(folder, "large.xlsx", row + "</row>", 200'000);
+    // Parts of about 256 MB: 16.4 million filled cells; 10.6 million filled cells, each after
+    // 7 empty ones (85 million cells).
+    const QString filled =
+        repeatedSheet(folder, "filled.xlsx",
+                      "<row>" + QByteArray("<c><v>1</v></c>").repeated(1000) + "</row>", 16'400);
+    QByteArray sparse = "<row>";
+    for (int c = 8; c <= 8000; c += 8)
+        sparse += "<c r=\"" + columnName(c) + "1\"><v>1</v></c>";
+    const QString padded = repeatedSheet(folder, "padded.xlsx", sparse + "</row>", 10'600);
+
     std::shared_ptr<platform::DataSet> ds = records();
     QString either = QStringLiteral("CODIGO = -1");
     for (int i = 2; i <= 2500; ++i)
         either += QStringLiteral(" OR CODIGO = %1").arg(i * 7);
     const QString nesting = QString::fromLatin1(corpusBytes("hostile/expression/nesting"));
     const QString chain = QString::fromLatin1(corpusBytes("hostile/expression/chain"));
+    // Text chains of 16,600 and 166,000 terms (the latter just under the 1,000,000 characters
+    // a filter may have), on 100 records: their time a term should stay the same.
+    std::shared_ptr<platform::DataSet> ds100 = records(100);
+    const QString texts = QStringLiteral("NOME") + QStringLiteral(" + 'a'").repeated(16'600);
+    const QString longTexts = QStringLiteral("NOME") + QStringLiteral(" + 'a'").repeated(166'000);
 
     const std::vector<Case> cases = {
         {"RTF, read and plain text", "letter of 40 x 5 table", letter.size(),
@@ -264,6 +310,12 @@ int main(int argc, char** argv)
         {".xlsx import", "10,000 far empty cells (hostile)",
          corpusBytes("hostile/xlsx/far-columns.xlsx").size(),
          [&] { readSheet(corpus("hostile/xlsx/far-columns.xlsx")); }},
+        {".xlsx import", "200,000 rows x 10 columns", QFileInfo(large).size(),
+         [&] { readSheet(large); }},
+        {".xlsx import", "16.4 million filled cells (hostile)", QFileInfo(filled).size(),
+         [&] { readSheet(filled); }},
+        {".xlsx import", "10.6 million cells after 7 empty (hostile)", QFileInfo(padded).size(),
+         [&] { readSheet(padded); }},
         {".xls import", "two sheets of a few rows", corpusBytes("corpus/xls/clientes.xls").size(),
          [&] { readSheet(corpus("corpus/xls/clientes.xls")); }},
         {".xls import", "536 million strings claimed (hostile)",
@@ -274,9 +326,14 @@ int main(int argc, char** argv)
          [&] { filter(*ds, nesting); }},
         {"filter on 1,000 records", "20,000-term sum (hostile)", chain.size(),
          [&] { filter(*ds, chain); }},
+        {"filter on 100 records", "16,600-term text chain", texts.size(),
+         [&] { filter(*ds100, texts); }},
+        {"filter on 100 records", "166,000-term text chain (hostile)", longTexts.size(),
+         [&] { filter(*ds100, longTexts); }},
     };
 
     std::printf("%-26s %-40s %10s %12s %12s\n", "reader", "input", "bytes", "time", "peak MB");
+    std::fflush(stdout);
     for (const Case& c : cases) {
         if (!only.isEmpty() && !QString::fromLatin1(c.input).contains(only) &&
             !QString::fromLatin1(c.reader).contains(only))

@@ -310,9 +310,35 @@ Value applyOp(BinaryNode::Op op, const Value& l, const Node& right, const EvalCo
 Value BinaryNode::eval(const EvalContext& context) const
 {
     Value result = children[0]->eval(context);
-    for (size_t i = 0; i < ops.size(); ++i)
-        result = applyOp(ops[i], result, *children[i + 1], context);
+    for (size_t i = 0; i < ops.size(); ++i) {
+        if (ops[i] == Add && isLiteralText(result))
+            i = appendTexts(result, i, context) - 1;
+        else
+            result = applyOp(ops[i], result, *children[i + 1], context);
+    }
     return result;
+}
+
+bool BinaryNode::isLiteralText(const Value& value)
+{
+    return !value.fromField && value.data.typeId() == QMetaType::QString;
+}
+
+size_t BinaryNode::appendTexts(Value& text, size_t i, const EvalContext& context) const
+{
+    // A text plus anything is that text followed by the other's: a run of "+" grows the one
+    // text in place, where a new text at every step would copy the whole chain so far.
+    QString built = std::move(*static_cast<QString*>(text.data.data()));
+    for (; i < ops.size() && ops[i] == Add; ++i) {
+        const Value term = children[i + 1]->eval(context);
+        if (term.isNull()) {
+            text = null();
+            return i + 1;
+        }
+        built += toText(term);
+    }
+    text.data = std::move(built);
+    return i;
 }
 
 Value IsNullNode::eval(const EvalContext& context) const

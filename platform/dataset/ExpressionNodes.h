@@ -60,6 +60,12 @@ struct BinaryNode : Node {
     enum Op { And, Or, Eq, Ne, Lt, Le, Gt, Ge, Add, Sub, Mul, Div };
     std::vector<Op> ops;
     Value eval(const EvalContext& context) const override;
+
+private:
+    static bool isLiteralText(const Value& value);
+    // Adds the terms from ops[i] on while the chain adds, onto `text`, a literal text (null
+    // once a term is null); the index of the first op not taken.
+    size_t appendTexts(Value& text, size_t i, const EvalContext& context) const;
 };
 
 struct IsNullNode : Node {

@@ -139,6 +139,8 @@ QVariant Field::value() const
 QVariant Field::storedFrom(const QVariant& value) const
 {
     const auto stored = fieldvalue::toStored(type_, value);
+    if (!stored && type_ == FieldType::Currency)
+        fail(QStringLiteral("Campo '%1': %2").arg(displayName(), fieldvalue::currencyError(value)));
     if (!stored)
         fail(QStringLiteral("'%1' is not a valid value for field '%2' of type %3")
                  .arg(value.toString(), displayName(), fieldTypeName(type_)));

@@ -15,7 +15,7 @@ namespace platform::fieldvalue {
 //   integers (SmallInt .. AutoInc)          qlonglong
 //   Boolean                                 bool
 //   Float                                   double
-//   Currency                                qlonglong ten-thousandths
+//   Currency                                qlonglong ten-thousandths, the whole range
 //   Date, Time, DateTime                    double, a TDateTime (Date has no fraction,
 //                                           Time no integral part)
 //   Adt, Reference                          what the driver gave
@@ -31,7 +31,15 @@ inline constexpr qint64 kCurrencyScale = Currency::kScale;
 std::optional<QVariant> toStored(FieldType type, const QVariant& value);
 
 // The fast path for values read from a query: the driver already gives the right C++ type.
+// An amount a Currency field cannot hold throws DataSetError (currencyError) instead of
+// reading as null.
 QVariant fromDriver(FieldType type, const QVariant& value);
+
+// Why toStored() gives nothing for a Currency field: a number beyond the type's range
+// (-922337203685477,5808 to 922337203685477,5807, named in the message) or no number.
+// Within the range, whole numbers and number texts are exact to the ten-thousandth; a text's
+// fifth decimal and beyond round half away from zero.
+QString currencyError(const QVariant& value);
 
 // The typed value handed to a driver when binding (QDate, QTime, QDateTime, qlonglong,
 // double, QString, QByteArray, bool); a null becomes a typed null of the same kind.

@@ -31,6 +31,9 @@ void Param::store(FieldType type, const QVariant& value)
         return;
     }
     const auto stored = fieldvalue::toStored(type, value);
+    if (!stored && type == FieldType::Currency)
+        throw DataSetError(
+            QStringLiteral("Parâmetro '%1': %2").arg(name_, fieldvalue::currencyError(value)));
     if (!stored || !stored->isValid())
         throw DataSetError(QStringLiteral("'%1' is not a valid value for parameter '%2' of type %3")
                                .arg(value.toString(), name_, fieldTypeName(type)));

@@ -91,8 +91,14 @@ void SqlCursor::open(const Params& params)
     close();
     const ParsedStatement parsed = parseStatement(sql_);
     const auto run = [&] {
-        query_ = QSqlQuery(sqldriver::openDatabase(connectionName_));
+        const QSqlDatabase db = sqldriver::openDatabase(connectionName_);
+        query_ = QSqlQuery(db);
         query_.setForwardOnly(true);
+        // Decimals as texts, as the database writes them: an amount of the currency type's
+        // whole range is exact only so. Firebird's driver (Qt 6.4) makes a real of them first
+        // and writes that real's shortest text, which keeps less than the real: it gives reals.
+        if (sqldriver::engineOf(db) != sqldriver::Engine::Firebird)
+            query_.setNumericalPrecisionPolicy(QSql::HighPrecision);
         return prepareBound(query_, parsed, params) && query_.exec();
     };
     if (!run()) {
@@ -172,9 +178,15 @@ int SqlCursor::fetch(RowStore& store, const std::vector<int>& slotOfColumn,
         std::vector<QVariant> values(width);
         for (int c = 0; c < columns; ++c) {
             const int slot = slotOfColumn[size_t(c)];
-            if (slot >= 0)
+            if (slot < 0)
+                continue;
+            try {
                 values[size_t(slot)] =
                     fieldvalue::fromDriver(slotTypes[size_t(slot)], query_.value(c));
+            } catch (const DataSetError& e) {
+                throw DataSetError(QStringLiteral("Coluna '%1': %2")
+                                       .arg(query_.record().fieldName(c), e.message()));
+            }
         }
         store.appendFetched(std::move(values));
         ++read;

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -122,25 +123,65 @@ void IniFile::load() const
     for (QByteArray& raw : raws) {
         if (raw.endsWith('\r'))
             raw.chop(1);
-        Line line{raw};
-        const QString text = QString::fromUtf8(raw).trimmed();
-        if (text.startsWith(QLatin1Char('['))) {
-            const qsizetype close = text.indexOf(QLatin1Char(']'));
-            line.kind = Line::Section;
-            line.name = text.mid(1, close < 0 ? -1 : close - 1).trimmed();
-        } else if (!text.startsWith(QLatin1Char(';'))) {
-            const qsizetype equals = text.indexOf(QLatin1Char('='));
-            if (equals > 0) {
-                line.kind = Line::Key;
-                line.name = text.left(equals).trimmed();
-                line.value = text.mid(equals + 1).trimmed();
-            }
-        }
-        content.lines.append(std::move(line));
+        content.lines.append(parseLine(std::move(raw)));
     }
     content_ = std::move(content);
     loaded_ = true;
     loadedSignature_ = current;
+}
+
+IniFile::Line IniFile::parseLine(QByteArray raw)
+{
+    // Only the file's first bytes may be a byte-order mark: one that begins a later line is a
+    // character of that line, as it is to other programs reading the file.
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
+                                                       QStringConverter::Flag::ConvertInitialBom);
+    const QString text = QString(decoder.decode(raw)).trimmed();
+    Line line{std::move(raw)};
+    if (text.startsWith(QLatin1Char('['))) {
+        const qsizetype close = text.indexOf(QLatin1Char(']'));
+        line.kind = Line::Section;
+        line.name = text.mid(1, close < 0 ? -1 : close - 1).trimmed();
+    } else if (!text.startsWith(QLatin1Char(';'))) {
+        const qsizetype equals = text.indexOf(QLatin1Char('='));
+        if (equals > 0) {
+            line.kind = Line::Key;
+            line.name = text.left(equals).trimmed();
+            line.value = text.mid(equals + 1).trimmed();
+        }
+    }
+    return line;
+}
+
+IniFile::Line IniFile::sectionLine(const QString& name) const
+{
+    Line line = parseLine((QLatin1Char('[') + name + QLatin1Char(']')).toUtf8());
+    if (name.isEmpty() || hasLineBreakOrNul(name) || line.kind != Line::Section ||
+        line.name != name)
+        throw IniFileError(QStringLiteral("Nome de seção inválido \"%1\" para o arquivo \"%2\"")
+                               .arg(name, fileName_)
+                               .toStdString());
+    return line;
+}
+
+IniFile::Line IniFile::keyLine(const QString& name, const QString& value) const
+{
+    if (hasLineBreakOrNul(value))
+        throw IniFileError(
+            QStringLiteral("O valor da chave \"%1\" não pode ter quebras de linha (arquivo \"%2\")")
+                .arg(name, fileName_)
+                .toStdString());
+    Line line = parseLine((name + QLatin1Char('=') + value).toUtf8());
+    if (name.isEmpty() || hasLineBreakOrNul(name) || line.kind != Line::Key || line.name != name)
+        throw IniFileError(QStringLiteral("Nome de chave inválido \"%1\" para o arquivo \"%2\"")
+                               .arg(name, fileName_)
+                               .toStdString());
+    if (line.value != value)
+        throw IniFileError(QStringLiteral("O valor da chave \"%1\" não seria lido como foi escrito "
+                                          "(arquivo \"%2\")")
+                               .arg(name, fileName_)
+                               .toStdString());
+    return line;
 }
 
 void IniFile::save(const Content& content)
@@ -194,7 +235,8 @@ QString IniFile::ReadString(const QString& section, const QString& ident,
 {
     std::lock_guard lock(mutex_);
     load();
-    const qsizetype key = findKey(content_, findSection(content_, section), ident.trimmed());
+    const qsizetype key =
+        findKey(content_, findSection(content_, section.trimmed()), ident.trimmed());
     return key < 0 ? defaultValue : content_.lines[key].value;
 }
 
@@ -217,51 +259,32 @@ bool IniFile::ReadBool(const QString& section, const QString& ident, bool defaul
 
 void IniFile::WriteString(const QString& section, const QString& ident, const QString& value)
 {
+    // A line is written only as a fresh reader reads it back: a name or value that would read
+    // as something else, or change the file's structure, is refused and nothing is written.
     const QString sectionName = section.trimmed();
     const QString key = ident.trimmed();
-    // A name or value that would change the file's structure is refused rather than
-    // written as something else.
-    if (sectionName.isEmpty() || sectionName.contains(QLatin1Char(']')) ||
-        hasLineBreakOrNul(sectionName))
-        throw IniFileError(QStringLiteral("Nome de seção inválido \"%1\" para o arquivo \"%2\"")
-                               .arg(section, fileName_)
-                               .toStdString());
-    if (key.isEmpty() || key.contains(QLatin1Char('=')) || key.startsWith(QLatin1Char('[')) ||
-        key.startsWith(QLatin1Char(';')) || hasLineBreakOrNul(key))
-        throw IniFileError(QStringLiteral("Nome de chave inválido \"%1\" para o arquivo \"%2\"")
-                               .arg(ident, fileName_)
-                               .toStdString());
-    if (hasLineBreakOrNul(value))
-        throw IniFileError(
-            QStringLiteral("O valor da chave \"%1\" não pode ter quebras de linha (arquivo \"%2\")")
-                .arg(key, fileName_)
-                .toStdString());
+    const QString trimmedValue = value.trimmed();
+    sectionLine(sectionName);
+    keyLine(key, trimmedValue);
 
     std::lock_guard lock(mutex_);
     load();
     Content content = content_;
-    const QString trimmedValue = value.trimmed();
-    const qsizetype sectionLine = findSection(content, sectionName);
-    const qsizetype keyLine = findKey(content, sectionLine, key);
-    if (keyLine >= 0) {
-        Line& line = content.lines[keyLine];
-        line.raw = (line.name + QLatin1Char('=') + trimmedValue).toUtf8();
-        line.value = trimmedValue;
+    const qsizetype sectionAt = findSection(content, sectionName);
+    const qsizetype keyAt = findKey(content, sectionAt, key);
+    if (keyAt >= 0) {
+        content.lines[keyAt] = keyLine(content.lines[keyAt].name, trimmedValue);
+    } else if (sectionAt >= 0) {
+        qsizetype at = sectionAt + 1;
+        for (qsizetype k = at; k < sectionEnd(content, sectionAt); ++k)
+            if (content.lines[k].kind == Line::Key)
+                at = k + 1;
+        content.lines.insert(at, keyLine(key, trimmedValue));
     } else {
-        Line line{(key + QLatin1Char('=') + trimmedValue).toUtf8(), Line::Key, key, trimmedValue};
-        if (sectionLine >= 0) {
-            qsizetype at = sectionLine + 1;
-            for (qsizetype k = at; k < sectionEnd(content, sectionLine); ++k)
-                if (content.lines[k].kind == Line::Key)
-                    at = k + 1;
-            content.lines.insert(at, std::move(line));
-        } else {
-            if (!content.lines.isEmpty() && !content.lines.last().raw.trimmed().isEmpty())
-                content.lines.append(Line{});
-            content.lines.append(Line{(QLatin1Char('[') + sectionName + QLatin1Char(']')).toUtf8(),
-                                      Line::Section, sectionName, QString()});
-            content.lines.append(std::move(line));
-        }
+        if (!content.lines.isEmpty() && !content.lines.last().raw.trimmed().isEmpty())
+            content.lines.append(Line{});
+        content.lines.append(sectionLine(sectionName));
+        content.lines.append(keyLine(key, trimmedValue));
     }
     save(content);
 }

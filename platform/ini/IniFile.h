@@ -21,7 +21,11 @@ public:
 // - file order, comments and lines we do not understand are kept byte for byte;
 // - a value is everything after the first "=", blanks around it trimmed, no quotes or
 //   escapes interpreted (";x" and "a=b" are values);
-// - the file is UTF-8 (a leading byte-order mark is accepted);
+// - the file is UTF-8 (a byte-order mark at its start is accepted; one that begins a later
+//   line is a character of that line);
+// - a write is made only as a fresh reader reads it back: a section, key or value that would
+//   read as something else, or change the file's structure, is refused (IniFileError) and
+//   the file is left as it was;
 // - every write goes to the file at once, through a temporary file renamed over it, so a
 //   failed write leaves the previous file whole.
 // A missing file reads as empty. Reads see changes made by other programs. Thread-safe.
@@ -71,6 +75,13 @@ private:
         bool operator==(const Signature&) const = default;
     };
     Signature signature() const;
+
+    // A line as a fresh reader of the file reads it.
+    static Line parseLine(QByteArray raw);
+    // The line written for a section or a key, checked to read back as the same name and
+    // value; IniFileError when it would not.
+    Line sectionLine(const QString& name) const;
+    Line keyLine(const QString& name, const QString& value) const;
 
     void load() const;  // with mutex_ held
     void save(const Content& content);

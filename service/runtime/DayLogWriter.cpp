@@ -42,10 +42,12 @@ QString systemError(int error)
     throw ERegisterLog(what.toStdString());
 }
 
-// What a line holds of the memory while it waits, counted against the bound.
+// What a line holds of the memory while it waits, counted against the bound: its entry and
+// its text.
+constexpr qint64 kEntryBytes = 128;
 qint64 waitingSize(const QString& message)
 {
-    return qint64(sizeof(QChar)) * message.size() + 128;
+    return qint64(sizeof(QChar)) * message.size() + kEntryBytes;
 }
 
 }  // namespace
@@ -53,6 +55,8 @@ qint64 waitingSize(const QString& message)
 struct DayLogWriter::Entry {
     enum class Kind { Line, Flush, Open };
     Entry* next = nullptr;
+    Entry* nextReceived = nullptr;  // of the received-message lines that may still go
+    bool droppedWhileWaiting = false;
     Kind kind = Kind::Line;
     std::shared_ptr<const DayLogSettings> settings;
     DayLogStamp stamp;
@@ -95,8 +99,10 @@ void DayLogWriter::add(std::shared_ptr<const DayLogSettings> settings, const Day
     const qint64 bytes = waitingSize(message);
     const qint64 bound = settings->limits.MaxWaitingBytes;
     const qint64 waiting = waitingBytes_.fetch_add(bytes) + bytes;
-    if (bound > 0 && waiting > bound) {
-        // The disk does not keep up: the line is dropped, and the writer tells how many.
+    // The disk does not keep up: a received message's line is dropped, any other takes the
+    // place of received-message lines still waiting, newest first, or is dropped when they
+    // are too few. The writer tells how many went.
+    if (bound > 0 && waiting > bound && (receivedMessage || !makeRoom(waiting - bound))) {
         waitingBytes_.fetch_sub(bytes);
         dropBound_.store(bound, std::memory_order_relaxed);
         droppedLines_.fetch_add(1);
@@ -108,11 +114,39 @@ void DayLogWriter::add(std::shared_ptr<const DayLogSettings> settings, const Day
     entry->message = std::move(message);
     entry->receivedMessage = receivedMessage;
     entry->bytes = bytes;
+    if (receivedMessage)
+        pushReceived(entry);
     push(entry);
     // The only system call a line may cost its caller: waking a writer that found nothing to
     // do for a whole interval, or one that is far behind.
     if (idle_.load() || (waiting > kHurryBytes && !hurried_.exchange(true)))
         nudge();
+}
+
+bool DayLogWriter::makeRoom(qint64 needed)
+{
+    std::lock_guard lock(takeMutex_);
+    if (receivedBytes_.load() < needed)
+        return false;
+    qint64 freed = 0;
+    while (freed < needed) {
+        // Only this lock's holders take entries off the list; those that add put them on.
+        Entry* newest = receivedToDrop_.load();
+        if (!newest)
+            break;
+        if (!receivedToDrop_.compare_exchange_weak(newest, newest->nextReceived))
+            continue;
+        // Its text goes now; the entry itself stays on the writer's list, which skips it.
+        const qint64 text = newest->bytes - kEntryBytes;
+        newest->message = QString();
+        newest->droppedWhileWaiting = true;
+        newest->bytes = kEntryBytes;
+        receivedBytes_.fetch_sub(text + kEntryBytes);
+        waitingBytes_.fetch_sub(text);
+        droppedLines_.fetch_add(1);
+        freed += text;
+    }
+    return freed >= needed;
 }
 
 void DayLogWriter::push(Entry* entry)
@@ -121,6 +155,17 @@ void DayLogWriter::push(Entry* entry)
     do
         entry->next = newest;
     while (!handedOver_.compare_exchange_weak(newest, entry));
+}
+
+void DayLogWriter::pushReceived(Entry* entry)
+{
+    // Before the entry is on the writer's list, so that the writer never holds one that a
+    // line still waiting to go in could reach.
+    receivedBytes_.fetch_add(entry->bytes);
+    Entry* newest = receivedToDrop_.load();
+    do
+        entry->nextReceived = newest;
+    while (!receivedToDrop_.compare_exchange_weak(newest, entry));
 }
 
 void DayLogWriter::nudge()
@@ -187,7 +232,14 @@ void DayLogWriter::work()
 
 bool DayLogWriter::takeAndWrite()
 {
-    Entry* newestFirst = handedOver_.exchange(nullptr);
+    Entry* newestFirst;
+    {
+        // The lines taken can no longer make room for others: they are being written.
+        std::lock_guard lock(takeMutex_);
+        newestFirst = handedOver_.exchange(nullptr);
+        receivedToDrop_.store(nullptr);
+        receivedBytes_.store(0);
+    }
     const qint64 dropped = droppedLines_.exchange(0);
     if (!newestFirst && dropped == 0)
         return false;
@@ -208,7 +260,8 @@ bool DayLogWriter::takeAndWrite()
         // waits for an answer gets one.
         QString error;
         try {
-            take(*entry);
+            if (!entry->droppedWhileWaiting)
+                take(*entry);
         } catch (const std::exception& e) {
             error = QString::fromUtf8(e.what());
             if (entry->kind == Entry::Kind::Line)

@@ -44,7 +44,10 @@ struct DayLogStamp {
 // interval of the log's clock (the lines' stamps): whether the open file is still the day
 // file, and the free space for received-message lines (LogSpaceGuard). A disk that fails
 // costs lines (LogWriteFailures); a disk that stalls makes lines wait, and beyond
-// LogSpaceLimits::MaxWaitingBytes of them the newest are dropped and counted.
+// LogSpaceLimits::MaxWaitingBytes of them lines are dropped and counted: received-message
+// lines first, the routine traffic. A status, error or any other line takes the place of
+// received-message lines still waiting (the newest go) and is dropped only when there are
+// too few of them left to make room.
 class DayLogWriter {
 public:
     // `echoNotice` shows what the space guard has to say (a stamped line, a warning or good
@@ -68,6 +71,10 @@ private:
     struct Run;
 
     void push(Entry* entry);
+    void pushReceived(Entry* entry);
+    // Drops received-message lines still waiting, newest first, until `needed` bytes are
+    // free; false when those waiting hold fewer.
+    bool makeRoom(qint64 needed);
     void nudge();
     QString waitFor(Entry* request);
     void work();
@@ -87,6 +94,12 @@ private:
 
     // --- shared with the threads that hand lines over ---
     std::atomic<Entry*> handedOver_{nullptr};  // newest first
+    // The received-message lines among them that may still be dropped to make room, newest
+    // first, and their bytes. Taken off only under takeMutex_, which the writer holds to take
+    // the handed-over lines, so that no line it holds can be reached from here.
+    std::atomic<Entry*> receivedToDrop_{nullptr};
+    std::atomic<qint64> receivedBytes_{0};
+    std::mutex takeMutex_;
     std::atomic<qint64> waitingBytes_{0};
     std::atomic<qint64> droppedLines_{0};  // beyond the waiting bound, not yet told
     std::atomic<qint64> dropBound_{0};     // the bound that dropped them

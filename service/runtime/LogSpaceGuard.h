@@ -18,7 +18,8 @@ struct LogSpaceLimits {
     // Free space, and whether the open file is still the day file, are looked at this often.
     std::chrono::milliseconds CheckInterval{1'000};
     std::chrono::milliseconds ReportInterval{60'000};  // reminders and failure reports
-    qint64 MaxWaitingBytes = qint64(64) << 20;         // lines beyond it are dropped; 0: no bound
+    // Lines beyond it are dropped, received-message lines first (DayLogWriter); 0: no bound.
+    qint64 MaxWaitingBytes = qint64(64) << 20;
 };
 
 struct FreeSpace {

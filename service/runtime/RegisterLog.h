@@ -47,7 +47,8 @@ struct TLogFileEntry {
 // writes the lines in the order of the calls, in batches. Writing never fails its caller: a
 // line that cannot be written is dropped and counted (LogWriteFailures), and the log says how
 // many were lost once writing works again. Received-message lines give way when the file
-// system runs short of space (LogSpaceGuard). Flush() waits for what was logged before it.
+// system runs short of space (LogSpaceGuard), and when more lines wait for a stalled disk than
+// the bound allows (DayLogWriter). Flush() waits for what was logged before it.
 //
 // Reach it through i(); the shared pointer keeps the instance alive for a call that is
 // running while another thread frees it with myFree(). Instances that live at the same time
@@ -67,8 +68,9 @@ public:
 
     // Without a folder the line only goes to the echo target.
     void Log(const QString& pMessage, TColor pColor = clBlack);
-    // A line written for a message the router received: left out of the file while the log's
-    // file system is short of space.
+    // A line written for a message the router received, the routine traffic: left out of the
+    // file while the log's file system is short of space, and the first to go when lines
+    // wait for the disk beyond the bound.
     void LogReceivedMessage(const QString& pMessage, TColor pColor = clBlack);
 
     // Waits until the lines logged before the call are written (or lost to a failing disk):

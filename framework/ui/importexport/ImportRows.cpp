@@ -1,5 +1,6 @@
 #include "framework/ui/importexport/ImportRows.h"
 
+#include <QLocale>
 #include <QStringDecoder>
 #include <algorithm>
 
@@ -84,9 +85,11 @@ void LinhasDePlanilha::celula(qint64 linha, qint64 coluna, const QVariant& valor
         throw Exception(QStringLiteral("a coluna %1 está fora da planilha, que vai até a coluna %2")
                             .arg(coluna)
                             .arg(m_ultimaColuna));
-    ++m_preenchidas;
     if (linha > m_linhas.size()) {
         conta(linha - m_linhas.size());
+        // The row before is whole: it keeps no room to grow.
+        if (!m_linhas.isEmpty())
+            m_linhas.last().squeeze();
         m_linhas.resize(linha);
     }
     QVariantList& cells = m_linhas[linha - 1];
@@ -100,17 +103,25 @@ void LinhasDePlanilha::celula(qint64 linha, qint64 coluna, const QVariant& valor
 void LinhasDePlanilha::conta(qint64 quantas)
 {
     m_postas += quantas;
-    if (m_postas > kFolga + kPorCelulaPreenchida * m_preenchidas)
-        throw Exception(
-            QStringLiteral("a planilha tem linhas e células vazias demais antes das preenchidas "
-                           "(mais de %1 para %2 células preenchidas)")
-                .arg(kFolga + kPorCelulaPreenchida * m_preenchidas)
-                .arg(m_preenchidas));
+    if (m_postas > kLimiteDeCelulas)
+        throw Exception(LimiteDeCelulasExcedido());
 }
 
 QList<QVariantList> LinhasDePlanilha::linhas() &&
 {
+    if (!m_linhas.isEmpty())
+        m_linhas.last().squeeze();
+    m_linhas.squeeze();
     return std::move(m_linhas);
+}
+
+QString LimiteDeCelulasExcedido()
+{
+    return QStringLiteral(
+               "o arquivo passa do limite de %1 células (linhas x colunas lidas) que "
+               "uma importação aceita; divida-o em arquivos menores")
+        .arg(QLocale(QLocale::Portuguese, QLocale::Brazil)
+                 .toString(LinhasDePlanilha::kLimiteDeCelulas));
 }
 
 QString TextoDoValor(const QVariant& valor)
@@ -177,13 +188,18 @@ QList<QVariantList> LeTextoDelimitado(const QByteArray& bytes, QChar delimitador
     QVariantList linha;
     QString valor;
     bool aspas = false, temConteudo = false;
+    qint64 lidas = 0;  // values and rows, as a sheet's cells are counted
     auto fechaValor = [&] {
+        if (++lidas > LinhasDePlanilha::kLimiteDeCelulas)
+            throw Exception(QStringLiteral("Não foi possível importar o texto: %1")
+                                .arg(LimiteDeCelulasExcedido()));
         linha << valor;
         valor.clear();
     };
     auto fechaLinha = [&] {
         if (temConteudo || !linha.isEmpty() || !valor.isEmpty()) {
             fechaValor();
+            ++lidas;
             linhas << linha;
         }
         linha.clear();

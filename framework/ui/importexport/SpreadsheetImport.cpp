@@ -3,14 +3,48 @@
 #include <zip.h>
 
 #include <QFile>
-#include <QHash>
+#include <QIODevice>
 #include <QXmlStreamReader>
+#include <memory>
 
 #include "framework/library/Exception.h"
 #include "platform/dataset/DataSet.h"
 
 namespace zol {
 namespace {
+
+// The largest part a workbook may hold, counted as it inflates: parts are XML files of some
+// megabytes; a sheet of the import's limit of cells takes far less.
+constexpr qint64 kMaiorParte = qint64(256) << 20;
+
+// A part of the package, read as it inflates, so that only what the reader has not yet taken
+// is held: never the whole part.
+class Parte : public QIODevice {
+public:
+    explicit Parte(zip_file_t* arquivo) : m_arquivo(arquivo) { open(QIODevice::ReadOnly); }
+    ~Parte() override { zip_fclose(m_arquivo); }
+    bool isSequential() const override { return true; }
+    // The part passed kMaiorParte, or could not be inflated: what was read is not all of it.
+    bool incompleta() const { return m_incompleta; }
+
+protected:
+    qint64 readData(char* dados, qint64 maximo) override
+    {
+        // One byte past the largest part tells that there is more.
+        const qint64 pedidos = std::min(maximo, kMaiorParte + 1 - m_lidos);
+        const zip_int64_t lidos =
+            m_incompleta ? -1 : zip_fread(m_arquivo, dados, zip_uint64_t(pedidos));
+        m_lidos += std::max<zip_int64_t>(lidos, 0);
+        m_incompleta = lidos < 0 || m_lidos > kMaiorParte;
+        return m_incompleta ? -1 : lidos;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    zip_file_t* m_arquivo;
+    qint64 m_lidos = 0;
+    bool m_incompleta = false;
+};
 
 class Pacote {
 public:
@@ -28,23 +62,11 @@ public:
     Pacote& operator=(const Pacote&) = delete;
     bool aberto() const { return m_zip != nullptr; }
 
-    // The entry's bytes; nothing when the workbook lacks it. Parts are small XML files; a
-    // part claiming more than 256 MB is refused rather than read.
-    std::optional<QByteArray> entrada(const QString& nome) const
+    // The entry, to read as it inflates; nothing when the workbook lacks it.
+    std::unique_ptr<Parte> parte(const QString& nome) const
     {
-        zip_stat_t info;
-        if (zip_stat(m_zip, nome.toUtf8().constData(), 0, &info) != 0 ||
-            !(info.valid & ZIP_STAT_SIZE) || info.size > 256u * 1024 * 1024)
-            return std::nullopt;
         zip_file_t* arquivo = zip_fopen(m_zip, nome.toUtf8().constData(), 0);
-        if (!arquivo)
-            return std::nullopt;
-        QByteArray bytes(qsizetype(info.size), Qt::Uninitialized);
-        const zip_int64_t lidos = zip_fread(arquivo, bytes.data(), info.size);
-        zip_fclose(arquivo);
-        if (lidos != zip_int64_t(info.size))
-            return std::nullopt;
-        return bytes;
+        return arquivo ? std::make_unique<Parte>(arquivo) : nullptr;
     }
 
 private:
@@ -56,40 +78,86 @@ Exception erroPlanilha(const QString& arquivo, const QString& motivo)
     return Exception(QStringLiteral("Não foi possível ler a planilha %1: %2").arg(arquivo, motivo));
 }
 
-QStringList textosCompartilhados(const Pacote& pacote)
+// What went wrong with a part once its reader stopped: the part too large (or damaged) for
+// what was read of it, or its XML.
+void confereParte(const QString& arquivo, const Parte& parte, const QXmlStreamReader& xml)
 {
-    QStringList textos;
-    const auto bytes = pacote.entrada(QStringLiteral("xl/sharedStrings.xml"));
-    if (!bytes)
+    if (parte.incompleta())
+        throw erroPlanilha(arquivo, QStringLiteral("uma parte do arquivo passa de %1 MB ou está "
+                                                   "danificada")
+                                        .arg(kMaiorParte >> 20));
+    if (xml.hasError())
+        throw erroPlanilha(arquivo, xml.errorString());
+}
+
+// The shared strings of a workbook, in one text: each cell that shows one takes a copy of its
+// own, and the table costs little more than its texts.
+class TextosCompartilhados {
+public:
+    QString texto(qsizetype indice) const
+    {
+        if (indice < 0 || indice >= m_fins.size())
+            return QString();
+        const qsizetype inicio = indice == 0 ? 0 : m_fins[indice - 1];
+        return m_textos.mid(inicio, m_fins[indice] - inicio);
+    }
+    void acrescenta(const QString& texto)
+    {
+        // More strings than cells an import takes cannot all be shown.
+        if (m_fins.size() >= LinhasDePlanilha::kLimiteDeCelulas)
+            throw Exception(LimiteDeCelulasExcedido());
+        m_textos += texto;
+        m_fins.append(m_textos.size());
+    }
+
+private:
+    QString m_textos;
+    QList<qsizetype> m_fins;  // where each text ends
+};
+
+TextosCompartilhados textosCompartilhados(const Pacote& pacote, const QString& arquivo)
+{
+    TextosCompartilhados textos;
+    const std::unique_ptr<Parte> parte = pacote.parte(QStringLiteral("xl/sharedStrings.xml"));
+    if (!parte)
         return textos;
-    QXmlStreamReader xml(*bytes);
+    QXmlStreamReader xml(parte.get());
     QString atual;
     bool dentro = false;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement() && xml.name() == u"si") {
-            dentro = true;
-            atual.clear();
-        } else if (xml.isStartElement() && xml.name() == u"t" && dentro) {
-            atual += xml.readElementText();
-        } else if (xml.isStartElement() && (xml.name() == u"rPh")) {
-            xml.skipCurrentElement();  // phonetic hints are not part of the text
-        } else if (xml.isEndElement() && xml.name() == u"si") {
-            textos << atual;
-            dentro = false;
+    try {
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == u"si") {
+                dentro = true;
+                atual.clear();
+            } else if (xml.isStartElement() && xml.name() == u"t" && dentro) {
+                atual += xml.readElementText();
+            } else if (xml.isStartElement() && (xml.name() == u"rPh")) {
+                xml.skipCurrentElement();  // phonetic hints are not part of the text
+            } else if (xml.isEndElement() && xml.name() == u"si") {
+                textos.acrescenta(atual);
+                dentro = false;
+            }
         }
+    } catch (const Exception& e) {
+        throw erroPlanilha(arquivo, e.message());
     }
+    // A damaged table of texts leaves the cells that show them empty, as it always did; one
+    // too large is refused.
+    if (parte->incompleta())
+        confereParte(arquivo, *parte, xml);
     return textos;
 }
 
 QString caminhoDaPlanilha(const Pacote& pacote, const QString& arquivo, const QString& nome)
 {
-    const auto livro = pacote.entrada(QStringLiteral("xl/workbook.xml"));
-    const auto relacoes = pacote.entrada(QStringLiteral("xl/_rels/workbook.xml.rels"));
+    const std::unique_ptr<Parte> livro = pacote.parte(QStringLiteral("xl/workbook.xml"));
+    const std::unique_ptr<Parte> relacoes =
+        pacote.parte(QStringLiteral("xl/_rels/workbook.xml.rels"));
     if (!livro || !relacoes)
         throw erroPlanilha(arquivo, QStringLiteral("não é uma pasta de trabalho do Excel (.xlsx)"));
     QString relacao;
-    QXmlStreamReader xml(*livro);
+    QXmlStreamReader xml(livro.get());
     while (!xml.atEnd() && relacao.isEmpty()) {
         xml.readNext();
         if (xml.isStartElement() && xml.name() == u"sheet" &&
@@ -102,9 +170,12 @@ QString caminhoDaPlanilha(const Pacote& pacote, const QString& arquivo, const QS
                 if (atributo.name() == u"id")
                     relacao = atributo.value().toString();
     }
-    if (relacao.isEmpty())
+    if (relacao.isEmpty()) {
+        if (livro->incompleta())
+            confereParte(arquivo, *livro, xml);
         throw erroPlanilha(arquivo, QStringLiteral("a planilha \"%1\" não existe").arg(nome));
-    QXmlStreamReader rels(*relacoes);
+    }
+    QXmlStreamReader rels(relacoes.get());
     while (!rels.atEnd()) {
         rels.readNext();
         if (rels.isStartElement() && rels.name() == u"Relationship" &&
@@ -115,6 +186,8 @@ QString caminhoDaPlanilha(const Pacote& pacote, const QString& arquivo, const QS
             return QStringLiteral("xl/") + alvo;
         }
     }
+    if (relacoes->incompleta())
+        confereParte(arquivo, *relacoes, rels);
     throw erroPlanilha(arquivo, QStringLiteral("a planilha não foi encontrada no arquivo"));
 }
 
@@ -143,14 +216,15 @@ QList<QVariantList> LePlanilhaXlsx(const QString& arquivo, const QString& planil
     const Pacote pacote(arquivo);
     if (!pacote.aberto())
         throw erroPlanilha(arquivo, QStringLiteral("não é uma pasta de trabalho do Excel (.xlsx)"));
-    const QStringList compartilhados = textosCompartilhados(pacote);
-    const auto folha = pacote.entrada(caminhoDaPlanilha(pacote, arquivo, planilha));
+    const TextosCompartilhados compartilhados = textosCompartilhados(pacote, arquivo);
+    const std::unique_ptr<Parte> folha = pacote.parte(caminhoDaPlanilha(pacote, arquivo, planilha));
     if (!folha)
         throw erroPlanilha(arquivo, QStringLiteral("a planilha não foi encontrada no arquivo"));
 
-    // The largest sheet Excel writes: 1,048,576 rows of 16,384 columns (A to XFD).
+    // The largest sheet Excel writes: 1,048,576 rows of 16,384 columns (A to XFD). The cells
+    // are counted against the import's limit as they are read.
     LinhasDePlanilha linhas(1'048'576, 16'384);
-    QXmlStreamReader xml(*folha);
+    QXmlStreamReader xml(folha.get());
     qint64 numeroLinha = 0;    // of the row being read (1-based)
     qint64 proximaColuna = 1;  // of a cell that does not say its own
     try {
@@ -178,10 +252,8 @@ QList<QVariantList> LePlanilhaXlsx(const QString& arquivo, const QString& planil
                 QVariant celula;
                 if (tipo == u"s") {
                     bool ok = false;
-                    const int indice = valor.toInt(&ok);
-                    celula = ok && indice >= 0 && indice < compartilhados.size()
-                                 ? compartilhados[indice]
-                                 : QString();
+                    const qsizetype indice = valor.toLongLong(&ok);
+                    celula = compartilhados.texto(ok ? indice : -1);
                 } else if (tipo == u"inlineStr") {
                     celula = inline_;
                 } else if (tipo == u"str" || tipo == u"e") {
@@ -199,8 +271,7 @@ QList<QVariantList> LePlanilhaXlsx(const QString& arquivo, const QString& planil
     } catch (const Exception& e) {
         throw erroPlanilha(arquivo, e.message());
     }
-    if (xml.hasError())
-        throw erroPlanilha(arquivo, xml.errorString());
+    confereParte(arquivo, *folha, xml);
     return std::move(linhas).linhas();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/dataset/FloatFormat.h"
 #include "platform/dataset/NumericFields.h"
 #include "platform/dataset/TextFields.h"
+#include "tests/support/CurrencyEdges.h"
 #include "tests/support/DataSetTestUtil.h"
 
 using namespace platform;
@@ -22,6 +23,15 @@ struct TextCase {
     QString display;
     QString displayFormat;
 };
+
+// The amount field "V" of `ds`, opened with one record being inserted.
+Field& newAmount(DataSet& ds)
+{
+    ds.fieldDefs().add("V", FieldType::Currency);
+    ds.open();
+    ds.append();
+    return ds.fieldByName("V");
+}
 
 }  // namespace
 
@@ -65,10 +75,7 @@ TEST(Field, TextsReadAndWriteTheWayTheSystemWritesThem)
 TEST(Field, CurrencyIsExactInTenThousandths)
 {
     DataSet ds("t");
-    ds.fieldDefs().add("V", FieldType::Currency);
-    ds.open();
-    ds.append();
-    Field& v = ds.fieldByName("V");
+    Field& v = newAmount(ds);
     v.setAsFloat(0.1);
     EXPECT_EQ(v.asCurrencyUnits(), 1000);
     v.setAsFloat(2.345);  // below 2.345 as a double; still 23450 units
@@ -83,6 +90,33 @@ TEST(Field, CurrencyIsExactInTenThousandths)
     v.setAsCurrencyUnits(123456789012345);
     EXPECT_EQ(v.asString(), "12345678901,2345");
     EXPECT_DOUBLE_EQ(v.value().toDouble(), 12345678901.2345);
+}
+
+// The type's whole range is taken, exact to the ten-thousandth; beyond it, a clear error
+// naming the range, never a null.
+TEST(Field, CurrencyTakesTheWholeRangeOfItsType)
+{
+    DataSet ds("t");
+    Field& v = newAmount(ds);
+    auto cases = testsupport::currencyEdgeTexts();
+    for (const auto& other : testsupport::currencyEdgeOthers())
+        cases.push_back(other);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input.toString().toStdString());
+        v.setAsCurrencyUnits(7);
+        try {
+            v.setValue(c.input);
+            ASSERT_TRUE(c.units.has_value()) << "taken as " << v.asCurrencyUnits();
+            EXPECT_EQ(v.asCurrencyUnits(), *c.units);
+        } catch (const DataSetError& e) {
+            EXPECT_FALSE(c.units.has_value()) << e.what();
+            EXPECT_THAT(e.what(), testing::HasSubstr(testsupport::kCurrencyRange));
+            EXPECT_EQ(v.asCurrencyUnits(), 7);
+        }
+    }
+    v.setAsCurrencyUnits(testsupport::kMostCurrency);
+    EXPECT_EQ(v.asString(), "922337203685477,5807");
+    EXPECT_THROW(v.setValue("1,2,3"), DataSetError);
 }
 
 TEST(Field, DatesAreTDateTimeValues)

@@ -139,6 +139,30 @@ TEST(HostileExpression, LongChainsAreOneLevelDeep)
                 HasSubstr("Expression of 1000001 characters is longer than 1000000"));
 }
 
+// A run of "+" onto a text is built in one pass (bench/readers measures that its time per
+// term stays flat); what it gives stays what each step gives: the text so far followed by
+// the next term's text, null once a term is null, and a number again after another operator.
+TEST(HostileExpression, TextChainsGiveTheWholeText)
+{
+    const struct {
+        QString text;
+        QVariant expected;
+    } cases[] = {
+        {"NOME + 'a' + 'b' + 1 + SALDO", QVariant("Anaab15")},
+        {"1 + 2 + 'x' + 3 + NOME", QVariant("3x3Ana")},
+        {"NOME + 'a' + NOME", QVariant("AnaaAna")},
+        {"'a' + NULL + 'b' + 1", QVariant()},
+        {"'5' + '0' - 1 + 'a'", QVariant("49a")},
+        {"UPPER(NOME) + '-' * 2", QVariant("ANA0")},
+        {"NOME + 'a' = 'Anaa' AND 'x' + 'y' <> 'xy'", QVariant(false)},
+        {"NOME" + repeated(" + 'a'", 166'000), QVariant("Ana" + repeated("a", 166'000))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.left(40).toStdString());
+        EXPECT_EQ(valueOf(c.text), c.expected);
+    }
+}
+
 TEST(HostileExpression, LikeMatchesInTimeOfTextTimesPattern)
 {
     const QString many = repeated("a", 5000);

@@ -3,6 +3,7 @@
 #include "platform/core/DateTime.h"
 #include "platform/dataset/Params.h"
 #include "tests/platform/dataset/SqlTestFixture.h"
+#include "tests/support/CurrencyEdges.h"
 
 using namespace platform;
 using datasettest::SqlTest;
@@ -78,6 +79,45 @@ TEST_P(SqlTest, TypedParametersRoundTrip)
         EXPECT_EQ(select.fieldByName("SALDO").asCurrencyUnits(), 12345600);
         EXPECT_EQ(select.fieldByName("NASC").asString(), "29/02/1980");
         EXPECT_EQ(select.fieldByName("ALTERADO").asString(), "02/01/2026 03:04:05");
+    }
+}
+
+// Amounts of four decimals read from a row keep the currency type's whole range, exact; an
+// amount beyond it (a MariaDB DECIMAL(19,4) holds some) is a clear error naming the column and
+// the range, never a null.
+TEST_P(SqlTest, AmountsAtBothEndsOfTheCurrencyRangeAreReadExactly)
+{
+    if (engineIs(TestDatabase::Engine::Sqlite))
+        GTEST_SKIP() << "SQLite keeps no decimals of a fixed scale";
+    const bool wide = engineIs(TestDatabase::Engine::MariaDb);
+    db->execute(QStringLiteral("CREATE TABLE VALORES (CODIGO INTEGER NOT NULL PRIMARY KEY, V %1)")
+                    .arg(wide ? "DECIMAL(19,4)" : "NUMERIC(18,4)"));
+    Query select("sel");
+    select.setConnectionName(db->connectionName());
+    select.setSql("SELECT V FROM VALORES");
+    int codigo = 0;
+    for (const auto& c : testsupport::currencyEdgeTexts()) {
+        // NUMERIC(18,4) holds no more than the type; Firebird's driver hands it over as a
+        // real (SqlCursor).
+        if (!wide && (!c.units || !c.keptByAReal))
+            continue;
+        const QString literal = c.input.toString().replace(',', '.');
+        SCOPED_TRACE(literal.toStdString());
+        db->execute(QStringLiteral("DELETE FROM VALORES"));
+        db->execute(
+            QStringLiteral("INSERT INTO VALORES VALUES (%1, %2)").arg(++codigo).arg(literal));
+        try {
+            select.open();
+            ASSERT_TRUE(c.units.has_value())
+                << "read as " << select.fieldByName("V").asString().toStdString();
+            EXPECT_EQ(select.fieldByName("V").dataType(), FieldType::Currency);
+            EXPECT_EQ(select.fieldByName("V").asCurrencyUnits(), *c.units);
+        } catch (const DataSetError& e) {
+            EXPECT_FALSE(c.units.has_value()) << e.what();
+            EXPECT_THAT(e.what(), testing::HasSubstr("Coluna 'V': o valor"));
+            EXPECT_THAT(e.what(), testing::HasSubstr(testsupport::kCurrencyRange));
+        }
+        select.close();
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "platform/ini/IniFile.h"
+#include "tests/support/QtPrinters.h"
 
 using namespace platform;
 using ::testing::ElementsAre;
@@ -186,6 +187,62 @@ TEST_F(IniFileTest, WhatWouldChangeTheFileStructureIsRefusedAndNothingIsWritten)
         EXPECT_THROW(ini.WriteString(c.section, c.key, c.value), IniFileError)
             << c.section << "/" << c.key;
     EXPECT_EQ(bytes(), original);
+}
+
+// What a fresh reader of the file finds: sections, their keys and values, in file order.
+QStringList contentsOf(const QString& file)
+{
+    const IniFile ini(file);
+    QStringList contents;
+    for (const QString& section : ini.ReadSections()) {
+        contents << "[" + section + "]";
+        contents << ini.ReadSectionValues(section);
+    }
+    return contents;
+}
+
+// A write is read back by a fresh reader as it was written, with nothing else changed, or
+// refused with the file as it was. A byte-order mark is one only at the file's start: at the
+// start of a key it is a character of the key (once it was written as a line a fresh reader
+// took it off, and "\uFEFF[Outra" wrote a section "Outra=1").
+TEST_F(IniFileTest, AWriteReadsBackAsWrittenOrIsRefused)
+{
+    const QByteArray original = "\xEF\xBB\xBF[S]\r\nk=1\r\n[T]\r\nm=2\r\n";
+    const QString bom(QChar(0xFEFF));
+    const QString lone(QChar(0xD800));
+    const struct {
+        QString section, key, value;
+        QStringList after;  // empty: refused
+    } cases[] = {
+        {"S", bom + "[Outra", "1", {"[S]", "k=1", bom + "[Outra=1", "[T]", "m=2"}},
+        {"S", "\r" + bom, "...", {"[S]", "k=1", bom + "=...", "[T]", "m=2"}},
+        {"S", bom + ";x", "1", {"[S]", "k=1", bom + ";x=1", "[T]", "m=2"}},
+        {bom + "S", "k", "2", {"[S]", "k=1", "[T]", "m=2", "[" + bom + "S]", "k=2"}},
+        {" t\r\n", "M", " 3 ", {"[S]", "k=1", "[T]", "m=3"}},
+        {"S", "k" + lone, "1", {}},
+        {"S", "k", "1" + lone, {}},
+        {lone, "k", "1", {}},
+        {"S", "[x", "v", {}},
+        {"S", "=x", "v", {}},
+        {"A]B", "k", "v", {}},
+    };
+    for (const auto& c : cases) {
+        write(original);
+        bool refused = false;
+        try {
+            IniFile(path()).WriteString(c.section, c.key, c.value);
+        } catch (const IniFileError&) {
+            refused = true;
+        }
+        EXPECT_EQ(refused, c.after.isEmpty())
+            << c.section.toStdString() << "/" << c.key.toStdString();
+        if (refused) {
+            EXPECT_EQ(bytes(), original);
+        } else {
+            EXPECT_EQ(contentsOf(path()), c.after);
+            EXPECT_EQ(IniFile(path()).ReadString(c.section, c.key, "?"), c.value.trimmed());
+        }
+    }
 }
 
 TEST_F(IniFileTest, FilesThatCannotBeReadOrWrittenGiveClearErrors)

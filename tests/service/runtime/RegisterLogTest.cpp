@@ -742,6 +742,113 @@ TEST_F(RegisterLogTest, AStalledDiskNeverHoldsTheCaller)
     ::close(reader);
 }
 
+// A disk that does not keep up costs the routine traffic first. The writer is held (in its
+// first look at the free space) while lines pile up past a bound of 1 MB: a received
+// message's line is dropped, and any other line takes the place of received-message lines
+// still waiting, the newest of them; it goes only when none are left to make room. Once the
+// writer moves, the file has every line kept in order and says how many went.
+TEST_F(RegisterLogTest, BeyondTheWaitingBoundReceivedMessagesGoFirst)
+{
+    struct Block {
+        bool received;
+        int count;
+        int length;  // of each line's text
+    };
+    struct Case {
+        const char* name;
+        std::vector<Block> blocks;
+        bool othersAllKept;  // else the newest of them go, as many as pass the bound
+    };
+    const QByteArray stamp = "07/03 18:53:07  ";
+    const std::vector<Case> cases = {
+        {"received messages wait when errors come", {{true, 1000, 1000}, {false, 40, 30}}, true},
+        {"a few received messages among errors",
+         {{false, 300, 1000}, {true, 100, 1000}, {false, 300, 1000}, {false, 40, 30}},
+         false},
+        {"errors wait when received messages come", {{false, 1000, 1000}, {true, 40, 30}}, false},
+    };
+    int caseNumber = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = logFolder() + QString::number(++caseNumber);
+        TRegisterLog::i()->SetProperties(nullptr, folder, "ZOLRouter", 30);
+        LogSpaceLimits limits;
+        limits.MinimumFreeBytes = 0;
+        limits.MinimumFreePercent = 0;
+        limits.MaxWaitingBytes = MB;
+        TRegisterLog::i()->SetSpaceLimits(limits);
+
+        auto entered = std::make_shared<std::promise<void>>();
+        auto opener = std::make_shared<std::promise<void>>();
+        std::shared_future<void> open = opener->get_future().share();
+        auto first = std::make_shared<std::atomic<bool>>(true);
+        freeSpace_ = freeSpaceQueryHook().install([=](const QString&) {
+            if (first->exchange(false)) {
+                entered->set_value();
+                open.wait();
+            }
+            return std::optional<FreeSpace>();
+        });
+        // Opened whatever happens, so that the writer is never left holding the test's end.
+        std::shared_ptr<void> opens(nullptr, [opener](void*) { opener->set_value(); });
+
+        TRegisterLog::i()->Log("primeira");
+        ASSERT_EQ(entered->get_future().wait_for(std::chrono::seconds(30)),
+                  std::future_status::ready);
+        QList<QByteArray> logged;  // every line, in the order of the calls
+        QList<bool> received;
+        for (const Block& block : c.blocks)
+            for (int k = 0; k < block.count; ++k) {
+                const QString number = QString::number(logged.size());
+                const QString text = (block.received ? "recebida " : "[error] ") + number + ' ' +
+                                     QString(block.length - number.size() - 9, 'x');
+                if (block.received)
+                    TRegisterLog::i()->LogReceivedMessage(text);
+                else
+                    TRegisterLog::i()->Log(text, clRed);
+                logged << text.toUtf8();
+                received << block.received;
+            }
+        TRegisterLog::i()->Log("Parando serviço...", clRed);
+        logged << "Parando serviço...";
+        received << false;
+        opens.reset();
+        freeSpace_.restore();
+        QList<QByteArray> lines = written(folder + "/ZOLRouter_20260307.log").split('\n');
+        TRegisterLog::myFree();
+
+        ASSERT_EQ(lines.takeLast(), "");
+        ASSERT_EQ(lines.takeFirst(), stamp + "primeira\r");
+        const QByteArray note = lines.takeLast();
+        // The lines kept are the ones logged, in order, less those dropped.
+        qsizetype at = 0;
+        QList<bool> kept(logged.size(), false);
+        for (const QByteArray& line : lines) {
+            while (at < logged.size() && stamp + logged[at] + '\r' != line)
+                ++at;
+            ASSERT_LT(at, logged.size()) << "not logged, or out of order: " << line.left(40).data();
+            kept[at++] = true;
+        }
+        const qsizetype dropped = kept.count(false);
+        EXPECT_GT(dropped, 0);
+        EXPECT_EQ(note, stamp + "[warning] " + QByteArray::number(dropped) +
+                            " linhas do log não foram gravadas: mais de 1 MB de linhas "
+                            "esperavam pelo disco do log\r");
+        // No other line is dropped while a received message's line that came before it, and
+        // so waited with it, is kept.
+        const qsizetype lastDroppedOther = [&] {
+            for (qsizetype k = logged.size() - 1; k >= 0; --k)
+                if (!received[k] && !kept[k])
+                    return k;
+            return qsizetype(-1);
+        }();
+        EXPECT_EQ(lastDroppedOther < 0, c.othersAllKept) << "line " << lastDroppedOther;
+        for (qsizetype k = 0; k < lastDroppedOther; ++k)
+            EXPECT_FALSE(received[k] && kept[k])
+                << "received line " << k << " kept, line " << lastDroppedOther << " dropped";
+    }
+}
+
 // Midnight passes in the middle of what the writer takes at once: each line goes into the file
 // of its own day, in order, and the new day's file is made as the first line of that day
 // comes, purging the oldest files beyond the kept count first.

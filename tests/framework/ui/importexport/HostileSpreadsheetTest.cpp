@@ -9,6 +9,7 @@
 #include "framework/ui/importexport/SpreadsheetImport.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/xls/XlsWorkbook.h"
+#include "tests/support/CurrencyEdges.h"
 #include "tests/support/Files.h"
 #include "tests/support/XlsxPackage.h"
 
@@ -114,19 +115,64 @@ TEST_F(HostileSpreadsheet, TheLastRowAndColumnOfASheetAreReadAndNothingBeyond)
                 testing::HasSubstr("a coluna 18278 está fora da planilha"));
 }
 
-TEST_F(HostileSpreadsheet, EmptyCellsBeforeFilledOnesStayProportionalToTheFilledOnes)
+// An import takes at most 4,194,304 cells (rows x columns read: each row's cells up to its
+// last filled one, the empty ones included, and one a row), counted as the sheet's part is
+// read: a small file that describes more is refused naming the limit, before the rest of its
+// part is inflated. Sheets within it are read whole. (Files of millions of filled cells, the
+// same rule at a cost a test should not take, are measured in bench/readers.)
+TEST_F(HostileSpreadsheet, AnImportTakesNoMoreCellsThanItsLimit)
 {
-    // One filled cell in the last column of each row: 300 rows would be 4,915,200 cells.
-    EXPECT_THAT(refusal(xlsx(QByteArray("<row><c r=\"XFD1\"><v>1</v></c></row>").repeated(300))),
-                testing::HasSubstr("linhas e células vazias demais"));
-    // A sparse sheet of normal size is read whole: columns A and Z of 20,000 rows.
-    const QList<QVariantList> linhas = LePlanilhaXlsx(
-        xlsx(QByteArray("<row><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"Z1\"><v>2</v></c></row>")
-                 .repeated(20'000),
-             "<sst><si><t>nome</t></si></sst>"));
-    ASSERT_EQ(linhas.size(), 20'000);
-    EXPECT_EQ(linhas.last().size(), 26);
-    EXPECT_EQ(linhas.last().first(), "nome");
+    using testsupport::RepeatedPart;
+    const QByteArray head = sheetOf("").replace("</sheetData></worksheet>", "");
+    const QByteArray tail = "</sheetData></worksheet>";
+    const auto rows = [&](const QByteArray& row, qint64 count) {
+        return RepeatedPart{head, row, count, tail};
+    };
+    const QByteArray farCell = "<row><c r=\"CV1\"><v>1</v></c></row>";  // after 99 empty ones
+    const struct {
+        const char* name;
+        RepeatedPart part;
+        qint64 rowsRead;  // -1: refused naming the limit
+        qint64 lastRowCells;
+    } cases[] = {
+        // Once each filled cell could bring 8 empty ones, beyond 4,194,304.
+        {"filled cells after empty ones, in rows past the limit", rows(farCell, 41'529), -1, 0},
+        // Once refused for its size as if the sheet were missing; now its first megabyte is
+        // read, not its 272 MB.
+        {"rows past the limit, then a part larger than any read",
+         {head + farCell.repeated(41'529), QByteArray(65'536, ' '), 4'150, tail},
+         -1,
+         0},
+        {"one filled cell in the last column of each row",
+         rows("<row><c r=\"XFD1\"><v>1</v></c></row>", 300), -1, 0},
+        {"rows up to the limit", rows("<row><c r=\"AMI1\"><v>1</v></c></row>", 4'096), 4'096,
+         1'023},
+        {"a sparse sheet of normal size",
+         rows("<row><c r=\"A1\"><v>0</v></c><c r=\"Z1\"><v>1</v></c></row>", 20'000), 20'000, 26},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("f%1.xlsx").arg(++files));
+        ASSERT_TRUE(testsupport::writeXlsx(path, c.part, {}, true));
+        if (c.rowsRead < 0) {
+            EXPECT_THAT(refusal(path), testing::HasSubstr("passa do limite de 4.194.304 células "
+                                                          "(linhas x colunas lidas)"));
+            continue;
+        }
+        const QList<QVariantList> linhas = LePlanilhaXlsx(path);
+        ASSERT_EQ(linhas.size(), c.rowsRead);
+        EXPECT_EQ(linhas.last().size(), c.lastRowCells);
+        EXPECT_EQ(linhas.last().last(), 1.0);
+    }
+
+    // A delimited text is held to the same limit: 4 MB of delimiters are as many values.
+    try {
+        LeTextoDelimitado(QByteArray(4'194'304, ';'), u';');
+        ADD_FAILURE() << "read";
+    } catch (const Exception& e) {
+        EXPECT_THAT(e.message().toStdString(),
+                    testing::HasSubstr("passa do limite de 4.194.304 células"));
+    }
 }
 
 TEST_F(HostileSpreadsheet, NumbersBeyondTheDatesAreRefusedForDateFields)
@@ -145,6 +191,64 @@ TEST_F(HostileSpreadsheet, NumbersBeyondTheDatesAreRefusedForDateFields)
     ASSERT_EQ(importa.Errors().size(), 2);
     EXPECT_TRUE(importa.Errors()[0].startsWith("Linha 1: 1e+300 não é uma data"))
         << importa.Errors()[0].toStdString();
+}
+
+// Amounts in a file keep the currency type's whole range; one beyond it refuses its row with
+// the range named, and the other rows go on. Texts in a delimited file and in a workbook's
+// cells, and a workbook's numbers (reals).
+TEST_F(HostileSpreadsheet, AmountsAtBothEndsOfTheCurrencyRangeAreImported)
+{
+    using testsupport::CurrencyEdge;
+    std::vector<CurrencyEdge> texts, all = testsupport::currencyEdgeTexts();
+    for (const auto& other : testsupport::currencyEdgeOthers())
+        all.push_back(other);
+    QByteArray delimited, sheet;
+    for (const CurrencyEdge& c : all) {
+        if (c.input.typeId() == QMetaType::QString) {
+            texts.push_back(c);
+            delimited += c.input.toString().toUtf8() + '\n';
+            sheet += "<row><c t=\"inlineStr\"><is><t>" + c.input.toString().toUtf8() +
+                     "</t></is></c></row>";
+        } else {
+            sheet +=
+                "<row><c><v>" + QByteArray::number(c.input.toDouble(), 'g', 17) + "</v></c></row>";
+        }
+    }
+    const struct {
+        const char* file;
+        QList<QVariantList> rows;
+        const std::vector<CurrencyEdge>& cases;
+    } files[] = {
+        {"delimited text", LeTextoDelimitado(delimited, u';'), texts},
+        {"workbook", LePlanilhaXlsx(xlsx(sheet)), all},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.file);
+        ASSERT_EQ(f.rows.size(), qsizetype(f.cases.size()));
+        platform::DataSet dados("valores");
+        dados.fieldDefs().add("V", platform::FieldType::Currency);
+        dados.open();
+        const ResultadoImportacao result = ImportaLinhas(dados, f.rows, {"V"});
+        dados.first();
+        qsizetype refused = 0;
+        for (qsizetype i = 0; i < qsizetype(f.cases.size()); ++i) {
+            const CurrencyEdge& c = f.cases[size_t(i)];
+            SCOPED_TRACE(c.input.toString().toStdString());
+            if (c.units) {
+                ASSERT_FALSE(dados.eof());
+                EXPECT_EQ(dados.fieldByName("V").asCurrencyUnits(), *c.units);
+                dados.next();
+            } else {
+                ASSERT_LT(refused, result.Erros.size());
+                const QString error = result.Erros[refused++];
+                EXPECT_TRUE(error.startsWith(QStringLiteral("Linha %1: ").arg(i + 1)))
+                    << error.toStdString();
+                EXPECT_THAT(error.toStdString(), testing::HasSubstr(testsupport::kCurrencyRange));
+            }
+        }
+        EXPECT_TRUE(dados.eof());
+        EXPECT_EQ(refused, result.Erros.size());
+    }
 }
 
 TEST_F(HostileSpreadsheet, Excel97WorkbooksClaimingHugeTablesAreRefused)
