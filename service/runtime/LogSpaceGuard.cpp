@@ -47,16 +47,19 @@ bool intervalPassed(qint64 sinceMs, qint64 nowMs, std::chrono::milliseconds inte
     return nowMs < sinceMs || nowMs - sinceMs >= interval.count();
 }
 
-bool LogSpaceGuard::admits(bool receivedMessage, const QString& folder,
-                           const LogSpaceLimits& limits, qint64 nowMs,
-                           std::optional<Notice>& notice)
+bool LogSpaceGuard::admits(Line line, const QString& folder, const LogSpaceLimits& limits,
+                           qint64 nowMs, std::optional<Notice>& notice)
 {
+    // Out whatever this look finds, so counted before a look that finds room tells the count.
+    const bool staysOut = line == Line::ReceivedWhileLeavingOut;
+    if (staysOut)
+        ++leftOut_;
     // The clock is read for the line's stamp anyway; the file system only now and then.
     if (lastLookMs_ == kNever || intervalPassed(lastLookMs_, nowMs, limits.CheckInterval))
         notice = look(folder, limits, nowMs);
     if (!leavingOut_)
-        return true;
-    if (receivedMessage)
+        return !staysOut;
+    if (line == Line::ReceivedMessage)
         ++leftOut_;
     if (!notice && intervalPassed(lastNoticeMs_, nowMs, limits.ReportInterval)) {
         lastNoticeMs_ = nowMs;
@@ -64,7 +67,7 @@ bool LogSpaceGuard::admits(bool receivedMessage, const QString& folder,
             Notice{shortOfSpace(folder) +
                    QStringLiteral("%1 mensagens recebidas não gravadas até agora.").arg(leftOut_)};
     }
-    return !receivedMessage;
+    return line == Line::Other;
 }
 
 std::optional<LogSpaceGuard::Notice> LogSpaceGuard::look(const QString& folder,
