@@ -100,6 +100,16 @@ protected:
     {
         return QTest::qWaitFor([&] { return errors().contains(text); }, kWaitMs);
     }
+    // While the log cannot be written: waits until the log's thread has been through every
+    // line handed over so far. Standard error hears of failed writes once per reminder
+    // interval of the lines' stamps (1.2 s here), so the second report from now comes from a
+    // line handed over after this call unless the thread is more than an interval behind.
+    bool waitUntilTheLogCaughtUp()
+    {
+        const qsizetype reports = errors().count("Erro ao gravar o log") + 2;
+        return QTest::qWaitFor([&] { return errors().count("Erro ao gravar o log") >= reports; },
+                               kWaitMs);
+    }
 
     testsupport::MosquittoBroker local;
     testsupport::MosquittoBroker master{{.user = "mu", .password = "mp"}};
@@ -175,6 +185,7 @@ TEST_F(RouterLogDiskTest, ADayFileThatRefusesWritesNeverStopsTheRouting)
     ASSERT_TRUE(waitForError("Erro ao gravar o log")) << errors().toStdString();
     EXPECT_TRUE(chatAll("sem-log", 100));
     ASSERT_TRUE(router.running());
+    ASSERT_TRUE(waitUntilTheLogCaughtUp()) << errors().toStdString();
 
     ASSERT_TRUE(QFile::remove(dayFile));
     EXPECT_TRUE(waitForError("O log voltou a ser gravado")) << errors().toStdString();
