@@ -62,7 +62,6 @@ struct DayLogWriter::Entry {
     DayLogStamp stamp;
     QString message;
     bool receivedMessage = false;
-    bool whileLeavingOut = false;  // handed over while the space guard left them out
     qint64 bytes = 0;
     std::unique_ptr<std::promise<QString>> done;  // Flush and Open: what the caller waits for
 };
@@ -114,7 +113,6 @@ void DayLogWriter::add(std::shared_ptr<const DayLogSettings> settings, const Day
     entry->stamp = stamp;
     entry->message = std::move(message);
     entry->receivedMessage = receivedMessage;
-    entry->whileLeavingOut = receivedMessage && leavingOut_.load(std::memory_order_relaxed);
     entry->bytes = bytes;
     if (receivedMessage)
         pushReceived(entry);
@@ -303,12 +301,8 @@ void DayLogWriter::takeLine(const Entry& line)
     const DayLogSettings& s = *line.settings;
     limits_ = s.limits;
     std::optional<LogSpaceGuard::Notice> notice;
-    using Line = LogSpaceGuard::Line;
-    const Line kind = !line.receivedMessage  ? Line::Other
-                      : line.whileLeavingOut ? Line::ReceivedWhileLeavingOut
-                                             : Line::ReceivedMessage;
-    const bool admitted = spaceGuard_.admits(kind, s.folder, s.limits, line.stamp.localMs, notice);
-    leavingOut_.store(spaceGuard_.leavingOut(), std::memory_order_relaxed);
+    const bool admitted =
+        spaceGuard_.admits(line.receivedMessage, s.folder, s.limits, line.stamp.localMs, notice);
     if (notice) {
         append(s, line.stamp, notice->Text);
         if (echoNotice_)

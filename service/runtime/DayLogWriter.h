@@ -105,9 +105,6 @@ private:
     std::atomic<qint64> dropBound_{0};     // the bound that dropped them
     std::atomic<bool> idle_{false};        // asleep until a line wakes it
     std::atomic<bool> hurried_{false};     // woken early for the bytes waiting
-    // Whether the space guard was leaving received messages out when it last looked; read by
-    // whoever hands a line over, written by the writer.
-    std::atomic<bool> leavingOut_{false};
     std::mutex mutex_;
     std::condition_variable wake_;
     bool nudged_ = false;    // guarded by mutex_

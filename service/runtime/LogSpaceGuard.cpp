@@ -47,19 +47,16 @@ bool intervalPassed(qint64 sinceMs, qint64 nowMs, std::chrono::milliseconds inte
     return nowMs < sinceMs || nowMs - sinceMs >= interval.count();
 }
 
-bool LogSpaceGuard::admits(Line line, const QString& folder, const LogSpaceLimits& limits,
-                           qint64 nowMs, std::optional<Notice>& notice)
+bool LogSpaceGuard::admits(bool receivedMessage, const QString& folder,
+                           const LogSpaceLimits& limits, qint64 nowMs,
+                           std::optional<Notice>& notice)
 {
-    // Out whatever this look finds, so counted before a look that finds room tells the count.
-    const bool staysOut = line == Line::ReceivedWhileLeavingOut;
-    if (staysOut)
-        ++leftOut_;
     // The clock is read for the line's stamp anyway; the file system only now and then.
     if (lastLookMs_ == kNever || intervalPassed(lastLookMs_, nowMs, limits.CheckInterval))
         notice = look(folder, limits, nowMs);
     if (!leavingOut_)
-        return !staysOut;
-    if (line == Line::ReceivedMessage)
+        return true;
+    if (receivedMessage)
         ++leftOut_;
     if (!notice && intervalPassed(lastNoticeMs_, nowMs, limits.ReportInterval)) {
         lastNoticeMs_ = nowMs;
@@ -67,7 +64,7 @@ bool LogSpaceGuard::admits(Line line, const QString& folder, const LogSpaceLimit
             Notice{shortOfSpace(folder) +
                    QStringLiteral("%1 mensagens recebidas não gravadas até agora.").arg(leftOut_)};
     }
-    return line == Line::Other;
+    return !receivedMessage;
 }
 
 std::optional<LogSpaceGuard::Notice> LogSpaceGuard::look(const QString& folder,

@@ -36,10 +36,8 @@ platform::Hook<FreeSpaceQuery>& freeSpaceQueryHook();
 // Keeps the received-message lines, the bulk of the day log, from filling its disk. Below the
 // limit those lines are left out, and the log says so when it starts, once every report
 // interval while it lasts (with the count left out), and when there is room again: 10% above
-// the limit, so that a disk at the edge does not turn it on and off with every look. A line
-// handed over while the guard was leaving them out stays out, so that what is written never
-// depends on how far behind the writer's thread was. Other lines are never left out. Not
-// thread-safe: the log's lock covers it.
+// the limit, so that a disk at the edge does not turn it on and off with every look. Other
+// lines are never left out. Not thread-safe: the log's lock covers it.
 class LogSpaceGuard {
 public:
     struct Notice {
@@ -47,19 +45,10 @@ public:
         bool Warning = true;  // else good news
     };
 
-    enum class Line {
-        Other,
-        ReceivedMessage,
-        // Handed over while the guard was leaving received messages out: it stays out even
-        // when the writer reaches it after there is room again, so what was received while
-        // the disk was short never depends on how far behind the writer was.
-        ReceivedWhileLeavingOut
-    };
-
     // Looks at the free space of `folder` when the last look is older than the check
     // interval. Whether this line is written; `notice` receives what the log has to say first.
-    bool admits(Line line, const QString& folder, const LogSpaceLimits& limits, qint64 nowMs,
-                std::optional<Notice>& notice);
+    bool admits(bool receivedMessage, const QString& folder, const LogSpaceLimits& limits,
+                qint64 nowMs, std::optional<Notice>& notice);
 
     bool leavingOut() const { return leavingOut_; }
 

@@ -435,11 +435,9 @@ TEST_F(RegisterLogTest, ReceivedMessagesGiveWayWhileTheDiskIsShortOfSpace)
     received(9);
     freeSpaceBecomes(111 * MB);
     advance(1000);
-    // Received before the writer found the room: it stays out like those before it.
     received(10);
     TRegisterLog::i()->Flush();
     EXPECT_EQ(*looks, 6);
-    received(11);
 
     EXPECT_EQ(writtenText(folder + "/ZOLRouter_20260307.log"),
               "07/03 18:53:07  Mensagem recebida: 1\r\n"
@@ -457,13 +455,13 @@ TEST_F(RegisterLogTest, ReceivedMessagesGiveWayWhileTheDiskIsShortOfSpace)
                   "agora.\r\n"
                   "07/03 18:54:10  [info] Espaço livre para o log recuperado em \"" +
                   folder +
-                  "\": 111 MB livres. As mensagens recebidas voltam a ser gravadas no log; 6 não "
+                  "\": 111 MB livres. As mensagens recebidas voltam a ser gravadas no log; 5 não "
                   "foram gravadas.\r\n"
-                  "07/03 18:54:10  Mensagem recebida: 11\r\n");
+                  "07/03 18:54:10  Mensagem recebida: 10\r\n");
     // The window still shows every line, the notices in their colours (those the writer's
     // thread hands to the main thread, once it turns).
     QCoreApplication::processEvents();
-    EXPECT_EQ(echo.lines.size(), 15);
+    EXPECT_EQ(echo.lines.size(), 14);
     EXPECT_EQ(echo.colors.count(clYellow), 2);
     EXPECT_EQ(echo.colors.count(clBlue), 1);
 }
@@ -562,7 +560,7 @@ TEST_F(RegisterLogTest, OnARealSmallDiskTheLogGivesWayFailsQuietlyAndComesBack)
 
     disk.makeRoom();
     advance(1000);
-    logNow("[info] depois");  // the writer finds the room: what is received next is written
+    TRegisterLog::i()->Log("[info] depois");
     TRegisterLog::i()->LogReceivedMessage("Mensagem recebida: de novo");
 
     const QString text = writtenText(dayFile("20260307"));
