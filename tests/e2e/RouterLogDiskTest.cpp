@@ -155,6 +155,8 @@ TEST_F(RouterLogDiskTest, AFillingDiskNeverStopsTheRouting)
         },
         kWaitMs));
     EXPECT_TRUE(chatAll("disco-cheio", 100));
+    // Their lines are left out as the log's thread reaches them, while it still finds no room.
+    ASSERT_TRUE(waitUntilTheLogCaughtUp()) << errors().toStdString();
 
     // Room again: the log says what it lost and takes the messages again.
     disk.makeRoom();
