@@ -567,10 +567,10 @@ void TFMPesquisa::AjustaCampoPesquisa()
             campoEditor = partes.value(2);
         TTB* tb = tabelaPesquisada();
         const platform::Field* campo = tb ? tb->findField(campoEditor.trimmed()) : nullptr;
-        const bool data = editorData_ && campo &&
-                          (campo->dataType() == platform::FieldType::Date ||
-                           campo->dataType() == platform::FieldType::DateTime);
-        TBData1->setVisible(data);
+        const bool data = campo && (campo->dataType() == platform::FieldType::Date ||
+                                    campo->dataType() == platform::FieldType::DateTime);
+        // A window without the date editor shows no editor for a date definition.
+        TBData1->setVisible(data && editorData_);
         EPesquisa->setVisible(!data);
 
         const QString f = campoDaPesquisa(indice);
