@@ -1101,6 +1101,12 @@ TEST_P(SearchWindowKinds, ADateDefinitionTakesTheDateEditorOrNoEditor)
         EXPECT_EQ(editores(*j), comData);
         EXPECT_EQ(achados(*j, "CODIGO"), QStringList{"1"});
         EXPECT_TRUE(focoNoResultado(*j));
+        // Back on the text definition the text is searched, whatever was searched before.
+        j->RGOpcao->setItemIndex(0);
+        escolhe(*j, &platform::DataSet::first);
+        EXPECT_EQ(editores(*j), "text");
+        EXPECT_EQ(achados(*j, "CODIGO"), QStringList{"1"});
+        EXPECT_EQ(j->focusWidget(), j->EPesquisa);
         j->reject();
     }
 }
