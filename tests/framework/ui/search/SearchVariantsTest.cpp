@@ -1077,6 +1077,8 @@ TEST_P(SearchWindowKinds, ADateDefinitionTakesTheDateEditorOrNoEditor)
         const QString comData = tipo.editorDeData ? "date" : "";  // the editors it shows
         EXPECT_EQ(editores(*j), comData);
         EXPECT_TRUE(focoVisivel(*j));
+        if (!tipo.editorDeData)
+            searchtest::salvaImagem(*j, QStringLiteral("%1_search_date_definition").arg(tipo.nome));
 
         // "Pesq." lists the row (the date, or without an editor every row) and the rows found
         // take the focus; Up and Down give it back to the editor that shows, if any.
