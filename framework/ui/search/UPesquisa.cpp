@@ -29,6 +29,7 @@
 #include "framework/ui/search/BudgetColumns.h"
 #include "framework/ui/search/RadioGroup.h"
 #include "platform/dataset/Field.h"
+#include "platform/dataset/Params.h"
 
 namespace zol {
 namespace {
@@ -567,10 +568,10 @@ void TFMPesquisa::AjustaCampoPesquisa()
             campoEditor = partes.value(2);
         TTB* tb = tabelaPesquisada();
         const platform::Field* campo = tb ? tb->findField(campoEditor.trimmed()) : nullptr;
-        const bool data = editorData_ && campo &&
-                          (campo->dataType() == platform::FieldType::Date ||
-                           campo->dataType() == platform::FieldType::DateTime);
-        TBData1->setVisible(data);
+        const bool data = campo && (campo->dataType() == platform::FieldType::Date ||
+                                    campo->dataType() == platform::FieldType::DateTime);
+        // A window without the date editor shows no editor for a date definition.
+        TBData1->setVisible(data && editorData_);
         EPesquisa->setVisible(!data);
 
         const QString f = campoDaPesquisa(indice);
@@ -672,7 +673,11 @@ void TFMPesquisa::EPesquisaKeyDown(int key)
         valor = valorData(consulta.tipoBanco, TBData1->date());
     else
         valor = padraoPesquisa(RGOpcao->ItemIndex(), EPesquisa->text(), EPesquisa->maxLength());
-    tb->DataSet().paramByName(QStringLiteral("pesquisa")).setValue(valor);
+    // The parameter outlives the statement: its type follows this search's value, so a text
+    // searched after a date is bound as a text.
+    platform::Param& pesquisa = tb->DataSet().paramByName(QStringLiteral("pesquisa"));
+    pesquisa.setDataType(platform::FieldType::Unknown);
+    pesquisa.setValue(valor);
     for (const auto& [nome, valorFiltro] : Xfiltro2Valores)
         if (platform::Param* p = tb->DataSet().params().find(nome))
             p->setValue(valorFiltro);

@@ -115,8 +115,9 @@ protected:
     // Placed on its monitor each time it shows; false: once, by the window's constructor
     // (poeNaTela), and a caller's own placing afterwards stays.
     bool posicionaAoMostrar_ = true;
-    bool editorData_ =
-        true;  // a definition on a date field gets the date editor, else the text editor stays
+    // A definition on a date or time-stamp field gets the date editor; false: the window has
+    // none, and the text editor hides for such a definition.
+    bool editorData_ = true;
     bool ofereceAtivos_ = true;  // the active/inactive choice, when the table has INATIVO
     // The match options' width once the choice is hidden (none: they keep their own).
     std::optional<int> larguraOpcoes_ = 250;

@@ -53,6 +53,11 @@ DictionaryField texto(const char* nome, int tamanho, bool chave = false)
     return {.name = QString::fromLatin1(nome), .size = tamanho, .key = chave};
 }
 
+DictionaryField data(const char* nome, const char* tipo)
+{
+    return {.name = QString::fromLatin1(nome), .type = QString::fromLatin1(tipo)};
+}
+
 DictionaryTable tabelaDe(const char* nome, QList<DictionaryField> campos)
 {
     DictionaryTable t{QString::fromLatin1(nome)};
@@ -62,8 +67,9 @@ DictionaryTable tabelaDe(const char* nome, QList<DictionaryField> campos)
 
 const bool tabelas = tabletest::adicionaTabelas([](testsupport::DictionaryDatabase& d) {
     QList<DictionaryField> produto = {
-        inteiro("COD_EMPRESA", true), inteiro("CODIGO", true), texto("NOME", 60),
-        texto("CODIGO_INTERNO", 20),  inteiro("COD_FAMILIA"),  inteiro("COD_GRUPO")};
+        inteiro("COD_EMPRESA", true),   inteiro("CODIGO", true), texto("NOME", 60),
+        texto("CODIGO_INTERNO", 20),    inteiro("COD_FAMILIA"),  inteiro("COD_GRUPO"),
+        data("DATA_CADASTRO", "ftDate")};
     for (int n = 1; n <= 7; ++n)
         produto << DictionaryField{.name = QStringLiteral("COD_SUBGRUPO%1").arg(n),
                                    .type = QStringLiteral("ftInteger")};
@@ -79,8 +85,9 @@ const bool tabelas = tabletest::adicionaTabelas([](testsupport::DictionaryDataba
         tabelaDe("TFAM_CFG", {inteiro("COD_EMPRESA", true), inteiro("SG_NIVEIS_INDEPENDENTES")}),
         tabelaDe("TCLASSIFICACAO_MATERIAL",
                  {inteiro("COD_EMPRESA", true), inteiro("CODIGO", true), texto("DESCRICAO", 60)}),
-        tabelaDe("TFORNECE", {inteiro("COD_EMPRESA", true), inteiro("CODIGO", true),
-                              texto("NOME", 60), inteiro("TIPO"), inteiro("INATIVO")}),
+        tabelaDe("TFORNECE",
+                 {inteiro("COD_EMPRESA", true), inteiro("CODIGO", true), texto("NOME", 60),
+                  inteiro("TIPO"), inteiro("INATIVO"), data("ULTIMA_COMPRA", "ftDateTime")}),
         tabelaDe("TGRUPO_SERV_TERCEIRO",
                  {inteiro("COD_EMPRESA", true), inteiro("CODIGO", true), texto("DESCRICAO", 60)}),
         tabelaDe("TSUB_GRUPO_SERV_TER", {inteiro("COD_EMPRESA", true), inteiro("CODIGO", true),
@@ -816,6 +823,8 @@ struct Tipo {
     bool editorAoAtivar;       // activation does, when not opened filtered
     bool resultadoSeFiltrada;  // opened filtered, the rows found have the focus (else the editor)
     bool posicionadaAoCriar;   // placed on the monitor once, when created
+    bool editorDeData;         // a date definition gets the date editor (else no editor shows)
+    bool nomeInteiro;          // the caller names a definition whole, "_P_" included
 };
 const Tipo kTipos[] = {
     {.nome = "standard",
@@ -827,7 +836,9 @@ const Tipo kTipos[] = {
      .editorAoMostrar = false,
      .editorAoAtivar = true,
      .resultadoSeFiltrada = true,
-     .posicionadaAoCriar = false},
+     .posicionadaAoCriar = false,
+     .editorDeData = true,
+     .nomeInteiro = false},
     {.nome = "product",
      .cria = &criaJanela<TFMPesquisa_>,
      .tabela = "TPRODUTO",
@@ -837,7 +848,9 @@ const Tipo kTipos[] = {
      .editorAoMostrar = true,
      .editorAoAtivar = false,
      .resultadoSeFiltrada = true,
-     .posicionadaAoCriar = true},
+     .posicionadaAoCriar = true,
+     .editorDeData = false,
+     .nomeInteiro = true},
     {.nome = "supplier",
      .cria = &criaJanela<TFMPesqFornecedor>,
      .tabela = "TFORNECE",
@@ -847,7 +860,9 @@ const Tipo kTipos[] = {
      .editorAoMostrar = true,
      .editorAoAtivar = false,
      .resultadoSeFiltrada = true,
-     .posicionadaAoCriar = true},
+     .posicionadaAoCriar = true,
+     .editorDeData = false,
+     .nomeInteiro = false},
     {.nome = "invoice",
      .cria = &criaJanela<TFMPesquisaNotaFiscal>,
      .tabela = "TNOTA_FISCAL",
@@ -857,7 +872,9 @@ const Tipo kTipos[] = {
      .editorAoMostrar = true,
      .editorAoAtivar = false,
      .resultadoSeFiltrada = false,
-     .posicionadaAoCriar = false},
+     .posicionadaAoCriar = false,
+     .editorDeData = true,
+     .nomeInteiro = false},
 };
 
 class SearchWindowKinds : public VariantSearch {
@@ -868,6 +885,9 @@ protected:
         dicionario().addSearch("TPRODUTO", 1, "NOME", "COD_EMPRESA;NOME", "Nome");
         dicionario().addSearch("TFORNECE", 1, "NOME", "COD_EMPRESA;NOME", "Nome");
         dicionario().addSearch("TNOTA_FISCAL", 1, "NUMERO", "COD_EMPRESA;NUMERO", "Número");
+        dicionario().addSearch("TPRODUTO", 2, "DATA", "COD_EMPRESA;DATA_CADASTRO", "Cadastro");
+        dicionario().addSearch("TFORNECE", 2, "DATA", "COD_EMPRESA;ULTIMA_COMPRA", "Última compra");
+        dicionario().addSearch("TNOTA_FISCAL", 2, "DATA", "COD_EMPRESA;EMISSAO", "Emissão");
     }
 
     // A window of that kind over its table, not shown yet.
@@ -1013,6 +1033,82 @@ TEST_P(SearchWindowKinds, PlacedOnTheMonitorWhenCreatedOrEachTimeItShows)
         j->show();
         ASSERT_TRUE(QTest::qWaitFor([&j] { return j->ativada(); }));
         EXPECT_EQ(j->x(), tela.left() + (tipo.posicionadaAoCriar ? 3 : 20));
+        j->reject();
+    }
+}
+
+// A kind without the date editor shows no editor for a date or time-stamp definition; its
+// search and keys still work, and the focus never goes to a hidden editor. A text definition
+// brings the text editor back.
+TEST_P(SearchWindowKinds, ADateDefinitionTakesTheDateEditorOrNoEditor)
+{
+    execute(
+        "INSERT INTO TPRODUTO (COD_EMPRESA, CODIGO, NOME, DATA_CADASTRO) VALUES (1, 1, "
+        "'PARAFUSO', DATE '2024-05-10')");
+    execute(
+        "INSERT INTO TFORNECE (COD_EMPRESA, CODIGO, NOME, TIPO, ULTIMA_COMPRA) VALUES (1, 1, "
+        "'ALFA', 0, TIMESTAMP '2024-05-10 09:30:00')");
+    execute(
+        "INSERT INTO TNOTA_FISCAL (COD_EMPRESA, CODIGO, NUMERO, EMISSAO) VALUES (1, 1, "
+        "'100', DATE '2024-05-10')");
+    const auto editores = [](TFMPesquisa& j) {
+        return QStringLiteral("%1%2").arg(j.EPesquisa->isVisible() ? "text" : "",
+                                          j.TBData1->isVisible() ? "date" : "");
+    };
+    const auto focoVisivel = [](TFMPesquisa& j) {
+        QWidget* foco = j.focusWidget();
+        return !foco || foco->isVisible();
+    };
+    const auto focoNoResultado = [](TFMPesquisa& j) {
+        return j.TBGridPesq->isAncestorOf(j.focusWidget());
+    };
+    // The user picks a definition in the list.
+    const auto escolhe = [](TFMPesquisa& j, void (platform::DataSet::*move)()) {
+        j.QEPcxGrid1DBTableView1->tableView()->setFocus();
+        (j.TBPesquisa.*move)();
+    };
+    for (const Tipo& tipo : kTipos) {
+        SCOPED_TRACE(tipo.nome);
+        std::unique_ptr<TFMPesquisa> j = nova(tipo);
+        j->XNomePesquisa = tipo.nomeInteiro ? j->Xtabela + "_P_DATA" : QStringLiteral("DATA");
+        j->show();
+        ASSERT_TRUE(QTest::qWaitFor([&j] { return j->ativada(); }));
+        ASSERT_EQ(j->TBPesquisa.fieldByName("NomePesquisa").asString(), j->Xtabela + "_P_DATA");
+        const QString comData = tipo.editorDeData ? "date" : "";  // the editors it shows
+        EXPECT_EQ(editores(*j), comData);
+        EXPECT_TRUE(focoVisivel(*j));
+        if (!tipo.editorDeData)
+            searchtest::salvaImagem(*j, QStringLiteral("%1_search_date_definition").arg(tipo.nome));
+
+        // "Pesq." lists the row (the date, or without an editor every row) and the rows found
+        // take the focus; Up and Down give it back to the editor that shows, if any.
+        j->TBData1->setDate(QDate(2024, 5, 10));
+        j->BitBtn3->click();
+        EXPECT_EQ(achados(*j, "CODIGO"), QStringList{"1"});
+        EXPECT_TRUE(focoNoResultado(*j));
+        for (const int tecla : {Qt::Key_Down, Qt::Key_Up}) {
+            j->EPesquisaKeyDown(tecla);
+            EXPECT_TRUE(tipo.editorDeData ? j->focusWidget() == j->TBData1 : focoNoResultado(*j))
+                << tecla;
+        }
+        j->EPesquisaKeyDown(Qt::Key_Return);
+        EXPECT_EQ(achados(*j, "CODIGO"), QStringList{"1"});
+        EXPECT_TRUE(presenter.shown.isEmpty()) << mensagens().join(" | ").toStdString();
+
+        // The text definition and back; opened filtered, each choice searches at once.
+        escolhe(*j, &platform::DataSet::first);
+        EXPECT_EQ(editores(*j), "text");
+        j->xFiltrado = true;
+        escolhe(*j, &platform::DataSet::next);
+        EXPECT_EQ(editores(*j), comData);
+        EXPECT_EQ(achados(*j, "CODIGO"), QStringList{"1"});
+        EXPECT_TRUE(focoNoResultado(*j));
+        // Back on the text definition the text is searched, whatever was searched before.
+        j->RGOpcao->setItemIndex(0);
+        escolhe(*j, &platform::DataSet::first);
+        EXPECT_EQ(editores(*j), "text");
+        EXPECT_EQ(achados(*j, "CODIGO"), QStringList{"1"});
+        EXPECT_EQ(j->focusWidget(), j->EPesquisa);
         j->reject();
     }
 }
