@@ -106,28 +106,46 @@ bool temValor(const QVariant& valor)
            !(valor.typeId() == QMetaType::QString && valor.toString().isEmpty());
 }
 
-// Whether a condition's parentheses pair up and it holds no ";" or comment outside its
-// quoted texts, reading a backslash in a quoted text as the escape of the next character
-// or as a character of its own (databases differ).
-bool umaCondicao(const QString& condicao, bool barraEscapa)
+// How a database may read a backslash in a quoted text: Firebird never as an escape; MariaDB
+// in texts between ' and between " by default, only between ' with ANSI_QUOTES (" then quotes
+// a name), in neither with NO_BACKSLASH_ESCAPES. A name between ` never has escapes.
+struct Leitura {
+    bool barraNoApostrofo;
+    bool barraNasAspas;
+};
+constexpr Leitura kLeituras[] = {{false, false}, {true, true}, {true, false}};
+
+// What ends the statement or hides the rest of a line or a stretch from one database while
+// the other reads it: ";", the comments ("--", "/*" and MariaDB's "/*!", MariaDB's "#"), and
+// Firebird's q'...' text, whose own delimiters let a quote inside it close nothing.
+bool cortaACondicao(QStringView resto)
+{
+    return resto.startsWith(u';') || resto.startsWith(u'#') || resto.startsWith(u"--") ||
+           resto.startsWith(u"/*") || resto.startsWith(u"q'", Qt::CaseInsensitive);
+}
+
+// Whether a condition, read that way, is one condition: its parentheses pair up, and outside
+// its quoted texts and names (between ', " or `) nothing cuts it.
+bool umaCondicao(const QString& condicao, Leitura leitura)
 {
     int nivel = 0;
     QChar aspas;
-    for (int i = 0; i < condicao.size() && nivel >= 0; ++i) {
+    for (qsizetype i = 0; i < condicao.size() && nivel >= 0; ++i) {
         const QChar c = condicao.at(i);
         if (!aspas.isNull()) {
-            if (barraEscapa && c == QLatin1Char('\\'))
+            const bool barraEscapa = (aspas == u'\'' && leitura.barraNoApostrofo) ||
+                                     (aspas == u'"' && leitura.barraNasAspas);
+            if (barraEscapa && c == u'\\')
                 ++i;
             else if (c == aspas)
                 aspas = QChar();
-        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+        } else if (c == u'\'' || c == u'"' || c == u'`') {
             aspas = c;
-        } else if (c == QLatin1Char('(')) {
+        } else if (c == u'(') {
             ++nivel;
-        } else if (c == QLatin1Char(')')) {
+        } else if (c == u')') {
             --nivel;
-        } else if (c == QLatin1Char(';') || condicao.mid(i, 2) == QLatin1String("--") ||
-                   condicao.mid(i, 2) == QLatin1String("/*")) {
+        } else if (cortaACondicao(QStringView(condicao).mid(i))) {
             nivel = -1;
         }
     }
@@ -138,8 +156,9 @@ bool umaCondicao(const QString& condicao, bool barraEscapa)
 // that the parentheses put around it hold all of it.
 const QString& exigeUmaCondicao(const QString& condicao)
 {
-    if (!umaCondicao(condicao, false) || !umaCondicao(condicao, true))
-        throw Exception(QStringLiteral("Condição de sincronismo inválida: ") + condicao);
+    for (const Leitura leitura : kLeituras)
+        if (!umaCondicao(condicao, leitura))
+            throw Exception(QStringLiteral("Condição de sincronismo inválida: ") + condicao);
     return condicao;
 }
 
