@@ -117,6 +117,23 @@ TEST_P(Services, ChangedSourceIsPushedIntoTheCopiesThatFollowIt)
     }
 }
 
+// A copy whose return list holds a name that is not a plain name is pushed neither way, as
+// its fill reads nothing for it: the copies keep their text.
+TEST_P(Services, ACopyWhoseReturnListHoldsABadNameIsPushedNeitherWay)
+{
+    const auto retorno = [&](const QString& lista) {
+        execute("UPDATE SATRIB SET LOOKUP_CP_RETORNO = '" + lista +
+                "' WHERE ARQUIVO = 'TCLIENTE' AND NOME = 'NOME_CIDADE'");
+    };
+    std::shared_ptr<void> restaura(nullptr, [&](void*) { retorno("NOME"); });
+    retorno("NOME;UF or 1=1");
+    clientes();
+    execute("UPDATE TCLIENTE SET NOME_CIDADE = 'velho'");
+    AtualizaLookupFisicoRegistroPosicionado(*aberta("TCIDADE", "CODIGO = 1"));
+    AtualizaLookupFisico(*tabela("TCLIENTE"), "TCLIENTE", "COD_EMPRESA;CODIGO", "1;1");
+    EXPECT_EQ(count("TCLIENTE", "NOME_CIDADE = 'velho'"), 3);
+}
+
 TEST_P(Services, PushWritesTheCopiedFieldsType)
 {
     execute("CREATE TABLE TEST_ORIGEM_" + QString::number(int(GetParam())) +
