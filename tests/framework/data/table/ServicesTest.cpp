@@ -76,18 +76,14 @@ TEST_P(Services, DeletionLogsOnlyPendingChangesOfLoggedFields)
 
 // A changed source is pushed into the copies that follow it, and a copy is recomputed for one
 // row from its source: a copy of one column, and one of a lookup that returns several
-// ("NOME;UF"), which holds the first as its fill gives it.
+// ("NOME;UF"), which holds the first as its fill gives it. The connection lists the copies a
+// post watches as it loads them from the dictionary.
 TEST_P(Services, ChangedSourceIsPushedIntoTheCopiesThatFollowIt)
 {
-    const TCamposLookupGeral copiados = conexao().CamposLookupGeral;
     auto retornoDaCopia = [&](const QString& retorno) {
         execute("UPDATE SATRIB SET LOOKUP_CP_RETORNO = '" + retorno +
                 "' WHERE ARQUIVO = 'TCLIENTE' AND NOME = 'NOME_CIDADE'");
-        // What the connection lists once it has loaded that dictionary.
-        conexao().CamposLookupGeral = copiados;
-        for (auto& [tabela, campos] : conexao().CamposLookupGeral)
-            if (tabela == "TCIDADE" && campos == "NOME")
-                campos = retorno;
+        conexao().AtualizaSAtrib();
     };
     std::shared_ptr<void> restaura(nullptr, [&](void*) { retornoDaCopia("NOME"); });
 
@@ -109,6 +105,13 @@ TEST_P(Services, ChangedSourceIsPushedIntoTheCopiesThatFollowIt)
         cidade->fieldByName("NOME").setAsString("Outra");
         cidade->post();
         EXPECT_EQ(count("TCLIENTE", "NOME_CIDADE = 'Campinas do Sul'"), 2);
+
+        // A change of any column of the list starts the push: of the state, for "NOME;UF".
+        cidade->_IgnoraAtualizacaoLookupFisico = false;
+        cidade->edit();
+        cidade->fieldByName("UF").setAsString("RS");
+        cidade->post();
+        EXPECT_EQ(count("TCLIENTE", "NOME_CIDADE = 'Outra'"), retorno == "NOME" ? 0 : 2);
 
         execute("UPDATE TCLIENTE SET NOME_CIDADE = 'velho'");
         AtualizaLookupFisico(*tabela("TCLIENTE"), "TCLIENTE", "COD_EMPRESA;CODIGO", "1;2");
