@@ -24,13 +24,21 @@ QString nomeDicionario(TTipoBanco tipoBanco, const QString& valor, const TOrigem
                  valor));
 }
 
+QStringList itensDicionario(const QString& lista, QChar separador)
+{
+    QStringList itens;
+    for (const QString& item : lista.split(separador))
+        if (const QString nome = item.trimmed(); !nome.isEmpty())
+            itens << nome;
+    return itens;
+}
+
 QStringList nomesDicionario(TTipoBanco tipoBanco, const QString& lista, QChar separador,
                             const TOrigemNome& origem)
 {
-    QStringList nomes;
-    for (const QString& item : lista.split(separador))
-        if (const QString nome = nomeDicionario(tipoBanco, item, origem); !nome.isEmpty())
-            nomes << nome;
+    QStringList nomes = itensDicionario(lista, separador);
+    for (QString& nome : nomes)
+        nome = nomeDicionario(tipoBanco, nome, origem);
     return nomes;
 }
 

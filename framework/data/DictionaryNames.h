@@ -26,8 +26,12 @@ struct TOrigemNome {
 // O dicionário de dados tem um nome inválido em SATRIB.NOME (tabela T, campo F): "valor".
 QString nomeDicionario(TTipoBanco tipoBanco, const QString& valor, const TOrigemNome& origem);
 
-// The names of a column that holds a list (the keys and a lookup's returns at ";", a
-// select list at ","), cut at `separador`, each checked as above; empty items are dropped.
+// The items of a column that holds a list (the keys and a lookup's returns at ";", a select
+// list at ","), cut at `separador` and trimmed, empty items dropped, as stored: for reading a
+// list no statement is built from, where one odd name must not stop the table.
+QStringList itensDicionario(const QString& lista, QChar separador);
+
+// The same items, each checked as a name as above: for a list a statement is built from.
 QStringList nomesDicionario(TTipoBanco tipoBanco, const QString& lista, QChar separador,
                             const TOrigemNome& origem);
 

@@ -106,73 +106,96 @@ bool temValor(const QVariant& valor)
            !(valor.typeId() == QMetaType::QString && valor.toString().isEmpty());
 }
 
-// Whether a condition's parentheses pair up and it holds no ";" or comment outside its
-// quoted texts, reading a backslash in a quoted text as the escape of the next character
-// or as a character of its own (databases differ).
-bool umaCondicao(const QString& condicao, bool barraEscapa)
+// How a database may read a backslash in a quoted text: Firebird never as an escape; MariaDB
+// in texts between ' and between " by default, only between ' with ANSI_QUOTES (" then quotes
+// a name), in neither with NO_BACKSLASH_ESCAPES. A name between ` never has escapes.
+struct Leitura {
+    bool barraNoApostrofo;
+    bool barraNasAspas;
+};
+constexpr Leitura kLeituras[] = {{false, false}, {true, true}, {true, false}};
+
+// What ends the statement or hides the rest of a line or a stretch from one database while
+// the other reads it: ";", the comments ("--", "/*" and MariaDB's "/*!", MariaDB's "#"), and
+// Firebird's q'...' text, whose own delimiters let a quote inside it close nothing.
+bool cortaACondicao(QStringView resto)
+{
+    return resto.startsWith(u';') || resto.startsWith(u'#') || resto.startsWith(u"--") ||
+           resto.startsWith(u"/*") || resto.startsWith(u"q'", Qt::CaseInsensitive);
+}
+
+// Whether a condition, read that way, is one condition: its parentheses pair up, and outside
+// its quoted texts and names (between ', " or `) nothing cuts it.
+bool umaCondicao(const QString& condicao, Leitura leitura)
 {
     int nivel = 0;
     QChar aspas;
-    for (int i = 0; i < condicao.size() && nivel >= 0; ++i) {
+    for (qsizetype i = 0; i < condicao.size() && nivel >= 0; ++i) {
         const QChar c = condicao.at(i);
         if (!aspas.isNull()) {
-            if (barraEscapa && c == QLatin1Char('\\'))
+            const bool barraEscapa = (aspas == u'\'' && leitura.barraNoApostrofo) ||
+                                     (aspas == u'"' && leitura.barraNasAspas);
+            if (barraEscapa && c == u'\\')
                 ++i;
             else if (c == aspas)
                 aspas = QChar();
-        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+        } else if (c == u'\'' || c == u'"' || c == u'`') {
             aspas = c;
-        } else if (c == QLatin1Char('(')) {
+        } else if (c == u'(') {
             ++nivel;
-        } else if (c == QLatin1Char(')')) {
+        } else if (c == u')') {
             --nivel;
-        } else if (c == QLatin1Char(';') || condicao.mid(i, 2) == QLatin1String("--") ||
-                   condicao.mid(i, 2) == QLatin1String("/*")) {
+        } else if (cortaACondicao(QStringView(condicao).mid(i))) {
             nivel = -1;
         }
     }
     return nivel == 0 && aspas.isNull();
 }
 
-// The program's condition when it is one condition whichever way the database reads it, so
-// that the parentheses put around it hold all of it.
-const QString& exigeUmaCondicao(const QString& condicao)
-{
-    if (!umaCondicao(condicao, false) || !umaCondicao(condicao, true))
-        throw Exception(QStringLiteral("Condição de sincronismo inválida: ") + condicao);
-    return condicao;
-}
-
-// The program's condition as the routines join it: trimmed, and without an "and" the caller
-// wrote before it, as a condition meant to follow another often is.
-QString textoDaCondicao(const CondicaoExtra& extra)
+// The program's text as the routines join it: trimmed, and without an "and" the caller wrote
+// before it, as a condition meant to follow another often is. Raises unless it is one
+// condition whichever way the database reads it, so that the parentheses put around it hold
+// all of it.
+QString condicaoDoPrograma(const QString& texto)
 {
     static const QRegularExpression eInicial(QStringLiteral("^and\\s+"),
                                              QRegularExpression::CaseInsensitiveOption);
-    return extra.Texto.trimmed().remove(eInicial);
+    QString condicao = texto.trimmed().remove(eInicial);
+    for (const Leitura leitura : kLeituras)
+        if (!umaCondicao(condicao, leitura))
+            throw Exception(QStringLiteral("Condição de sincronismo inválida: ") + condicao);
+    return condicao;
 }
 
-// What the caller's extra condition adds after the routine's own: " and (text)" for the
-// program's text, " and field = :param" for each field, its value bound by `parametro`.
-// The three routines that take one build it here.
-QString trechoExtra(const CondicaoExtra& extra,
-                    const std::function<QString(const QVariant&)>& parametro)
-{
-    QString trecho;
-    if (const QString texto = textoDaCondicao(extra); !texto.isEmpty())
-        trecho += QStringLiteral(" and (") + exigeUmaCondicao(texto) + QLatin1Char(')');
-    for (const auto& [campo, valor] : extra.Campos)
-        trecho += QStringLiteral(" and ") + dialeto::exigeIdentificador(campo.trimmed()) +
-                  QStringLiteral(" = ") + parametro(valor);
-    return trecho;
-}
+// The caller's extra condition, its text and field names checked once per call before any
+// company is touched; the fields' values are bound anew by each statement.
+struct CondicaoConferida {
+    explicit CondicaoConferida(const CondicaoExtra& extra) : texto(condicaoDoPrograma(extra.Texto))
+    {
+        for (const auto& [campo, valor] : extra.Campos)
+            campos.append({dialeto::exigeIdentificador(campo.trimmed()), valor});
+    }
 
-// The same, its values bound by the table's own condition placeholders.
-QString trechoExtra(const CondicaoExtra& extra, TTB& destino)
-{
-    return trechoExtra(extra,
-                       [&](const QVariant& valor) { return destino.ParametroCondicao(valor); });
-}
+    // What it adds after the routine's own condition: " and (text)" for the program's text,
+    // " and field = :param" for each field, its value bound by `parametro`.
+    QString trecho(const std::function<QString(const QVariant&)>& parametro) const
+    {
+        QString trecho;
+        if (!texto.isEmpty())
+            trecho += QStringLiteral(" and (") + texto + QLatin1Char(')');
+        for (const auto& [campo, valor] : campos)
+            trecho += QStringLiteral(" and ") + campo + QStringLiteral(" = ") + parametro(valor);
+        return trecho;
+    }
+    // The same, its values bound by the table's own condition placeholders.
+    QString trecho(TTB& destino) const
+    {
+        return trecho([&](const QVariant& valor) { return destino.ParametroCondicao(valor); });
+    }
+
+    QString texto;
+    CamposValores campos;
+};
 
 void executaComValores(TConnection* conexao, const QString& sql,
                        const QList<std::pair<QString, QVariant>>& valores)
@@ -212,7 +235,7 @@ void SincronizaCadastro(const QString& tabela, int, const QString& coluna, TTB& 
 {
     if (empresaDe(origem) == 0 || !ConfiguradoSincronizacao(origem.Connection(), coluna))
         return;
-    exigeUmaCondicao(textoDaCondicao(condicaoExtra));  // before any company is touched
+    const CondicaoConferida extra(condicaoExtra);
     std::unique_ptr<TTB> empresas = empresasDestino(origem.Connection());
 
     Sincronismo& s = sincronismo();
@@ -250,7 +273,7 @@ void SincronizaCadastro(const QString& tabela, int, const QString& coluna, TTB& 
         for (int i = 1; i < s.chaves.size(); ++i)
             condicao += QStringLiteral(" and ") + s.chaves.at(i) + QStringLiteral(" = ") +
                         destino.ParametroCondicao(origem.fieldByName(s.chaves.at(i)).value());
-        condicao += trechoExtra(condicaoExtra, destino);
+        condicao += extra.trecho(destino);
         gravaCopia(origem, destino, condicao, empresa);
     }
 }
@@ -264,8 +287,8 @@ void SincronizaCadastroComCodigoString(const QString& tabela, const QString& cod
     const bool comValor = temValor(valor);
     if (comValor && campo.trimmed().isEmpty())
         throw Exception(QStringLiteral("Erro na chamada da função de sincronismo") + tabela);
-    const CondicaoExtra extra(condicao, comValor ? CamposValores{{campo, valor}} : CamposValores{});
-    exigeUmaCondicao(textoDaCondicao(extra));
+    const CondicaoConferida extra(
+        CondicaoExtra(condicao, comValor ? CamposValores{{campo, valor}} : CamposValores{}));
     std::unique_ptr<TTB> empresas = empresasDestino(origem.Connection());
     TTB destino;
     destino._AplicaUpdates = false;
@@ -277,13 +300,13 @@ void SincronizaCadastroComCodigoString(const QString& tabela, const QString& cod
         const QString naEmpresa =
             QStringLiteral("cod_empresa = ") + destino.ParametroCondicao(empresa);
         QString filtro;
-        if (!textoDaCondicao(extra).isEmpty())
-            filtro = QLatin1Char('(') + naEmpresa + QLatin1Char(')') + trechoExtra(extra, destino);
+        if (!extra.texto.isEmpty())
+            filtro = QLatin1Char('(') + naEmpresa + QLatin1Char(')') + extra.trecho(destino);
         else if (comValor)
             filtro = naEmpresa + QStringLiteral(" and ") +
                      dialeto::exigeIdentificador(origem.AutoIncremento.trimmed()) +
                      QStringLiteral(" = ") + destino.ParametroCondicao(codigo) +
-                     trechoExtra(extra, destino);
+                     extra.trecho(destino);
         else
             filtro = QLatin1Char('(') + naEmpresa + QStringLiteral(") and (") +
                      dialeto::exigeIdentificador(origem.AutoIncremento.trimmed()) +
@@ -309,7 +332,7 @@ void SincronizaExcluir(TTB& origem, const QString& tabela, const QString& campoC
                   QStringLiteral(" where ") + dialeto::exigeIdentificador(campoChave.trimmed()) +
                   QStringLiteral(" = :pVALOR and not(cod_empresa = %1) ").arg(empresa);
     QList<std::pair<QString, QVariant>> valores{{QStringLiteral("pVALOR"), valor}};
-    sql += trechoExtra(condicaoExtra, [&](const QVariant& valorExtra) {
+    sql += CondicaoConferida(condicaoExtra).trecho([&](const QVariant& valorExtra) {
         const QString parametro = QStringLiteral("pEXTRA%1").arg(valores.size());
         valores.append({parametro, valorExtra});
         return QLatin1Char(':') + parametro;

@@ -30,8 +30,9 @@ using CamposValores = QList<std::pair<QString, QVariant>>;
 // the program writes ("SITUACAO IN ('A', 'B')", "OBS IS NULL OR OBS = ''"), taken as it is
 // written inside its own parentheses (an "and" written before it is dropped), and fields
 // that must hold given values, bound. Either may be empty; with both, a row must match
-// both. The text must be one condition: a text whose parentheses do not pair up, or that
-// holds ";" or a comment outside its quoted texts, is refused.
+// both. The text must be one condition however the database reads it: a text whose
+// parentheses do not pair up, or that holds ";", a comment ("--", "/*", "#") or a q'...'
+// text outside its quoted texts and names ('...', "...", `...`), is refused.
 struct CondicaoExtra {
     CondicaoExtra() = default;
     CondicaoExtra(const QString& condicao) : Texto(condicao) {}

@@ -69,10 +69,9 @@ int TGruposLookup::registra(const QString& campo, const TSatrib& atributo)
     descricao.nomeCampo = campo;
     descricao.Nome_arquivo = tabela;
     descricao.CamposRetorno = atributo.RetornoCampoLookup;
-    const QStringList itens =
-        atributo.RetornoCampoLookup.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    const QStringList itens = itensDicionario(atributo.RetornoCampoLookup, QLatin1Char(';'));
     for (const QString& item : itens.mid(0, int(descricao.XCamposRetorno.size())))
-        descricao.XCamposRetorno[size_t(descricao.XNumeroCampos++)] = item.trimmed();
+        descricao.XCamposRetorno[size_t(descricao.XNumeroCampos++)] = item;
     QStringList chaves, comparados;
     for (const TSLookupSAtrib& ligacao : atributo.CamposLookup) {
         chaves << ligacao.CampoPai;

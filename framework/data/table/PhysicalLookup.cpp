@@ -6,7 +6,6 @@
 #include "framework/data/ZOLQuery.h"
 #include "framework/data/table/Statements.h"
 #include "framework/data/table/TTB.h"
-#include "framework/data/table/TTBSupport.h"
 #include "framework/library/Messages.h"
 #include "framework/library/Processes.h"
 #include "platform/core/ErrorMessage.h"
@@ -150,13 +149,16 @@ void AtualizaLookupFisicoRegistroPosicionado(TTB& tabela)
     TZOLQuery atualizacao(&conexao);
     for (copias.first(); !copias.eof(); copias.next()) {
         const QString A = texto(copias, "arquivo");
-        // A copy of several columns holds the first, as its fill gives it.
-        const QString R = tabela::nomesDeCampos(texto(copias, "lookup_cp_retorno")).value(0);
         const QString N = texto(copias, "nome");
         const QString T = texto(copias, "tipo_pai");
-        if (R.isEmpty())
-            continue;
         try {
+            // A copy of several columns holds the first, as its fill gives it.
+            const QString R =
+                nomesDicionario(conexao.TipoBanco(), texto(copias, "lookup_cp_retorno"),
+                                QLatin1Char(';'), {"SATRIB.LOOKUP_CP_RETORNO", A, N})
+                    .value(0);
+            if (R.isEmpty())
+                continue;
             QStringList condicoes;
             QList<std::pair<QString, QVariant>> parametros;
             for (const auto& [campoPai, campoFilho] : ligacoes(conexao, A, N)) {

@@ -3,6 +3,8 @@
 // is saved and applied with it. With child tables on, the dictionary's children travel as
 // nested rows inside the master's.
 
+#include <QLoggingCategory>
+
 #include "framework/data/DictionaryNames.h"
 #include "framework/data/QEPConnection.h"
 #include "framework/data/ZOLQuery.h"
@@ -12,11 +14,14 @@
 #include "framework/library/Exception.h"
 #include "framework/library/Globals.h"
 #include "framework/library/Messages.h"
+#include "platform/core/ErrorMessage.h"
 #include "platform/dataset/DataSetField.h"
 #include "platform/dataset/Field.h"
 
 namespace zol {
 namespace {
+
+Q_LOGGING_CATEGORY(lcTabelas, "zol.tables")
 
 constexpr const char* kPrefixoFilho = "cst_";
 
@@ -293,7 +298,7 @@ void TTB::criaCamposFilhos()
 // reads each master row's children with it; the children's own children follow. A child
 // whose name or relation the dictionary holds wrong is reported and left out with the
 // children below it (the master then has no nested field for it); the master and the other
-// children open.
+// children open. The message names the child; why it was left out goes to the log.
 void TTB::criaConsultasFilhas()
 {
     xTabelasFilhos.clear();
@@ -309,10 +314,12 @@ void TTB::criaConsultasFilhas()
             std::unique_ptr<TZOLQuery> consulta;
             try {
                 consulta = consultaFilha(filho);
-            } catch (const std::exception&) {
-                MsgErro(QStringLiteral("Erro criando tabela relacionada ") + filho.NomeTabela +
-                            QStringLiteral(" em ") + name(),
-                        QStringLiteral("Erro"));
+            } catch (const std::exception& erro) {
+                const QString mensagem = QStringLiteral("Erro criando tabela relacionada ") +
+                                         filho.NomeTabela + QStringLiteral(" em ") + name();
+                qCWarning(lcTabelas).noquote()
+                    << mensagem + QStringLiteral(": ") + platform::errorMessage(erro);
+                MsgErro(mensagem, QStringLiteral("Erro"));
                 continue;
             }
             auto fonte = std::make_unique<platform::DataSource>(&pai);
@@ -348,7 +355,7 @@ std::unique_ptr<TZOLQuery> TTB::consultaFilha(const TSTabela& filho)
         int tabelaFilho = -1;
         const int posicao = TQEPConnection::PosCampo(filho.NomeTabela, campoFilho, tabelaFilho);
         if (posicao < 0)
-            throw Exception(QStringLiteral("Campo não contrado ") + filho.NomeTabela +
+            throw Exception(QStringLiteral("Campo não encontrado ") + filho.NomeTabela +
                             QLatin1Char(' ') + campoFilho);
         if (i > 0)
             sql += QStringLiteral(" and ");

@@ -1,6 +1,7 @@
 // Around a post and a delete: required fields, rounding, codes, the deletion's traces and
 // related tables; applying the changes; the set-based UPDATE and DELETE.
 
+#include "framework/data/DictionaryNames.h"
 #include "framework/data/SystemTrace.h"
 #include "framework/data/TransactionScope.h"
 #include "framework/data/ZOLQuery.h"
@@ -39,7 +40,7 @@ void TTB::doBeforePost()
         for (const auto& [arquivo, retorno] : FConnection->CamposLookupGeral) {
             if (arquivo.compare(TabelaSemDB(), Qt::CaseInsensitive) != 0)
                 continue;
-            for (const QString& campo : tabela::nomesDeCampos(retorno))
+            for (const QString& campo : itensDicionario(retorno, QLatin1Char(';')))
                 if (const platform::Field* f = findField(campo); f && f->changed())
                     XAtualizaLookupFisico = true;
         }

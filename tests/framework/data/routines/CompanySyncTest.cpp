@@ -168,6 +168,7 @@ TEST_P(CompanySync, TheCallersConditionPicksTheSameRowsInTheThreeRoutines)
         {"OR", "NIVEL IS NULL OR NOME = 'Acabados'", {}, {2}},
         {"OR of two", "NOME = 'Antigos' OR NIVEL = 3", {}, {2, 3}},
         {"parentheses in a text", "NOME <> 'a)'' OR (''b'", {}, {2, 3}},
+        {"comment marks in a text", "NOME NOT IN ('#', '--', '/*', 'q''{', '`')", {}, {2, 3}},
         {"field and value", "", {{"NIVEL", 3}}, {3}},
         {"text and field", "NOME LIKE 'P%'", {{"NIVEL", 3}}, {3}},
         {"text and field, no row", "NOME LIKE 'Ant%'", {{"NIVEL", 3}}, {}},
@@ -225,7 +226,8 @@ TEST_P(CompanySync, TheCallersConditionPicksTheSameRowsInTheThreeRoutines)
 }
 
 // A condition is one condition: a text that would reach past the parentheses it is put in,
-// or end the statement, is refused by each routine before any company is touched.
+// or end the statement, is refused by each routine before any company is touched, however
+// the database reads its quotes and comments.
 TEST_P(CompanySync, AConditionThatIsNotOneConditionIsRefused)
 {
     execute("INSERT INTO TGRUPO (COD_EMPRESA, CODIGO, NOME) VALUES (1, 'A1', 'Acabados')");
@@ -237,7 +239,13 @@ TEST_P(CompanySync, AConditionThatIsNotOneConditionIsRefused)
          {QStringLiteral("NOME = 'x') OR (1 = 1"), QStringLiteral("NOME = 'x' OR 1 = 1)"),
           QStringLiteral("(NOME = 'x'"), QStringLiteral("NOME = 'x'; DELETE FROM TGRUPO"),
           QStringLiteral("NOME = 'x' -- "), QStringLiteral("NOME = 'x' /* */"),
-          QStringLiteral("NOME = 'x"), QStringLiteral("NOME = 'x\\' OR 1 = 1 OR NOME = '")}) {
+          QStringLiteral("NOME = 'x"), QStringLiteral("NOME = 'x\\' OR 1 = 1 OR NOME = '"),
+          // MariaDB: "#" comments the rest of its line out; a name between ` holds a quote.
+          QStringLiteral("1=1 #(\n) OR 1=1 OR (1=1 #)\n"),
+          QStringLiteral("@`'` IS NULL) OR 1=1 OR (@`'` IS NULL"), QStringLiteral("NOME = `x"),
+          QStringLiteral("NOME = 'x' /*! OR 1 = 1 */"),
+          // Firebird: a q'{...}' text ends at its own delimiter, past the quote inside it.
+          QStringLiteral("NOME = q'{'}' ) OR 1=1 OR ( NOME = q'{'}'")}) {
         SCOPED_TRACE(texto.toStdString());
         EXPECT_THROW(SincronizaCadastro("TGRUPO", 0, "SINC_TGRUPO", *grupo, texto), Exception);
         EXPECT_THROW(

@@ -6,6 +6,7 @@
 #include "platform/core/ErrorMessage.h"
 #include "platform/dataset/DataSetField.h"
 #include "platform/dataset/Field.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/framework/FrameworkGlobals.h"
 #include "tests/support/framework/TableFixture.h"
 
@@ -234,27 +235,54 @@ TEST_P(Details, ChildTablesTravelAsNestedRows)
     EXPECT_EQ(scalar("select PRODUTO from TPEDIDO_ITENS where COD_PEDIDO = 2").toString(), "café");
 }
 
-// A child of the order, or of its items, whose dictionary entry is wrong in one way.
+// A child of the order, or of its items, whose dictionary entry is wrong in one way, and why
+// it is left out.
 struct FilhoErrado {
     const char* caso;
     const char* pai;
     const char* tabela;
     QList<TSRelacionaTabelaPai> relacao;
+    const char* causa;
 };
 
 TEST_P(Details, AChildWithAWrongNameOrRelationIsReportedAndLeftOut)
 {
     const QString ruim = QStringLiteral("COD_PEDIDO or 1=1 --");
     const QList<FilhoErrado> casos = {
-        {"table name", "TPEDIDO", "TPEDIDO_OBS where 1=1 --", {{"CODIGO", "COD_PEDIDO"}}},
-        {"child field", "TPEDIDO", "TPEDIDO_OBS", {{"CODIGO", ruim}}},
+        {"table name",
+         "TPEDIDO",
+         "TPEDIDO_OBS where 1=1 --",
+         {{"CODIGO", "COD_PEDIDO"}},
+         "O dicionário de dados tem um nome inválido em SARQUIVO.NOME_ARQUIVO (tabela "
+         "TPEDIDO_OBS where 1=1 --): \"TPEDIDO_OBS where 1=1 --\""},
+        {"child field",
+         "TPEDIDO",
+         "TPEDIDO_OBS",
+         {{"CODIGO", ruim}},
+         "O dicionário de dados tem um nome inválido em SARQ_RELACIONA_PAI.CAMPO_FILHO (tabela "
+         "TPEDIDO_OBS): \"COD_PEDIDO or 1=1 --\""},
         {"parent field",
          "TPEDIDO",
          "TPEDIDO_OBS",
-         {{"COD_EMPRESA", "COD_EMPRESA"}, {ruim, "COD_PEDIDO"}}},
-        {"child field not in the dictionary", "TPEDIDO", "TPEDIDO_OBS", {{"CODIGO", "NUMERO"}}},
-        {"no relation", "TPEDIDO", "TPEDIDO_OBS", {}},
-        {"a grandchild", "TPEDIDO_ITENS", "TPEDIDO_ITENS_OBS", {{"SEQUENCIA", ruim}}},
+         {{"COD_EMPRESA", "COD_EMPRESA"}, {ruim, "COD_PEDIDO"}},
+         "O dicionário de dados tem um nome inválido em SARQ_RELACIONA_PAI.CAMPO_PAI (tabela "
+         "TPEDIDO_OBS): \"COD_PEDIDO or 1=1 --\""},
+        {"child field not in the dictionary",
+         "TPEDIDO",
+         "TPEDIDO_OBS",
+         {{"CODIGO", "NUMERO"}},
+         "Campo não encontrado TPEDIDO_OBS NUMERO"},
+        {"no relation",
+         "TPEDIDO",
+         "TPEDIDO_OBS",
+         {},
+         "Sem relacionamento com a tabela pai: TPEDIDO_OBS"},
+        {"a grandchild",
+         "TPEDIDO_ITENS",
+         "TPEDIDO_ITENS_OBS",
+         {{"SEQUENCIA", ruim}},
+         "O dicionário de dados tem um nome inválido em SARQ_RELACIONA_PAI.CAMPO_FILHO (tabela "
+         "TPEDIDO_ITENS_OBS): \"COD_PEDIDO or 1=1 --\""},
     };
     pedidosComItens();
     for (const FilhoErrado& c : casos) {
@@ -264,6 +292,7 @@ TEST_P(Details, AChildWithAWrongNameOrRelationIsReportedAndLeftOut)
         filho.NomeTabela = QString::fromUtf8(c.tabela);
         filho.TabelaPai = QString::fromUtf8(c.pai);
         filho.Campos = {
+            {.Campo = QStringLiteral("COD_EMPRESA"), .Tipo = QStringLiteral("ftInteger")},
             {.Campo = QStringLiteral("COD_PEDIDO"), .Tipo = QStringLiteral("ftInteger")},
             {.Campo = QStringLiteral("TEXTO"), .Tipo = QStringLiteral("ftString")}};
         filho.RelacionamentoTabelaPai.assign(c.relacao.begin(), c.relacao.end());
@@ -274,15 +303,19 @@ TEST_P(Details, AChildWithAWrongNameOrRelationIsReportedAndLeftOut)
         mestre->_CarregarTabelasFilhos = true;
         mestre->_TabelaVaziaPrimeiraExecucao = false;
         mestre->setIndexFieldNames("CODIGO");
+        testsupport::LogCapture log("zol.tables");
         try {
             mestre->open();
         } catch (const std::exception& erro) {
             FAIL() << "the master did not open: " << platform::errorMessage(erro).toStdString();
         }
         EXPECT_EQ(mestre->recordCount(), 2);
+        const QString mensagem =
+            "Erro criando tabela relacionada " + filho.NomeTabela + " em TBPedidoComFilhos";
         ASSERT_EQ(presenter.shown.size(), 1);
-        EXPECT_EQ(presenter.shown[0].dialogo.pTexto,
-                  "Erro criando tabela relacionada " + filho.NomeTabela + " em TBPedidoComFilhos");
+        EXPECT_EQ(presenter.shown[0].dialogo.pTexto, mensagem);
+        EXPECT_EQ(log.messages(), QStringList({mensagem + ": " + QString::fromUtf8(c.causa)}))
+            << "the cause is logged";
         EXPECT_EQ(mestre->findField("cst_" + filho.NomeTabela), nullptr) << "it has no rows";
 
         // The items, with their own children, open nested in the order.

@@ -64,6 +64,21 @@ TEST(LookupGroups, TheGroupsQueryReadsEachColumnOnce)
         << "a field that returns two columns reads both";
 }
 
+// A field's description lists the columns its group's query reads for it, however the
+// dictionary spaces its return list.
+TEST(LookupGroups, AFieldsDescriptionListsTheColumnsItsQueryReads)
+{
+    TGruposLookup g;
+    g.registra("CIDADE_UF", lookup("TCIDADE", " NOME ; ;UF;", {{"COD_CIDADE", "CODIGO"}}));
+    std::vector<QStringList> colunas;
+    g.sql(1, tbInterbase, "TCLIENTE", &colunas);
+    ASSERT_EQ(colunas, std::vector<QStringList>({{"NOME", "UF"}}));
+    const TLookupList& descricao = g.descricoes().front();
+    const QStringList descritas(descricao.XCamposRetorno.begin(),
+                                descricao.XCamposRetorno.begin() + descricao.XNumeroCampos);
+    EXPECT_EQ(descritas, colunas.front());
+}
+
 struct NomeRuim {
     const char* onde;
     TSatrib atributo;

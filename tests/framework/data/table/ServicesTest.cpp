@@ -76,18 +76,14 @@ TEST_P(Services, DeletionLogsOnlyPendingChangesOfLoggedFields)
 
 // A changed source is pushed into the copies that follow it, and a copy is recomputed for one
 // row from its source: a copy of one column, and one of a lookup that returns several
-// ("NOME;UF"), which holds the first as its fill gives it.
+// ("NOME;UF"), which holds the first as its fill gives it. The connection lists the copies a
+// post watches as it loads them from the dictionary.
 TEST_P(Services, ChangedSourceIsPushedIntoTheCopiesThatFollowIt)
 {
-    const TCamposLookupGeral copiados = conexao().CamposLookupGeral;
     auto retornoDaCopia = [&](const QString& retorno) {
         execute("UPDATE SATRIB SET LOOKUP_CP_RETORNO = '" + retorno +
                 "' WHERE ARQUIVO = 'TCLIENTE' AND NOME = 'NOME_CIDADE'");
-        // What the connection lists once it has loaded that dictionary.
-        conexao().CamposLookupGeral = copiados;
-        for (auto& [tabela, campos] : conexao().CamposLookupGeral)
-            if (tabela == "TCIDADE" && campos == "NOME")
-                campos = retorno;
+        conexao().AtualizaSAtrib();
     };
     std::shared_ptr<void> restaura(nullptr, [&](void*) { retornoDaCopia("NOME"); });
 
@@ -110,11 +106,35 @@ TEST_P(Services, ChangedSourceIsPushedIntoTheCopiesThatFollowIt)
         cidade->post();
         EXPECT_EQ(count("TCLIENTE", "NOME_CIDADE = 'Campinas do Sul'"), 2);
 
+        // A change of any column of the list starts the push: of the state, for "NOME;UF".
+        cidade->_IgnoraAtualizacaoLookupFisico = false;
+        cidade->edit();
+        cidade->fieldByName("UF").setAsString("RS");
+        cidade->post();
+        EXPECT_EQ(count("TCLIENTE", "NOME_CIDADE = 'Outra'"), retorno == "NOME" ? 0 : 2);
+
         execute("UPDATE TCLIENTE SET NOME_CIDADE = 'velho'");
         AtualizaLookupFisico(*tabela("TCLIENTE"), "TCLIENTE", "COD_EMPRESA;CODIGO", "1;2");
         EXPECT_EQ(scalar("SELECT NOME_CIDADE FROM TCLIENTE WHERE CODIGO = 2").toString(), "Santos");
         EXPECT_EQ(count("TCLIENTE", "NOME_CIDADE = 'velho'"), 2) << "the other records are left";
     }
+}
+
+// A copy whose return list holds a name that is not a plain name is pushed neither way, as
+// its fill reads nothing for it: the copies keep their text.
+TEST_P(Services, ACopyWhoseReturnListHoldsABadNameIsPushedNeitherWay)
+{
+    const auto retorno = [&](const QString& lista) {
+        execute("UPDATE SATRIB SET LOOKUP_CP_RETORNO = '" + lista +
+                "' WHERE ARQUIVO = 'TCLIENTE' AND NOME = 'NOME_CIDADE'");
+    };
+    std::shared_ptr<void> restaura(nullptr, [&](void*) { retorno("NOME"); });
+    retorno("NOME;UF or 1=1");
+    clientes();
+    execute("UPDATE TCLIENTE SET NOME_CIDADE = 'velho'");
+    AtualizaLookupFisicoRegistroPosicionado(*aberta("TCIDADE", "CODIGO = 1"));
+    AtualizaLookupFisico(*tabela("TCLIENTE"), "TCLIENTE", "COD_EMPRESA;CODIGO", "1;1");
+    EXPECT_EQ(count("TCLIENTE", "NOME_CIDADE = 'velho'"), 3);
 }
 
 TEST_P(Services, PushWritesTheCopiedFieldsType)
