@@ -271,28 +271,35 @@ QString TFMPesquisa::sessao(const QString& prefixo, const QString& tabela) const
 
 // ---------------------------------------------------------------- showing
 
-void TFMPesquisa::verificaProjeto() const
+QString TFMPesquisa::erroDeProjeto() const
 {
     if (mostrada_)
-        return;
+        return QString();
     if (TBGridPesq->_CarregarMenuVisoesLayout)
-        throw Exception(QStringLiteral("Deve inicar sem visão para não criar menu errado"));
+        return QStringLiteral("Deve inicar sem visão para não criar menu errado");
     if (TBPesquisa.afterScroll)
-        throw Exception(
-            QStringLiteral("TBPesquisa.AfterScroll deve ser informado via programacao"));
+        return QStringLiteral("TBPesquisa.AfterScroll deve ser informado via programacao");
+    return QString();
 }
 
 int TFMPesquisa::exec()
 {
-    // Before the modal loop sets anything up.
-    verificaProjeto();
+    // Raised before the modal loop starts: no Qt code lies between the caller and the throw.
+    if (const QString erro = erroDeProjeto(); !erro.isEmpty())
+        throw Exception(erro);
     return QDialog::exec();
 }
 
 void TFMPesquisa::setVisible(bool visible)
 {
-    if (visible)
-        verificaProjeto();
+    // Qt calls this from its own code as well (show(), open(), the system showing the
+    // window), where nothing may be thrown: the error is reported and the window stays hidden.
+    if (visible) {
+        if (const QString erro = erroDeProjeto(); !erro.isEmpty()) {
+            MsgErro(erro, QStringLiteral("Erro"));
+            return;
+        }
+    }
     QDialog::setVisible(visible);
 }
 

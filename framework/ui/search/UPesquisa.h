@@ -39,7 +39,9 @@ public:
 
     // The window is built for its own handlers: a results grid that loads a views menu before
     // its columns exist, or a handler of the definitions' scrolling set by someone else, is a
-    // programming error. Either raises, and the window is not shown.
+    // programming error, and the window is not shown. Shown modally it raises the error;
+    // shown otherwise (show(), open()) it reports it in the error box, as nothing may be
+    // thrown through Qt.
     int exec() override;
     void setVisible(bool visible) override;
 
@@ -160,7 +162,8 @@ protected:
     void done(int result) override;
 
 private:
-    void verificaProjeto() const;
+    // The design error that keeps the window from showing, or empty.
+    QString erroDeProjeto() const;
     void FormShow();
     void FormActivate();
     void FormCloseQuery();

@@ -901,8 +901,9 @@ protected:
     }
 };
 
-// What only a programming error does: the window raises and stays hidden, and the caller's
-// own handler is left as it was.
+// What only a programming error does: the window stays hidden with the guard's message, and
+// the caller's own handler is left as it was. Shown modally it raises the message; shown by
+// show() or open(), where nothing may be thrown through Qt, it reports it in the error box.
 TEST_P(SearchWindowKinds, DesignGuardsRaiseAndTheWindowIsNotShown)
 {
     int rolagens = 0;
@@ -918,20 +919,29 @@ TEST_P(SearchWindowKinds, DesignGuardsRaiseAndTheWindowIsNotShown)
              j.TBPesquisa.afterScroll = [&rolagens](platform::DataSet&) { ++rolagens; };
          }},
     };
+    enum class Modo { exec, show, open };
+    const std::pair<Modo, const char*> modos[] = {
+        {Modo::exec, "exec"}, {Modo::show, "show"}, {Modo::open, "open"}};
     for (const Tipo& tipo : kTipos) {
         for (const Guarda& guarda : guardas) {
-            for (const bool modal : {true, false}) {
-                SCOPED_TRACE(std::string(tipo.nome) + " / " + guarda.texto +
-                             (modal ? " / exec" : " / show"));
+            for (const auto& [modo, nomeModo] : modos) {
+                SCOPED_TRACE(std::string(tipo.nome) + " / " + guarda.texto + " / " + nomeModo);
+                presenter.shown.clear();
                 std::unique_ptr<TFMPesquisa> j = nova(tipo);
                 guarda.projeta(*j);
                 // Without the guard the modal window would wait for a user.
                 QTimer::singleShot(0, j.get(), [janela = j.get()] { janela->reject(); });
-                try {
-                    modal ? (void)j->exec() : j->show();
-                    ADD_FAILURE() << "shown";
-                } catch (const Exception& erro) {
-                    EXPECT_EQ(erro.message(), QString::fromUtf8(guarda.texto));
+                if (modo == Modo::exec) {
+                    try {
+                        (void)j->exec();
+                        ADD_FAILURE() << "shown";
+                    } catch (const Exception& erro) {
+                        EXPECT_EQ(erro.message(), QString::fromUtf8(guarda.texto));
+                    }
+                    EXPECT_TRUE(presenter.shown.isEmpty()) << mensagens().join(" | ").toStdString();
+                } else {
+                    EXPECT_NO_THROW(modo == Modo::show ? j->show() : j->open());
+                    EXPECT_EQ(mensagens(), QStringList{QString::fromUtf8(guarda.texto)});
                 }
                 EXPECT_FALSE(j->isVisible());
                 if (j->TBPesquisa.afterScroll) {
@@ -942,7 +952,6 @@ TEST_P(SearchWindowKinds, DesignGuardsRaiseAndTheWindowIsNotShown)
             }
         }
     }
-    EXPECT_TRUE(presenter.shown.isEmpty()) << mensagens().join(" | ").toStdString();
 }
 
 TEST_P(SearchWindowKinds, UserButtonsAndTheWidenedOptions)
