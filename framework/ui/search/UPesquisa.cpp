@@ -348,6 +348,7 @@ void TFMPesquisa::FormShow()
     btnPesqAvancada->setVisible(XTB.PossuiPesquisaAvancada(Xtabela));
     cbBuscaFonetica->setToolTip(kHintFonetica);
     depoisDeMostrar();
+    emit mostrada();
 }
 
 // Runs once per showing. Activation comes back whenever the window regains the focus (its

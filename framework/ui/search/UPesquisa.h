@@ -102,6 +102,11 @@ public:
     // The first activation of this showing has prepared the window.
     bool ativada() const { return ativada_; }
 
+signals:
+    // The showing step has run: the definitions are loaded, the result grid is built and the
+    // focus is placed. The activation step comes after it.
+    void mostrada();
+
 protected:
     // Where the user's choices are kept: TINI section prefixes (an empty prefix keeps nothing).
     struct TPreferencias {

@@ -995,16 +995,24 @@ TEST_P(SearchWindowKinds, ShowingPlacesTheFocusAndActivationMovesItOnlyWhereTheK
         SCOPED_TRACE(tipo.nome);
         std::unique_ptr<TFMPesquisa> j = nova(tipo);
         j->EPesquisa->setText("ABC");
+        // The window as its showing step leaves it; then the user moves the focus elsewhere
+        // before the activation step, which follows showing.
+        int mostradas = 0;
+        QString textoAoMostrar;
+        QWidget* focoAoMostrar = nullptr;
+        QObject::connect(j.get(), &TFMPesquisa::mostrada, j.get(), [&, janela = j.get()] {
+            ++mostradas;
+            textoAoMostrar = janela->EPesquisa->text();
+            focoAoMostrar = janela->focusWidget();
+            janela->BitBtn3->setFocus();
+        });
         j->show();
-        // Shown; it becomes active once the events are processed.
-        ASSERT_FALSE(j->ativada());
-        EXPECT_EQ(j->EPesquisa->text(), tipo.limpaPesquisa ? "" : "ABC");
-        if (tipo.editorAoMostrar) {
-            EXPECT_EQ(j->focusWidget(), j->EPesquisa);
-        }
-        // Where the focus went before the window became active.
-        j->BitBtn3->setFocus();
         ASSERT_TRUE(QTest::qWaitFor([&j] { return j->ativada(); }));
+        ASSERT_EQ(mostradas, 1);
+        EXPECT_EQ(textoAoMostrar, tipo.limpaPesquisa ? "" : "ABC");
+        if (tipo.editorAoMostrar) {
+            EXPECT_EQ(focoAoMostrar, j->EPesquisa);
+        }
         EXPECT_EQ(j->focusWidget(),
                   tipo.editorAoAtivar ? static_cast<QWidget*>(j->EPesquisa) : j->BitBtn3);
         j->reject();
