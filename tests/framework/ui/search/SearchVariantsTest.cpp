@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <optional>
+#include <stdexcept>
 
 #include "framework/data/FrameworkConnection.h"
 #include "framework/data/routines/SettingsTable.h"
@@ -582,6 +583,9 @@ TEST_P(SupplierSearch, SubGroupListsFollowTheFamilyGroupAndLevelAbove)
                   QStringList{QStringLiteral("Nivel %1").arg(nivel)});
         tabela.first();  // the current row is the next level's parent
     }
+    // A level outside 1 to 5 is a programming error, never another level's table.
+    for (const int errado : {0, 6, -1})
+        EXPECT_THROW(j->TBSubGrupo(errado), std::out_of_range) << errado;
 }
 
 INSTANTIATE_ON_TABLE_ENGINES(SupplierSearch);
