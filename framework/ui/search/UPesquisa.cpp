@@ -26,6 +26,7 @@
 #include "framework/ui/dataaware/TBSupport.h"
 #include "framework/ui/grid/GridTableView.h"
 #include "framework/ui/grid/QEPcxGrid.h"
+#include "framework/ui/routines/Screens.h"
 #include "framework/ui/search/BudgetColumns.h"
 #include "framework/ui/search/RadioGroup.h"
 #include "platform/dataset/Field.h"
@@ -396,11 +397,6 @@ void TFMPesquisa::poeNaTela()
     }
 }
 
-bool TFMPesquisa::podeFocar(const QWidget* controle)
-{
-    return controle->isVisible() && controle->isEnabled();
-}
-
 void TFMPesquisa::Pesquisa(const QString& Tabela, const QString& NomePesquisa)
 {
     if (XCodEmpresa == 0)
@@ -704,7 +700,7 @@ void TFMPesquisa::EPesquisaKeyDown(int key)
     if (tb->isEmpty()) {
         messagePresenter().showSystemMessage(QCoreApplication::applicationName(),
                                              QStringLiteral("Pesquisa não encontrada"));
-        if (EPesquisa->isVisible() && EPesquisa->isEnabled())
+        if (PodeTerFoco(EPesquisa))
             EPesquisa->setFocus();
     } else if (TBGridPesq->isVisible()) {
         TBGridPesqDBTableView1->tableView()->setFocus();

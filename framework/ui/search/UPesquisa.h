@@ -147,8 +147,6 @@ protected:
     void pesquisaAoAtivar(QWidget* foco);
     // Height from alturaRelativa_, the monitor's width less 40, left 20, centred vertically.
     void poeNaTela();
-    // Visible and enabled, with its parents: the focus can go there.
-    static bool podeFocar(const QWidget* controle);
     // The select list before it is checked and used: a window may leave fields out.
     virtual void conferirCampos(QStringList& campos) { (void)campos; }
     // The window's own conditions of the search, with their values to bind.
