@@ -352,9 +352,11 @@ void TFMPesquisa::FormShow()
     emit mostrada();
 }
 
-// Runs once per showing. Activation comes back whenever the window regains the focus (its
-// own message boxes included): rebuilding then would close the searched table and lose
-// the rows found, and an automatic search that finds nothing would ask again without end.
+// Runs on the first activation only. Activation comes back whenever the window regains the
+// focus (its own message boxes included): rebuilding then would close the searched table and
+// lose the rows found, an automatic search that finds nothing would ask again without end,
+// and moving the focus would undo where the user, or the search after its own message box,
+// had put it.
 void TFMPesquisa::FormActivate()
 {
     ativada_ = true;

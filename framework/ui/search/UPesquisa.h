@@ -99,7 +99,7 @@ public:
     TTB* tabelaPesquisada() const;
     // The search field of the current definition.
     QString campoPesquisa() const;
-    // The first activation of this showing has prepared the window.
+    // The first activation after showing has prepared the window; later ones change nothing.
     bool ativada() const { return ativada_; }
 
 signals:

@@ -1019,6 +1019,12 @@ TEST_P(SearchWindowKinds, ShowingPlacesTheFocusAndActivationMovesItOnlyWhereTheK
         }
         EXPECT_EQ(j->focusWidget(),
                   tipo.editorAoAtivar ? static_cast<QWidget*>(j->EPesquisa) : j->BitBtn3);
+        // Back from another window, the focus stays where the user left it.
+        ASSERT_TRUE(QTest::qWaitForWindowActive(j.get()));
+        j->BitBtn3->setFocus();
+        QEvent ativacao(QEvent::ActivationChange);
+        QApplication::sendEvent(j.get(), &ativacao);
+        EXPECT_EQ(j->focusWidget(), j->BitBtn3);
         j->reject();
     }
 
