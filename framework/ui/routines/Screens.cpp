@@ -51,6 +51,12 @@ void VerificaTeclaNumerica(QChar& tecla)
         tecla = QChar(0);
 }
 
+bool PodeTerFoco(const QWidget* controle)
+{
+    return controle && controle->isVisibleTo(controle->window()) && controle->isEnabled() &&
+           (controle->focusPolicy() != Qt::NoFocus || controle->focusProxy());
+}
+
 void PasswordCharEdit(QLineEdit* edit)
 {
     if (edit)

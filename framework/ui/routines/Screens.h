@@ -26,6 +26,11 @@ bool EhFormulario(const QWidget* widget);
 // (22), cut (24) and delete (127). Any other key becomes 0 (swallowed).
 void VerificaTeclaNumerica(QChar& tecla);
 
+// The focus can go to the control, now or once its window shows: neither it nor a container
+// up to its window is hidden, it is enabled, and it takes the focus itself or through its
+// focus proxy. False for null.
+bool PodeTerFoco(const QWidget* controle);
+
 void PasswordCharEdit(QLineEdit* edit);  // typed characters are masked
 void AdicionaMenu(QMenu* menu, QAction* item);
 

@@ -71,12 +71,6 @@ TTB* tabelaEmpresaDoModulo()
     return nullptr;
 }
 
-bool podeTerFoco(const QWidget* controle)
-{
-    return !controle->isHidden() && controle->isEnabled() &&
-           (controle->focusPolicy() != Qt::NoFocus || controle->focusProxy());
-}
-
 }  // namespace
 
 TTTela::TTTela(QWidget* owner)
@@ -139,7 +133,7 @@ void TTTela::escolheActiveControl()
         return;
     for (QObject* filho : children()) {
         auto* controle = qobject_cast<QWidget*>(filho);
-        if (controle && !controle->isWindow() && podeTerFoco(controle)) {
+        if (controle && !controle->isWindow() && PodeTerFoco(controle)) {
             FActiveControl = controle;
             return;
         }
@@ -294,7 +288,7 @@ void TTTela::SetFocusZOL(QWidget* component)
     QWidget* pai = component->parentWidget();
     if (pai && !component->isWindow() && !pai->isWindow())
         SetFocusZOL(pai);
-    if (podeTerFoco(component) && component->isVisible())
+    if (PodeTerFoco(component) && component->isVisible())
         component->setFocus(Qt::OtherFocusReason);
 }
 

@@ -26,6 +26,7 @@
 #include "framework/ui/dataaware/TBSupport.h"
 #include "framework/ui/grid/GridTableView.h"
 #include "framework/ui/grid/QEPcxGrid.h"
+#include "framework/ui/routines/Screens.h"
 #include "framework/ui/search/BudgetColumns.h"
 #include "framework/ui/search/RadioGroup.h"
 #include "platform/dataset/Field.h"
@@ -271,28 +272,35 @@ QString TFMPesquisa::sessao(const QString& prefixo, const QString& tabela) const
 
 // ---------------------------------------------------------------- showing
 
-void TFMPesquisa::verificaProjeto() const
+QString TFMPesquisa::erroDeProjeto() const
 {
     if (mostrada_)
-        return;
+        return QString();
     if (TBGridPesq->_CarregarMenuVisoesLayout)
-        throw Exception(QStringLiteral("Deve inicar sem visão para não criar menu errado"));
+        return QStringLiteral("Deve inicar sem visão para não criar menu errado");
     if (TBPesquisa.afterScroll)
-        throw Exception(
-            QStringLiteral("TBPesquisa.AfterScroll deve ser informado via programacao"));
+        return QStringLiteral("TBPesquisa.AfterScroll deve ser informado via programacao");
+    return QString();
 }
 
 int TFMPesquisa::exec()
 {
-    // Before the modal loop sets anything up.
-    verificaProjeto();
+    // Raised before the modal loop starts: no Qt code lies between the caller and the throw.
+    if (const QString erro = erroDeProjeto(); !erro.isEmpty())
+        throw Exception(erro);
     return QDialog::exec();
 }
 
 void TFMPesquisa::setVisible(bool visible)
 {
-    if (visible)
-        verificaProjeto();
+    // Qt calls this from its own code as well (show(), open(), the system showing the
+    // window), where nothing may be thrown: the error is reported and the window stays hidden.
+    if (visible) {
+        if (const QString erro = erroDeProjeto(); !erro.isEmpty()) {
+            MsgErro(erro, QStringLiteral("Erro"));
+            return;
+        }
+    }
     QDialog::setVisible(visible);
 }
 
@@ -341,11 +349,14 @@ void TFMPesquisa::FormShow()
     btnPesqAvancada->setVisible(XTB.PossuiPesquisaAvancada(Xtabela));
     cbBuscaFonetica->setToolTip(kHintFonetica);
     depoisDeMostrar();
+    emit mostrada();
 }
 
-// Runs once per showing. Activation comes back whenever the window regains the focus (its
-// own message boxes included): rebuilding then would close the searched table and lose
-// the rows found, and an automatic search that finds nothing would ask again without end.
+// Runs on the first activation only. Activation comes back whenever the window regains the
+// focus (its own message boxes included): rebuilding then would close the searched table and
+// lose the rows found, an automatic search that finds nothing would ask again without end,
+// and moving the focus would undo where the user, or the search after its own message box,
+// had put it.
 void TFMPesquisa::FormActivate()
 {
     ativada_ = true;
@@ -386,11 +397,6 @@ void TFMPesquisa::poeNaTela()
         resize(area.width() - 40, altura);
         move(area.left() + 20, area.top() + area.height() / 2 - altura / 2);
     }
-}
-
-bool TFMPesquisa::podeFocar(const QWidget* controle)
-{
-    return controle->isVisible() && controle->isEnabled();
 }
 
 void TFMPesquisa::Pesquisa(const QString& Tabela, const QString& NomePesquisa)
@@ -696,7 +702,7 @@ void TFMPesquisa::EPesquisaKeyDown(int key)
     if (tb->isEmpty()) {
         messagePresenter().showSystemMessage(QCoreApplication::applicationName(),
                                              QStringLiteral("Pesquisa não encontrada"));
-        if (EPesquisa->isVisible() && EPesquisa->isEnabled())
+        if (PodeTerFoco(EPesquisa))
             EPesquisa->setFocus();
     } else if (TBGridPesq->isVisible()) {
         TBGridPesqDBTableView1->tableView()->setFocus();

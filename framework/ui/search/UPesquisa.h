@@ -39,7 +39,9 @@ public:
 
     // The window is built for its own handlers: a results grid that loads a views menu before
     // its columns exist, or a handler of the definitions' scrolling set by someone else, is a
-    // programming error. Either raises, and the window is not shown.
+    // programming error, and the window is not shown. Shown modally it raises the error;
+    // shown otherwise (show(), open()) it reports it in the error box, as nothing may be
+    // thrown through Qt.
     int exec() override;
     void setVisible(bool visible) override;
 
@@ -97,8 +99,13 @@ public:
     TTB* tabelaPesquisada() const;
     // The search field of the current definition.
     QString campoPesquisa() const;
-    // The first activation of this showing has prepared the window.
+    // The first activation after showing has prepared the window; later ones change nothing.
     bool ativada() const { return ativada_; }
+
+signals:
+    // The showing step has run: the definitions are loaded, the result grid is built and the
+    // focus is placed. The activation step comes after it.
+    void mostrada();
 
 protected:
     // Where the user's choices are kept: TINI section prefixes (an empty prefix keeps nothing).
@@ -140,8 +147,6 @@ protected:
     void pesquisaAoAtivar(QWidget* foco);
     // Height from alturaRelativa_, the monitor's width less 40, left 20, centred vertically.
     void poeNaTela();
-    // Visible and enabled, with its parents: the focus can go there.
-    static bool podeFocar(const QWidget* controle);
     // The select list before it is checked and used: a window may leave fields out.
     virtual void conferirCampos(QStringList& campos) { (void)campos; }
     // The window's own conditions of the search, with their values to bind.
@@ -160,7 +165,8 @@ protected:
     void done(int result) override;
 
 private:
-    void verificaProjeto() const;
+    // The design error that keeps the window from showing, or empty.
+    QString erroDeProjeto() const;
     void FormShow();
     void FormActivate();
     void FormCloseQuery();

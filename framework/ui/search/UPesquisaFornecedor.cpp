@@ -7,7 +7,9 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <algorithm>
+#include <iterator>
+#include <stdexcept>
+#include <string>
 
 #include "framework/ui/dataaware/TBCustom.h"
 #include "framework/ui/dataaware/TBLookupCombo.h"
@@ -194,8 +196,8 @@ void TFMPesqFornecedor::focaAoAtivar()
 
 // ---------------------------------------------------------------- the filter box
 
-void TFMPesqFornecedor::filtraDaEmpresa(
-    TTB& tabela, std::initializer_list<std::pair<const char*, QVariant>> iguais)
+void TFMPesqFornecedor::filtraDaEmpresa(TTB& tabela,
+                                        const std::vector<std::pair<const char*, QVariant>>& iguais)
 {
     tabela.close();
     QString filtro = QStringLiteral("cod_empresa = ") + tabela.ParametroCondicao(XCodEmpresa);
@@ -240,21 +242,20 @@ void TFMPesqFornecedor::edFormatoMEBeforeDropDown()
 TTB& TFMPesqFornecedor::TBSubGrupo(int nivel)
 {
     TTB* niveis[] = {&TBSubGrupo1, &TBSubGrupo2, &TBSubGrupo3, &TBSubGrupo4, &TBSubGrupo5};
-    return *niveis[std::clamp(nivel, 1, 5) - 1];
+    if (nivel < 1 || nivel > int(std::size(niveis)))
+        throw std::out_of_range("sub-group level " + std::to_string(nivel) + " is not 1 to 5");
+    return *niveis[nivel - 1];
 }
 
 void TFMPesqFornecedor::filtraSubGrupo(int nivel)
 {
-    const QVariant familia = codigoAtual(TBFamilia);
-    const QVariant grupo = codigoAtual(TBGrupo);
-    if (nivel == 1)
-        filtraDaEmpresa(TBSubGrupo(1),
-                        {{"nivel", 1}, {"COD_FAMILIA", familia}, {"COD_GRUPO", grupo}});
-    else
-        filtraDaEmpresa(TBSubGrupo(nivel), {{"nivel", nivel},
-                                            {"COD_FAMILIA", familia},
-                                            {"COD_GRUPO", grupo},
-                                            {"COD_ANTERIOR", codigoAtual(TBSubGrupo(nivel - 1))}});
+    TTB& tabela = TBSubGrupo(nivel);
+    std::vector<std::pair<const char*, QVariant>> iguais{{"nivel", nivel},
+                                                         {"COD_FAMILIA", codigoAtual(TBFamilia)},
+                                                         {"COD_GRUPO", codigoAtual(TBGrupo)}};
+    if (nivel > 1)
+        iguais.emplace_back("COD_ANTERIOR", codigoAtual(TBSubGrupo(nivel - 1)));
+    filtraDaEmpresa(tabela, iguais);
 }
 
 void TFMPesqFornecedor::TBCCodProdutoExit()

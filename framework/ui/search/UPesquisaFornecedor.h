@@ -1,7 +1,7 @@
 #pragma once
 
-#include <initializer_list>
 #include <utility>
+#include <vector>
 
 #include "framework/ui/search/UPesquisa.h"
 
@@ -53,7 +53,7 @@ public:
     TTB TBSubGrupo3;
     TTB TBSubGrupo4;
     TTB TBSubGrupo5;
-    TTB& TBSubGrupo(int nivel);  // 1 to 5
+    TTB& TBSubGrupo(int nivel);  // 1 to 5; any other level raises std::out_of_range
 
     // Each list shows the company's rows (the groups: of the family chosen; the service
     // subgroups: of the service group chosen) when it drops down.
@@ -84,7 +84,7 @@ protected:
 private:
     // The company's rows of the table, with each (column, value) pair also equal.
     void filtraDaEmpresa(TTB& tabela,
-                         std::initializer_list<std::pair<const char*, QVariant>> iguais = {});
+                         const std::vector<std::pair<const char*, QVariant>>& iguais = {});
     void filtraSubGrupo(int nivel);
 };
 

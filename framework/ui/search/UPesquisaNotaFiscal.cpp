@@ -12,6 +12,7 @@
 #include "framework/library/Messages.h"
 #include "framework/ui/dataaware/TBData.h"
 #include "framework/ui/dataaware/TBLookupCombo.h"
+#include "framework/ui/routines/Screens.h"
 #include "framework/ui/search/RadioGroup.h"
 #include "platform/dataset/Field.h"
 
@@ -150,9 +151,9 @@ bool TFMPesquisaNotaFiscal::eventFilter(QObject* watched, QEvent* event)
 void TFMPesquisaNotaFiscal::depoisDeMostrar()
 {
     EPesquisa->clear();
-    if (podeFocar(EPesquisa))
+    if (PodeTerFoco(EPesquisa))
         EPesquisa->setFocus();
-    else if (podeFocar(TBData1))
+    else if (PodeTerFoco(TBData1))
         TBData1->setFocus();
 }
 

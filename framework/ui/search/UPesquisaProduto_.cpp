@@ -7,6 +7,7 @@
 #include "framework/ui/dataaware/FrameSubGrupos.h"
 #include "framework/ui/dataaware/TBLookupCombo.h"
 #include "framework/ui/grid/QEPcxGrid.h"
+#include "framework/ui/routines/Screens.h"
 #include "platform/dataset/Field.h"
 
 namespace zol {
@@ -121,7 +122,7 @@ void TFMPesquisa_::depoisDeMostrar()
     EPesquisa->clear();
     if (xFiltrado)
         TBGridPesq->setFocus();
-    else if (podeFocar(EPesquisa))
+    else if (PodeTerFoco(EPesquisa))
         EPesquisa->setFocus();
 }
 

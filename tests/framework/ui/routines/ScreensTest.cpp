@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -98,6 +99,57 @@ TEST(Screens, NumericKeys)
         QChar tecla(caso.tecla);
         VerificaTeclaNumerica(tecla);
         EXPECT_EQ(tecla, caso.aceita ? QChar(caso.tecla) : QChar(0)) << int(caso.tecla);
+    }
+}
+
+// Whether the focus can go to a control is answered alike before its window shows (a screen
+// choosing its first control) and while it shows (a search window placing the focus).
+TEST(Screens, AControlCanTakeTheFocus)
+{
+    QDialog janela;
+    auto* painel = new QWidget(&janela);
+    auto* layout = new QVBoxLayout(painel);
+    const auto edit = [&layout] {
+        auto* e = new QLineEdit;
+        layout->addWidget(e);
+        return e;
+    };
+    QLineEdit* comum = edit();
+    QLineEdit* escondido = edit();
+    escondido->hide();
+    QLineEdit* desabilitado = edit();
+    desabilitado->setEnabled(false);
+    auto* rotulo = new QLabel(QStringLiteral("Nome"));
+    layout->addWidget(rotulo);
+    auto* comProcurador = new QWidget;
+    layout->addWidget(comProcurador);
+    comProcurador->setFocusProxy(edit());
+    auto* painelEscondido = new QWidget(&janela);
+    painelEscondido->hide();
+    auto* dentroDoEscondido = new QLineEdit(painelEscondido);
+    auto* painelDesabilitado = new QWidget(&janela);
+    painelDesabilitado->setEnabled(false);
+    auto* dentroDoDesabilitado = new QLineEdit(painelDesabilitado);
+    const struct {
+        const char* nome;
+        const QWidget* controle;
+        bool pode;
+    } casos[] = {
+        {"an edit", comum, true},
+        {"a hidden edit", escondido, false},
+        {"a disabled edit", desabilitado, false},
+        {"a label, which takes no focus", rotulo, false},
+        {"a container passing the focus on", comProcurador, true},
+        {"an edit in a hidden panel", dentroDoEscondido, false},
+        {"an edit in a disabled panel", dentroDoDesabilitado, false},
+        {"no control", nullptr, false},
+    };
+    for (const bool mostrada : {false, true}) {
+        if (mostrada)
+            janela.show();
+        for (const auto& caso : casos)
+            EXPECT_EQ(PodeTerFoco(caso.controle), caso.pode)
+                << caso.nome << (mostrada ? " (shown)" : " (not shown yet)");
     }
 }
 

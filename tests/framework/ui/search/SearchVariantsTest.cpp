@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <optional>
+#include <stdexcept>
 
 #include "framework/data/FrameworkConnection.h"
 #include "framework/data/routines/SettingsTable.h"
@@ -582,6 +583,9 @@ TEST_P(SupplierSearch, SubGroupListsFollowTheFamilyGroupAndLevelAbove)
                   QStringList{QStringLiteral("Nivel %1").arg(nivel)});
         tabela.first();  // the current row is the next level's parent
     }
+    // A level outside 1 to 5 is a programming error, never another level's table.
+    for (const int errado : {0, 6, -1})
+        EXPECT_THROW(j->TBSubGrupo(errado), std::out_of_range) << errado;
 }
 
 INSTANTIATE_ON_TABLE_ENGINES(SupplierSearch);
@@ -901,8 +905,9 @@ protected:
     }
 };
 
-// What only a programming error does: the window raises and stays hidden, and the caller's
-// own handler is left as it was.
+// What only a programming error does: the window stays hidden with the guard's message, and
+// the caller's own handler is left as it was. Shown modally it raises the message; shown by
+// show() or open(), where nothing may be thrown through Qt, it reports it in the error box.
 TEST_P(SearchWindowKinds, DesignGuardsRaiseAndTheWindowIsNotShown)
 {
     int rolagens = 0;
@@ -918,20 +923,29 @@ TEST_P(SearchWindowKinds, DesignGuardsRaiseAndTheWindowIsNotShown)
              j.TBPesquisa.afterScroll = [&rolagens](platform::DataSet&) { ++rolagens; };
          }},
     };
+    enum class Modo { exec, show, open };
+    const std::pair<Modo, const char*> modos[] = {
+        {Modo::exec, "exec"}, {Modo::show, "show"}, {Modo::open, "open"}};
     for (const Tipo& tipo : kTipos) {
         for (const Guarda& guarda : guardas) {
-            for (const bool modal : {true, false}) {
-                SCOPED_TRACE(std::string(tipo.nome) + " / " + guarda.texto +
-                             (modal ? " / exec" : " / show"));
+            for (const auto& [modo, nomeModo] : modos) {
+                SCOPED_TRACE(std::string(tipo.nome) + " / " + guarda.texto + " / " + nomeModo);
+                presenter.shown.clear();
                 std::unique_ptr<TFMPesquisa> j = nova(tipo);
                 guarda.projeta(*j);
                 // Without the guard the modal window would wait for a user.
                 QTimer::singleShot(0, j.get(), [janela = j.get()] { janela->reject(); });
-                try {
-                    modal ? (void)j->exec() : j->show();
-                    ADD_FAILURE() << "shown";
-                } catch (const Exception& erro) {
-                    EXPECT_EQ(erro.message(), QString::fromUtf8(guarda.texto));
+                if (modo == Modo::exec) {
+                    try {
+                        (void)j->exec();
+                        ADD_FAILURE() << "shown";
+                    } catch (const Exception& erro) {
+                        EXPECT_EQ(erro.message(), QString::fromUtf8(guarda.texto));
+                    }
+                    EXPECT_TRUE(presenter.shown.isEmpty()) << mensagens().join(" | ").toStdString();
+                } else {
+                    EXPECT_NO_THROW(modo == Modo::show ? j->show() : j->open());
+                    EXPECT_EQ(mensagens(), QStringList{QString::fromUtf8(guarda.texto)});
                 }
                 EXPECT_FALSE(j->isVisible());
                 if (j->TBPesquisa.afterScroll) {
@@ -942,7 +956,6 @@ TEST_P(SearchWindowKinds, DesignGuardsRaiseAndTheWindowIsNotShown)
             }
         }
     }
-    EXPECT_TRUE(presenter.shown.isEmpty()) << mensagens().join(" | ").toStdString();
 }
 
 TEST_P(SearchWindowKinds, UserButtonsAndTheWidenedOptions)
@@ -986,18 +999,32 @@ TEST_P(SearchWindowKinds, ShowingPlacesTheFocusAndActivationMovesItOnlyWhereTheK
         SCOPED_TRACE(tipo.nome);
         std::unique_ptr<TFMPesquisa> j = nova(tipo);
         j->EPesquisa->setText("ABC");
+        // The window as its showing step leaves it; then the user moves the focus elsewhere
+        // before the activation step, which follows showing.
+        int mostradas = 0;
+        QString textoAoMostrar;
+        QWidget* focoAoMostrar = nullptr;
+        QObject::connect(j.get(), &TFMPesquisa::mostrada, j.get(), [&, janela = j.get()] {
+            ++mostradas;
+            textoAoMostrar = janela->EPesquisa->text();
+            focoAoMostrar = janela->focusWidget();
+            janela->BitBtn3->setFocus();
+        });
         j->show();
-        // Shown; it becomes active once the events are processed.
-        ASSERT_FALSE(j->ativada());
-        EXPECT_EQ(j->EPesquisa->text(), tipo.limpaPesquisa ? "" : "ABC");
-        if (tipo.editorAoMostrar) {
-            EXPECT_EQ(j->focusWidget(), j->EPesquisa);
-        }
-        // Where the focus went before the window became active.
-        j->BitBtn3->setFocus();
         ASSERT_TRUE(QTest::qWaitFor([&j] { return j->ativada(); }));
+        ASSERT_EQ(mostradas, 1);
+        EXPECT_EQ(textoAoMostrar, tipo.limpaPesquisa ? "" : "ABC");
+        if (tipo.editorAoMostrar) {
+            EXPECT_EQ(focoAoMostrar, j->EPesquisa);
+        }
         EXPECT_EQ(j->focusWidget(),
                   tipo.editorAoAtivar ? static_cast<QWidget*>(j->EPesquisa) : j->BitBtn3);
+        // Back from another window, the focus stays where the user left it.
+        ASSERT_TRUE(QTest::qWaitForWindowActive(j.get()));
+        j->BitBtn3->setFocus();
+        QEvent ativacao(QEvent::ActivationChange);
+        QApplication::sendEvent(j.get(), &ativacao);
+        EXPECT_EQ(j->focusWidget(), j->BitBtn3);
         j->reject();
     }
 
