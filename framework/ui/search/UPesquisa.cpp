@@ -310,7 +310,8 @@ void TFMPesquisa::showEvent(QShowEvent* event)
     if (mostrada_)
         return;
     mostrada_ = true;
-    FormShow();
+    // Showing runs inside the toolkit's own code, where nothing may be thrown.
+    protegido([this] { FormShow(); });
     // Activation may not be reported where there is no window manager.
     QTimer::singleShot(0, this, [this] {
         if (!ativada_)

@@ -411,6 +411,18 @@ TEST_P(SearchWindow, DefinitionNamingSomethingElseIsRefused)
     EXPECT_TRUE(nomes(*j).isEmpty());
 }
 
+// What fails while the window shows is reported, never thrown out through the toolkit.
+TEST_P(SearchWindow, AFailureWhileShowingIsReported)
+{
+    // A definition in the dictionary naming a table that is no name.
+    dicionario().addSearch("TCLIENTE WHERE 1=1", 1, "NOME", "COD_EMPRESA;NOME", "Nome");
+    presenter.shown.clear();
+    auto j = janela("TCLIENTE WHERE 1=1");
+    ASSERT_FALSE(presenter.shown.isEmpty());
+    EXPECT_TRUE(presenter.shown.front().dialogo.pTexto.contains("Nome inválido"))
+        << presenter.shown.front().dialogo.pTexto.toStdString();
+}
+
 TEST_P(SearchWindow, TableWithoutDefinitionsSaysSo)
 {
     auto j = janela("TCIDADE");
