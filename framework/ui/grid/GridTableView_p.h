@@ -151,6 +151,7 @@ protected:
 private:
     GridColumn* columnAt(const QModelIndex& index) const;
     QWidget* calcEditor(QWidget* parent, const GridColumn& column, const QModelIndex& index) const;
+    QString editText(const QModelIndex& index) const;
     QStyleOptionViewItem cellOption(const QStyleOptionViewItem& option,
                                     const QModelIndex& index) const;
     bool textFits(const QStyleOptionViewItem& opt) const;
