@@ -2,8 +2,9 @@
 // run: QSqlQueryModel (every row fetched) under QSortFilterProxyModel in a QTableView is
 // the anchor.
 //   sorting by a text column (goal: at most 1.5x the anchor),
-//   the find panel's text filter over every column (goal: at most 1.5x the anchor), and
-//   clearing it again (every row back; goal: at most 1.5x the anchor),
+//   the find panel's text filter over every column (goal: at most 1.5x the anchor),
+//   clearing it again (every row back; goal: at most 1.5x the anchor), and narrowing it
+//   by one more letter typed (goal: at most 1.5x the anchor),
 //   opening a column's header drop-down on 100,000 different texts (no goal),
 //   grouping by a column of 100 values with each group's count (goal: at most 2x our own
 //   sort),
@@ -26,6 +27,7 @@
 #include <QTableView>
 #include <QTreeView>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -47,6 +49,7 @@ namespace {
 
 constexpr int kRows = 100'000;
 const QString kFind = QStringLiteral("Produto 77");
+const QString kFindWider = QStringLiteral("Produto 7");  // kFind but its last letter
 
 std::unique_ptr<TestDatabase>& databaseSlot()
 {
@@ -145,57 +148,70 @@ void BM_GridSort(benchmark::State& state)
     }
 }
 
-void BM_AnchorFilter(benchmark::State& state)
+// The time the find text takes to go from one text to another (set untimed first), as
+// typing it does; the rows then shown must be `expected` (any but none when negative).
+void timeFindChange(benchmark::State& state, const std::function<void(const QString&)>& find,
+                    const std::function<int()>& rows, const QString& from, const QString& to,
+                    int expected)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        find(from);
+        state.ResumeTiming();
+        find(to);
+        const int shown = rows();
+        if (expected < 0 ? shown == 0 : shown != expected)
+            state.SkipWithError("wrong rows shown");
+    }
+}
+
+void timeAnchorFind(benchmark::State& state, const QString& from, const QString& to, int expected)
 {
     Anchor a;
-    for (auto _ : state) {
-        a.proxy.setFilterFixedString(kFind);
-        if (a.proxy.rowCount() == 0)
-            state.SkipWithError("nothing found");
-        state.PauseTiming();
-        a.proxy.setFilterFixedString(QString());
-        state.ResumeTiming();
-    }
+    timeFindChange(
+        state, [&](const QString& text) { a.proxy.setFilterFixedString(text); },
+        [&] { return a.proxy.rowCount(); }, from, to, expected);
+}
+
+void timeGridFind(benchmark::State& state, const QString& from, const QString& to, int expected)
+{
+    Ours o;
+    timeFindChange(
+        state, [&](const QString& text) { o.view.setFindText(text); },
+        [&] { return o.view.recordCount(); }, from, to, expected);
+}
+
+void BM_AnchorFilter(benchmark::State& state)
+{
+    timeAnchorFind(state, QString(), kFind, -1);
 }
 
 void BM_GridFilter(benchmark::State& state)
 {
-    Ours o;
-    for (auto _ : state) {
-        o.view.setFindText(kFind);
-        if (o.view.recordCount() == 0)
-            state.SkipWithError("nothing found");
-        state.PauseTiming();
-        o.view.setFindText(QString());
-        state.ResumeTiming();
-    }
+    timeGridFind(state, QString(), kFind, -1);
 }
 
 // Clearing the find text: every row comes back (goal: at most 1.5x the anchor).
 void BM_AnchorFindCleared(benchmark::State& state)
 {
-    Anchor a;
-    for (auto _ : state) {
-        state.PauseTiming();
-        a.proxy.setFilterFixedString(kFind);
-        state.ResumeTiming();
-        a.proxy.setFilterFixedString(QString());
-        if (a.proxy.rowCount() != kRows)
-            state.SkipWithError("rows missing");
-    }
+    timeAnchorFind(state, kFind, QString(), kRows);
 }
 
 void BM_GridFindCleared(benchmark::State& state)
 {
-    Ours o;
-    for (auto _ : state) {
-        state.PauseTiming();
-        o.view.setFindText(kFind);
-        state.ResumeTiming();
-        o.view.setFindText(QString());
-        if (o.view.recordCount() != kRows)
-            state.SkipWithError("rows missing");
-    }
+    timeGridFind(state, kFind, QString(), kRows);
+}
+
+// One more letter typed: a find text in place (about 11,000 rows) narrowed to kFind
+// (goal: at most 1.5x the anchor).
+void BM_AnchorFindNarrowed(benchmark::State& state)
+{
+    timeAnchorFind(state, kFindWider, kFind, -1);
+}
+
+void BM_GridFindNarrowed(benchmark::State& state)
+{
+    timeGridFind(state, kFindWider, kFind, -1);
 }
 
 // Opening the header drop-down of the names, 100,000 different texts, shown and painted
@@ -404,6 +420,8 @@ void printRatios(const benchsupport::RatioReporter& r)
     r.ratio("BM_GridSort", "BM_AnchorSort", "sort 100000 rows (goal <= 1.5x)");
     r.ratio("BM_GridFilter", "BM_AnchorFilter", "find-panel filter (goal <= 1.5x)");
     r.ratio("BM_GridFindCleared", "BM_AnchorFindCleared", "find text cleared (goal <= 1.5x)");
+    r.ratio("BM_GridFindNarrowed", "BM_AnchorFindNarrowed",
+            "find text narrowed by a letter (goal <= 1.5x)");
     r.ratio("BM_GridGroupWithCounts", "BM_GridSort", "group with counts (goal <= 2x)");
     r.ratio("BM_GridFilterDropDown", "BM_GridSort", "header drop-down against our sort (no goal)");
     r.ratio("BM_GridExpandMasters", "BM_AnchorExpandParents",
@@ -425,6 +443,8 @@ int main(int argc, char** argv)
         {"BM_GridFilter", BM_GridFilter},
         {"BM_AnchorFindCleared", BM_AnchorFindCleared},
         {"BM_GridFindCleared", BM_GridFindCleared},
+        {"BM_AnchorFindNarrowed", BM_AnchorFindNarrowed},
+        {"BM_GridFindNarrowed", BM_GridFindNarrowed},
         {"BM_GridFilterDropDown", BM_GridFilterDropDown},
         {"BM_GridGroupWithCounts", BM_GridGroupWithCounts},
         {"BM_GridScroll", BM_GridScroll},

@@ -246,6 +246,16 @@ QWidget* GridDelegate::calcEditor(QWidget* parent, const GridColumn& c,
     return line;
 }
 
+// A line starts from the field's edit form ("1234,56"), as the field-bound edit does: the
+// shown form ("R$ 1.234,56", a display format's "1.235") is neither one the calculator's
+// line takes nor one that reads back as the same number once a digit is typed.
+QString GridDelegate::editText(const QModelIndex& index) const
+{
+    const platform::Field* campo = view_.model().fieldAt(index.column());
+    return campo ? campo->formatStored(index.data(DataSetTableModel::StoredValueRole), false)
+                 : index.data(Qt::DisplayRole).toString();
+}
+
 void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
 {
     const QVariant value = index.data(Qt::EditRole);
@@ -255,7 +265,7 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
     else if (auto* be = dynamic_cast<ButtonEdit*>(editor))
         be->line->setText(c && c->usesEditor(GridEditorKind::RichEdit)
                               ? textoDoRico(index.data(Qt::DisplayRole).toString())
-                              : index.data(Qt::DisplayRole).toString());
+                              : editText(index));
     else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
         if (combo->isEditable())
             combo->setEditText(index.data(Qt::DisplayRole).toString());
@@ -271,7 +281,7 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
     else if (auto* dt = qobject_cast<QDateTimeEdit*>(editor))
         dt->setDateTime(value.isValid() ? value.toDateTime() : QDateTime::currentDateTime());
     else if (auto* line = qobject_cast<QLineEdit*>(editor))
-        line->setText(index.data(Qt::DisplayRole).toString());
+        line->setText(editText(index));
     else
         QStyledItemDelegate::setEditorData(editor, index);
 }

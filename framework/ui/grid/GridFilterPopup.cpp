@@ -24,7 +24,10 @@ namespace zol {
 class GridFilterValues final : public QAbstractListModel {
 public:
     GridFilterValues(const QStringList& texts, const GridColumnFilter& current, QObject* parent)
-        : QAbstractListModel(parent), texts_(texts), ticked_(std::size_t(texts.size()), 1)
+        : QAbstractListModel(parent),
+          texts_(texts),
+          ticked_(std::size_t(texts.size()), 1),
+          keeps_(!current.Values.isEmpty())
     {
         const QSet<QString> kept(current.Values.begin(), current.Values.end());
         const QSet<QString> hidden(current.Excluded.begin(), current.Excluded.end());
@@ -73,6 +76,7 @@ public:
         if (index.row() == 0) {
             std::fill(ticked_.begin(), ticked_.end(), char(on));
             tickedCount_ = on ? int(texts_.size()) : 0;
+            keeps_ = !on;
             emit dataChanged(this->index(0), this->index(rowCount() - 1), {role});
             return true;
         }
@@ -88,18 +92,19 @@ public:
 
     bool allTicked() const { return tickedCount_ == texts_.size(); }
     bool anyTicked() const { return tickedCount_ > 0 || texts_.isEmpty(); }
-    // What the ticks filter by: the texts the user cleared, hidden, or those ticked, kept,
-    // whichever are fewer; nothing while every text is ticked.
+    // What the ticks filter by, as the user went about it: texts cleared from all of them
+    // are hidden, and a text that records take later shows; texts ticked after clearing
+    // "(Todos)" (or ticked in a filter that keeps texts) are kept, and a later text is not.
+    // Nothing while every text is ticked.
     void fill(GridColumnFilter& filter) const
     {
         filter.Values.clear();
         filter.Excluded.clear();
         if (allTicked())
             return;
-        const bool hides = texts_.size() - tickedCount_ <= tickedCount_;
-        QStringList& texts = hides ? filter.Excluded : filter.Values;
+        QStringList& texts = keeps_ ? filter.Values : filter.Excluded;
         for (int i = 0; i < texts_.size(); ++i)
-            if (bool(ticked_[std::size_t(i)]) != hides)
+            if (bool(ticked_[std::size_t(i)]) == keeps_)
                 texts << texts_[i];
     }
 
@@ -107,6 +112,7 @@ private:
     QStringList texts_;
     std::vector<char> ticked_;
     int tickedCount_ = 0;
+    bool keeps_;  // the ticked texts are kept, rather than the cleared ones hidden
 };
 
 QString GridFilterPopup::blankCaption()

@@ -82,22 +82,30 @@ void GridRowFilter::filterAgain()
     // it (a cleared find text brings back thousands of runs): when the filter shows any
     // row it hid, the rows shown are taken again from the source, in the order of the
     // sort keys, as one change of the layout. A filter that only hides more takes its rows
-    // away.
-    if (showsHiddenRows())
+    // away, testing only the rows shown: the hidden ones were just found to stay hidden.
+    if (showsHiddenRows()) {
         invalidate();
-    else
+    } else {
         invalidateFilter();
+        stillHidden_.clear();
+    }
 }
 
-bool GridRowFilter::showsHiddenRows() const
+bool GridRowFilter::showsHiddenRows()
 {
+    stillHidden_.clear();
     const QAbstractItemModel* source = sourceModel();
     const int rows = source ? source->rowCount() : 0;
     if (rowCount() == rows)
         return false;
+    std::vector<char> hidden(std::size_t(rows), 0);
     for (int r = 0; r < rows; ++r)
-        if (!mapFromSource(source->index(r, 0)).isValid() && filterAcceptsRow(r, QModelIndex()))
-            return true;
+        if (!mapFromSource(source->index(r, 0)).isValid()) {
+            if (filterAcceptsRow(r, QModelIndex()))
+                return true;
+            hidden[std::size_t(r)] = 1;
+        }
+    stillHidden_ = std::move(hidden);
     return false;
 }
 
@@ -151,6 +159,8 @@ const QString& GridRowFilter::shownText(int sourceRow, int column) const
 
 bool GridRowFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const
 {
+    if (std::size_t(sourceRow) < stillHidden_.size() && stillHidden_[std::size_t(sourceRow)])
+        return false;
     const DataSetTableModel& model = view_.model();
     if (model.isInsertRow(sourceRow))
         return true;

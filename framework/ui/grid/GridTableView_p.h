@@ -45,8 +45,9 @@ protected:
 
 private:
     void filterAgain();
-    // Whether the filter as it is now accepts a source row that is hidden.
-    bool showsHiddenRows() const;
+    // Whether the filter as it is now accepts a source row that is hidden; when it does not,
+    // the hidden rows are marked as staying hidden for the filtering that follows.
+    bool showsHiddenRows();
     // The sort keys of every source row, read once per sort instead of once per comparison.
     void cacheKeys() const;
     // The text each cell shows, read once for every filtering until a record or a column
@@ -64,6 +65,7 @@ private:
     std::vector<std::pair<int, bool>> keys_;
     mutable std::vector<std::vector<QVariant>> keyCache_;
     mutable bool keyCacheValid_ = false;
+    std::vector<char> stillHidden_;  // by source row, while a filter that only hides more runs
 };
 
 // The view's table: a click that clears the selection clears the selected records that
@@ -151,6 +153,7 @@ protected:
 private:
     GridColumn* columnAt(const QModelIndex& index) const;
     QWidget* calcEditor(QWidget* parent, const GridColumn& column, const QModelIndex& index) const;
+    QString editText(const QModelIndex& index) const;
     QStyleOptionViewItem cellOption(const QStyleOptionViewItem& option,
                                     const QModelIndex& index) const;
     bool textFits(const QStyleOptionViewItem& opt) const;

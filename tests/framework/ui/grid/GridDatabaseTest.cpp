@@ -3,6 +3,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QTest>
@@ -252,6 +253,79 @@ TEST_P(GridColumns, EveryRowShowsItsOwnLookupAndCalculatedValues)
     EXPECT_EQ(lista->recNo(), 1);
     testsupport::saveScreenshot(gradeLista, "TQEPcxGrid-lookups-and-calculated");
     v->setDataSource(nullptr);
+}
+
+// A number cell's line starts from the field's edit form: a money field of a table shows
+// "R$ 1.234,50" and a display format "1.235", neither of which the calculator's line takes
+// (Tab and Enter would not leave it) nor reads back as the number once a digit is typed.
+TEST_P(GridColumns, ANumberCellIsEditedInItsFieldsEditFormAndTabLeavesIt)
+{
+    const struct {
+        const char* tipo;
+        const char* mascara;
+        const char* mostrado;
+        const char* editado;
+        double gravado;
+    } casos[] = {
+        {"ftCurrency", "", "R$ 1.234,50", "1234,50", 1234.57},
+        {"ftFloat", "#,##0", "1.235", "1234,5", 1234.7},
+        {"ftFloat", "#,##0.00 \"kg\"", "1.234,50 kg", "1234,5", 1234.7},
+    };
+    execute("UPDATE TCLIENTE SET LIMITE = 1234.5");
+    int t = -1;
+    const int c = TQEPConnection::PosCampo("TCLIENTE", "LIMITE", t);
+    ASSERT_GE(c, 0);
+    TSatrib& limite = XTabelasSistema[std::size_t(t)].Campos[std::size_t(c)];
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(std::string(caso.tipo) + " " + caso.mascara);
+        limite.Tipo = QString::fromLatin1(caso.tipo);
+        limite.Mascara = QString::fromLatin1(caso.mascara);
+        auto tabelaDoCaso = tabela("TCLIENTE", "TBLimite");
+        tabelaDoCaso->_TabelaVaziaPrimeiraExecucao = false;
+        tabelaDoCaso->open();
+        platform::Field& campo = tabelaDoCaso->fieldByName("LIMITE");
+        ASSERT_EQ(campo.displayText(), QString::fromUtf8(caso.mostrado));
+        platform::DataSource origem(tabelaDoCaso.get());
+        TQEPcxGrid grade;
+        GridTableView* v = grade.addView("tvLimite");
+        v->setDataSource(&origem);
+        for (const char* nome : {"NOME", "LIMITE", "COD_CIDADE"})
+            v->addColumn(QString::fromLatin1(nome));
+        grade.Loaded();
+        ASSERT_EQ(v->columnByField("LIMITE")->Editor, GridEditorKind::Calc);
+        grade.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grade));
+        const QModelIndex celula = v->rows().index(0, v->indexOf(v->columnByField("LIMITE")));
+        const int seguinte = v->indexOf(v->columnByField("COD_CIDADE"));
+        auto edita = [&] {
+            v->tableView()->setCurrentIndex(celula);
+            v->tableView()->edit(celula);
+            return qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        };
+
+        // Tab leaves the cell as it was.
+        QLineEdit* linha = edita();
+        ASSERT_NE(linha, nullptr);
+        EXPECT_EQ(linha->text(), QString::fromUtf8(caso.editado));
+        QTest::keyClick(linha, Qt::Key_Tab);
+        EXPECT_EQ(v->tableView()->currentIndex().column(), seguinte);
+        EXPECT_DOUBLE_EQ(campo.asFloat(), 1234.5);
+        EXPECT_FALSE(tabelaDoCaso->modified());
+
+        // A digit typed over the last one is the number that is stored.
+        linha = edita();
+        ASSERT_NE(linha, nullptr);
+        QTest::keyClick(linha, Qt::Key_End);
+        QTest::keyClick(linha, Qt::Key_Backspace);
+        QTest::keyClick(linha, Qt::Key_7);
+        QTest::keyClick(linha, Qt::Key_Tab);
+        EXPECT_EQ(v->tableView()->currentIndex().column(), seguinte);
+        EXPECT_DOUBLE_EQ(campo.asFloat(), caso.gravado);
+        testsupport::saveScreenshot(
+            grade, QStringLiteral("TQEPcxGrid-numero-editado-%1").arg(&caso - casos));
+        tabelaDoCaso->cancel();
+        v->setDataSource(nullptr);
+    }
 }
 
 INSTANTIATE_ON_TABLE_ENGINES(GridColumns);

@@ -17,6 +17,7 @@
 #include "framework/ui/grid/GridFindSyntax.h"
 #include "framework/ui/grid/GridLayout_p.h"
 #include "platform/dataset/FieldValue.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/framework/ui/GridFixture.h"
 
 using namespace zol;
@@ -309,6 +310,85 @@ TEST_F(GridFilters, UntickingOneTextOfALongColumnHidesThatTextAlone)
         for (const QString& sumido : c.sumidos)
             EXPECT_EQ(marcado(*popup->values(), sumido), Qt::Unchecked) << sumido.toStdString();
         popup->close();
+    }
+}
+
+// A text that records take after the filter is set: it shows when the user cleared texts
+// from all of them, and not when the user picked the texts to keep, however many of the
+// column's texts were ticked.
+TEST_F(GridFilters, ATextThatComesLaterShowsUnlessTheUserPickedTheTextsToKeep)
+{
+    show();
+    struct Caso {
+        const char* nome;
+        QStringList guardados;  // the texts a stored filter keeps
+        std::function<void(QListView&)> usuario;
+        QStringList mostrados;  // once Eva came
+    };
+    const Caso casos[] = {
+        {"three of four unticked",
+         {},
+         [](QListView& l) {
+             for (const char* nome : {"Ana", "Bia", "Caio"})
+                 marca(l, nome, Qt::Unchecked);
+         },
+         {"Duda", "Eva"}},
+        {"one unticked",
+         {},
+         [](QListView& l) { marca(l, "Bia", Qt::Unchecked); },
+         {"Ana", "Caio", "Duda", "Eva"}},
+        {"all cleared, three ticked",
+         {},
+         [](QListView& l) {
+             marca(l, "(Todos)", Qt::Unchecked);
+             for (const char* nome : {"Ana", "Bia", "Caio"})
+                 marca(l, nome, Qt::Checked);
+         },
+         {"Ana", "Bia", "Caio"}},
+        {"all cleared, one ticked",
+         {},
+         [](QListView& l) {
+             marca(l, "(Todos)", Qt::Unchecked);
+             marca(l, "Duda", Qt::Checked);
+         },
+         {"Duda"}},
+        {"a stored filter keeping three, one more unticked",
+         {"Ana", "Bia", "Caio"},
+         [](QListView& l) { marca(l, "Caio", Qt::Unchecked); },
+         {"Ana", "Bia"}},
+        {"a stored filter keeping three, all ticked again, one unticked",
+         {"Ana", "Bia", "Caio"},
+         [](QListView& l) {
+             marca(l, "(Todos)", Qt::Checked);
+             marca(l, "Caio", Qt::Unchecked);
+         },
+         {"Ana", "Bia", "Duda", "Eva"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (ds->locate("NOME", "Eva"))
+            ds->deleteRecord();
+        GridTableView::ColumnFilter guardado;
+        guardado.FieldName = "NOME";
+        guardado.Values = c.guardados;
+        view->setFilters(c.guardados.isEmpty() ? std::vector<GridTableView::ColumnFilter>{}
+                                               : std::vector{guardado});
+        GridFilterPopup* popup = abreFiltro("NOME");
+        ASSERT_NE(popup, nullptr);
+        c.usuario(*popup->values());
+        QTest::mouseClick(popup->findChild<QPushButton*>("aplicar"), Qt::LeftButton);
+
+        // The filter as it is stored and read back, then a record of a new text.
+        const QString layout = gravaLayout(*view);
+        view->setFilters({});
+        ASSERT_TRUE(leLayout(*view, layout, nullptr));
+        ds->append();
+        ds->fieldByName("CODIGO").setAsInteger(5);
+        ds->fieldByName("NOME").setAsString("Eva");
+        ds->post();
+        QStringList mostrados = nomes();
+        mostrados.sort();
+        EXPECT_EQ(mostrados, c.mostrados);
     }
 }
 

@@ -113,3 +113,48 @@ TEST_F(GridTest, RecordsTheFindPanelHidesLeaveTheSelection)
     EXPECT_EQ(view->rowCheckState(0), Qt::PartiallyChecked);  // F: Ana, Caio
     EXPECT_EQ(view->rowCheckState(3), Qt::Unchecked);         // J: Bia, Duda
 }
+
+// Each letter typed narrows what the last one left, and each one taken back widens it: the
+// rows hidden stay hidden, the rows shown that no longer match go, and the rows a shorter
+// text matches come back in their places, the new item row always last.
+TEST_F(GridTest, TypingOneMoreLetterHidesOnlyTheRowsItNoLongerMatches)
+{
+    grid->set_NavegadorBotoes(nbCRUDComLinhaInsercao);
+    grid->Loaded();
+    show();
+    GridColumn* nome = view->columnByField("NOME");
+    nome->SortIndex = 0;
+    nome->SortDescending = true;
+    view->applySort();
+    const auto nomes = [&] {
+        QStringList textos;
+        for (int r = 0; r < view->rows().rowCount(); ++r)
+            textos << view->rows().index(r, view->indexOf(nome)).data().toString();
+        return textos;
+    };
+    const struct {
+        const char* busca;
+        QStringList mostrados;  // the new item row's empty text last
+    } passos[] = {
+        {"i", {"Caio", "Bia", ""}},
+        {"ia", {"Bia", ""}},
+        {"iax", {""}},
+        {"ia", {"Bia", ""}},
+        {"i", {"Caio", "Bia", ""}},
+        {"", {"Duda", "Caio", "Bia", "Ana", ""}},
+    };
+    for (const auto& passo : passos) {
+        SCOPED_TRACE(passo.busca);
+        view->setFindText(QString::fromUtf8(passo.busca));
+        EXPECT_EQ(nomes(), passo.mostrados);
+    }
+
+    // A record changed while a text is typed is tested again at the next letter.
+    view->setFindText("a");
+    ASSERT_TRUE(ds->locate("NOME", "Ana"));
+    ds->edit();
+    ds->fieldByName("NOME").setAsString("Iara");
+    ds->post();
+    view->setFindText("ia");
+    EXPECT_THAT(nomes(), testing::UnorderedElementsAre("Iara", "Bia", ""));
+}
