@@ -6,7 +6,8 @@ namespace zol {
 namespace {
 
 // Watches one kind of event of one object for the script's handler; it lives as the
-// object's child until the handler is taken off.
+// object's child until the handler is taken off, which the handler itself may do while
+// the watch runs it.
 class FiltroDeEvento : public QObject {
 public:
     FiltroDeEvento(QObject& alvo, QEvent::Type tipo, QVariantList extras,
@@ -19,6 +20,12 @@ public:
           m_depois(std::move(depois))
     {
         alvo.installEventFilter(this);
+    }
+
+    void desliga()
+    {
+        parent()->removeEventFilter(this);
+        deleteLater();
     }
 
 protected:
@@ -46,9 +53,12 @@ ScriptEngine::EventInstall EventoRecebido(
     std::function<bool(QObject* self, QEvent* evento, const QVariantList& argumentos)> depois)
 {
     return [tipo, argumentosExtras, depois](QObject* self, ScriptEngine::EventCall chamada) {
-        QPointer<QObject> filtro =
+        QPointer<FiltroDeEvento> filtro =
             new FiltroDeEvento(*self, tipo, argumentosExtras, std::move(chamada), depois);
-        return std::function<void()>([filtro] { delete filtro.data(); });
+        return std::function<void()>([filtro] {
+            if (filtro)
+                filtro->desliga();
+        });
     };
 }
 

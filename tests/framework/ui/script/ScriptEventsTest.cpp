@@ -160,6 +160,28 @@ TEST_F(ScriptEvents, AHandlerIsTakenOffWhenTheEngineGoes)
     EXPECT_EQ(registro, QStringList{"tela: click"});
 }
 
+// A handler may take itself off or put another in its place while it runs (the window
+// shown once, a close asked twice): what it returned still counts, and the next time the
+// event comes the handler now in place runs.
+TEST_F(ScriptEvents, AHandlerTakesItselfOffOrReplacesItselfWhileItRuns)
+{
+    roda(QString::fromLatin1(kLeLog) +
+         "FMFilha.OnShow = function (S) { log.push('show'); S.OnShow = null; };\n"
+         "FMFilha.OnClose = function (S, Action) { log.push('close 1');"
+         "  S.OnClose = function (S2, A2) { log.push('close 2'); return A2; }; return caNone; };\n"
+         "btnGravar.OnClick = function (S) { log.push('click'); S.OnClick = null; };");
+    tela.show();
+    QTest::mouseClick(botao, Qt::LeftButton);
+    QTest::mouseClick(botao, Qt::LeftButton);
+    filha.show();
+    EXPECT_FALSE(filha.close()) << "the replaced handler's caNone still keeps it open";
+    EXPECT_TRUE(filha.close());
+    filha.show();
+    EXPECT_EQ(log(), (QStringList{"click", "show", "close 1", "close 2"}));
+    EXPECT_EQ(registro, (QStringList{"tela: click", "tela: click", "tela: show", "tela: close",
+                                     "tela: show"}));
+}
+
 // Entering a grid cell: the script says whether the column is read-only, and the screen's
 // handler, running after it, sees what the script said.
 class ScriptGridEvents : public gridtest::GridTest {};
@@ -192,6 +214,46 @@ TEST_F(ScriptGridEvents, EnteringACellAsksTheScriptWhetherItIsReadOnly)
     EXPECT_EQ(engine.CallFunction("lidas").toStringList(),
               (QStringList{"NOME:false:true", "CODIGO:false:true"}));
     EXPECT_EQ(daTela, (QStringList{"NOME=RO", "CODIGO=RW"}));
+}
+
+// The grid calls its handler member itself: a script's handler that takes itself off or
+// puts another in its place, while the grid runs it, leaves the screen's handler after it
+// running once, and the next cell entered runs what the script left.
+TEST_F(ScriptGridEvents, AHandlerTakesItselfOffOrReplacesItselfWhileTheGridRunsIt)
+{
+    struct Caso {
+        const char* dentro;  // what the handler does to itself
+        QStringList vistas;
+    } casos[] = {
+        {"cxGrid1.OnColEnter = null;", {"primeira NOME"}},
+        {"cxGrid1.OnColEnter = function (B, I, E, C, R) { vistas.push('segunda ' + C); };",
+         {"primeira NOME", "segunda CODIGO"}},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.dentro);
+        QStringList daTela;
+        grid->OnColEnter = [&](GridTableView&, GridColumn&, QWidget*, const QString& coluna,
+                               bool& somenteLeitura) {
+            daTela << coluna + (somenteLeitura ? "=RO" : "=RW");
+        };
+        ScriptEngine engine;
+        RegistraBibliotecasScript(engine);
+        engine.AddComponent(grid);
+        engine.SetSourceCode(
+            QStringLiteral("var vistas = [];\n"
+                           "cxGrid1.OnColEnter = function (Band, AItem, AEdit, ColumnName) {"
+                           "  vistas.push('primeira ' + ColumnName); %1"
+                           "  return { ReadOnly: true }; };\n"
+                           "function lidas() { return vistas; }")
+                .arg(QString::fromLatin1(caso.dentro)));
+        engine.Execute();
+        grid->Loaded();
+        show();
+        ASSERT_NE(editaCelula(0, "NOME"), nullptr);
+        ASSERT_NE(editaCelula(0, "CODIGO"), nullptr);
+        EXPECT_EQ(engine.CallFunction("lidas").toStringList(), caso.vistas);
+        EXPECT_EQ(daTela, (QStringList{"NOME=RO", "CODIGO=RW"}));
+    }
 }
 
 }  // namespace
