@@ -256,4 +256,53 @@ TEST_F(ScriptGridEvents, AHandlerTakesItselfOffOrReplacesItselfWhileTheGridRunsI
     }
 }
 
+// Two engines on one grid (a screen's and a descendant's): taking one's handler off leaves
+// the other's in place, and a handler the screen assigned after them; with both off, the
+// screen's own handler is the grid's again.
+TEST_F(ScriptGridEvents, TakingOneEnginesHandlerOffLeavesTheOthersAndTheScreens)
+{
+    QStringList vistas;
+    const auto daTela = [&](GridTableView&, GridColumn&, QWidget*, const QString& coluna, bool&) {
+        vistas << "tela " + coluna;
+    };
+    grid->OnColEnter = daTela;
+    ScriptEngine a;
+    ScriptEngine b;
+    for (auto [engine, nome] : {std::pair{&a, "a"}, {&b, "b"}}) {
+        RegistraBibliotecasScript(*engine);
+        engine->AddComponent(grid);
+        engine->DefineMethod("anota", "pTexto: string", false, [&](const QVariantList& v) {
+            vistas << v[0].toString();
+            return QVariant();
+        });
+        engine->SetSourceCode(
+            QStringLiteral("function poe() { cxGrid1.OnColEnter = function (B, I, E, C) {"
+                           "  anota('%1 ' + C); }; }\n"
+                           "function tira() { cxGrid1.OnColEnter = null; }\n"
+                           "poe();")
+                .arg(QString::fromLatin1(nome)));
+        engine->Execute();
+    }
+    grid->Loaded();
+    show();
+    const auto entra = [&](const char* coluna) {
+        vistas.clear();
+        editaCelula(0, QString::fromLatin1(coluna));
+        return vistas;
+    };
+    EXPECT_EQ(entra("NOME"), (QStringList{"b NOME", "a NOME", "tela NOME"}));
+    a.CallFunction("tira");
+    EXPECT_EQ(entra("CODIGO"), (QStringList{"b CODIGO", "tela CODIGO"}));
+    b.CallFunction("tira");
+    EXPECT_EQ(entra("NOME"), QStringList{"tela NOME"});
+    EXPECT_NE(grid->OnColEnter.target<decltype(daTela)>(), nullptr) << "nothing left piled up";
+
+    a.CallFunction("poe");
+    grid->OnColEnter = [&](GridTableView&, GridColumn&, QWidget*, const QString& coluna, bool&) {
+        vistas << "tela depois " + coluna;
+    };
+    a.CallFunction("tira");
+    EXPECT_EQ(entra("CODIGO"), QStringList{"tela depois CODIGO"});
+}
+
 }  // namespace
