@@ -1,5 +1,9 @@
 #include "framework/ui/script/ScriptEvents.h"
 
+#include <QFocusEvent>
+#include <QWidget>
+
+#include "framework/ui/dataaware/TBSupport.h"
 #include "framework/ui/script/TableComponents.h"
 
 namespace zol {
@@ -32,6 +36,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched != parent() || event->type() != m_tipo)
+            return false;
+        // A control is entered and left as the TB controls are.
+        if (auto* controle = qobject_cast<QWidget*>(watched);
+            controle && (m_tipo == QEvent::FocusIn || m_tipo == QEvent::FocusOut) &&
+            !entraOuSai(*controle, *static_cast<QFocusEvent*>(event)))
             return false;
         QVariantList argumentos{QVariant::fromValue(watched)};
         argumentos << m_extras;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -158,6 +159,36 @@ TEST_F(ScriptEvents, AHandlerIsTakenOffWhenTheEngineGoes)
     QTest::mouseClick(botao, Qt::LeftButton);
     EXPECT_EQ(botao->text(), "Gravar");
     EXPECT_EQ(registro, QStringList{"tela: click"});
+}
+
+// Entering and leaving a control are the user's: focus that goes to the control's list and
+// back, or goes with its window while another window is active and comes back with it, has
+// not left the control; the first focus of a window just activated does enter it.
+TEST_F(ScriptEvents, AListOpeningOrTheWindowDeactivatedNeitherLeavesNorEntersAControl)
+{
+    auto* tipo = new QComboBox(&tela);
+    tipo->setObjectName("cbTipo");
+    tipo->addItems({"Física", "Jurídica"});
+    tipo->move(0, 120);
+    engine.AddComponent(tipo);
+    roda(QString::fromLatin1(kLeLog) +
+         "cbTipo.OnEnter = function (Sender) { log.push('enter'); };\n"
+         "cbTipo.OnExit = function (Sender) { log.push('exit'); };");
+    tipo->setFocus();
+    tela.show();
+    QApplication::setActiveWindow(&tela);
+    ASSERT_TRUE(tipo->hasFocus());
+    tipo->showPopup();
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    tipo->hidePopup();
+    ASSERT_TRUE(tipo->hasFocus());
+    QWidget outraJanela;
+    outraJanela.show();
+    QApplication::setActiveWindow(&outraJanela);
+    QApplication::setActiveWindow(&tela);
+    ASSERT_TRUE(tipo->hasFocus());
+    outro->setFocus();
+    EXPECT_EQ(log(), (QStringList{"enter", "exit"}));
 }
 
 // A handler may take itself off or put another in its place while it runs (the window
