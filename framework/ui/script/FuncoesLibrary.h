@@ -106,20 +106,6 @@ private:
 // refused naming the global.
 QObject* ObjetoAtribuido(const QVariant& valor, const QString& global);
 
-// Keeps `global` from pointing at an object that is gone: when `objeto` (which holds what
-// the global points at) is destroyed while the global still points there, the global
-// becomes null. One watch per global: a new assignment replaces the previous watch.
-void VigiaGlobal(const void* global, QObject* objeto, std::function<void()> limpa);
-template <class T>
-void AtribuiEnquantoViver(T*& global, T* valor, QObject* objeto)
-{
-    global = valor;
-    VigiaGlobal(&global, valor ? objeto : nullptr, [&global, valor] {
-        if (global == valor)
-            global = nullptr;
-    });
-}
-
 // The library's routines that reach settings, datasets, files, processes, e-mail, zip
 // files and screens, and the library's system globals.
 void DefineFuncoesSistema(ScriptEngine& engine);

@@ -13,6 +13,7 @@
 #include "framework/library/Globals.h"
 #include "framework/library/ImageList.h"
 #include "framework/ui/script/FuncoesLibrary.h"
+#include "framework/ui/script/WatchedSettings.h"
 
 namespace zol {
 namespace {
@@ -297,7 +298,8 @@ void DefineRegistrosBiblioteca(ScriptEngine& e)
             const auto [lista, dono] =
                 listaAtribuida(valor.toMap().value("Imagens"), QStringLiteral("XImagensGrid"));
             XImagensGrid = novo;
-            AtribuiEnquantoViver(XImagensGrid.Imagens, lista, dono);
+            AtribuiEnquantoViver(XImagensGrid.Imagens, lista, dono, nullptr,
+                                 QStringLiteral("XImagensGrid"));
         });
     e.DefineVariable(
         "XImagensMenuGrid",
@@ -306,7 +308,8 @@ void DefineRegistrosBiblioteca(ScriptEngine& e)
         },
         [](const QVariant& valor) {
             const auto [lista, dono] = listaAtribuida(valor, QStringLiteral("XImagensMenuGrid"));
-            AtribuiEnquantoViver(XImagensMenuGrid, lista, dono);
+            AtribuiEnquantoViver(XImagensMenuGrid, lista, dono, nullptr,
+                                 QStringLiteral("XImagensMenuGrid"));
         });
 
     // The layout look: a script's list is the library's to keep.
