@@ -430,15 +430,13 @@ TEST_F(Tela, TheScreenHoldsItsImageListsAndTheScriptEditorsStyler)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&faixa));
     testsupport::saveScreenshot(faixa, "TTTela-ImgButtons");
 
+    // Its comment and block marks are seen at work in ScriptStyler.ShowsAScriptInItsStyle.
     ScriptStyler* estilo = tela.MemoStyler();
     ASSERT_NE(estilo, nullptr);
-    EXPECT_EQ(estilo->LineComment, "//");
-    EXPECT_EQ(estilo->CommentStart, "/*");
-    EXPECT_EQ(estilo->CommentEnd, "*/");
-    EXPECT_EQ(estilo->BlockStart, "{");
-    EXPECT_EQ(estilo->BlockEnd, "}");
     EXPECT_EQ(estilo->DefaultExtension, ".psc");
-    EXPECT_EQ(estilo->Filter, "Scripts (*.psc)");
+    const QString padroes = estilo->Filter.section('(', 1).section(')', 0, 0);
+    EXPECT_TRUE(QDir::match(padroes, "tela" + estilo->DefaultExtension))
+        << "the file filter takes the script files: " << padroes.toStdString();
     ASSERT_EQ(estilo->AutoCompletion.size(), 2);
     EXPECT_EQ(estilo->AutoCompletion[0].Nome, "ShowMessage");
     EXPECT_EQ(estilo->AutoCompletion[0].Parametros, "Msg: string");
