@@ -215,25 +215,39 @@ TEST_F(ScriptEvents, AHandlerTakesItselfOffOrReplacesItselfWhileItRuns)
 
 // Entering a grid cell: the script says whether the column is read-only, and the screen's
 // handler, running after it, sees what the script said.
-class ScriptGridEvents : public gridtest::GridTest {};
+class ScriptGridEvents : public gridtest::GridTest {
+protected:
+    // The screen's own handler, there before the script's: each column entered, read-only
+    // or not when the handler ran.
+    void poeHandlerDaTela()
+    {
+        grid->OnColEnter = [this](GridTableView&, GridColumn&, QWidget*, const QString& coluna,
+                                  bool& somenteLeitura) {
+            daTela << coluna + (somenteLeitura ? "=RO" : "=RW");
+        };
+    }
+    // The engine, with every library and the grid, runs `fonte`'s top level.
+    void roda(ScriptEngine& engine, const QString& fonte)
+    {
+        RegistraBibliotecasScript(engine);
+        engine.AddComponent(grid);
+        engine.SetSourceCode(fonte);
+        engine.Execute();
+    }
+
+    QStringList daTela;
+};
 
 TEST_F(ScriptGridEvents, EnteringACellAsksTheScriptWhetherItIsReadOnly)
 {
-    QStringList daTela;
-    grid->OnColEnter = [&](GridTableView&, GridColumn&, QWidget*, const QString& coluna,
-                           bool& somenteLeitura) {
-        daTela << coluna + (somenteLeitura ? "=RO" : "=RW");
-    };
+    poeHandlerDaTela();
     ScriptEngine engine;
-    RegistraBibliotecasScript(engine);
-    engine.AddComponent(grid);
-    engine.SetSourceCode(
-        "var vistas = [];\n"
-        "cxGrid1.OnColEnter = function (Band, AItem, AEdit, ColumnName, ReadOnly) {"
-        "  vistas.push(ColumnName + ':' + ReadOnly + ':' + (AEdit !== null));"
-        "  return ColumnName === 'NOME' ? { ReadOnly: true } : undefined; };\n"
-        "function lidas() { return vistas; }");
-    engine.Execute();
+    roda(engine,
+         "var vistas = [];\n"
+         "cxGrid1.OnColEnter = function (Band, AItem, AEdit, ColumnName, ReadOnly) {"
+         "  vistas.push(ColumnName + ':' + ReadOnly + ':' + (AEdit !== null));"
+         "  return ColumnName === 'NOME' ? { ReadOnly: true } : undefined; };\n"
+         "function lidas() { return vistas; }");
     grid->Loaded();
     show();
     QWidget* editor = editaCelula(0, "NOME");
@@ -262,22 +276,16 @@ TEST_F(ScriptGridEvents, AHandlerTakesItselfOffOrReplacesItselfWhileTheGridRunsI
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.dentro);
-        QStringList daTela;
-        grid->OnColEnter = [&](GridTableView&, GridColumn&, QWidget*, const QString& coluna,
-                               bool& somenteLeitura) {
-            daTela << coluna + (somenteLeitura ? "=RO" : "=RW");
-        };
+        daTela.clear();
+        poeHandlerDaTela();
         ScriptEngine engine;
-        RegistraBibliotecasScript(engine);
-        engine.AddComponent(grid);
-        engine.SetSourceCode(
-            QStringLiteral("var vistas = [];\n"
-                           "cxGrid1.OnColEnter = function (Band, AItem, AEdit, ColumnName) {"
-                           "  vistas.push('primeira ' + ColumnName); %1"
-                           "  return { ReadOnly: true }; };\n"
-                           "function lidas() { return vistas; }")
-                .arg(QString::fromLatin1(caso.dentro)));
-        engine.Execute();
+        roda(engine,
+             QStringLiteral("var vistas = [];\n"
+                            "cxGrid1.OnColEnter = function (Band, AItem, AEdit, ColumnName) {"
+                            "  vistas.push('primeira ' + ColumnName); %1"
+                            "  return { ReadOnly: true }; };\n"
+                            "function lidas() { return vistas; }")
+                 .arg(QString::fromLatin1(caso.dentro)));
         grid->Loaded();
         show();
         ASSERT_NE(editaCelula(0, "NOME"), nullptr);
@@ -293,26 +301,21 @@ TEST_F(ScriptGridEvents, AHandlerTakesItselfOffOrReplacesItselfWhileTheGridRunsI
 TEST_F(ScriptGridEvents, TakingOneEnginesHandlerOffLeavesTheOthersAndTheScreens)
 {
     QStringList vistas;
-    const auto daTela = [&](GridTableView&, GridColumn&, QWidget*, const QString& coluna, bool&) {
-        vistas << "tela " + coluna;
-    };
-    grid->OnColEnter = daTela;
+    const auto handlerDaTela = [&](GridTableView&, GridColumn&, QWidget*, const QString& coluna,
+                                   bool&) { vistas << "tela " + coluna; };
+    grid->OnColEnter = handlerDaTela;
     ScriptEngine a;
     ScriptEngine b;
     for (auto [engine, nome] : {std::pair{&a, "a"}, {&b, "b"}}) {
-        RegistraBibliotecasScript(*engine);
-        engine->AddComponent(grid);
         engine->DefineMethod("anota", "pTexto: string", false, [&](const QVariantList& v) {
             vistas << v[0].toString();
             return QVariant();
         });
-        engine->SetSourceCode(
-            QStringLiteral("function poe() { cxGrid1.OnColEnter = function (B, I, E, C) {"
-                           "  anota('%1 ' + C); }; }\n"
-                           "function tira() { cxGrid1.OnColEnter = null; }\n"
-                           "poe();")
-                .arg(QString::fromLatin1(nome)));
-        engine->Execute();
+        roda(*engine, QStringLiteral("function poe() { cxGrid1.OnColEnter = function (B, I, E, C) {"
+                                     "  anota('%1 ' + C); }; }\n"
+                                     "function tira() { cxGrid1.OnColEnter = null; }\n"
+                                     "poe();")
+                          .arg(QString::fromLatin1(nome)));
     }
     grid->Loaded();
     show();
@@ -326,7 +329,8 @@ TEST_F(ScriptGridEvents, TakingOneEnginesHandlerOffLeavesTheOthersAndTheScreens)
     EXPECT_EQ(entra("CODIGO"), (QStringList{"b CODIGO", "tela CODIGO"}));
     b.CallFunction("tira");
     EXPECT_EQ(entra("NOME"), QStringList{"tela NOME"});
-    EXPECT_NE(grid->OnColEnter.target<decltype(daTela)>(), nullptr) << "nothing left piled up";
+    EXPECT_NE(grid->OnColEnter.target<decltype(handlerDaTela)>(), nullptr)
+        << "nothing left piled up";
 
     a.CallFunction("poe");
     grid->OnColEnter = [&](GridTableView&, GridColumn&, QWidget*, const QString& coluna, bool&) {
