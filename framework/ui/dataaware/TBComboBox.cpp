@@ -55,14 +55,14 @@ void TTBComboBox::setValue(const QString& valor)
 void TTBComboBox::focusInEvent(QFocusEvent* event)
 {
     QComboBox::focusInEvent(event);
-    if (event->reason() != Qt::PopupFocusReason)
+    if (entraOuSai(*this, *event))
         coresAoEntrar(*this, FLink);
 }
 
 void TTBComboBox::focusOutEvent(QFocusEvent* event)
 {
     QComboBox::focusOutEvent(event);
-    if (event->reason() != Qt::PopupFocusReason)
+    if (entraOuSai(*this, *event))
         coresAoSair(*this, FLink, FReadOnly);
 }
 

@@ -116,7 +116,7 @@ bool TTBData::eventFilter(QObject* watched, QEvent* event)
 void TTBData::focusOutEvent(QFocusEvent* event)
 {
     QDateTimeEdit::focusOutEvent(event);
-    if (event->reason() == Qt::PopupFocusReason)
+    if (!entraOuSai(*this, *event))
         return;
     gravaCampo();
     coresAoSair(*this, FLink, isReadOnly());

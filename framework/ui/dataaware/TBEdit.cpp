@@ -70,14 +70,14 @@ void TTBEdit::Loaded()
 void TTBEdit::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
-    if (event->reason() != Qt::PopupFocusReason)
+    if (entraOuSai(*this, *event))
         DoEnter();
 }
 
 void TTBEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
-    if (event->reason() != Qt::PopupFocusReason)
+    if (entraOuSai(*this, *event))
         DoExit();
 }
 

@@ -208,7 +208,7 @@ void TTBLookupCombo::fecha(bool modificado)
 void TTBLookupCombo::focusInEvent(QFocusEvent* event)
 {
     QComboBox::focusInEvent(event);
-    if (event->reason() == Qt::PopupFocusReason)
+    if (!entraOuSai(*this, *event))
         return;
     if (OnEnter)
         executaOuAvisa([&] { OnEnter(*this); });
@@ -222,7 +222,7 @@ void TTBLookupCombo::focusInEvent(QFocusEvent* event)
 void TTBLookupCombo::focusOutEvent(QFocusEvent* event)
 {
     QComboBox::focusOutEvent(event);
-    if (event->reason() == Qt::PopupFocusReason)
+    if (!entraOuSai(*this, *event))
         return;
     try {
         coresAoSair(*this, FLink, ReadOnly);

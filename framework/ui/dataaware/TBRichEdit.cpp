@@ -73,14 +73,14 @@ bool TTBRichEdit::Execute()
 void TTBRichEdit::focusInEvent(QFocusEvent* event)
 {
     TRichTextEdit::focusInEvent(event);
-    if (event->reason() != Qt::PopupFocusReason && !isReadOnly())
+    if (entraOuSai(*this, *event) && !isReadOnly())
         coresAoEntrar(*this, FLink);
 }
 
 void TTBRichEdit::focusOutEvent(QFocusEvent* event)
 {
     TRichTextEdit::focusOutEvent(event);
-    if (event->reason() == Qt::PopupFocusReason)
+    if (!entraOuSai(*this, *event))
         return;
     gravaCampo();
     coresAoSair(*this, FLink, isReadOnly());

@@ -20,14 +20,14 @@ TTBSpinEdit::TTBSpinEdit(QWidget* parent) : QDoubleSpinBox(parent), TBFramedCont
 void TTBSpinEdit::focusInEvent(QFocusEvent* event)
 {
     QDoubleSpinBox::focusInEvent(event);
-    if (event->reason() != Qt::PopupFocusReason)
+    if (entraOuSai(*this, *event))
         coresAoEntrar(*this, FLink);
 }
 
 void TTBSpinEdit::focusOutEvent(QFocusEvent* event)
 {
     QDoubleSpinBox::focusOutEvent(event);
-    if (event->reason() == Qt::PopupFocusReason)
+    if (!entraOuSai(*this, *event))
         return;
     gravaCampo();
     coresAoSair(*this, FLink, isReadOnly());

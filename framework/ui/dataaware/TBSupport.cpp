@@ -1,6 +1,7 @@
 #include "framework/ui/dataaware/TBSupport.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPalette>
 #include <QWidget>
@@ -173,6 +174,28 @@ void coresAoSair(QWidget& controle, const TBFieldLink& link, bool somenteLeitura
 {
     if (corDeFocoLigada() && !link.browsing())
         pintaControle(controle, somenteLeitura ? clCorFundo : clCorDigitacao);
+}
+
+bool entraOuSai(QWidget& controle, const QFocusEvent& evento)
+{
+    // Set on the control itself, so that each watcher reads the same thing.
+    static const char* const kSaiuComAJanela = "zolSaiuComAJanela";
+    // A popup opening takes the focus twice: away for the popup, then for the widget inside it.
+    const QWidget* popup = QApplication::activePopupWidget();
+    if (evento.reason() == Qt::PopupFocusReason || (popup && !popup->isAncestorOf(&controle)))
+        return false;
+    switch (evento.reason()) {
+        case Qt::ActiveWindowFocusReason:
+            if (evento.lostFocus()) {
+                controle.setProperty(kSaiuComAJanela, true);
+                return false;
+            }
+            return !controle.property(kSaiuComAJanela).toBool();
+        default:
+            if (controle.property(kSaiuComAJanela).isValid())
+                controle.setProperty(kSaiuComAJanela, QVariant());
+            return true;
+    }
 }
 
 bool executaOuAvisa(const std::function<void()>& gravacao)

@@ -8,6 +8,7 @@
 #include "platform/core/Hook.h"
 #include "platform/dataset/DataSource.h"
 
+class QFocusEvent;
 class QLineEdit;
 class QWidget;
 
@@ -104,6 +105,14 @@ TColor corDeFundo(const QWidget& controle);
 // read-only or editable colour under the same conditions.
 void coresAoEntrar(QWidget& controle, const TBFieldLink& link);
 void coresAoSair(QWidget& controle, const TBFieldLink& link, bool somenteLeitura);
+
+// Whether a focus event enters or leaves a control as its user sees it. Focus that goes to a
+// popup (a list, a calendar, the calculator) and comes back, or moves while a popup is open
+// over the control, has not left it, nor has focus that goes with its window while another
+// window is active and comes back with it; the first focus of a window just activated does
+// enter. Every watcher of the control (its own handling, a script's OnEnter and OnExit) gets
+// the same answer for the same event.
+bool entraOuSai(QWidget& controle, const QFocusEvent& evento);
 
 // Runs what a control does for its user (a write into its field, a handler of the screen):
 // an error is shown in the library's error box instead of leaving the event handler, and

@@ -4,19 +4,7 @@
 
 namespace zol {
 
-ImageListComponent::ImageListComponent(const QString& nome, int largura, int altura, QObject* owner)
-    : QObject(owner), FLargura(largura), FAltura(altura)
-{
-    setObjectName(nome);
-}
-
-QPixmap ImageListComponent::Pixmap(int index) const
-{
-    const QIcon icone = Icon(index);
-    return icone.isNull() ? QPixmap() : icone.pixmap(QSize(FLargura, FAltura));
-}
-
-void CarregaImagensBotoes(ImageListComponent& lista)
+void CarregaImagensBotoes(TImageListComponente& lista)
 {
     // The grid's navigator and tool pictures are the program's icons for the same actions.
     const QIcon imagens[kImagensBotoes] = {

@@ -75,13 +75,15 @@ TTB* tabelaEmpresaDoModulo()
 
 TTTela::TTTela(QWidget* owner)
     : QWidget(owner, Qt::Window),
-      FImageList1(new ImageListComponent(QStringLiteral("ImageList1"), 16, 16, this)),
+      FImageList1(new TImageListComponente(this)),
       FMemoStyler(new ScriptStyler(this)),
       FScripter(new ScriptEngine(this)),
       FAdm(new TAdm(this)),
-      FImgButtons(new ImageListComponent(QStringLiteral("ImgButtons"), 16, 16, this))
+      FImgButtons(new TImageListComponente(this))
 {
     MarcaFormulario(this);
+    FImageList1->setObjectName(QStringLiteral("ImageList1"));
+    FImgButtons->setObjectName(QStringLiteral("ImgButtons"));
     FMemoStyler->setObjectName(QStringLiteral("MemoStyler"));
     FScripter->setObjectName(QStringLiteral("Scripter"));
     FAdm->setObjectName(QStringLiteral("Adm"));

@@ -22,7 +22,7 @@ class DataSource;
 
 namespace zol {
 
-class ImageListComponent;
+class TImageListComponente;
 class ScriptEngine;
 class ScriptStyler;
 class TTB;
@@ -81,11 +81,11 @@ public:
     // form's image list (empty, 16x16, for descendants), the script editor's styler, the
     // screen's script engine, the access level and the 17 button pictures of 16x16 in
     // ImagemBotao's order.
-    ImageListComponent* ImageList1() const { return FImageList1; }
+    TImageListComponente* ImageList1() const { return FImageList1; }
     ScriptStyler* MemoStyler() const { return FMemoStyler; }
     ScriptEngine& Scripter() const { return *FScripter; }
     TAdm* Adm() const { return FAdm; }
-    ImageListComponent* ImgButtons() const { return FImgButtons; }
+    TImageListComponente* ImgButtons() const { return FImgButtons; }
     bool KeyPreview() const { return FKeyPreview; }
     void setKeyPreview(bool on) { FKeyPreview = on; }
     bool Scaled() const { return FScaled; }
@@ -172,11 +172,11 @@ private:
     void criaCampoPersonalizado(platform::DataSource* fonte, QWidget* referencia, int posicao,
                                 const QString& campo);
 
-    ImageListComponent* FImageList1;
+    TImageListComponente* FImageList1;
     ScriptStyler* FMemoStyler;
     ScriptEngine* FScripter;
     TAdm* FAdm;
-    ImageListComponent* FImgButtons;
+    TImageListComponente* FImgButtons;
     bool preparaScript();
 
     std::unique_ptr<QStringList> xAutoCompletion;

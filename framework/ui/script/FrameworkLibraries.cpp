@@ -28,6 +28,7 @@
 #include "framework/ui/script/ScriptProperties.h"
 #include "framework/ui/script/TableComponents.h"
 #include "framework/ui/script/TableSchemaScript.h"
+#include "framework/ui/script/WatchedSettings.h"
 
 namespace zol {
 
@@ -101,7 +102,9 @@ void definePropriedadesTabela(ScriptEngine& e)
             return QVariant::fromValue<QObject*>(static_cast<T*>(self)->_ConnectionLocal);
         },
         [](QObject* self, const QVariant& v) {
-            static_cast<T*>(self)->_ConnectionLocal = ConexaoDoObjeto(v.value<QObject*>());
+            QObject* conexao = v.value<QObject*>();
+            AtribuiEnquantoViver(static_cast<T*>(self)->_ConnectionLocal, ConexaoDoObjeto(conexao),
+                                 conexao, self, QStringLiteral("_ConnectionLocal"));
         });
     e.DefineObjectProperty(
         tipo, QStringLiteral("DataSetFieldZOL"), objeto,
@@ -203,7 +206,9 @@ void defineFrameSubGrupos(ScriptEngine& e)
             return QVariant::fromValue<QObject*>(static_cast<Frame*>(self)->Connection);
         },
         [](QObject* self, const QVariant& valor) {
-            static_cast<Frame*>(self)->Connection = ConexaoDoObjeto(valor.value<QObject*>());
+            QObject* conexao = valor.value<QObject*>();
+            AtribuiEnquantoViver(static_cast<Frame*>(self)->Connection, ConexaoDoObjeto(conexao),
+                                 conexao, self, QStringLiteral("Connection"));
         });
     const auto fonte = [&e](const QString& nome, platform::DataSource* Frame::*membro) {
         e.DefineObjectProperty(
@@ -211,9 +216,10 @@ void defineFrameSubGrupos(ScriptEngine& e)
             [membro](QObject* self) {
                 return QVariant::fromValue(ObjetoDaFonte(static_cast<Frame*>(self)->*membro));
             },
-            [membro](QObject* self, const QVariant& valor) {
+            [nome, membro](QObject* self, const QVariant& valor) {
                 QObject* objeto = valor.value<QObject*>();
-                static_cast<Frame*>(self)->*membro = objeto ? FonteDoObjeto(objeto) : nullptr;
+                AtribuiEnquantoViver(static_cast<Frame*>(self)->*membro,
+                                     objeto ? FonteDoObjeto(objeto) : nullptr, objeto, self, nome);
             });
     };
     fonte(QStringLiteral("DataSource"), &Frame::DataSource);

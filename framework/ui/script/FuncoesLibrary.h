@@ -3,7 +3,6 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
-#include <functional>
 #include <memory>
 
 #include "framework/library/Globals.h"
@@ -14,8 +13,6 @@ class IniFile;
 }
 
 namespace zol {
-
-class TImageList;
 
 // The function library as scripts see it: every public routine and global of the library,
 // its database routines and those that take widgets.
@@ -82,43 +79,9 @@ private:
     std::shared_ptr<platform::IniFile> m_proprio;
 };
 
-// A list of pictures as scripts see it: one of the library's (the grid's navigator and menu
-// pictures, the list its global holds when it is used), or one a script made with
-// TImageList_Create, filled with AddFile, which it may give the library's globals.
-class TImageListScript : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(int Count READ Count)
-public:
-    explicit TImageListScript(std::function<TImageList*()> daBiblioteca, QObject* parent = nullptr);
-    explicit TImageListScript(QObject* parent = nullptr);  // a list of its own
-    ~TImageListScript() override;
-    TImageList* Lista() const;  // null while a library's global holds none
-    int Count() const;
-    // Adds the picture of an image file; its index, or -1 when the file holds no picture.
-    Q_INVOKABLE int AddFile(const QString& FileName);
-
-private:
-    std::function<TImageList*()> m_daBiblioteca;
-    std::unique_ptr<TImageList> m_propria;
-};
-
 // The object a script assigns to a global: null for nil; a value that is no object is
 // refused naming the global.
 QObject* ObjetoAtribuido(const QVariant& valor, const QString& global);
-
-// Keeps `global` from pointing at an object that is gone: when `objeto` (which holds what
-// the global points at) is destroyed while the global still points there, the global
-// becomes null. One watch per global: a new assignment replaces the previous watch.
-void VigiaGlobal(const void* global, QObject* objeto, std::function<void()> limpa);
-template <class T>
-void AtribuiEnquantoViver(T*& global, T* valor, QObject* objeto)
-{
-    global = valor;
-    VigiaGlobal(&global, valor ? objeto : nullptr, [&global, valor] {
-        if (global == valor)
-            global = nullptr;
-    });
-}
 
 // The library's routines that reach settings, datasets, files, processes, e-mail, zip
 // files and screens, and the library's system globals.

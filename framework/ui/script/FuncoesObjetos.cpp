@@ -3,7 +3,6 @@
 // window is the library's to make: a script closes it by assigning nil. A script may give
 // ZOL a settings file it opened, or nil.
 
-#include <QHash>
 #include <QLabel>
 #include <QProgressBar>
 
@@ -49,14 +48,6 @@ QObject* ObjetoAtribuido(const QVariant& valor, const QString& global)
     if (!valor.metaType().flags().testFlag(QMetaType::PointerToQObject))
         throw Exception(QStringLiteral("%1 espera um objeto").arg(global));
     return valor.value<QObject*>();
-}
-
-void VigiaGlobal(const void* global, QObject* objeto, std::function<void()> limpa)
-{
-    static QHash<const void*, QMetaObject::Connection> vigias;
-    QObject::disconnect(vigias.take(global));
-    if (objeto)
-        vigias.insert(global, QObject::connect(objeto, &QObject::destroyed, std::move(limpa)));
 }
 
 TIniFileScript::TIniFileScript(std::shared_ptr<platform::IniFile> arquivo, QObject* parent)

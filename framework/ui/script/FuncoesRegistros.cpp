@@ -2,17 +2,14 @@
 // pictures and the layout look. A script reads a record as an object of its fields (a copy,
 // as records are values) and assigns the whole record back.
 
-#include <QHash>
-#include <QIcon>
-#include <QImage>
-#include <QPixmap>
 #include <variant>
 
 #include "framework/data/DictionaryIndex.h"
 #include "framework/library/Exception.h"
 #include "framework/library/Globals.h"
-#include "framework/library/ImageList.h"
 #include "framework/ui/script/FuncoesLibrary.h"
+#include "framework/ui/script/ImageListComponent.h"
+#include "framework/ui/script/WatchedSettings.h"
 
 namespace zol {
 namespace {
@@ -187,14 +184,6 @@ const Campo<TImagensGrid> camposImagens[] = {
     {"IndicePesquisa", &TImagensGrid::IndicePesquisa},
 };
 
-// The script objects that hold lists of their own, by list: a global given such a list
-// (directly, or through another global that holds it) lets go of it when that object goes.
-QHash<const TImageList*, QObject*>& donosDasListas()
-{
-    static QHash<const TImageList*, QObject*> donos;
-    return donos;
-}
-
 // The list a script gives a global of the library: a list of its own, or one a global
 // holds. Returns the list and the script object it lives in (null for one of the host's).
 std::pair<TImageList*, QObject*> listaAtribuida(const QVariant& valor, const QString& global)
@@ -202,10 +191,10 @@ std::pair<TImageList*, QObject*> listaAtribuida(const QVariant& valor, const QSt
     QObject* objeto = ObjetoAtribuido(valor, global);
     if (!objeto)
         return {nullptr, nullptr};
-    auto* lista = qobject_cast<TImageListScript*>(objeto);
+    auto* lista = qobject_cast<TImageListComponente*>(objeto);
     if (!lista)
         throw Exception(QStringLiteral("%1 espera uma lista de imagens").arg(global));
-    return {lista->Lista(), donosDasListas().value(lista->Lista())};
+    return {lista->Lista(), TImageListComponente::DonoDaLista(lista->Lista())};
 }
 
 // ---------------------------------------------------------------- layout look
@@ -221,45 +210,6 @@ const Campo<TLayoutLookAndFeel> camposAparencia[] = {
 
 }  // namespace
 
-// ---------------------------------------------------------------- TImageListScript
-
-TImageListScript::TImageListScript(std::function<TImageList*()> daBiblioteca, QObject* parent)
-    : QObject(parent), m_daBiblioteca(std::move(daBiblioteca))
-{
-}
-
-TImageListScript::TImageListScript(QObject* parent)
-    : QObject(parent), m_propria(std::make_unique<TImageList>())
-{
-    donosDasListas().insert(m_propria.get(), this);
-}
-
-TImageListScript::~TImageListScript()
-{
-    if (m_propria)
-        donosDasListas().remove(m_propria.get());
-}
-
-TImageList* TImageListScript::Lista() const
-{
-    return m_propria ? m_propria.get() : m_daBiblioteca();
-}
-
-int TImageListScript::Count() const
-{
-    TImageList* lista = Lista();
-    return lista ? lista->Count() : 0;
-}
-
-int TImageListScript::AddFile(const QString& FileName)
-{
-    TImageList* lista = Lista();
-    const QImage imagem(FileName);
-    if (!lista || imagem.isNull())
-        return -1;
-    return lista->Add(QIcon(QPixmap::fromImage(imagem)));
-}
-
 // ---------------------------------------------------------------- the globals
 
 void DefineRegistrosBiblioteca(ScriptEngine& e)
@@ -274,12 +224,12 @@ void DefineRegistrosBiblioteca(ScriptEngine& e)
             ReindexaDicionario();
         });
 
-    auto* imagensGrade = new TImageListScript([] { return XImagensGrid.Imagens; }, &e);
-    auto* imagensMenu = new TImageListScript([] { return XImagensMenuGrid; }, &e);
+    auto* imagensGrade = new TImageListComponente([] { return XImagensGrid.Imagens; }, &e);
+    auto* imagensMenu = new TImageListComponente([] { return XImagensMenuGrid; }, &e);
     e.DefineMethod("TImageList_Create", "AOwner: TComponent = nil", true,
                    [](const QVariantList& a) {
                        QObject* dono = a[0].value<QObject*>();
-                       auto* nova = new TImageListScript(dono);
+                       auto* nova = new TImageListComponente(dono);
                        if (!dono)
                            nova->setProperty("zolScriptOwned", true);
                        return QVariant::fromValue<QObject*>(nova);
@@ -297,7 +247,8 @@ void DefineRegistrosBiblioteca(ScriptEngine& e)
             const auto [lista, dono] =
                 listaAtribuida(valor.toMap().value("Imagens"), QStringLiteral("XImagensGrid"));
             XImagensGrid = novo;
-            AtribuiEnquantoViver(XImagensGrid.Imagens, lista, dono);
+            AtribuiEnquantoViver(XImagensGrid.Imagens, lista, dono, nullptr,
+                                 QStringLiteral("XImagensGrid"));
         });
     e.DefineVariable(
         "XImagensMenuGrid",
@@ -306,7 +257,8 @@ void DefineRegistrosBiblioteca(ScriptEngine& e)
         },
         [](const QVariant& valor) {
             const auto [lista, dono] = listaAtribuida(valor, QStringLiteral("XImagensMenuGrid"));
-            AtribuiEnquantoViver(XImagensMenuGrid, lista, dono);
+            AtribuiEnquantoViver(XImagensMenuGrid, lista, dono, nullptr,
+                                 QStringLiteral("XImagensMenuGrid"));
         });
 
     // The layout look: a script's list is the library's to keep.

@@ -44,6 +44,7 @@
 #include "framework/ui/script/FuncoesLibrary.h"
 #include "framework/ui/script/ScriptRoutines.h"
 #include "framework/ui/script/TableComponents.h"
+#include "framework/ui/script/WatchedSettings.h"
 #include "platform/dataset/ClientDataSet.h"
 
 namespace zol {
@@ -596,7 +597,8 @@ void defineGlobaisDoSistema(ScriptEngine& e)
         "XConexao", [] { return QVariant::fromValue<QObject*>(XConexao); },
         [](const QVariant& valor) {
             QObject* objeto = ObjetoAtribuido(valor, QStringLiteral("XConexao"));
-            AtribuiEnquantoViver(XConexao, ConexaoDoObjeto(objeto), objeto);
+            AtribuiEnquantoViver(XConexao, ConexaoDoObjeto(objeto), objeto, nullptr,
+                                 QStringLiteral("XConexao"));
         });
     e.DefineVariable(
         "XTBEmpresa",
@@ -605,7 +607,8 @@ void defineGlobaisDoSistema(ScriptEngine& e)
         },
         [](const QVariant& valor) {
             QObject* objeto = ObjetoAtribuido(valor, QStringLiteral("XTBEmpresa"));
-            AtribuiEnquantoViver(XTBEmpresa, TabelaDoObjeto(objeto), objeto);
+            AtribuiEnquantoViver(XTBEmpresa, TabelaDoObjeto(objeto), objeto, nullptr,
+                                 QStringLiteral("XTBEmpresa"));
         });
     DefineGlobal(e, "XSessaoSemEmpresa", XSessaoSemEmpresa);
     DefineGlobal(e, "XOcultarBotoesUsuario", XOcultarBotoesUsuario);

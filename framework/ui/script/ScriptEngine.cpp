@@ -436,6 +436,13 @@ namespace {
 // Values nested deeper than this (a list or an object that holds itself) stop as null.
 constexpr int kProfundidadeDeValores = 64;
 
+// An object made from the object literal (its prototype Object's, or none).
+bool simples(const QJSValue& value)
+{
+    const QJSValue prototipo = value.prototype();
+    return !prototipo.isObject() || !prototipo.prototype().isObject();
+}
+
 QVariant paraVariant(const QJSValue& value, int depth)
 {
     if (value.isUndefined() || value.isNull() || depth > kProfundidadeDeValores)
@@ -453,8 +460,15 @@ QVariant paraVariant(const QJSValue& value, int depth)
             list << paraVariant(value.property(quint32(i)), depth + 1);
         return list;
     }
-    // A plain object's members as the application sees values, objects among them.
+    // A plain object's members as the application sees values, objects among them. An object
+    // the engine converts to a value of its own (bytes from an ArrayBuffer, a wrapped Qt value)
+    // keeps that value; one of a script's own constructor is walked as a plain one.
     if (value.isObject() && !value.isCallable() && !value.isRegExp() && !value.isError()) {
+        if (!simples(value)) {
+            QVariant proprio = value.toVariant();
+            if (proprio.typeId() != QMetaType::QVariantMap)
+                return proprio;
+        }
         QVariantMap map;
         for (QJSValueIterator member(value); member.next();)
             map.insert(member.name(), paraVariant(member.value(), depth + 1));

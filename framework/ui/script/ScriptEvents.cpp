@@ -1,12 +1,17 @@
 #include "framework/ui/script/ScriptEvents.h"
 
+#include <QFocusEvent>
+#include <QWidget>
+
+#include "framework/ui/dataaware/TBSupport.h"
 #include "framework/ui/script/TableComponents.h"
 
 namespace zol {
 namespace {
 
 // Watches one kind of event of one object for the script's handler; it lives as the
-// object's child until the handler is taken off.
+// object's child until the handler is taken off, which the handler itself may do while
+// the watch runs it.
 class FiltroDeEvento : public QObject {
 public:
     FiltroDeEvento(QObject& alvo, QEvent::Type tipo, QVariantList extras,
@@ -21,10 +26,21 @@ public:
         alvo.installEventFilter(this);
     }
 
+    void desliga()
+    {
+        parent()->removeEventFilter(this);
+        deleteLater();
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched != parent() || event->type() != m_tipo)
+            return false;
+        // A control is entered and left as the TB controls are.
+        if (auto* controle = qobject_cast<QWidget*>(watched);
+            controle && (m_tipo == QEvent::FocusIn || m_tipo == QEvent::FocusOut) &&
+            !entraOuSai(*controle, *static_cast<QFocusEvent*>(event)))
             return false;
         QVariantList argumentos{QVariant::fromValue(watched)};
         argumentos << m_extras;
@@ -46,9 +62,12 @@ ScriptEngine::EventInstall EventoRecebido(
     std::function<bool(QObject* self, QEvent* evento, const QVariantList& argumentos)> depois)
 {
     return [tipo, argumentosExtras, depois](QObject* self, ScriptEngine::EventCall chamada) {
-        QPointer<QObject> filtro =
+        QPointer<FiltroDeEvento> filtro =
             new FiltroDeEvento(*self, tipo, argumentosExtras, std::move(chamada), depois);
-        return std::function<void()>([filtro] { delete filtro.data(); });
+        return std::function<void()>([filtro] {
+            if (filtro)
+                filtro->desliga();
+        });
     };
 }
 

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <type_traits>
 #include <utility>
 
@@ -17,20 +18,70 @@ namespace zol {
 // Ways of putting a script's handler on an object's event (ScriptEngine::DefineObjectEvent),
 // for the three kinds of events the application's objects raise.
 
+namespace detalhe {
+
+// The value a handler member holds while a script handles the event: the script's call in
+// front of the handler there was. Taken off, it only passes the event on to that handler,
+// so what was put on after it (another engine's handler, one the screen assigned) stays.
+template <class Handler>
+struct ChamadaDoScript;
+template <class R, class... A>
+struct ChamadaDoScript<std::function<R(A...)>> {
+    struct Estado {
+        std::function<R(A...)> comScript;  // the script's call, then the handler there was
+        std::function<R(A...)> anterior;
+        bool ligada = true;
+    };
+    std::shared_ptr<Estado> estado;
+
+    R operator()(A... argumentos) const
+    {
+        // The handler may take itself off, or put another in its place, while it runs: the
+        // member's value this is goes then, so what runs is held here until it returns.
+        const std::shared_ptr<Estado> vivo = estado;
+        if (vivo->ligada)
+            return vivo->comScript(std::forward<A>(argumentos)...);
+        if (vivo->anterior)
+            return vivo->anterior(std::forward<A>(argumentos)...);
+        return R();
+    }
+};
+
+// Takes the script's calls that are off from the top of a handler member, so handlers put
+// on and taken off again do not pile up there.
+template <class Handler>
+void DescartaDesligadas(Handler& membro)
+{
+    while (auto* topo = membro.template target<ChamadaDoScript<Handler>>()) {
+        if (topo->estado->ligada)
+            return;
+        Handler anterior = topo->estado->anterior;  // copied: the assignment frees `topo`
+        membro = std::move(anterior);
+    }
+}
+
+}  // namespace detalhe
+
 // A handler member of the object's class (a std::function the screen assigns): the
 // script's handler goes in front of the one the screen had, which still runs after it.
 // `encadeia` makes the member's new value from the script's call and the handler there was.
+// Taking it off switches it off; the member gets the handler there was back only while
+// nothing was put on after it.
 template <class T, class Handler>
 ScriptEngine::EventInstall EventoDeMembro(
     Handler T::*membro, std::function<Handler(ScriptEngine::EventCall, Handler)> encadeia)
 {
+    using Chamada = detalhe::ChamadaDoScript<Handler>;
     return [membro, encadeia](QObject* self, ScriptEngine::EventCall chamada) {
         T* objeto = dynamic_cast<T*>(self);
-        Handler anterior = objeto->*membro;
-        objeto->*membro = encadeia(std::move(chamada), anterior);
-        return std::function<void()>([vivo = QPointer<QObject>(self), objeto, membro, anterior] {
+        auto estado = std::make_shared<typename Chamada::Estado>();
+        estado->anterior = objeto->*membro;
+        estado->comScript = encadeia(std::move(chamada), estado->anterior);
+        objeto->*membro = Chamada{estado};
+        return std::function<void()>([vivo = QPointer<QObject>(self), objeto, membro, estado] {
+            estado->ligada = false;
             if (vivo)
-                objeto->*membro = anterior;
+                detalhe::DescartaDesligadas(objeto->*membro);
         });
     };
 }

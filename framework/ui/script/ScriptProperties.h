@@ -7,6 +7,7 @@
 
 #include "framework/ui/script/ScriptEngine.h"
 #include "framework/ui/script/TableComponents.h"
+#include "framework/ui/script/WatchedSettings.h"
 
 namespace zol {
 
@@ -39,6 +40,7 @@ void DefinePropriedadeAcessores(ScriptEngine& engine, const QString& nome, Ler l
 
 // A setting that holds a table, read and written through `ler` and `gravar` (the object and
 // the table): scripts see the table's own object, and give one (anything else is refused).
+// The setting lets go of the table when it is destroyed.
 template <class T, class Ler, class Gravar>
 void DefinePropriedadeTabela(ScriptEngine& engine, const QString& nome, Ler ler, Gravar gravar)
 {
@@ -48,8 +50,15 @@ void DefinePropriedadeTabela(ScriptEngine& engine, const QString& nome, Ler ler,
             TTB* tabela = ler(*static_cast<T*>(self));
             return QVariant::fromValue(tabela ? dynamic_cast<QObject*>(tabela) : nullptr);
         },
-        [gravar](QObject* self, const QVariant& valor) {
-            gravar(*static_cast<T*>(self), TabelaDoObjeto(valor.value<QObject*>()));
+        [nome, ler, gravar](QObject* self, const QVariant& valor) {
+            QObject* objeto = valor.value<QObject*>();
+            TTB* tabela = TabelaDoObjeto(objeto);
+            T& dono = *static_cast<T*>(self);
+            gravar(dono, tabela);
+            VigiaAjuste(self, nome, tabela ? objeto : nullptr, [&dono, ler, gravar, tabela] {
+                if (ler(dono) == tabela)
+                    gravar(dono, nullptr);
+            });
         });
 }
 

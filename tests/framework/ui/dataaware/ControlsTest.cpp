@@ -112,6 +112,36 @@ TEST_F(Controls, FocusColoursOnlyWhileTheDatasetIsEditedAndColouringIsOn)
     }
 }
 
+// The user has not left a box whose list is open over it, nor one whose window another
+// window replaced for a while: its focus colours stay until the focus really moves on.
+TEST_F(Controls, AListOpeningOrAnotherWindowActiveKeepsTheFocusColours)
+{
+    const auto colorir = corDeFocoHook().install(true);
+    produtos->edit();
+    QWidget janela;
+    auto* combo = new TTBComboBox(&janela);
+    combo->setItems({"Ativo\t1", "Inativo\t0"});
+    combo->setDataSource(&ds);
+    combo->setDataField("ATIVO");
+    auto* outro = new QLineEdit(&janela);
+    outro->move(0, 60);
+    combo->setFocus();
+    janela.show();
+    QApplication::setActiveWindow(&janela);
+    EXPECT_EQ(fundo(*combo), toQColor(clCorHint)) << "entered with its window";
+    combo->showPopup();
+    EXPECT_EQ(fundo(*combo), toQColor(clCorHint)) << "its list open";
+    combo->hidePopup();
+    QWidget outraJanela;
+    outraJanela.show();
+    QApplication::setActiveWindow(&outraJanela);
+    EXPECT_EQ(fundo(*combo), toQColor(clCorHint)) << "another window active";
+    QApplication::setActiveWindow(&janela);
+    outro->setFocus();
+    EXPECT_EQ(fundo(*combo), toQColor(clCorDigitacao)) << "left";
+    produtos->cancel();
+}
+
 TEST_F(Controls, OtherMembersColourWithoutTheReadOnlyTestOnEntry)
 {
     produtos->edit();

@@ -367,8 +367,10 @@ TEST_F(GridTest, ASearchCellsButtonShowsTheLibrarysSearchPicture)
     grid->set_TabelasControleCases(QStringLiteral("TCLIENTE"));
     grid->Loaded();
     show();
-    ASSERT_NE(editaCelula(1, "NOME"), nullptr);
-    auto* botao = view->tableView()->findChild<QToolButton*>("botaoPesquisa");
+    const auto botaoDe = [](QWidget* editor) {
+        return editor ? editor->parentWidget()->findChild<QToolButton*>("botaoPesquisa") : nullptr;
+    };
+    auto* botao = botaoDe(editaCelula(1, "NOME"));
     ASSERT_NE(botao, nullptr);
     const TImagensGrid& lista = gridImages();
     ASSERT_GT(lista.IndicePesquisa, 0);
@@ -376,6 +378,15 @@ TEST_F(GridTest, ASearchCellsButtonShowsTheLibrarysSearchPicture)
               lista.Imagens->Icon(lista.IndicePesquisa).pixmap(16).toImage());
     EXPECT_TRUE(botao->text().isEmpty()) << botao->text().toStdString();
     saveScreenshot(form, "TQEPcxGrid_botaoPesquisa");
+
+    // A search index of 0 is no picture, whatever the list's first one is.
+    TImagensGrid semFigura = defaultGridImages();
+    semFigura.IndicePesquisa = 0;
+    const auto imagensSemFigura = gridImagesHook().install(semFigura);
+    ASSERT_TRUE(gridImages().Imagens && gridImages().IndicePesquisa == 0);
+    botao = botaoDe(editaCelula(2, "NOME"));
+    ASSERT_NE(botao, nullptr);
+    EXPECT_TRUE(botao->icon().isNull());
 }
 
 TEST_F(GridTest, ANumberCellDropsTheCalculatorDownAndTakesItsResult)

@@ -399,12 +399,12 @@ TEST_F(Tela, TheScreenHoldsItsImageListsAndTheScriptEditorsStyler)
               QStringList({"ImageList1", "MemoStyler", "Scripter", "Adm", "ImgButtons"}))
         << "made in the order the screen declares them";
 
-    ImageListComponent* lista = tela.ImageList1();
+    TImageListComponente* lista = tela.ImageList1();
     ASSERT_NE(lista, nullptr);
     EXPECT_EQ(lista->Count(), 0) << "the form's own list is for descendants";
     EXPECT_EQ(QSize(lista->Width(), lista->Height()), QSize(16, 16));
 
-    ImageListComponent* botoes = tela.ImgButtons();
+    TImageListComponente* botoes = tela.ImgButtons();
     ASSERT_NE(botoes, nullptr);
     ASSERT_EQ(botoes->Count(), 17);
     EXPECT_EQ(kImagensBotoes, 17);
@@ -430,15 +430,13 @@ TEST_F(Tela, TheScreenHoldsItsImageListsAndTheScriptEditorsStyler)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&faixa));
     testsupport::saveScreenshot(faixa, "TTTela-ImgButtons");
 
+    // Its comment and block marks are seen at work in ScriptStyler.ShowsAScriptInItsStyle.
     ScriptStyler* estilo = tela.MemoStyler();
     ASSERT_NE(estilo, nullptr);
-    EXPECT_EQ(estilo->LineComment, "//");
-    EXPECT_EQ(estilo->CommentStart, "/*");
-    EXPECT_EQ(estilo->CommentEnd, "*/");
-    EXPECT_EQ(estilo->BlockStart, "{");
-    EXPECT_EQ(estilo->BlockEnd, "}");
     EXPECT_EQ(estilo->DefaultExtension, ".psc");
-    EXPECT_EQ(estilo->Filter, "Scripts (*.psc)");
+    const QString padroes = estilo->Filter.section('(', 1).section(')', 0, 0);
+    EXPECT_TRUE(QDir::match(padroes, "tela" + estilo->DefaultExtension))
+        << "the file filter takes the script files: " << padroes.toStdString();
     ASSERT_EQ(estilo->AutoCompletion.size(), 2);
     EXPECT_EQ(estilo->AutoCompletion[0].Nome, "ShowMessage");
     EXPECT_EQ(estilo->AutoCompletion[0].Parametros, "Msg: string");
@@ -453,6 +451,31 @@ TEST_F(Tela, TheScreenHoldsItsImageListsAndTheScriptEditorsStyler)
     tela.Scripter().SetSourceCode("function f() { return ImgButtons.Count + ImageList1.Width; }");
     tela.Scripter().Execute();
     EXPECT_EQ(tela.Scripter().CallFunction("f").toInt(), 33);
+}
+
+// A screen's image lists are the lists a script makes, which the library's pictures take:
+// the screen's button pictures given to the grid's, let go again when the screen goes.
+TEST_F(Tela, AScriptGivesTheScreensImageListsToTheGridsPictures)
+{
+    {
+        TFMClientes tela;
+        tela.RegistraLibaryScript(tela.Scripter());
+        tela.RegistraComponenteScript(tela.Scripter());
+        tela.Scripter().SetSourceCode(
+            "function f() { var g = XImagensGrid; g.Imagens = ImgButtons; g.IndicePesquisa = 10;"
+            "  XImagensGrid = g; XImagensMenuGrid = ImageList1;"
+            "  var propria = TImageList_Create(FMClientes);"
+            "  return [XImagensGrid.Imagens.Count, XImagensMenuGrid.Count, propria.Width,"
+            "    ImgButtons.Pixmap(10) !== null].join('|'); }");
+        tela.Scripter().Execute();
+        EXPECT_EQ(tela.Scripter().CallFunction("f").toString(), "17|0|16|true");
+        ASSERT_NE(XImagensGrid.Imagens, nullptr);
+        EXPECT_EQ(XImagensGrid.Imagens->Icon(10).cacheKey(),
+                  tela.ImgButtons()->Icon(10).cacheKey());
+        EXPECT_NE(XImagensMenuGrid, nullptr);
+    }
+    EXPECT_EQ(XImagensGrid.Imagens, nullptr) << "let go with the screen";
+    EXPECT_EQ(XImagensMenuGrid, nullptr);
 }
 
 // What the styler does to an editor's script: words, block marks, comments (one that runs

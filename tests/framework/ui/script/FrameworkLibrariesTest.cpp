@@ -241,6 +241,62 @@ TEST_F(FrameworkLibraries, EveryPublishedSettingReachesTheObject)
               "true|3|false|false|true|select 2|abc|");
 }
 
+// A setting a script gave a table, a connection or a data source lets it go when that object
+// is destroyed (a screen's component freed, or a script's own collected), so neither the
+// script nor the object holding the setting reaches a freed one; the holder may go first,
+// and an object a control owns goes with the control.
+TEST_F(FrameworkLibraries, ASettingLetsGoOfTheObjectItWasGivenWhenThatObjectGoes)
+{
+    struct Caso {
+        const char* dono;
+        const char* ajuste;
+        const char* objeto;
+        bool controle;  // the holder is a control, which can own the object
+    } casos[] = {
+        {"TTB", "_TTBPesquisa", "TTB", false},
+        {"TTB", "_XTabelaRelacionada1", "TTB", false},
+        {"TTB", "_ConnectionLocal", "TConnection", false},
+        {"TQEPcxGrid", "TabelaPrincipal", "TTB", true},
+        {"TTBCustom", "_TBEmpresa", "TTB", true},
+        {"TFrame_SubGrupos", "LookupTableClassificacao", "TTB", true},
+        {"TFrame_SubGrupos", "Connection", "TConnection", true},
+        {"TFrame_SubGrupos", "DSEmpresa", "TDS", true},
+        {"TZOL_Ftp", "_TabelaEmpresa", "TTB", false},
+    };
+    // The holder "Dono" on the screen, its setting given "Objeto" made on `donoDoObjeto`.
+    const auto poe = [&](const Caso& caso, const char* donoDoObjeto) {
+        executa(engine, QStringLiteral("var d = FMTeste.FindComponent('Dono');"
+                                       "if (d === null) {"
+                                       "  CriarComponente(FMTeste, '%1', 'Dono', '');"
+                                       "  d = FMTeste.FindComponent('Dono'); }"
+                                       "CriarComponente(%4, '%3', 'Objeto', '');"
+                                       "d.%2 = %4.FindComponent('Objeto');")
+                            .arg(QLatin1String(caso.dono), QLatin1String(caso.ajuste),
+                                 QLatin1String(caso.objeto), QLatin1String(donoDoObjeto)));
+    };
+    const auto ajuste = [&](const Caso& caso) {
+        return executa(engine, QStringLiteral("return FMTeste.FindComponent('Dono').%1;")
+                                   .arg(QLatin1String(caso.ajuste)))
+            .value<QObject*>();
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.ajuste);
+        poe(caso, "FMTeste");
+        ASSERT_EQ(ajuste(caso), ComponenteDoDono(&tela, "Objeto"));
+        delete ComponenteDoDono(&tela, "Objeto");
+        EXPECT_EQ(ajuste(caso), nullptr) << "let go when the object went";
+
+        poe(caso, "FMTeste");
+        delete ComponenteDoDono(&tela, "Dono");
+        delete ComponenteDoDono(&tela, "Objeto");  // after its holder
+
+        if (caso.controle) {
+            poe(caso, "d");
+            delete ComponenteDoDono(&tela, "Dono");  // and what it owns
+        }
+    }
+}
+
 TEST_F(FrameworkLibraries, WrongCallsGiveScriptErrorsNamingWhatWasCalled)
 {
     auto* edit = new TTBEdit(&tela);

@@ -270,14 +270,38 @@ TEST_F(FuncoesLibrary, TheLibrarysObjectsAndRecordsAreAssignedAsItsCallersAssign
         executa(engine, QString::fromUtf8(caso.atribuicao));
         EXPECT_EQ(caso.observado(), QString::fromUtf8(caso.esperado));
     }
-    // Each refuses what it cannot hold, naming itself.
+    // Each refuses what it cannot hold, naming itself, and keeps what it held.
+    executa(engine,
+            "CriarComponente(FMTeste, 'TConnection', 'Conexao3', '');"
+            "XConexao = FMTeste.FindComponent('Conexao3');"
+            "CriarComponente(FMTeste, 'TTB', 'TBEmpresa3', '');"
+            "XTBEmpresa = FMTeste.FindComponent('TBEmpresa3');"
+            "ZOL = TIniFile_Create(PASTA + 'config.ini'); Mensagem('Gravando');"
+            "var l = TImageList_Create(FMTeste); XImagensMenuGrid = l;"
+            "var g = XImagensGrid; g.Imagens = l; g.IndicePesquisa = 2; XImagensGrid = g;");
+    const auto mantidos = [] {
+        return QStringList{XConexao ? XConexao->objectName() : "nil",
+                           XTBEmpresa ? "tabela" : "nil",
+                           QString::number(Forms.size()),
+                           fmmsg ? "espera" : "nil",
+                           ZOL ? ZOL->FileName() : "nil",
+                           XImagensMenuGrid ? "menu" : "nil",
+                           XImagensGrid.Imagens ? "grade" : "nil",
+                           QString::number(XImagensGrid.IndicePesquisa),
+                           QString::number(XTabelasSistema.size())}
+            .join('|');
+    };
+    const QString antes = mantidos();
+    ASSERT_EQ(antes, "Conexao3|tabela|1|espera|" + ini + "|menu|grade|2|2");
     for (const char* recusada :
-         {"XConexao = FMTeste", "XTBEmpresa = FMTeste", "Forms = [1]", "fmmsg = FMTeste",
-          "ZOL = FMTeste", "XImagensMenuGrid = FMTeste", "XTabelasSistema = [1]"}) {
+         {"XConexao = FMTeste", "XTBEmpresa = FMTeste", "Forms = [1]", "Forms = [FMTeste, 1]",
+          "fmmsg = FMTeste", "ZOL = FMTeste", "XImagensMenuGrid = FMTeste",
+          "XImagensGrid = { Imagens: FMTeste, IndicePesquisa: 5 }", "XTabelasSistema = [1]"}) {
         SCOPED_TRACE(recusada);
         EXPECT_THROW(executa(engine, QString::fromLatin1(recusada)), ScriptError);
+        EXPECT_EQ(mantidos(), antes);
     }
-    EXPECT_EQ(XEstilo, "Escuro") << "a refused assignment changes nothing else";
+    FechaMensagem();
 }
 
 TEST_F(FuncoesLibrary, TheWaitWindowAppearsWithTheFirstMensagemAndGoesWithFechaMensagem)

@@ -2,7 +2,9 @@
 
 #include <QJSEngine>
 #include <QLineEdit>
+#include <QPoint>
 #include <QPointer>
+#include <QSize>
 #include <stdexcept>
 
 #include "framework/library/Exception.h"
@@ -142,6 +144,26 @@ TEST(ScriptEngineValues, PlainObjectsKeepTheirObjectsAndACycleStops)
     }
     EXPECT_FALSE(fundo.isValid());
     EXPECT_GT(niveis, 10);
+}
+
+// A value of the application's that the engine shows as an object of its own (bytes as an
+// ArrayBuffer, a Qt value wrapped) comes back as it went, not as an empty plain object.
+TEST(ScriptEngineValues, BytesAndWrappedValuesComeBackAsTheyWent)
+{
+    ScriptEngine engine;
+    engine.SetSourceCode(
+        QStringLiteral("function devolve(v) { return v; }\n"
+                       "function dentro(v) { return { Valor: v }; }"));
+    engine.Execute();
+    const QByteArray bytes("\x00\x01zol\xff", 6);
+    const QVariant valores[] = {QVariant(bytes), QVariant(QSize(16, 24)), QVariant(QPoint(3, 4))};
+    for (const QVariant& valor : valores) {
+        SCOPED_TRACE(valor.typeName());
+        EXPECT_EQ(engine.CallFunction(QStringLiteral("devolve"), {valor}), valor);
+        EXPECT_EQ(engine.CallFunction(QStringLiteral("dentro"), {valor}).toMap().value("Valor"),
+                  valor)
+            << "inside a plain object";
+    }
 }
 
 TEST(ScriptEngineObjects, ComponentsAreReachableAndStayTheApplications)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -160,27 +161,93 @@ TEST_F(ScriptEvents, AHandlerIsTakenOffWhenTheEngineGoes)
     EXPECT_EQ(registro, QStringList{"tela: click"});
 }
 
+// Entering and leaving a control are the user's: focus that goes to the control's list and
+// back, or goes with its window while another window is active and comes back with it, has
+// not left the control; the first focus of a window just activated does enter it.
+TEST_F(ScriptEvents, AListOpeningOrTheWindowDeactivatedNeitherLeavesNorEntersAControl)
+{
+    auto* tipo = new QComboBox(&tela);
+    tipo->setObjectName("cbTipo");
+    tipo->addItems({"Física", "Jurídica"});
+    tipo->move(0, 120);
+    engine.AddComponent(tipo);
+    roda(QString::fromLatin1(kLeLog) +
+         "cbTipo.OnEnter = function (Sender) { log.push('enter'); };\n"
+         "cbTipo.OnExit = function (Sender) { log.push('exit'); };");
+    tipo->setFocus();
+    tela.show();
+    QApplication::setActiveWindow(&tela);
+    ASSERT_TRUE(tipo->hasFocus());
+    tipo->showPopup();
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    tipo->hidePopup();
+    ASSERT_TRUE(tipo->hasFocus());
+    QWidget outraJanela;
+    outraJanela.show();
+    QApplication::setActiveWindow(&outraJanela);
+    QApplication::setActiveWindow(&tela);
+    ASSERT_TRUE(tipo->hasFocus());
+    outro->setFocus();
+    EXPECT_EQ(log(), (QStringList{"enter", "exit"}));
+}
+
+// A handler may take itself off or put another in its place while it runs (the window
+// shown once, a close asked twice): what it returned still counts, and the next time the
+// event comes the handler now in place runs.
+TEST_F(ScriptEvents, AHandlerTakesItselfOffOrReplacesItselfWhileItRuns)
+{
+    roda(QString::fromLatin1(kLeLog) +
+         "FMFilha.OnShow = function (S) { log.push('show'); S.OnShow = null; };\n"
+         "FMFilha.OnClose = function (S, Action) { log.push('close 1');"
+         "  S.OnClose = function (S2, A2) { log.push('close 2'); return A2; }; return caNone; };\n"
+         "btnGravar.OnClick = function (S) { log.push('click'); S.OnClick = null; };");
+    tela.show();
+    QTest::mouseClick(botao, Qt::LeftButton);
+    QTest::mouseClick(botao, Qt::LeftButton);
+    filha.show();
+    EXPECT_FALSE(filha.close()) << "the replaced handler's caNone still keeps it open";
+    EXPECT_TRUE(filha.close());
+    filha.show();
+    EXPECT_EQ(log(), (QStringList{"click", "show", "close 1", "close 2"}));
+    EXPECT_EQ(registro, (QStringList{"tela: click", "tela: click", "tela: show", "tela: close",
+                                     "tela: show"}));
+}
+
 // Entering a grid cell: the script says whether the column is read-only, and the screen's
 // handler, running after it, sees what the script said.
-class ScriptGridEvents : public gridtest::GridTest {};
+class ScriptGridEvents : public gridtest::GridTest {
+protected:
+    // The screen's own handler, there before the script's: each column entered, read-only
+    // or not when the handler ran.
+    void poeHandlerDaTela()
+    {
+        grid->OnColEnter = [this](GridTableView&, GridColumn&, QWidget*, const QString& coluna,
+                                  bool& somenteLeitura) {
+            daTela << coluna + (somenteLeitura ? "=RO" : "=RW");
+        };
+    }
+    // The engine, with every library and the grid, runs `fonte`'s top level.
+    void roda(ScriptEngine& engine, const QString& fonte)
+    {
+        RegistraBibliotecasScript(engine);
+        engine.AddComponent(grid);
+        engine.SetSourceCode(fonte);
+        engine.Execute();
+    }
+
+    QStringList daTela;
+};
 
 TEST_F(ScriptGridEvents, EnteringACellAsksTheScriptWhetherItIsReadOnly)
 {
-    QStringList daTela;
-    grid->OnColEnter = [&](GridTableView&, GridColumn&, QWidget*, const QString& coluna,
-                           bool& somenteLeitura) {
-        daTela << coluna + (somenteLeitura ? "=RO" : "=RW");
-    };
+    poeHandlerDaTela();
     ScriptEngine engine;
-    RegistraBibliotecasScript(engine);
-    engine.AddComponent(grid);
-    engine.SetSourceCode(
-        "var vistas = [];\n"
-        "cxGrid1.OnColEnter = function (Band, AItem, AEdit, ColumnName, ReadOnly) {"
-        "  vistas.push(ColumnName + ':' + ReadOnly + ':' + (AEdit !== null));"
-        "  return ColumnName === 'NOME' ? { ReadOnly: true } : undefined; };\n"
-        "function lidas() { return vistas; }");
-    engine.Execute();
+    roda(engine,
+         "var vistas = [];\n"
+         "cxGrid1.OnColEnter = function (Band, AItem, AEdit, ColumnName, ReadOnly) {"
+         "  vistas.push(ColumnName + ':' + ReadOnly + ':' + (AEdit !== null));"
+         "  return ColumnName === 'NOME' ? { ReadOnly: true } : undefined; };\n"
+         "function lidas() { return vistas; }");
     grid->Loaded();
     show();
     QWidget* editor = editaCelula(0, "NOME");
@@ -192,6 +259,85 @@ TEST_F(ScriptGridEvents, EnteringACellAsksTheScriptWhetherItIsReadOnly)
     EXPECT_EQ(engine.CallFunction("lidas").toStringList(),
               (QStringList{"NOME:false:true", "CODIGO:false:true"}));
     EXPECT_EQ(daTela, (QStringList{"NOME=RO", "CODIGO=RW"}));
+}
+
+// The grid calls its handler member itself: a script's handler that takes itself off or
+// puts another in its place, while the grid runs it, leaves the screen's handler after it
+// running once, and the next cell entered runs what the script left.
+TEST_F(ScriptGridEvents, AHandlerTakesItselfOffOrReplacesItselfWhileTheGridRunsIt)
+{
+    struct Caso {
+        const char* dentro;  // what the handler does to itself
+        QStringList vistas;
+    } casos[] = {
+        {"cxGrid1.OnColEnter = null;", {"primeira NOME"}},
+        {"cxGrid1.OnColEnter = function (B, I, E, C, R) { vistas.push('segunda ' + C); };",
+         {"primeira NOME", "segunda CODIGO"}},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.dentro);
+        daTela.clear();
+        poeHandlerDaTela();
+        ScriptEngine engine;
+        roda(engine,
+             QStringLiteral("var vistas = [];\n"
+                            "cxGrid1.OnColEnter = function (Band, AItem, AEdit, ColumnName) {"
+                            "  vistas.push('primeira ' + ColumnName); %1"
+                            "  return { ReadOnly: true }; };\n"
+                            "function lidas() { return vistas; }")
+                 .arg(QString::fromLatin1(caso.dentro)));
+        grid->Loaded();
+        show();
+        ASSERT_NE(editaCelula(0, "NOME"), nullptr);
+        ASSERT_NE(editaCelula(0, "CODIGO"), nullptr);
+        EXPECT_EQ(engine.CallFunction("lidas").toStringList(), caso.vistas);
+        EXPECT_EQ(daTela, (QStringList{"NOME=RO", "CODIGO=RW"}));
+    }
+}
+
+// Two engines on one grid (a screen's and a descendant's): taking one's handler off leaves
+// the other's in place, and a handler the screen assigned after them; with both off, the
+// screen's own handler is the grid's again.
+TEST_F(ScriptGridEvents, TakingOneEnginesHandlerOffLeavesTheOthersAndTheScreens)
+{
+    QStringList vistas;
+    const auto handlerDaTela = [&](GridTableView&, GridColumn&, QWidget*, const QString& coluna,
+                                   bool&) { vistas << "tela " + coluna; };
+    grid->OnColEnter = handlerDaTela;
+    ScriptEngine a;
+    ScriptEngine b;
+    for (auto [engine, nome] : {std::pair{&a, "a"}, {&b, "b"}}) {
+        engine->DefineMethod("anota", "pTexto: string", false, [&](const QVariantList& v) {
+            vistas << v[0].toString();
+            return QVariant();
+        });
+        roda(*engine, QStringLiteral("function poe() { cxGrid1.OnColEnter = function (B, I, E, C) {"
+                                     "  anota('%1 ' + C); }; }\n"
+                                     "function tira() { cxGrid1.OnColEnter = null; }\n"
+                                     "poe();")
+                          .arg(QString::fromLatin1(nome)));
+    }
+    grid->Loaded();
+    show();
+    const auto entra = [&](const char* coluna) {
+        vistas.clear();
+        editaCelula(0, QString::fromLatin1(coluna));
+        return vistas;
+    };
+    EXPECT_EQ(entra("NOME"), (QStringList{"b NOME", "a NOME", "tela NOME"}));
+    a.CallFunction("tira");
+    EXPECT_EQ(entra("CODIGO"), (QStringList{"b CODIGO", "tela CODIGO"}));
+    b.CallFunction("tira");
+    EXPECT_EQ(entra("NOME"), QStringList{"tela NOME"});
+    EXPECT_NE(grid->OnColEnter.target<decltype(handlerDaTela)>(), nullptr)
+        << "nothing left piled up";
+
+    a.CallFunction("poe");
+    grid->OnColEnter = [&](GridTableView&, GridColumn&, QWidget*, const QString& coluna, bool&) {
+        vistas << "tela depois " + coluna;
+    };
+    a.CallFunction("tira");
+    EXPECT_EQ(entra("CODIGO"), QStringList{"tela depois CODIGO"});
 }
 
 }  // namespace
