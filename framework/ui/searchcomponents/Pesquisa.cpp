@@ -5,6 +5,7 @@
 #include "framework/data/table/TTB.h"
 #include "framework/library/Exception.h"
 #include "framework/ui/script/TableComponents.h"
+#include "framework/ui/script/WatchedSettings.h"
 
 namespace zol {
 
@@ -27,9 +28,12 @@ QObject* TPesquisa::empresaScript() const
     return dynamic_cast<QObject*>(F_TBEmpresa);
 }
 
+// A table a script gives is let go when it is destroyed (a screen's component freed, or the
+// script's own collected).
 void TPesquisa::setEmpresaScript(QObject* tabela)
 {
-    set_TBEmpresa(TabelaDoObjeto(tabela));
+    AtribuiEnquantoViver(F_TBEmpresa, TabelaDoObjeto(tabela), tabela, this,
+                         QStringLiteral("_TBEmpresa"));
 }
 
 QObject* TPesquisa::tabelaPesquisaScript() const
@@ -39,7 +43,8 @@ QObject* TPesquisa::tabelaPesquisaScript() const
 
 void TPesquisa::setTabelaPesquisaScript(QObject* tabela)
 {
-    set_TTBPesquisa(TabelaDoObjeto(tabela));
+    AtribuiEnquantoViver(F_TTBPesquisa, TabelaDoObjeto(tabela), tabela, this,
+                         QStringLiteral("_TTBPesquisa"));
 }
 
 void TPesquisa::setBotoesUsuario(const QString& caption1, const QString& caption2,

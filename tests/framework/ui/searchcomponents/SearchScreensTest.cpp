@@ -16,10 +16,12 @@
 #include "framework/ui/dataaware/TBComboBox.h"
 #include "framework/ui/dataaware/TBEdit.h"
 #include "framework/ui/dataaware/TBGrid.h"
+#include "framework/ui/script/TableComponents.h"
 #include "framework/ui/search/RadioGroup.h"
 #include "framework/ui/search/StandardSearchWindow.h"
 #include "framework/ui/search/UPesquisa.h"
 #include "framework/ui/searchcomponents/DBTreeView.h"
+#include "framework/ui/searchcomponents/Pesquisa.h"
 #include "framework/ui/searchcomponents/PesquisaQEP.h"
 #include "framework/ui/searchcomponents/SearchScreenRegistry.h"
 #include "framework/ui/searchcomponents/UPesquisaPlanoContas.h"
@@ -437,5 +439,27 @@ TEST_P(SearchScreens, SelectedAccountAndScreenshot)
 }
 
 INSTANTIATE_ON_TABLE_ENGINES(SearchScreens);
+
+}  // namespace
+
+namespace {
+
+// A table a script gives the component is let go when it is destroyed, so the component never
+// reaches a freed one.
+TEST(SearchComponent, ATableAScriptGaveIsLetGoWhenItIsDestroyed)
+{
+    for (const char* ajuste : {"_TBEmpresa", "_TTBPesquisa"}) {
+        SCOPED_TRACE(ajuste);
+        QObject tela;
+        TPesquisa componente(&tela);
+        auto* tabela = new TTBComponente(&tela, "TBEmpresa");
+        ASSERT_TRUE(componente.setProperty(ajuste, QVariant::fromValue<QObject*>(tabela)));
+        EXPECT_EQ(componente.property(ajuste).value<QObject*>(), tabela);
+        delete tabela;
+        EXPECT_EQ(componente.property(ajuste).value<QObject*>(), nullptr);
+        EXPECT_EQ(componente._TBEmpresa(), nullptr);
+        EXPECT_EQ(componente._TTBPesquisa(), nullptr);
+    }
+}
 
 }  // namespace
