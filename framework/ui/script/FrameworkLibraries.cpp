@@ -114,7 +114,14 @@ void definePropriedadesTabela(ScriptEngine& e)
         },
         [](QObject* self, const QVariant& v) {
             QObject* pai = v.value<QObject*>();
-            static_cast<T*>(self)->setDataSetFieldZOL(pai ? DataSetDoObjeto(pai) : nullptr);
+            auto* tabela = static_cast<T*>(self);
+            platform::DataSet* dados = pai ? DataSetDoObjeto(pai) : nullptr;
+            tabela->setDataSetFieldZOL(dados);
+            VigiaAjuste(self, QStringLiteral("DataSetFieldZOL"), dados ? pai : nullptr,
+                        [tabela, dados] {
+                            if (tabela->DataSetFieldZOL() == dados)
+                                tabela->setDataSetFieldZOL(nullptr);
+                        });
         });
     // The table's own query, for reading what it runs.
     e.DefineObjectProperty(tipo, QStringLiteral("DataSet"), objeto, [](QObject* self) {

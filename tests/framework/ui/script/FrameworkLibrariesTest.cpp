@@ -256,6 +256,7 @@ TEST_F(FrameworkLibraries, ASettingLetsGoOfTheObjectItWasGivenWhenThatObjectGoes
         {"TTB", "_TTBPesquisa", "TTB", false},
         {"TTB", "_XTabelaRelacionada1", "TTB", false},
         {"TTB", "_ConnectionLocal", "TConnection", false},
+        {"TTB", "DataSetFieldZOL", "TTB", false},
         {"TQEPcxGrid", "TabelaPrincipal", "TTB", true},
         {"TTBCustom", "_TBEmpresa", "TTB", true},
         {"TFrame_SubGrupos", "LookupTableClassificacao", "TTB", true},
