@@ -257,7 +257,7 @@ Amount unitsOfReal(double value, qint64& out)
     }
     if (magnitude >= 1e15)
         return Amount::OutOfRange;
-    // magnitude = mantissa x 2^-bits exactly, with 20 <= bits <= 23 here.
+    // magnitude = mantissa x 2^-bits exactly, with 3 <= bits <= 23 here.
     int exponent = 0;
     const double fraction = std::frexp(magnitude, &exponent);
     const qint64 mantissa = qint64(std::ldexp(fraction, 53));
@@ -269,7 +269,8 @@ Amount unitsOfReal(double value, qint64& out)
     // Within one step of the real of a half, while a step is less than a ten-thousandth.
     if (bits >= 14 && distance <= kCurrencyScale)
         return unitsOfDecimal(QString::number(value, 'g', QLocale::FloatingPointShortest), out);
-    const Wide units = (scaled >> bits) + (rest > half ? 1 : 0);
+    // From 2^39 on (bits < 14) a real may be exactly a half: half away from zero.
+    const Wide units = (scaled >> bits) + (rest >= half ? 1 : 0);
     if (withinRange(value < 0 ? -units : units, out) == Amount::Units)
         return Amount::Units;
     // The real nearest to an end of the range, which a driver gives for that end, stands for
