@@ -90,8 +90,7 @@ TEST_P(SqlTest, AmountsAtBothEndsOfTheCurrencyRangeAreReadExactly)
     if (engineIs(TestDatabase::Engine::Sqlite))
         GTEST_SKIP() << "SQLite keeps no decimals of a fixed scale";
     const bool wide = engineIs(TestDatabase::Engine::MariaDb);
-    db->execute(QStringLiteral("CREATE TABLE VALORES (CODIGO INTEGER NOT NULL PRIMARY KEY, V %1)")
-                    .arg(wide ? "DECIMAL(19,4)" : "NUMERIC(18,4)"));
+    createAmounts();
     Query select("sel");
     select.setConnectionName(db->connectionName());
     select.setSql("SELECT V FROM VALORES");
@@ -132,8 +131,7 @@ TEST_P(SqlTest, AmountsAtBothEndsOfTheCurrencyRangeAreWrittenExactly)
     if (engineIs(TestDatabase::Engine::Sqlite))
         GTEST_SKIP() << "SQLite keeps reals";
     const bool mariaDb = engineIs(TestDatabase::Engine::MariaDb);
-    db->execute(QStringLiteral("CREATE TABLE VALORES (CODIGO INTEGER NOT NULL PRIMARY KEY, V %1)")
-                    .arg(mariaDb ? "DECIMAL(19,4)" : "NUMERIC(18,4)"));
+    createAmounts();
     // The amount the table holds, as the database writes it.
     const auto stored = [&](int codigo) {
         const QString text =
