@@ -813,8 +813,9 @@ TEST_F(RegisterLogTest, BeyondTheWaitingBoundReceivedMessagesGoFirst)
         logged << "Parando serviço...";
         received << false;
         opens.reset();
-        freeSpace_.restore();
         QList<QByteArray> lines = written(folder + "/ZOLRouter_20260307.log").split('\n');
+        // Once the writer is through its lines, and so out of the hook that held it.
+        freeSpace_.restore();
         TRegisterLog::myFree();
 
         ASSERT_EQ(lines.takeLast(), "");
