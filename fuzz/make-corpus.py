@@ -172,7 +172,7 @@ write("xlsx", "sheet.xml",
       + "\0<sst><si><t>CODIGO</t></si><si><r><t>NO</t></r><r><t>ME</t></r><rPh><t>x</t></rPh></si></sst>")
 
 
-def workbook(sheet_rows):
+def workbook(sheet_rows, shared_strings=None):
     parts = {
         "xl/workbook.xml": '<workbook xmlns:r="http://schemas.openxmlformats.org/officeDocument/'
                            '2006/relationships"><sheets><sheet name="Plan1" sheetId="1" '
@@ -181,6 +181,8 @@ def workbook(sheet_rows):
                                       'Target="worksheets/sheet1.xml"/></Relationships>',
         "xl/worksheets/sheet1.xml": SHEET % sheet_rows,
     }
+    if shared_strings is not None:
+        parts["xl/sharedStrings.xml"] = shared_strings
     out = io.BytesIO()
     with zipfile.ZipFile(out, "w") as package:
         for name, text in parts.items():
@@ -200,6 +202,11 @@ hostile("xlsx", "far-columns.xlsx", workbook('<row><c r="ZZZ1"/></row>' * 10000)
 # read whole (each filled cell could bring 8 empty ones, beyond 4,194,304); now refused at
 # the import's limit of cells.
 hostile("xlsx", "cells-past-the-limit.xlsx", workbook('<row><c r="CV1"><v>1</v></c></row>' * 41529))
+# A text of a megabyte shown by 100,000 cells: each cell took a copy of its own, 200 GB from
+# a few kilobytes.
+hostile("xlsx", "one-text-many-cells.xlsx",
+        workbook(('<row>' + '<c t="s"><v>0</v></c>' * 1000 + '</row>') * 100,
+                 "<sst><si><t>" + "x" * 1000000 + "</t></si></sst>"))
 
 # ---- .xls
 

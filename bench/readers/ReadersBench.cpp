@@ -271,6 +271,18 @@ int main(int argc, char** argv)
     const QString filled =
         repeatedSheet(folder, "filled.xlsx",
                       "<row>" + QByteArray("<c><v>1</v></c>").repeated(1000) + "</row>", 16'400);
+    // One text of a megabyte shown by a million cells (a file of a few kilobytes): the text is
+    // held once, however many cells show it.
+    const QString shared = folder.filePath("shared.xlsx");
+    if (!testsupport::writeXlsx(
+            shared,
+            testsupport::RepeatedPart{
+                "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                "<sheetData>",
+                "<row>" + QByteArray("<c t=\"s\"><v>0</v></c>").repeated(1000) + "</row>", 1000,
+                "</sheetData></worksheet>"},
+            "<sst><si><t>" + QByteArray(1 << 20, 'x') + "</t></si></sst>", true))
+        qFatal("cannot write %s", qPrintable(shared));
     QByteArray sparse = "<row>";
     for (int c = 8; c <= 8000; c += 8)
         sparse += "<c r=\"" + columnName(c) + "1\"><v>1</v></c>";
@@ -316,6 +328,8 @@ int main(int argc, char** argv)
          [&] { readSheet(filled); }},
         {".xlsx import", "10.6 million cells after 7 empty (hostile)", QFileInfo(padded).size(),
          [&] { readSheet(padded); }},
+        {".xlsx import", "1 MB text in 1 million cells (hostile)", QFileInfo(shared).size(),
+         [&] { readSheet(shared); }},
         {".xls import", "two sheets of a few rows", corpusBytes("corpus/xls/clientes.xls").size(),
          [&] { readSheet(corpus("corpus/xls/clientes.xls")); }},
         {".xls import", "536 million strings claimed (hostile)",

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 #include <QtGlobal>
 #include <compare>
+#include <optional>
 
 #include "platform/core/FormatSettings.h"
 
@@ -25,8 +27,20 @@ public:
     }
     static Currency fromInteger(qint64 value);
     // The nearest ten-thousandth, ties to even, as the processor converts a real into the
-    // type. Not-a-number and values outside the range throw std::overflow_error.
+    // type (the real times 10,000, rounded). Not-a-number and values outside the range throw
+    // std::overflow_error.
     static Currency fromDouble(double value);
+    // The amount a real made from a decimal stands for (typed, read from a file or handed over
+    // by a driver), exact over the whole range: the nearest ten-thousandth, half away from
+    // zero, where a real within noise of a half is taken for the half it stands for (2.00005,
+    // held as 2.0000499999..., is a half); the real nearest to an end of the range stands for
+    // that end. Not-a-number and values beyond the range throw std::overflow_error.
+    static Currency fromDecimalReal(double value);
+    // The amount a number's text writes with "." as its decimal point ("-922337203685477.5808",
+    // "1e3", ".5"), read digit by digit so that the whole range is exact; a fifth decimal and
+    // beyond round half away from zero. Nothing for a text that is not a number; values
+    // outside the range throw std::overflow_error.
+    static std::optional<Currency> fromText(QStringView text);
 
     constexpr qint64 units() const { return m_units; }
     double toDouble() const { return static_cast<double>(m_units) / kScale; }

@@ -2,10 +2,10 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QLocale>
 #include <QTime>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 #include "platform/core/DateTime.h"
 #include "platform/core/DateTimeFormat.h"
@@ -146,142 +146,9 @@ QString withDecimalPoint(const QString& input)
     return text;
 }
 
-__extension__ typedef __int128 Wide;
-
-enum class Amount { Units, NotANumber, OutOfRange };
-
-// A count of ten-thousandths in the type's range: -2^63 .. 2^63 - 1.
-Amount withinRange(Wide units, qint64& out)
-{
-    if (units < std::numeric_limits<qint64>::min() || units > std::numeric_limits<qint64>::max())
-        return Amount::OutOfRange;
-    out = qint64(units);
-    return Amount::Units;
-}
-
-// The ten-thousandths a decimal text writes ("-922337203685477.5808", "1e3", ".5"), read
-// digit by digit so that the type's whole range is exact; beyond the fourth decimal rounded
-// half away from zero.
-Amount unitsOfDecimal(QStringView text, qint64& out)
-{
-    const auto digitAt = [&](qsizetype at) {
-        return at < text.size() && text[at] >= u'0' && text[at] <= u'9';
-    };
-    qsizetype at = 0;
-    const bool negative = at < text.size() && text[at] == u'-';
-    if (at < text.size() && (text[at] == u'-' || text[at] == u'+'))
-        ++at;
-    // The digits, less leading zeros, and how many of them come after the point.
-    qsizetype first = -1, count = 0, point = -1;
-    qint64 decimals = 0;
-    bool any = false;
-    for (;; ++at) {
-        if (at < text.size() && text[at] == u'.' && point < 0) {
-            point = at;
-            continue;
-        }
-        if (!digitAt(at))
-            break;
-        any = true;
-        if (first < 0 && text[at] == u'0') {
-            decimals += point >= 0 ? 1 : 0;
-            continue;
-        }
-        if (first < 0)
-            first = at;
-        ++count;
-        decimals += point >= 0 ? 1 : 0;
-    }
-    const qsizetype digitsEnd = at;
-    qint64 exponent = 0;
-    if (any && at < text.size() && (text[at] == u'e' || text[at] == u'E')) {
-        ++at;
-        const bool down = at < text.size() && text[at] == u'-';
-        if (at < text.size() && (text[at] == u'-' || text[at] == u'+'))
-            ++at;
-        if (!digitAt(at))
-            return Amount::NotANumber;
-        for (; digitAt(at); ++at)
-            exponent = std::min<qint64>(exponent * 10 + (text[at].unicode() - u'0'), 1'000'000'000);
-        exponent = down ? -exponent : exponent;
-    }
-    if (!any || at < text.size())
-        return Amount::NotANumber;
-    out = 0;
-    if (count == 0)
-        return Amount::Units;
-    // The digits times 10^shift ten-thousandths: those of the whole part, then zeros; 19 whole
-    // digits already pass the range.
-    const qint64 shift = exponent - decimals + 4;
-    const qint64 whole = count + std::min<qint64>(shift, 0);
-    if (whole + std::max<qint64>(shift, 0) > 19)
-        return Amount::OutOfRange;
-    Wide units = 0;
-    qint64 taken = 0;
-    int next = 0;  // the first digit left out, which rounds
-    for (qsizetype k = first; taken <= whole && k < digitsEnd; ++k) {
-        if (k == point)
-            continue;
-        const int digit = text[k].unicode() - u'0';
-        if (taken++ < whole)
-            units = units * 10 + digit;
-        else
-            next = digit;
-    }
-    for (qint64 k = 0; k < shift; ++k)
-        units *= 10;
-    if (next >= 5)
-        ++units;
-    return withinRange(negative ? -units : units, out);
-}
-
-// A real's ten-thousandths: the nearest, half away from zero, where a real within noise of a
-// half is taken for the half it stands for. Amounts of everyday size keep their rule: within
-// 1e-6 of a half, the value's 15 significant digits decide (2.00005 held as 2.0000499999...
-// is a half). Larger ones, where a real times 10,000 is no longer exact, are worked out from
-// the real's exact binary value, so that the type's whole range is reached; where a step of
-// the real is less than a ten-thousandth and the value within one step of a half, the
-// shortest text that gives the real back decides.
-Amount unitsOfReal(double value, qint64& out)
-{
-    if (!std::isfinite(value))
-        return Amount::NotANumber;
-    const double magnitude = std::fabs(value);
-    if (magnitude < 1e9) {
-        const double scaled = value * kCurrencyScale;
-        const double fraction = std::fabs(scaled - std::trunc(scaled));
-        out = std::fabs(fraction - 0.5) > 1e-6
-                  ? qint64(std::llround(scaled))
-                  : qint64(std::llround(QString::number(scaled, 'g', 15).toDouble()));
-        return Amount::Units;
-    }
-    if (magnitude >= 1e15)
-        return Amount::OutOfRange;
-    // magnitude = mantissa x 2^-bits exactly, with 20 <= bits <= 23 here.
-    int exponent = 0;
-    const double fraction = std::frexp(magnitude, &exponent);
-    const qint64 mantissa = qint64(std::ldexp(fraction, 53));
-    const int bits = 53 - exponent;
-    const Wide scaled = Wide(mantissa) * kCurrencyScale;
-    const Wide half = Wide(1) << (bits - 1);
-    const Wide rest = scaled & ((Wide(1) << bits) - 1);
-    const Wide distance = rest > half ? rest - half : half - rest;
-    // Within one step of the real of a half, while a step is less than a ten-thousandth.
-    if (bits >= 14 && distance <= kCurrencyScale)
-        return unitsOfDecimal(QString::number(value, 'g', QLocale::FloatingPointShortest), out);
-    const Wide units = (scaled >> bits) + (rest > half ? 1 : 0);
-    if (withinRange(value < 0 ? -units : units, out) == Amount::Units)
-        return Amount::Units;
-    // The real nearest to an end of the range, which a driver gives for that end, stands for
-    // it: every amount within half a step of the real may be the one it was made from.
-    const Wide end = value < 0 ? Wide(1) << 63 : Wide(std::numeric_limits<qint64>::max());
-    if (scaled - kCurrencyScale / 2 > end << bits)
-        return Amount::OutOfRange;
-    out = value < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
-    return Amount::Units;
-}
-
-Amount currencyUnitsOf(const QVariant& value, qint64& out)
+// The amount a value writes: whole numbers and number texts exact, reals as the decimals they
+// stand for. Nothing when it is no number; beyond the type's range, std::overflow_error.
+std::optional<Currency> currencyOf(const QVariant& value)
 {
     switch (value.typeId()) {
         case QMetaType::LongLong:
@@ -293,15 +160,19 @@ Amount currencyUnitsOf(const QVariant& value, qint64& out)
         case QMetaType::ULong:
         case QMetaType::UShort:
         case QMetaType::UChar:
-            return withinRange(Wide(value.toLongLong()) * kCurrencyScale, out);
+            return Currency::fromInteger(value.toLongLong());
         case QMetaType::ULongLong:
-            return withinRange(Wide(value.toULongLong()) * kCurrencyScale, out);
+            if (value.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
+                throw std::overflow_error("valor fora da faixa do tipo moeda");
+            return Currency::fromInteger(value.toLongLong());
         case QMetaType::QString:
         case QMetaType::QByteArray:
-            return unitsOfDecimal(withDecimalPoint(value.toString()), out);
+            return Currency::fromText(withDecimalPoint(value.toString()));
         default: {
             const auto real = toDouble(value);
-            return real ? unitsOfReal(*real, out) : Amount::NotANumber;
+            if (!real || !std::isfinite(*real))
+                return std::nullopt;
+            return Currency::fromDecimalReal(*real);
         }
     }
 }
@@ -310,13 +181,15 @@ Amount currencyUnitsOf(const QVariant& value, qint64& out)
 
 QString currencyError(const QVariant& value)
 {
-    qint64 units = 0;
     const QString text = value.toString();
-    if (currencyUnitsOf(value, units) != Amount::OutOfRange)
-        return QStringLiteral("'%1' não é um valor do tipo moeda").arg(text);
-    return QStringLiteral("o valor %1 está fora da faixa do tipo moeda, de %2 a %3")
-        .arg(text, currencyToString(std::numeric_limits<qint64>::min()),
-             currencyToString(std::numeric_limits<qint64>::max()));
+    try {
+        currencyOf(value);
+    } catch (const std::overflow_error&) {
+        return QStringLiteral("o valor %1 está fora da faixa do tipo moeda, de %2 a %3")
+            .arg(text, currencyToString(std::numeric_limits<qint64>::min()),
+                 currencyToString(std::numeric_limits<qint64>::max()));
+    }
+    return QStringLiteral("'%1' não é um valor do tipo moeda").arg(text);
 }
 
 std::optional<double> parseNumber(const QString& input)
@@ -396,12 +269,15 @@ std::optional<QVariant> toStored(FieldType type, const QVariant& value)
                 return std::nullopt;
             return QVariant(*v);
         }
-        case FieldType::Currency: {
-            qint64 units = 0;
-            if (currencyUnitsOf(value, units) != Amount::Units)
+        case FieldType::Currency:
+            try {
+                const std::optional<Currency> amount = currencyOf(value);
+                if (!amount)
+                    return std::nullopt;
+                return QVariant(qlonglong(amount->units()));
+            } catch (const std::overflow_error&) {
                 return std::nullopt;
-            return QVariant(qlonglong(units));
-        }
+            }
         case FieldType::Date:
         case FieldType::Time:
         case FieldType::DateTime: {
@@ -572,17 +448,7 @@ QString floatToString(double value)
 
 QString currencyToString(qint64 units)
 {
-    const bool negative = units < 0;
-    const quint64 magnitude = negative ? quint64(-(units + 1)) + 1 : quint64(units);
-    QString text = QString::number(magnitude / kCurrencyScale);
-    quint64 fraction = magnitude % kCurrencyScale;
-    if (fraction != 0) {
-        QString digits = QStringLiteral("%1").arg(fraction, 4, 10, QLatin1Char('0'));
-        while (digits.endsWith(QLatin1Char('0')))
-            digits.chop(1);
-        text += formatSettings().decimalSeparator + digits;
-    }
-    return negative ? QLatin1Char('-') + text : text;
+    return platform::currencyToString(Currency::fromUnits(units));
 }
 
 }  // namespace platform::fieldvalue

@@ -42,7 +42,8 @@ QVariant fromDriver(FieldType type, const QVariant& value);
 QString currencyError(const QVariant& value);
 
 // The typed value handed to a driver when binding (QDate, QTime, QDateTime, qlonglong,
-// double, QString, QByteArray, bool); a null becomes a typed null of the same kind.
+// double, QString, QByteArray, bool); a null becomes a typed null of the same kind. An amount
+// is a real here: sqldriver::boundValue binds it exactly where the engine allows.
 QVariant toDriver(FieldType type, const QVariant& stored);
 
 // The value as callers read it through Field::value(): stored form, except Currency,

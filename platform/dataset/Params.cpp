@@ -157,11 +157,11 @@ void Param::assignField(const Field& field)
     value_ = type == FieldType::Unknown ? QVariant() : field.storedValue();
 }
 
-QVariant Param::boundValue() const
+QVariant Param::boundValue(sqldriver::Engine engine) const
 {
     if (type_ == FieldType::Unknown)
         return QVariant(QMetaType::fromType<QString>());
-    return fieldvalue::toDriver(type_, value_);
+    return sqldriver::boundValue(engine, type_, value_);
 }
 
 // ---------------------------------------------------------------- Params
@@ -273,6 +273,7 @@ ParsedStatement parseStatement(const QString& sql)
             while (j < n && isNameChar(sql.at(j)))
                 ++j;
             result.names << sql.mid(i + 1, j - i - 1);
+            result.marks << result.sql.size();
             result.sql += QLatin1Char('?');
             i = j;
         } else {
@@ -283,13 +284,23 @@ ParsedStatement parseStatement(const QString& sql)
     return result;
 }
 
-bool prepareBound(QSqlQuery& query, const ParsedStatement& statement, const Params& params)
+bool prepareBound(QSqlQuery& query, const ParsedStatement& statement, const Params& params,
+                  sqldriver::Engine engine)
 {
-    if (!query.prepare(statement.sql))
+    // The marks the engine wants for the parameters' types, the last first so that the places
+    // of those before it hold.
+    QString sql = statement.sql;
+    for (qsizetype i = statement.names.size() - 1; i >= 0; --i) {
+        const Param* p = params.find(statement.names.at(i));
+        const QString mark = sqldriver::mark(engine, p ? p->dataType() : FieldType::Unknown);
+        if (mark != QLatin1String("?"))
+            sql.replace(statement.marks.at(i), 1, mark);
+    }
+    if (!query.prepare(sql))
         return false;
     for (int i = 0; i < statement.names.size(); ++i) {
         const Param* p = params.find(statement.names.at(i));
-        query.bindValue(i, p ? p->boundValue() : QVariant(QMetaType::fromType<QString>()));
+        query.bindValue(i, p ? p->boundValue(engine) : QVariant(QMetaType::fromType<QString>()));
     }
     return true;
 }

@@ -8,6 +8,7 @@
 #include "platform/core/Currency.h"
 #include "platform/core/DateTime.h"
 #include "platform/dataset/DataSetTypes.h"
+#include "platform/dataset/SqlDriver.h"
 
 class QSqlQuery;
 
@@ -47,8 +48,8 @@ public:
     // Type and value of a field's active record.
     void assignField(const Field& field);
 
-    // What a driver receives.
-    QVariant boundValue() const;
+    // What the engine's driver receives (sqldriver::boundValue).
+    QVariant boundValue(sqldriver::Engine engine = sqldriver::Engine::Other) const;
 
 private:
     void store(FieldType type, const QVariant& value);
@@ -88,14 +89,17 @@ private:
 // Placeholders inside quoted texts and names and inside comments are left alone, as is
 // "::" (a cast).
 struct ParsedStatement {
-    QString sql;        // with "?" in place of each placeholder
-    QStringList names;  // one per "?", in order, as spelled
+    QString sql;             // with "?" in place of each placeholder
+    QStringList names;       // one per "?", in order, as spelled
+    QList<qsizetype> marks;  // where each "?" is in `sql`
 };
 
 ParsedStatement parseStatement(const QString& sql);
 
 // Prepares the statement on `query` and binds each "?" to the parameter of its name (a null
-// text when there is none); false when the database refuses the statement.
-bool prepareBound(QSqlQuery& query, const ParsedStatement& statement, const Params& params);
+// text when there is none), as the engine takes a value of its type (sqldriver::mark); false
+// when the database refuses the statement.
+bool prepareBound(QSqlQuery& query, const ParsedStatement& statement, const Params& params,
+                  sqldriver::Engine engine);
 
 }  // namespace platform

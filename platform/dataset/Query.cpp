@@ -165,11 +165,14 @@ int Query::execSql()
     fillMasterParams();
     doBeforeExecute();
     const ParsedStatement parsed = parseStatement(sql_);
-    QSqlQuery query(sqldriver::openDatabase(connectionName_));
+    const QSqlDatabase db = sqldriver::openDatabase(connectionName_);
+    QSqlQuery query(db);
     // A statement without parameters is sent as it is: some statements (MySQL's CREATE
     // FUNCTION among them) cannot be prepared.
-    const bool ok = parsed.names.isEmpty() ? query.exec(parsed.sql)
-                                           : prepareBound(query, parsed, params_) && query.exec();
+    const bool ok =
+        parsed.names.isEmpty()
+            ? query.exec(parsed.sql)
+            : prepareBound(query, parsed, params_, sqldriver::engineOf(db)) && query.exec();
     if (!ok) {
         // Whether the server ran the statement before the connection went is unknown: a lost
         // connection is opened again for what follows, but the statement is not sent twice.

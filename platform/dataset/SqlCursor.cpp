@@ -94,12 +94,8 @@ void SqlCursor::open(const Params& params)
         const QSqlDatabase db = sqldriver::openDatabase(connectionName_);
         query_ = QSqlQuery(db);
         query_.setForwardOnly(true);
-        // Decimals as texts, as the database writes them: an amount of the currency type's
-        // whole range is exact only so. Firebird's driver (Qt 6.4) makes a real of them first
-        // and writes that real's shortest text, which keeps less than the real: it gives reals.
-        if (sqldriver::engineOf(db) != sqldriver::Engine::Firebird)
-            query_.setNumericalPrecisionPolicy(QSql::HighPrecision);
-        return prepareBound(query_, parsed, params) && query_.exec();
+        sqldriver::readDecimalsExactly(query_, sqldriver::engineOf(db));
+        return prepareBound(query_, parsed, params, sqldriver::engineOf(db)) && query_.exec();
     };
     if (!run()) {
         const QSqlError error = query_.lastError();

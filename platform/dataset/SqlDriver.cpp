@@ -1,6 +1,8 @@
 #include "platform/dataset/SqlDriver.h"
 
+#include "platform/core/Currency.h"
 #include "platform/dataset/DataSetTypes.h"
+#include "platform/dataset/FieldValue.h"
 #include "platform/dataset/SqlReconnect.h"
 
 namespace platform::sqldriver {
@@ -77,6 +79,40 @@ QString messageOf(const QSqlError& error)
 {
     const QString database = error.databaseText().trimmed();
     return database.isEmpty() ? error.driverText().trimmed() : database;
+}
+
+QString mark(Engine engine, FieldType type)
+{
+    if (type == FieldType::Currency && engine == Engine::Firebird)
+        return QStringLiteral("(CAST(? AS BIGINT) * 0.0001)");
+    return QStringLiteral("?");
+}
+
+QVariant boundValue(Engine engine, FieldType type, const QVariant& stored)
+{
+    if (type != FieldType::Currency)
+        return fieldvalue::toDriver(type, stored);
+    switch (engine) {
+        case Engine::Firebird:
+            return stored.isValid() ? QVariant(stored.toLongLong())
+                                    : QVariant(QMetaType::fromType<qlonglong>());
+        case Engine::MySql:
+        case Engine::SqlServer: {
+            if (!stored.isValid())
+                return QVariant(QMetaType::fromType<QString>());
+            FormatSettings point;
+            point.decimalSeparator = QLatin1Char('.');
+            return currencyToString(Currency::fromUnits(stored.toLongLong()), point);
+        }
+        default:
+            return fieldvalue::toDriver(type, stored);
+    }
+}
+
+void readDecimalsExactly(QSqlQuery& query, Engine engine)
+{
+    if (engine != Engine::Firebird)
+        query.setNumericalPrecisionPolicy(QSql::HighPrecision);
 }
 
 DataSetError statementError(const QSqlError& error, const QString& sql)

@@ -185,8 +185,8 @@ bool SqlResolver::applyRow(const ResolveLevel& level, RowStore& store, Row& row,
                     if (!writable(c) || !c.flags.testFlag(ProviderFlag::InUpdate) || !v.isValid())
                         continue;
                     names << c.name;
-                    marks << QStringLiteral("?");
-                    values << fieldvalue::toDriver(c.type, v);
+                    marks << sqldriver::mark(engine_, c.type);
+                    values << sqldriver::boundValue(engine_, c.type, v);
                 }
                 if (names.isEmpty())
                     throw Failed{
@@ -230,8 +230,8 @@ bool SqlResolver::applyRow(const ResolveLevel& level, RowStore& store, Row& row,
                     const QVariant& now = cell(row.values, c);
                     if (fieldvalue::equal(c.type, now, cell(original, c)))
                         continue;
-                    sets << QStringLiteral("%1 = ?").arg(c.name);
-                    values << fieldvalue::toDriver(c.type, now);
+                    sets << QStringLiteral("%1 = %2").arg(c.name, sqldriver::mark(engine_, c.type));
+                    values << sqldriver::boundValue(engine_, c.type, now);
                 }
                 if (!sets.isEmpty()) {
                     QString sql = QStringLiteral("UPDATE %1 SET %2")
@@ -348,8 +348,8 @@ void SqlResolver::whereClause(const ResolveLevel& level, const Row& row, QString
         if (!v.isValid()) {
             conditions << QStringLiteral("%1 IS NULL").arg(c->name);
         } else {
-            conditions << QStringLiteral("%1 = ?").arg(c->name);
-            values << fieldvalue::toDriver(c->type, v);
+            conditions << QStringLiteral("%1 = %2").arg(c->name, sqldriver::mark(engine_, c->type));
+            values << sqldriver::boundValue(engine_, c->type, v);
         }
     }
     sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
@@ -384,8 +384,8 @@ void SqlResolver::readByKey(const ResolveLevel& level, const Row& row, QSqlQuery
                 return;
             v = fieldvalue::fromDriver(key->type, generated);
         }
-        conditions << QStringLiteral("%1 = ?").arg(key->name);
-        values << fieldvalue::toDriver(key->type, v);
+        conditions << QStringLiteral("%1 = %2").arg(key->name, sqldriver::mark(engine_, key->type));
+        values << sqldriver::boundValue(engine_, key->type, v);
     }
     QStringList names;
     for (const ResolveColumn* c : readable)
@@ -411,6 +411,8 @@ QSqlQuery& SqlResolver::run(const QString& sql, const QVariantList& values, bool
     auto it = prepared_.find(sql);
     if (it == prepared_.end()) {
         QSqlQuery query(QSqlDatabase::database(connectionName_, false));
+        // A row read back (RETURNING, or by its key) keeps its amounts exact.
+        sqldriver::readDecimalsExactly(query, engine_);
         if (!query.prepare(sql)) {
             const QSqlError error = query.lastError();
             if (sqldriver::isConnectionLost(engine_, error))
@@ -475,6 +477,7 @@ bool SqlResolver::refresh(const ResolveLevel& level, Row& row)
     }
     QSqlQuery query(db);
     query.setForwardOnly(true);
+    sqldriver::readDecimalsExactly(query, engine_);
     if (!query.prepare(sql))
         throw sqldriver::statementError(query.lastError(), sql);
     for (int i = 0; i < values.size(); ++i)

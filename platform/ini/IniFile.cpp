@@ -262,29 +262,29 @@ void IniFile::WriteString(const QString& section, const QString& ident, const QS
     // A line is written only as a fresh reader reads it back: a name or value that would read
     // as something else, or change the file's structure, is refused and nothing is written.
     const QString sectionName = section.trimmed();
-    const QString key = ident.trimmed();
     const QString trimmedValue = value.trimmed();
-    sectionLine(sectionName);
-    keyLine(key, trimmedValue);
+    const Line newSection = sectionLine(sectionName);
+    const Line newKey = keyLine(ident.trimmed(), trimmedValue);
 
     std::lock_guard lock(mutex_);
     load();
     Content content = content_;
     const qsizetype sectionAt = findSection(content, sectionName);
-    const qsizetype keyAt = findKey(content, sectionAt, key);
+    const qsizetype keyAt = findKey(content, sectionAt, newKey.name);
     if (keyAt >= 0) {
+        // The key keeps its spelling in the file.
         content.lines[keyAt] = keyLine(content.lines[keyAt].name, trimmedValue);
     } else if (sectionAt >= 0) {
         qsizetype at = sectionAt + 1;
         for (qsizetype k = at; k < sectionEnd(content, sectionAt); ++k)
             if (content.lines[k].kind == Line::Key)
                 at = k + 1;
-        content.lines.insert(at, keyLine(key, trimmedValue));
+        content.lines.insert(at, newKey);
     } else {
         if (!content.lines.isEmpty() && !content.lines.last().raw.trimmed().isEmpty())
             content.lines.append(Line{});
-        content.lines.append(sectionLine(sectionName));
-        content.lines.append(keyLine(key, trimmedValue));
+        content.lines.append(newSection);
+        content.lines.append(newKey);
     }
     save(content);
 }

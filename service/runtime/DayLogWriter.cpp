@@ -102,7 +102,7 @@ void DayLogWriter::add(std::shared_ptr<const DayLogSettings> settings, const Day
     // The disk does not keep up: a received message's line is dropped, any other takes the
     // place of received-message lines still waiting, newest first, or is dropped when they
     // are too few. The writer tells how many went.
-    if (bound > 0 && waiting > bound && (receivedMessage || !makeRoom(waiting - bound))) {
+    if (bound > 0 && waiting > bound && (receivedMessage || !makeRoom(bound))) {
         waitingBytes_.fetch_sub(bytes);
         dropBound_.store(bound, std::memory_order_relaxed);
         droppedLines_.fetch_add(1);
@@ -123,30 +123,37 @@ void DayLogWriter::add(std::shared_ptr<const DayLogSettings> settings, const Day
         nudge();
 }
 
-bool DayLogWriter::makeRoom(qint64 needed)
+bool DayLogWriter::makeRoom(qint64 bound)
 {
     std::lock_guard lock(takeMutex_);
-    if (receivedBytes_.load() < needed)
+    // Worked out under the lock, so that room one caller made is not made again by the next.
+    const qint64 needed = waitingBytes_.load() - bound;
+    if (needed <= 0)
+        return true;
+    // Only this lock's holders take entries off the list, and the writer lets go of none it can
+    // reach: its entries may be read here. Their texts are what dropping them frees (each
+    // entry stays on the writer's list, which skips it); none goes when they free too little.
+    qint64 texts = 0;
+    for (const Entry* e = receivedToDrop_.load(); e && texts < needed; e = e->nextReceived)
+        texts += e->bytes - kEntryBytes;
+    if (texts < needed)
         return false;
     qint64 freed = 0;
     while (freed < needed) {
-        // Only this lock's holders take entries off the list; those that add put them on.
+        // Those that add put entries on meanwhile: newer still, they go first.
         Entry* newest = receivedToDrop_.load();
-        if (!newest)
-            break;
         if (!receivedToDrop_.compare_exchange_weak(newest, newest->nextReceived))
             continue;
-        // Its text goes now; the entry itself stays on the writer's list, which skips it.
         const qint64 text = newest->bytes - kEntryBytes;
         newest->message = QString();
         newest->droppedWhileWaiting = true;
         newest->bytes = kEntryBytes;
-        receivedBytes_.fetch_sub(text + kEntryBytes);
         waitingBytes_.fetch_sub(text);
         droppedLines_.fetch_add(1);
         freed += text;
     }
-    return freed >= needed;
+    dropBound_.store(bound, std::memory_order_relaxed);
+    return true;
 }
 
 void DayLogWriter::push(Entry* entry)
@@ -161,7 +168,6 @@ void DayLogWriter::pushReceived(Entry* entry)
 {
     // Before the entry is on the writer's list, so that the writer never holds one that a
     // line still waiting to go in could reach.
-    receivedBytes_.fetch_add(entry->bytes);
     Entry* newest = receivedToDrop_.load();
     do
         entry->nextReceived = newest;
@@ -238,7 +244,6 @@ bool DayLogWriter::takeAndWrite()
         std::lock_guard lock(takeMutex_);
         newestFirst = handedOver_.exchange(nullptr);
         receivedToDrop_.store(nullptr);
-        receivedBytes_.store(0);
     }
     const qint64 dropped = droppedLines_.exchange(0);
     if (!newestFirst && dropped == 0)

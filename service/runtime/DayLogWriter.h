@@ -72,9 +72,9 @@ private:
 
     void push(Entry* entry);
     void pushReceived(Entry* entry);
-    // Drops received-message lines still waiting, newest first, until `needed` bytes are
-    // free; false when those waiting hold fewer.
-    bool makeRoom(qint64 needed);
+    // Drops received-message lines still waiting, newest first, until the lines waiting are
+    // within `bound` again; false, dropping none, when those waiting hold too little.
+    bool makeRoom(qint64 bound);
     void nudge();
     QString waitFor(Entry* request);
     void work();
@@ -95,10 +95,9 @@ private:
     // --- shared with the threads that hand lines over ---
     std::atomic<Entry*> handedOver_{nullptr};  // newest first
     // The received-message lines among them that may still be dropped to make room, newest
-    // first, and their bytes. Taken off only under takeMutex_, which the writer holds to take
-    // the handed-over lines, so that no line it holds can be reached from here.
+    // first. Taken off only under takeMutex_, which the writer holds to take the handed-over
+    // lines, so that no line it holds can be reached from here.
     std::atomic<Entry*> receivedToDrop_{nullptr};
-    std::atomic<qint64> receivedBytes_{0};
     std::mutex takeMutex_;
     std::atomic<qint64> waitingBytes_{0};
     std::atomic<qint64> droppedLines_{0};  // beyond the waiting bound, not yet told

@@ -63,6 +63,9 @@ inline std::vector<CurrencyEdge> currencyEdgeOthers()
         {1e300, std::nullopt},
         {1.00005, 10'001},
         {1000000000.00005, 10'000'000'000'001},
+        // From 2^39 on a real can be exactly half a ten-thousandth: half away from zero.
+        {1099511627776.03125, 10'995'116'277'760'313},
+        {-1099511627776.03125, -10'995'116'277'760'313},
     };
 }
 

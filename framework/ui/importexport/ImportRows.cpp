@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QStringDecoder>
 #include <algorithm>
+#include <limits>
 
 #include "framework/library/Exception.h"
 #include "platform/core/DateTime.h"
@@ -184,55 +185,55 @@ QList<QVariantList> LeTextoDelimitado(const QByteArray& bytes, QChar delimitador
     if (texto.startsWith(QChar(0xFEFF)))
         texto.remove(0, 1);
 
-    QList<QVariantList> linhas;
-    QVariantList linha;
+    // Counted as a sheet's cells are: a text has no last row or column of its own.
+    LinhasDePlanilha linhas(std::numeric_limits<int>::max(), std::numeric_limits<int>::max());
+    qint64 linha = 1, coluna = 1;
     QString valor;
     bool aspas = false, temConteudo = false;
-    qint64 lidas = 0;  // values and rows, as a sheet's cells are counted
     auto fechaValor = [&] {
-        if (++lidas > LinhasDePlanilha::kLimiteDeCelulas)
-            throw Exception(QStringLiteral("Não foi possível importar o texto: %1")
-                                .arg(LimiteDeCelulasExcedido()));
-        linha << valor;
+        linhas.celula(linha, coluna++, valor);
         valor.clear();
     };
     auto fechaLinha = [&] {
-        if (temConteudo || !linha.isEmpty() || !valor.isEmpty()) {
+        if (temConteudo || coluna > 1 || !valor.isEmpty()) {
             fechaValor();
-            ++lidas;
-            linhas << linha;
+            ++linha;
         }
-        linha.clear();
+        coluna = 1;
         temConteudo = false;
     };
-    for (qsizetype i = 0; i < texto.size(); ++i) {
-        const QChar c = texto[i];
-        if (aspas) {
-            if (c == u'"') {
-                if (i + 1 < texto.size() && texto[i + 1] == u'"')
-                    valor += u'"', ++i;
-                else
-                    aspas = false;
+    try {
+        for (qsizetype i = 0; i < texto.size(); ++i) {
+            const QChar c = texto[i];
+            if (aspas) {
+                if (c == u'"') {
+                    if (i + 1 < texto.size() && texto[i + 1] == u'"')
+                        valor += u'"', ++i;
+                    else
+                        aspas = false;
+                } else {
+                    valor += c;
+                }
+            } else if (c == u'"') {
+                aspas = true;
+                temConteudo = true;
+            } else if (c == delimitador) {
+                fechaValor();
+                temConteudo = true;
+            } else if (c == u'\r' || c == u'\n') {
+                if (c == u'\r' && i + 1 < texto.size() && texto[i + 1] == u'\n')
+                    ++i;
+                fechaLinha();
             } else {
                 valor += c;
+                temConteudo = true;
             }
-        } else if (c == u'"') {
-            aspas = true;
-            temConteudo = true;
-        } else if (c == delimitador) {
-            fechaValor();
-            temConteudo = true;
-        } else if (c == u'\r' || c == u'\n') {
-            if (c == u'\r' && i + 1 < texto.size() && texto[i + 1] == u'\n')
-                ++i;
-            fechaLinha();
-        } else {
-            valor += c;
-            temConteudo = true;
         }
+        fechaLinha();
+    } catch (const Exception& e) {
+        throw Exception(QStringLiteral("Não foi possível importar o texto: %1").arg(e.message()));
     }
-    fechaLinha();
-    return linhas;
+    return std::move(linhas).linhas();
 }
 
 }  // namespace zol

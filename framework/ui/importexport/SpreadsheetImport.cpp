@@ -90,16 +90,23 @@ void confereParte(const QString& arquivo, const Parte& parte, const QXmlStreamRe
         throw erroPlanilha(arquivo, xml.errorString());
 }
 
-// The shared strings of a workbook, in one text: each cell that shows one takes a copy of its
-// own, and the table costs little more than its texts.
+// The shared strings of a workbook, in one text, so that the table costs little more than its
+// texts. A text is made a string of its own the first time a cell shows it, and every cell
+// that shows it shares that string: a long text shown by a million cells is held once.
 class TextosCompartilhados {
 public:
-    QString texto(qsizetype indice) const
+    QString texto(qsizetype indice)
     {
         if (indice < 0 || indice >= m_fins.size())
             return QString();
-        const qsizetype inicio = indice == 0 ? 0 : m_fins[indice - 1];
-        return m_textos.mid(inicio, m_fins[indice] - inicio);
+        if (m_feitos.isEmpty())
+            m_feitos.resize(m_fins.size());
+        QString& feito = m_feitos[indice];
+        if (feito.isNull()) {
+            const qsizetype inicio = indice == 0 ? 0 : m_fins[indice - 1];
+            feito = m_textos.mid(inicio, m_fins[indice] - inicio);
+        }
+        return feito;
     }
     void acrescenta(const QString& texto)
     {
@@ -113,6 +120,7 @@ public:
 private:
     QString m_textos;
     QList<qsizetype> m_fins;  // where each text ends
+    QList<QString> m_feitos;  // the texts cells have shown so far
 };
 
 TextosCompartilhados textosCompartilhados(const Pacote& pacote, const QString& arquivo)
@@ -142,8 +150,9 @@ TextosCompartilhados textosCompartilhados(const Pacote& pacote, const QString& a
     } catch (const Exception& e) {
         throw erroPlanilha(arquivo, e.message());
     }
-    // A damaged table of texts leaves the cells that show them empty, as it always did; one
-    // too large is refused.
+    // A table of texts whose XML is damaged leaves the cells that show the texts after the
+    // damage empty, as it always did; one that passes the largest part, or cannot be inflated,
+    // refuses the file.
     if (parte->incompleta())
         confereParte(arquivo, *parte, xml);
     return textos;
@@ -216,7 +225,7 @@ QList<QVariantList> LePlanilhaXlsx(const QString& arquivo, const QString& planil
     const Pacote pacote(arquivo);
     if (!pacote.aberto())
         throw erroPlanilha(arquivo, QStringLiteral("não é uma pasta de trabalho do Excel (.xlsx)"));
-    const TextosCompartilhados compartilhados = textosCompartilhados(pacote, arquivo);
+    TextosCompartilhados compartilhados = textosCompartilhados(pacote, arquivo);
     const std::unique_ptr<Parte> folha = pacote.parte(caminhoDaPlanilha(pacote, arquivo, planilha));
     if (!folha)
         throw erroPlanilha(arquivo, QStringLiteral("a planilha não foi encontrada no arquivo"));

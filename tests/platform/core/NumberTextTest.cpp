@@ -7,6 +7,7 @@
 #include "platform/core/Currency.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/core/Windows1252.h"
+#include "tests/support/CurrencyEdges.h"
 
 using namespace platform;
 
@@ -70,6 +71,34 @@ TEST(Currency, ExactTenThousandths)
     EXPECT_EQ(currencyToString(Currency::fromDouble(-10)), "-10");
     EXPECT_EQ(currencyToString(Currency::fromUnits(std::numeric_limits<qint64>::min())),
               "-922337203685477,5808");
+}
+
+// Texts (with "." as the point) and reals made from decimals give the amount they write over
+// the type's whole range, and refuse what lies beyond it; the reals' tie rule is half away
+// from zero, where fromDouble's is the processor's.
+TEST(Currency, TextsAndDecimalRealsTakeTheWholeRange)
+{
+    auto cases = testsupport::currencyEdgeTexts();
+    for (const auto& other : testsupport::currencyEdgeOthers())
+        cases.push_back(other);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input.toString().toStdString());
+        const bool text = c.input.typeId() == QMetaType::QString;
+        const auto amount = [&] {
+            return text ? Currency::fromText(c.input.toString().replace(',', '.')).value()
+                        : Currency::fromDecimalReal(c.input.toDouble());
+        };
+        if (c.units)
+            EXPECT_EQ(amount().units(), *c.units);
+        else
+            EXPECT_THROW(amount(), std::overflow_error);
+    }
+    for (const char* text : {"", "-", ".", "1.2.3", "1e", "1e+", "1,5", "abc", " 1"})
+        EXPECT_FALSE(Currency::fromText(QString::fromLatin1(text))) << text;
+    EXPECT_EQ(Currency::fromText(u"0.00005")->units(), 1);
+    EXPECT_EQ(Currency::fromDecimalReal(0.00005).units(), 1);
+    EXPECT_EQ(Currency::fromDouble(0.00005).units(), 0);
+    EXPECT_THROW(Currency::fromDecimalReal(std::nan("")), std::overflow_error);
 }
 
 TEST(Windows1252, EveryByteRoundTripsAndForeignCharactersBecomeQuestionMarks)

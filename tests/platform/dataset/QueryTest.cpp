@@ -90,8 +90,7 @@ TEST_P(SqlTest, AmountsAtBothEndsOfTheCurrencyRangeAreReadExactly)
     if (engineIs(TestDatabase::Engine::Sqlite))
         GTEST_SKIP() << "SQLite keeps no decimals of a fixed scale";
     const bool wide = engineIs(TestDatabase::Engine::MariaDb);
-    db->execute(QStringLiteral("CREATE TABLE VALORES (CODIGO INTEGER NOT NULL PRIMARY KEY, V %1)")
-                    .arg(wide ? "DECIMAL(19,4)" : "NUMERIC(18,4)"));
+    createAmounts();
     Query select("sel");
     select.setConnectionName(db->connectionName());
     select.setSql("SELECT V FROM VALORES");
@@ -118,6 +117,95 @@ TEST_P(SqlTest, AmountsAtBothEndsOfTheCurrencyRangeAreReadExactly)
             EXPECT_THAT(e.what(), testing::HasSubstr(testsupport::kCurrencyRange));
         }
         select.close();
+    }
+}
+
+// Amounts are written exactly over the currency type's whole range, through a statement's
+// parameters and through the resolver (values, changes and the WHERE that finds the row by
+// its amounts), and read back. Bound as reals, 922337203685477,5807 went out as
+// 922337203685477,625: MariaDB stored 922337203685477,6000, which the next read refused, and
+// Firebird's driver overflowed into -922337203685477,5808. A new row read back by its key
+// took 920000000000000,0001 as a real, and its change then found no row.
+TEST_P(SqlTest, AmountsAtBothEndsOfTheCurrencyRangeAreWrittenExactly)
+{
+    if (engineIs(TestDatabase::Engine::Sqlite))
+        GTEST_SKIP() << "SQLite keeps reals";
+    const bool mariaDb = engineIs(TestDatabase::Engine::MariaDb);
+    createAmounts();
+    // The amount the table holds, as the database writes it.
+    const auto stored = [&](int codigo) {
+        const QString text =
+            db->scalar(QStringLiteral("SELECT CAST(V AS %1) FROM VALORES WHERE CODIGO = %2")
+                           .arg(mariaDb ? "CHAR(30)" : "VARCHAR(30)")
+                           .arg(codigo))
+                .toString();
+        try {
+            return Currency::fromText(text).value().units();
+        } catch (const std::exception&) {
+            ADD_FAILURE() << "stored " << text.toStdString();
+            return qint64(-1);
+        }
+    };
+    std::vector<qint64> amounts, readable;  // readable: Firebird's driver reads reals
+    for (const auto& c : testsupport::currencyEdgeTexts())
+        if (c.units) {
+            amounts.push_back(*c.units);
+            if (mariaDb || c.keptByAReal)
+                readable.push_back(*c.units);
+        }
+
+    Query insert("ins");
+    insert.setConnectionName(db->connectionName());
+    insert.setSql("INSERT INTO VALORES (CODIGO, V) VALUES (:C, :V)");
+    Query find("sel");
+    find.setConnectionName(db->connectionName());
+    find.setSql("SELECT CODIGO FROM VALORES WHERE V = :V");
+    for (size_t i = 0; i < amounts.size(); ++i) {
+        SCOPED_TRACE(amounts[i]);
+        insert.paramByName("C").setAsInteger(qint64(i));
+        insert.paramByName("V").setDataType(FieldType::Currency);
+        insert.paramByName("V").setAsCurrencyUnits(amounts[i]);
+        ASSERT_EQ(insert.execSql(), 1);
+        EXPECT_EQ(stored(int(i)), amounts[i]);
+        find.paramByName("V").setDataType(FieldType::Currency);
+        find.paramByName("V").setAsCurrencyUnits(amounts[i]);
+        find.open();
+        ASSERT_EQ(find.recordCount(), 1);
+        EXPECT_EQ(find.fieldByName("CODIGO").asInteger(), qint64(i));
+        find.close();
+    }
+
+    db->execute("DELETE FROM VALORES");
+    ClientDataSet& ds = openCustomers("SELECT CODIGO, V FROM VALORES ORDER BY CODIGO");
+    provider->setUpdateMode(UpdateMode::WhereAll);
+    ds.onReconcileError = [&](ClientDataSet&, const ReconcileError& e, UpdateKind,
+                              ReconcileAction&) {
+        ADD_FAILURE() << "row " << ds.fieldByName("CODIGO").asInteger() << ": "
+                      << e.message.toStdString();
+    };
+    for (size_t i = 0; i < readable.size(); ++i) {
+        ds.append();
+        ds.fieldByName("CODIGO").setAsInteger(qint64(i));
+        ds.fieldByName("V").setAsCurrencyUnits(readable[i]);
+        ds.post();
+    }
+    ASSERT_EQ(ds.applyUpdates(-1), 0);
+    // Each row takes the amount of another, and is found by the amount it had.
+    for (ds.first(); !ds.eof(); ds.next()) {
+        const auto i = size_t(ds.fieldByName("CODIGO").asInteger());
+        ds.edit();
+        ds.fieldByName("V").setAsCurrencyUnits(readable[readable.size() - 1 - i]);
+        ds.post();
+    }
+    ASSERT_EQ(ds.applyUpdates(-1), 0);
+    ds.close();
+    ds.open();
+    for (size_t i = 0; i < readable.size(); ++i) {
+        SCOPED_TRACE(readable[i]);
+        const qint64 amount = readable[readable.size() - 1 - i];
+        EXPECT_EQ(stored(int(i)), amount);
+        ASSERT_TRUE(ds.locate("CODIGO", qint64(i)));
+        EXPECT_EQ(ds.fieldByName("V").asCurrencyUnits(), amount);
     }
 }
 

@@ -57,6 +57,15 @@ protected:
 
     bool engineIs(TestDatabase::Engine e) const { return GetParam() == e; }
 
+    // A table VALORES of amounts of four decimals: CODIGO (key), V, a DECIMAL(19,4) on MariaDB
+    // (which holds more than the currency type) and a NUMERIC(18,4) elsewhere (no more).
+    void createAmounts()
+    {
+        db->execute(
+            QStringLiteral("CREATE TABLE VALORES (CODIGO INTEGER NOT NULL PRIMARY KEY, V %1)")
+                .arg(engineIs(TestDatabase::Engine::MariaDb) ? "DECIMAL(19,4)" : "NUMERIC(18,4)"));
+    }
+
     void insertCustomers(const QStringList& rows)
     {
         for (const QString& row : rows) {

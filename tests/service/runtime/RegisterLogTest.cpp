@@ -745,8 +745,9 @@ TEST_F(RegisterLogTest, AStalledDiskNeverHoldsTheCaller)
 // A disk that does not keep up costs the routine traffic first. The writer is held (in its
 // first look at the free space) while lines pile up past a bound of 1 MB: a received
 // message's line is dropped, and any other line takes the place of received-message lines
-// still waiting, the newest of them; it goes only when none are left to make room. Once the
-// writer moves, the file has every line kept in order and says how many went.
+// still waiting, the newest of them; it goes only when those left are too few to make its
+// room, and then they stay. Once the writer moves, the file has every line kept in order and
+// says how many went and past which bound, also when only received-message lines made room.
 TEST_F(RegisterLogTest, BeyondTheWaitingBoundReceivedMessagesGoFirst)
 {
     struct Block {
@@ -757,15 +758,29 @@ TEST_F(RegisterLogTest, BeyondTheWaitingBoundReceivedMessagesGoFirst)
     struct Case {
         const char* name;
         std::vector<Block> blocks;
-        bool othersAllKept;  // else the newest of them go, as many as pass the bound
+        bool othersAllKept;    // else the newest of them go, as many as pass the bound
+        bool receivedAllKept;  // none of them could make room
     };
     const QByteArray stamp = "07/03 18:53:07  ";
     const std::vector<Case> cases = {
-        {"received messages wait when errors come", {{true, 1000, 1000}, {false, 40, 30}}, true},
+        {"received messages only make room", {{true, 400, 1000}, {false, 100, 1000}}, true, false},
+        {"received messages wait when errors come",
+         {{true, 1000, 1000}, {false, 40, 30}},
+         true,
+         false},
         {"a few received messages among errors",
          {{false, 300, 1000}, {true, 100, 1000}, {false, 300, 1000}, {false, 40, 30}},
+         false,
          false},
-        {"errors wait when received messages come", {{false, 1000, 1000}, {true, 40, 30}}, false},
+        {"errors wait when received messages come",
+         {{false, 1000, 1000}, {true, 40, 30}},
+         false,
+         false},
+        // Their texts are less than the long line passes the bound by, their entries more.
+        {"received messages too short to make room",
+         {{false, 480, 1000}, {true, 100, 20}, {false, 1, 10'000}},
+         false,
+         true},
     };
     int caseNumber = 0;
     for (const Case& c : cases) {
@@ -813,8 +828,9 @@ TEST_F(RegisterLogTest, BeyondTheWaitingBoundReceivedMessagesGoFirst)
         logged << "Parando serviço...";
         received << false;
         opens.reset();
-        freeSpace_.restore();
         QList<QByteArray> lines = written(folder + "/ZOLRouter_20260307.log").split('\n');
+        // Once the writer is through its lines, and so out of the hook that held it.
+        freeSpace_.restore();
         TRegisterLog::myFree();
 
         ASSERT_EQ(lines.takeLast(), "");
@@ -834,8 +850,6 @@ TEST_F(RegisterLogTest, BeyondTheWaitingBoundReceivedMessagesGoFirst)
         EXPECT_EQ(note, stamp + "[warning] " + QByteArray::number(dropped) +
                             " linhas do log não foram gravadas: mais de 1 MB de linhas "
                             "esperavam pelo disco do log\r");
-        // No other line is dropped while a received message's line that came before it, and
-        // so waited with it, is kept.
         const qsizetype lastDroppedOther = [&] {
             for (qsizetype k = logged.size() - 1; k >= 0; --k)
                 if (!received[k] && !kept[k])
@@ -843,9 +857,19 @@ TEST_F(RegisterLogTest, BeyondTheWaitingBoundReceivedMessagesGoFirst)
             return qsizetype(-1);
         }();
         EXPECT_EQ(lastDroppedOther < 0, c.othersAllKept) << "line " << lastDroppedOther;
+        bool receivedAllKept = true;
+        for (qsizetype k = 0; k < logged.size(); ++k)
+            receivedAllKept = receivedAllKept && (!received[k] || kept[k]);
+        EXPECT_EQ(receivedAllKept, c.receivedAllKept);
+        // No other line is dropped while received messages' lines that came before it, and so
+        // waited with it, are kept that could have made its room: their texts together are
+        // less than its own and its entry's (128 bytes, 64 characters).
+        qsizetype keptText = 0;
         for (qsizetype k = 0; k < lastDroppedOther; ++k)
-            EXPECT_FALSE(received[k] && kept[k])
-                << "received line " << k << " kept, line " << lastDroppedOther << " dropped";
+            keptText += received[k] && kept[k] ? logged[k].size() : 0;
+        if (lastDroppedOther >= 0)
+            EXPECT_LT(keptText, logged[lastDroppedOther].size() + 64)
+                << "received lines kept before line " << lastDroppedOther << ", dropped";
     }
 }
 

@@ -175,6 +175,31 @@ TEST_F(HostileSpreadsheet, AnImportTakesNoMoreCellsThanItsLimit)
     }
 }
 
+// A text of the shared table is held once however many cells show it: a long text shown by
+// 200,000 cells (a file of a few kilobytes) once took a copy a cell, 400 GB.
+TEST_F(HostileSpreadsheet, ASharedTextIsHeldOnceHoweverManyCellsShowIt)
+{
+    const QByteArray head = sheetOf("").replace("</sheetData></worksheet>", "");
+    const QByteArray row = "<row>" + QByteArray("<c t=\"s\"><v>1</v></c>").repeated(100) +
+                           "<c t=\"s\"><v>0</v></c></row>";
+    const QString path = dir.filePath(QStringLiteral("f%1.xlsx").arg(++files));
+    ASSERT_TRUE(testsupport::writeXlsx(
+        path, {head, row, 2'000, "</sheetData></worksheet>"},
+        "<sst><si><t>curto</t></si><si><t>" + QByteArray(1'000'000, 'x') + "</t></si></sst>",
+        true));
+
+    const QList<QVariantList> linhas = LePlanilhaXlsx(path);
+    ASSERT_EQ(linhas.size(), 2'000);
+    const QString longo = linhas[0][0].toString();
+    EXPECT_EQ(longo, QString(1'000'000, 'x'));
+    for (const QVariantList& linha : linhas) {
+        ASSERT_EQ(linha.size(), 101);
+        for (qsizetype c = 0; c < 100; ++c)
+            ASSERT_EQ(linha[c].toString().constData(), longo.constData()) << "a copy of its own";
+        EXPECT_EQ(linha[100].toString(), "curto");
+    }
+}
+
 TEST_F(HostileSpreadsheet, NumbersBeyondTheDatesAreRefusedForDateFields)
 {
     auto dados = std::make_unique<platform::DataSet>("datas");
