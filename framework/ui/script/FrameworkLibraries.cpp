@@ -276,8 +276,8 @@ void defineEdit(ScriptEngine& e)
         [](TTBRichEdit& r, const QString& v) { r.setDataField(v); });
 }
 
-// The code look-up edit: its company table, its search component and the user buttons of
-// its search window.
+// The code look-up edit: its company table, its search component, the user buttons of its
+// search window and the events around a search.
 void defineCodigo(ScriptEngine& e)
 {
     using C = TTBCustom;
@@ -295,6 +295,11 @@ void defineCodigo(ScriptEngine& e)
         e.DefineObjectEvent(C::staticMetaObject, QString::fromLatin1(nome),
                             QString::fromLatin1(kParametrosUserButtom),
                             EventoDeMembro<C, TUserButtom1>(membro, &UserButtomDoScript));
+    e.DefineObjectEvent(C::staticMetaObject, QStringLiteral("OnInitDialog"),
+                        QStringLiteral("Sender: TObject"), EventoDeMembro<C>(&C::OnInitDialog));
+    e.DefineObjectEvent(C::staticMetaObject, QStringLiteral("CloseUp"),
+                        QStringLiteral("Sender: TObject; Accept: Boolean"),
+                        EventoDeMembro<C>(&C::CloseUp));
 }
 
 void defineGradeTB(ScriptEngine& e)

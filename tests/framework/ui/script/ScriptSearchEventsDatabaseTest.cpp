@@ -8,6 +8,7 @@
 
 #include "framework/data/table/SearchWindows.h"
 #include "framework/ui/controls/QEPcxDBEditors.h"
+#include "framework/ui/dataaware/TBCustom.h"
 #include "framework/ui/grid/GridTableView.h"
 #include "framework/ui/grid/QEPcxGrid.h"
 #include "framework/ui/script/ScriptLibraries.h"
@@ -125,6 +126,39 @@ TEST_F(ScriptSearchEvents, AnExtraButtonOfALookupListRunsTheScriptsHandler)
     combo.ClickButton(1);
     EXPECT_EQ(chama("leLog"), QStringList{"2"});
     EXPECT_EQ(daTela, QList<int>{2});
+}
+
+// The code look-up edit raises OnInitDialog before its search and CloseUp after it, with
+// whether a record was chosen; the screen's handlers run after the script's.
+TEST_F(ScriptSearchEvents, ACodeEditsSearchRunsTheScriptsHandlersAroundIt)
+{
+    TTBCustom cidade;
+    cidade.setObjectName("edCidade");
+    cidade.setConnection(&conexao());
+    cidade.set_IndiceTabelaPesquisa("codigo");
+    cidade.set_NomeTabela("TCIDADE");
+    QStringList daTela;
+    cidade.CloseUp = [&](QObject*, bool aceito) { daTela << (aceito ? "sim" : "não"); };
+    engine.AddComponent(&cidade);
+    engine.SetSourceCode(
+        "var log = [];\n"
+        "edCidade.OnInitDialog = function (Sender) { log.push('antes ' + Sender.Name); };\n"
+        "edCidade.CloseUp = function (Sender, Accept) { log.push('depois ' + Accept); };\n"
+        "function leLog() { return log; }");
+    engine.Execute();
+    TTB escolhas;  // what the search window lists
+    escolhas.setConnection(&conexao());
+    escolhas.setTableName("TCIDADE");
+    escolhas._TabelaVaziaPrimeiraExecucao = false;
+    escolhas.open();
+    janelas.escolhas = &escolhas;
+    janelas.usuario = [](TTB& t) { return t.locate("NOME", "Dalva"); };
+    cidade.DropDown();
+    janelas.usuario = [](TTB&) { return false; };
+    cidade.DropDown();
+    EXPECT_EQ(chama("leLog"),
+              (QStringList{"antes edCidade", "depois true", "antes edCidade", "depois false"}));
+    EXPECT_EQ(daTela, (QStringList{"sim", "não"}));
 }
 
 // The table's action after scrolling: an action of the screen, run at every scroll while it
