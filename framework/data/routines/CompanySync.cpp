@@ -158,7 +158,7 @@ bool umaCondicao(const QString& condicao, Leitura leitura)
 // all of it.
 QString condicaoDoPrograma(const QString& texto)
 {
-    static const QRegularExpression eInicial(QStringLiteral("^and\\s+"),
+    static const QRegularExpression eInicial(QStringLiteral("^and\\b\\s*"),
                                              QRegularExpression::CaseInsensitiveOption);
     QString condicao = texto.trimmed().remove(eInicial);
     for (const Leitura leitura : kLeituras)

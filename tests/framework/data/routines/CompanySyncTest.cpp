@@ -163,6 +163,7 @@ TEST_P(CompanySync, TheCallersConditionPicksTheSameRowsInTheThreeRoutines)
         {"<>", "NOME <> 'Proprios'", {}, {2}},
         {"LIKE", "NOME LIKE 'Ant%'", {}, {2}},
         {"written after an and", " AND NOME LIKE 'Ant%'", {}, {2}},
+        {"written after an and, no space", "and(NOME LIKE 'Ant%')", {}, {2}},
         {"IS NULL", "NIVEL IS NULL", {}, {2}},
         // Without its parentheses the OR would reach company 1's own row.
         {"OR", "NIVEL IS NULL OR NOME = 'Acabados'", {}, {2}},
