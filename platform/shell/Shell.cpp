@@ -23,6 +23,13 @@ bool Shell::startDetached(const QString& program, const QStringList& arguments,
     return process.startDetached();
 }
 
+bool isWebAddress(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty() &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
 Hook<Shell*>& shellHook()
 {
     static Shell real;

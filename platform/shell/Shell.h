@@ -22,6 +22,10 @@ public:
                                const QString& workingFolder);
 };
 
+// An address the desktop may be handed from settings: a web page's (http or https, with a
+// host). Any other kind would have the desktop run a program or open a file it names.
+bool isWebAddress(const QUrl& url);
+
 // The desktop the program talks to: the real one unless a test installs its own (not owned).
 Hook<Shell*>& shellHook();
 Shell& shell();

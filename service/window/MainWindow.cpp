@@ -100,13 +100,6 @@ QPixmap drawLogo()
     return pixmap;
 }
 
-bool isWebAddress(const QUrl& url)
-{
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty() &&
-           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
-}
-
 // Logs without letting a log failure hide the problem being reported.
 void logQuietly(const QString& text, TColor color)
 {
@@ -551,7 +544,7 @@ void TFMMain::openLogoAddress()
 {
     const QUrl address(ini_.ReadString(kSecaoJanela, kEnderecoSite, QString()).trimmed(),
                        QUrl::StrictMode);
-    if (isWebAddress(address))
+    if (platform::isWebAddress(address))
         platform::shell().openUrl(address);
 }
 

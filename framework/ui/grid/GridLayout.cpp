@@ -180,9 +180,7 @@ QString gravaLayout(const GridTableView& view)
     const std::vector<QStringList> recolhidos = view.groups().collapsedGroups();
     t += linha(QStringLiteral("CollapsedCount"), QString::number(recolhidos.size()));
     for (std::size_t i = 0; i < recolhidos.size(); ++i)
-        t += linha(QStringLiteral("Collapsed%1").arg(i),
-                   QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(recolhidos[i]))
-                                         .toJson(QJsonDocument::Compact)));
+        t += linha(QStringLiteral("Collapsed%1").arg(i), emJson(recolhidos[i]));
     writeRules(view.formatRules,
                [&t](const QString& chave, const QString& valor) { t += linha(chave, valor); });
     const auto* bandada = qobject_cast<const GridBandedTableView*>(&view);
@@ -271,11 +269,7 @@ bool leLayout(GridTableView& view, const QString& conteudo, int* findPanel)
     std::vector<QStringList> recolhidos;
     const int nRecolhidos = inteiro(visao, QStringLiteral("CollapsedCount"), 0);
     for (int i = 0; i < nRecolhidos && presente(QStringLiteral("Collapsed%1").arg(i)); ++i) {
-        QStringList chaves;
-        for (const QJsonValue& v :
-             QJsonDocument::fromJson(texto(visao, QStringLiteral("Collapsed%1").arg(i)).toUtf8())
-                 .array())
-            chaves << v.toString();
+        const QStringList chaves = deJson(texto(visao, QStringLiteral("Collapsed%1").arg(i)));
         if (!chaves.isEmpty())
             recolhidos.push_back(chaves);
     }

@@ -40,12 +40,8 @@ void GridNavigatorActions::openTraining() const
 {
     if (trainingAddress_.isEmpty())
         return;
-    // Web pages only: the desktop would run a program or a file that another kind of
-    // address names.
     const QUrl endereco(trainingAddress_, QUrl::StrictMode);
-    const QString esquema = endereco.scheme().toLower();
-    if (!endereco.isValid() || endereco.host().isEmpty() ||
-        (esquema != QLatin1String("http") && esquema != QLatin1String("https"))) {
+    if (!platform::isWebAddress(endereco)) {
         MsgInfo(
             QStringLiteral("O endereço do treinamento não foi aberto: somente endereços "
                            "http ou https são aceitos. Verifique EnderecoTreinamento na "
