@@ -117,8 +117,8 @@ ScriptEngine::EventInstall EventoDeMembro(std::function<void(A...)> C::*membro)
 }
 
 // A signal of the toolkit (a button's clicked): the script's handler is one more receiver,
-// after those connected before it. `argumentos` gives the handler's arguments from the
-// signal's.
+// after those connected before it. The handler receives the object alone (Sender), not the
+// signal's arguments.
 template <class T, class... Sinal>
 ScriptEngine::EventInstall EventoDeSinal(void (T::*sinal)(Sinal...))
 {
