@@ -171,11 +171,7 @@ void defineEventosTabela(ScriptEngine& e)
     e.DefineObjectEvent(tipo, QStringLiteral("DepoisIncremento"),
                         QStringLiteral("Incremento: integer"),
                         EventoDeMembro<T>(&T::DepoisIncremento));
-    for (auto [nome, membro] :
-         {std::pair{"UserButtom1", &T::UserButtom1}, {"UserButtom2", &T::UserButtom2}})
-        e.DefineObjectEvent(tipo, QString::fromLatin1(nome),
-                            QString::fromLatin1(kParametrosUserButtom),
-                            EventoDeMembro<T, TUserButtom1>(membro, &UserButtomDoScript));
+    DefineEventosUserButtom<T>(e);
 }
 
 void defineTabela(ScriptEngine& e)
@@ -290,11 +286,7 @@ void defineCodigo(ScriptEngine& e)
             static_cast<C*>(self)->set_Pesquisa(v.value<QObject*>());
         });
     DefinePropriedadeMembro<C>(e, QStringLiteral("_Grid"), &C::_Grid);
-    for (auto [nome, membro] :
-         {std::pair{"UserButtom1", &C::UserButtom1}, {"UserButtom2", &C::UserButtom2}})
-        e.DefineObjectEvent(C::staticMetaObject, QString::fromLatin1(nome),
-                            QString::fromLatin1(kParametrosUserButtom),
-                            EventoDeMembro<C, TUserButtom1>(membro, &UserButtomDoScript));
+    DefineEventosUserButtom<C>(e);
     e.DefineObjectEvent(C::staticMetaObject, QStringLiteral("OnInitDialog"),
                         QStringLiteral("Sender: TObject"), EventoDeMembro<C>(&C::OnInitDialog));
     e.DefineObjectEvent(C::staticMetaObject, QStringLiteral("CloseUp"),

@@ -149,14 +149,8 @@ void defineControleDeCampo(ScriptEngine& e)
             return QVariant::fromValue<QObject*>(static_cast<C*>(self)->_Controle());
         });
 
+    DefineEventosDePesquisa<C>(e);
     const QMetaObject& tipo = C::staticMetaObject;
-    e.DefineObjectEvent(tipo, QStringLiteral("OnAntesInicarPesquisa"),
-                        QString::fromLatin1(kParametrosAntesInicarPesquisa),
-                        EventoDeMembro<C, TAntesInicarPesquisa>(&C::OnAntesInicarPesquisa,
-                                                                &AntesInicarPesquisaDoScript));
-    e.DefineObjectEvent(tipo, QStringLiteral("OnDepoisPesquisa"),
-                        QString::fromLatin1(kParametrosDepoisPesquisa),
-                        EventoDeMembro<C>(&C::OnDepoisPesquisa));
     e.DefineObjectEvent(tipo, QStringLiteral("OnBotoesAdicionaisClick"),
                         QStringLiteral("Sender: TObject; ATag: integer"),
                         EventoDeMembro<C>(&C::OnBotoesAdicionaisClick));

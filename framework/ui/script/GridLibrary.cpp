@@ -92,13 +92,7 @@ void defineEventos(ScriptEngine& e)
                     anterior(band, item, edit, coluna, somenteLeitura);
             };
         }));
-    e.DefineObjectEvent(tipo, QStringLiteral("OnAntesInicarPesquisa"),
-                        QString::fromLatin1(kParametrosAntesInicarPesquisa),
-                        EventoDeMembro<G, TAntesInicarPesquisa>(&G::OnAntesInicarPesquisa,
-                                                                &AntesInicarPesquisaDoScript));
-    e.DefineObjectEvent(tipo, QStringLiteral("OnDepoisPesquisa"),
-                        QString::fromLatin1(kParametrosDepoisPesquisa),
-                        EventoDeMembro<G>(&G::OnDepoisPesquisa));
+    DefineEventosDePesquisa<G>(e);
     for (auto [nome, membro] : {std::pair{"OnAntesImprimir", &G::OnAntesImprimir},
                                 {"OnDepoisImprimir", &G::OnDepoisImprimir},
                                 {"OnAntesDuplicacao", &G::OnAntesDuplicacao},

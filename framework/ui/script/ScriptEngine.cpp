@@ -82,9 +82,30 @@ QString objetoInexistente(const QString& membro)
     return QStringLiteral("%1: objeto inexistente").arg(membro);
 }
 
-enum class Kind { Any, Text, Integer, Real, Boolean, DateTime, Object };
+QVariant literal(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.compare(u"true", Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare(u"false", Qt::CaseInsensitive) == 0)
+        return false;
+    if (t.compare(u"nil", Qt::CaseInsensitive) == 0 || t.compare(u"null", Qt::CaseInsensitive) == 0)
+        return QVariant();
+    if (t.size() >= 2 && (t.front() == u'\'' || t.front() == u'"') && t.back() == t.front())
+        return t.mid(1, t.size() - 2);
+    bool ok = false;
+    const qint64 i = t.toLongLong(&ok);
+    if (ok)
+        return i;
+    const double d = t.toDouble(&ok);
+    if (ok)
+        return d;
+    return t;
+}
 
-Kind kindOf(const QString& type)
+}  // namespace
+
+ScriptParameter::Kind ScriptParameter::kind() const
 {
     const QString t = type.trimmed().toLower();
     if (t.isEmpty() || t == u"variant" || t == u"olevariant")
@@ -108,29 +129,6 @@ Kind kindOf(const QString& type)
         return Kind::DateTime;
     return Kind::Object;
 }
-
-QVariant literal(const QString& text)
-{
-    const QString t = text.trimmed();
-    if (t.compare(u"true", Qt::CaseInsensitive) == 0)
-        return true;
-    if (t.compare(u"false", Qt::CaseInsensitive) == 0)
-        return false;
-    if (t.compare(u"nil", Qt::CaseInsensitive) == 0 || t.compare(u"null", Qt::CaseInsensitive) == 0)
-        return QVariant();
-    if (t.size() >= 2 && (t.front() == u'\'' || t.front() == u'"') && t.back() == t.front())
-        return t.mid(1, t.size() - 2);
-    bool ok = false;
-    const qint64 i = t.toLongLong(&ok);
-    if (ok)
-        return i;
-    const double d = t.toDouble(&ok);
-    if (ok)
-        return d;
-    return t;
-}
-
-}  // namespace
 
 ScriptError::ScriptError(const QString& message, int line)
     : std::runtime_error(message.toStdString()), m_message(message), m_line(line)
@@ -560,6 +558,7 @@ QJSValue ScriptEngine::call(int index, const QJSValue& arguments)
                 .arg(given));
         return {};
     }
+    using Kind = ScriptParameter::Kind;
     QVariantList values;
     for (int i = 0; i < total; ++i) {
         const ScriptParameter& parameter = method.parameters[size_t(i)];
@@ -570,7 +569,7 @@ QJSValue ScriptEngine::call(int index, const QJSValue& arguments)
                             QStringLiteral("%1: o parâmetro %2 espera %3")
                                 .arg(method.name, parameter.name, QString::fromUtf8(expected)));
         };
-        switch (kindOf(parameter.type)) {
+        switch (parameter.kind()) {
             case Kind::Any:
                 values << toVariant(argument);
                 break;

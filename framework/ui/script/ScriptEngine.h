@@ -43,6 +43,10 @@ struct ScriptParameter {
     bool hasDefault = false;
     QVariant defaultValue;
     bool byReference = false;  // "var" or "out": an event's handler may give it back changed
+
+    // The kind of value the type takes: what a script's argument is converted to.
+    enum class Kind { Any, Text, Integer, Real, Boolean, DateTime, Object };
+    Kind kind() const;
 };
 
 // Reads a parameter text in the routines' declaration form

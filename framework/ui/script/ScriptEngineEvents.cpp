@@ -71,14 +71,16 @@ namespace {
 // The value a "var" parameter takes back, in the kind of the parameter.
 QVariant devolvido(const ScriptParameter& parameter, const QVariant& value)
 {
-    const QString type = parameter.type.trimmed().toLower();
-    if (type == u"boolean")
-        return value.toBool();
-    if (type == u"string")
-        return value.toString();
-    if (type == u"integer")
-        return value.toInt();
-    return value;
+    switch (parameter.kind()) {
+        case ScriptParameter::Kind::Boolean:
+            return value.toBool();
+        case ScriptParameter::Kind::Text:
+            return value.toString();
+        case ScriptParameter::Kind::Integer:
+            return value.toInt();
+        default:
+            return value;
+    }
 }
 
 }  // namespace

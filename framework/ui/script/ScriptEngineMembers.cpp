@@ -13,26 +13,23 @@ namespace zol {
 namespace {
 
 // The type a parameter declared as scripts are told it ("string", "TDateTime") takes.
-QMetaType tipoDoParametro(const QString& declarado)
+QMetaType tipoDoParametro(const ScriptParameter& parametro)
 {
-    const QString t = declarado.trimmed().toLower();
-    if (t.isEmpty() || t == u"variant" || t == u"olevariant")
-        return QMetaType::fromType<QVariant>();
-    static const QStringList textos{"string", "ansistring", "widestring", "unicodestring",
-                                    "char",   "widechar",   "ansichar"};
-    static const QStringList inteiros{"integer",  "int64",  "longint",  "cardinal",
-                                      "word",     "byte",   "smallint", "shortint",
-                                      "longword", "uint64", "nativeint"};
-    static const QStringList reais{"double", "real",      "extended", "currency", "single",
-                                   "float",  "tdatetime", "tdate",    "ttime"};
-    if (textos.contains(t))
-        return QMetaType::fromType<QString>();
-    if (inteiros.contains(t))
-        return QMetaType::fromType<qint64>();
-    if (reais.contains(t))
-        return QMetaType::fromType<double>();
-    if (t == u"boolean")
-        return QMetaType::fromType<bool>();
+    switch (parametro.kind()) {
+        case ScriptParameter::Kind::Any:
+            return QMetaType::fromType<QVariant>();
+        case ScriptParameter::Kind::Text:
+            return QMetaType::fromType<QString>();
+        case ScriptParameter::Kind::Integer:
+            return QMetaType::fromType<qint64>();
+        case ScriptParameter::Kind::Real:
+        case ScriptParameter::Kind::DateTime:
+            return QMetaType::fromType<double>();
+        case ScriptParameter::Kind::Boolean:
+            return QMetaType::fromType<bool>();
+        case ScriptParameter::Kind::Object:
+            break;
+    }
     return QMetaType::fromType<QObject*>();
 }
 
@@ -120,7 +117,7 @@ std::vector<ScriptEngine::MethodMember> ScriptEngine::MethodsOf(const QObject& o
         const MethodEntry& method = m_methods[size_t(entry->method)];
         MethodMember member{.name = entry->name};
         for (size_t i = 1; i < method.parameters.size(); ++i) {  // the object itself is first
-            member.parameterTypes << tipoDoParametro(method.parameters[i].type);
+            member.parameterTypes << tipoDoParametro(method.parameters[i]);
             member.parameterTypeNames << method.parameters[i].type.trimmed().toLatin1();
         }
         member.call = [routine = method.routine](QObject* self, const QVariantList& arguments) {

@@ -117,8 +117,8 @@ ScriptEngine::EventInstall EventoDeMembro(std::function<void(A...)> C::*membro)
 }
 
 // A signal of the toolkit (a button's clicked): the script's handler is one more receiver,
-// after those connected before it. `argumentos` gives the handler's arguments from the
-// signal's.
+// after those connected before it. The handler receives the object alone (Sender), not the
+// signal's arguments.
 template <class T, class... Sinal>
 ScriptEngine::EventInstall EventoDeSinal(void (T::*sinal)(Sinal...))
 {
@@ -139,16 +139,35 @@ ScriptEngine::EventInstall EventoRecebido(
     QEvent::Type tipo, QVariantList argumentosExtras = {},
     std::function<bool(QObject* self, QEvent* evento, const QVariantList& argumentos)> depois = {});
 
-// The dictionary searches' events, raised alike by the field-bound control and the grid:
-// before a search (the script may give back an extra filter) and after each value copied.
-inline const char* const kParametrosAntesInicarPesquisa =
-    "Sender: TObject; pNomeCampo: string; var pFiltroAdicional: string";
-inline const char* const kParametrosDepoisPesquisa =
-    "Sender: TObject; pNomeCampo: string; pValorRetorno: string";
 TAntesInicarPesquisa AntesInicarPesquisaDoScript(ScriptEngine::EventCall chamada,
                                                  TAntesInicarPesquisa anterior);
-// A search window's user button, handed over by a table and by the code look-up edit.
-inline const char* const kParametrosUserButtom = "Sender: TObject; LookupTable: TObject";
 TUserButtom1 UserButtomDoScript(ScriptEngine::EventCall chamada, TUserButtom1 anterior);
+
+// The dictionary searches' events, raised alike by the field-bound control and the grid:
+// before a search (the script may give back an extra filter) and after each value copied.
+template <class T>
+void DefineEventosDePesquisa(ScriptEngine& engine)
+{
+    engine.DefineObjectEvent(
+        T::staticMetaObject, QStringLiteral("OnAntesInicarPesquisa"),
+        QStringLiteral("Sender: TObject; pNomeCampo: string; var pFiltroAdicional: string"),
+        EventoDeMembro<T, TAntesInicarPesquisa>(&T::OnAntesInicarPesquisa,
+                                                &AntesInicarPesquisaDoScript));
+    engine.DefineObjectEvent(
+        T::staticMetaObject, QStringLiteral("OnDepoisPesquisa"),
+        QStringLiteral("Sender: TObject; pNomeCampo: string; pValorRetorno: string"),
+        EventoDeMembro<T>(&T::OnDepoisPesquisa));
+}
+
+// A search window's user buttons, handed over by a table and by the code look-up edit.
+template <class T>
+void DefineEventosUserButtom(ScriptEngine& engine)
+{
+    for (auto [nome, membro] :
+         {std::pair{"UserButtom1", &T::UserButtom1}, {"UserButtom2", &T::UserButtom2}})
+        engine.DefineObjectEvent(T::staticMetaObject, QString::fromLatin1(nome),
+                                 QStringLiteral("Sender: TObject; LookupTable: TObject"),
+                                 EventoDeMembro<T, TUserButtom1>(membro, &UserButtomDoScript));
+}
 
 }  // namespace zol
