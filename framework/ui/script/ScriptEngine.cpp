@@ -637,13 +637,6 @@ QJSValue ScriptEngine::call(int index, const QJSValue& arguments)
 
 namespace {
 
-// The methods scripts may call on an object: public invokable methods and slots.
-bool callable(const QMetaMethod& method)
-{
-    return method.access() == QMetaMethod::Public &&
-           (method.methodType() == QMetaMethod::Method || method.methodType() == QMetaMethod::Slot);
-}
-
 // The value converted to a parameter's type; false when it cannot be.
 bool convertTo(QVariant& value, QMetaType type)
 {
@@ -672,6 +665,38 @@ bool convertTo(QVariant& value, QMetaType type)
 }
 
 }  // namespace
+
+bool ScriptEngine::callable(const QMetaMethod& method)
+{
+    return method.access() == QMetaMethod::Public &&
+           (method.methodType() == QMetaMethod::Method || method.methodType() == QMetaMethod::Slot);
+}
+
+std::optional<QVariant> ScriptEngine::callMeta(QObject* self, const QMetaMethod& method,
+                                               const QVariantList& values)
+{
+    QGenericArgument parameters[10];
+    for (int i = 0; i < values.size() && i < 10; ++i)
+        parameters[i] =
+            method.parameterMetaType(i).id() == QMetaType::QVariant
+                ? QGenericArgument("QVariant", &values[i])
+                : QGenericArgument(method.parameterMetaType(i).name(), values[i].constData());
+    const QMetaType returnType = method.returnMetaType();
+    const bool hasResult = returnType.isValid() && returnType.id() != QMetaType::Void;
+    // A method that gives a variant writes it into the variant itself, not into one it holds.
+    QVariant result =
+        hasResult && returnType.id() != QMetaType::QVariant ? QVariant(returnType) : QVariant();
+    const QGenericReturnArgument resultArgument =
+        !hasResult ? QGenericReturnArgument()
+        : returnType.id() == QMetaType::QVariant
+            ? QGenericReturnArgument("QVariant", &result)
+            : QGenericReturnArgument(returnType.name(), result.data());
+    if (!method.invoke(self, Qt::DirectConnection, resultArgument, parameters[0], parameters[1],
+                       parameters[2], parameters[3], parameters[4], parameters[5], parameters[6],
+                       parameters[7], parameters[8], parameters[9]))
+        return std::nullopt;
+    return result;
+}
 
 bool ScriptEngine::hasMethod(const QMetaObject& type, const QString& name)
 {
@@ -712,33 +737,19 @@ QJSValue ScriptEngine::invoke(QObject* self, const QString& name, const QJSValue
             fits = convertTo(converted[i], method.parameterMetaType(i));
         if (!fits)
             continue;
-        QGenericArgument parameters[10];
-        for (int i = 0; i < given; ++i)
-            parameters[i] = method.parameterMetaType(i).id() == QMetaType::QVariant
-                                ? QGenericArgument("QVariant", &converted[i])
-                                : QGenericArgument(method.parameterMetaType(i).name(),
-                                                   converted[i].constData());
-        const QMetaType returnType = method.returnMetaType();
-        const bool hasResult = returnType.isValid() && returnType.id() != QMetaType::Void;
-        QVariant result =
-            hasResult && returnType.id() != QMetaType::QVariant ? QVariant(returnType) : QVariant();
-        QGenericReturnArgument resultArgument =
-            !hasResult ? QGenericReturnArgument()
-            : returnType.id() == QMetaType::QVariant
-                ? QGenericReturnArgument("QVariant", &result)
-                : QGenericReturnArgument(returnType.name(), result.data());
+        std::optional<QVariant> result;
         try {
-            if (!method.invoke(self, Qt::DirectConnection, resultArgument, parameters[0],
-                               parameters[1], parameters[2], parameters[3], parameters[4],
-                               parameters[5], parameters[6], parameters[7], parameters[8],
-                               parameters[9]))
+            result = callMeta(self, method, converted);
+            if (!result)
                 m_js.throwError(QStringLiteral("%1: a chamada falhou").arg(routine));
         } catch (const Exception& e) {
             m_js.throwError(QStringLiteral("%1: %2").arg(routine, e.message()));
         } catch (const std::exception& e) {
             m_js.throwError(QStringLiteral("%1: %2").arg(routine, QString::fromUtf8(e.what())));
         }
-        return hasResult ? toScriptValue(result) : QJSValue();
+        const QMetaType returnType = method.returnMetaType();
+        const bool procedure = !returnType.isValid() || returnType.id() == QMetaType::Void;
+        return result && !procedure ? toScriptValue(*result) : QJSValue();
     }
     m_js.throwError(
         QJSValue::TypeError,

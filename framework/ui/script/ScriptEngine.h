@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -222,6 +223,12 @@ private:
     void defineGlobal(const QString& name, const QJSValue& value);
     void raiseIfError(const QJSValue& result);
     static bool hasMethod(const QMetaObject& type, const QString& name);
+    // The methods scripts may call on an object: public invokable methods and slots.
+    static bool callable(const QMetaMethod& method);
+    // Calls `method` on `self` with values already of its parameters' types: its result
+    // (invalid for a procedure), or nothing when the meta-object refuses the call.
+    static std::optional<QVariant> callMeta(QObject* self, const QMetaMethod& method,
+                                            const QVariantList& values);
     QJSValue invoke(QObject* self, const QString& name, const QJSValue& arguments);
     void writeMeta(QObject* self, const QString& name, const QJSValue& value);
     QJSValue readObjectProperty(int property, QObject* self);

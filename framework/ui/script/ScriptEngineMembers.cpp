@@ -33,36 +33,6 @@ QMetaType tipoDoParametro(const ScriptParameter& parametro)
     return QMetaType::fromType<QObject*>();
 }
 
-bool chamavel(const QMetaMethod& method)
-{
-    return method.access() == QMetaMethod::Public &&
-           (method.methodType() == QMetaMethod::Method || method.methodType() == QMetaMethod::Slot);
-}
-
-// Calls a method of the meta-object with arguments already of its parameters' types.
-QVariant invocaMeta(QObject* self, const QMetaMethod& method, const QVariantList& values)
-{
-    if (values.size() != method.parameterCount() || values.size() > 10)
-        throw Exception(
-            QStringLiteral("%1: parâmetros inválidos").arg(QString::fromLatin1(method.name())));
-    QGenericArgument arguments[10];
-    for (int i = 0; i < values.size(); ++i)
-        arguments[i] = method.parameterMetaType(i).id() == QMetaType::QVariant
-                           ? QGenericArgument("QVariant", &values[i])
-                           : QGenericArgument(values[i].typeName(), values[i].constData());
-    const bool procedure = method.returnMetaType().id() == QMetaType::Void;
-    QVariant result = procedure ? QVariant() : QVariant(method.returnMetaType());
-    const QGenericReturnArgument resultArgument =
-        procedure ? QGenericReturnArgument()
-                  : QGenericReturnArgument(method.typeName(), result.data());
-    if (!method.invoke(self, Qt::DirectConnection, resultArgument, arguments[0], arguments[1],
-                       arguments[2], arguments[3], arguments[4], arguments[5], arguments[6],
-                       arguments[7], arguments[8], arguments[9]))
-        throw Exception(
-            QStringLiteral("%1: a chamada falhou").arg(QString::fromLatin1(method.name())));
-    return result;
-}
-
 }  // namespace
 
 std::vector<ScriptEngine::PropertyMember> ScriptEngine::PropertiesOf(const QObject& object) const
@@ -130,7 +100,7 @@ std::vector<ScriptEngine::MethodMember> ScriptEngine::MethodsOf(const QObject& o
     for (const QMetaObject* type = object.metaObject(); type; type = type->superClass())
         for (int i = type->methodOffset(); i < type->methodCount(); ++i) {
             const QMetaMethod method = type->method(i);
-            if (!chamavel(method))
+            if (!callable(method))
                 continue;
             MethodMember member{.name = QString::fromLatin1(method.name())};
             for (int p = 0; p < method.parameterCount(); ++p) {
@@ -138,7 +108,13 @@ std::vector<ScriptEngine::MethodMember> ScriptEngine::MethodsOf(const QObject& o
                 member.parameterTypeNames << method.parameterTypeName(p);
             }
             member.call = [method](QObject* self, const QVariantList& arguments) {
-                return invocaMeta(self, method, arguments);
+                const QString nome = QString::fromLatin1(method.name());
+                if (arguments.size() != method.parameterCount() || arguments.size() > 10)
+                    throw Exception(QStringLiteral("%1: parâmetros inválidos").arg(nome));
+                const std::optional<QVariant> result = callMeta(self, method, arguments);
+                if (!result)
+                    throw Exception(QStringLiteral("%1: a chamada falhou").arg(nome));
+                return *result;
             };
             members.push_back(std::move(member));
         }

@@ -37,6 +37,7 @@ public:
 
     Q_INVOKABLE void Limpa() { ++limpezas; }
     Q_INVOKABLE int Soma(int a, int b) { return a + b; }
+    Q_INVOKABLE QVariant Dobro(int a) { return a * 2; }  // as the tables' aggregates answer
     Q_INVOKABLE QString Junta(const QString& a, double b) { return a + "|" + QString::number(b); }
     Q_INVOKABLE void Agenda(const QDateTime& quando) { recebida = quando; }
     Q_INVOKABLE QString Botao2(QPushButton* botao)
@@ -168,6 +169,7 @@ TEST_F(RttiTest, CallsMethodsByNameAndArgumentCount)
     EXPECT_EQ(componente->limpezas, 1);
 
     EXPECT_EQ(ExecutarMetodo(motor, principal.get(), "Soma", "cmpTeste", "2; 3").toInt(), 5);
+    EXPECT_EQ(ExecutarMetodo(motor, principal.get(), "Dobro", "cmpTeste", "21"), QVariant(42));
     EXPECT_EQ(ExecutarMetodo(motor, principal.get(), "Junta", "cmpTeste", "a;   2").toString(),
               "a|2");
     EXPECT_EQ(
