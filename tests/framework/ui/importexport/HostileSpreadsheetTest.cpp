@@ -224,9 +224,7 @@ TEST_F(HostileSpreadsheet, NumbersBeyondTheDatesAreRefusedForDateFields)
 TEST_F(HostileSpreadsheet, AmountsAtBothEndsOfTheCurrencyRangeAreImported)
 {
     using testsupport::CurrencyEdge;
-    std::vector<CurrencyEdge> texts, all = testsupport::currencyEdgeTexts();
-    for (const auto& other : testsupport::currencyEdgeOthers())
-        all.push_back(other);
+    std::vector<CurrencyEdge> texts, all = testsupport::currencyEdges();
     QByteArray delimited, sheet;
     for (const CurrencyEdge& c : all) {
         if (c.input.typeId() == QMetaType::QString) {
