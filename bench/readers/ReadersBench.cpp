@@ -145,16 +145,10 @@ QByteArray columnName(int column)
 // A sheet of `rows` rows, each `row`, written as it is compressed: files of millions of
 // cells that take a few hundred kilobytes.
 QString repeatedSheet(const QTemporaryDir& folder, const char* name, const QByteArray& row,
-                      qint64 rows)
+                      qint64 rows, const QByteArray& sharedStringsXml = {})
 {
     const QString path = folder.filePath(QLatin1String(name));
-    if (!testsupport::writeXlsx(
-            path,
-            testsupport::RepeatedPart{
-                "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-                "<sheetData>",
-                row, rows, "</sheetData></worksheet>"},
-            {}, true))
+    if (!testsupport::writeXlsx(path, testsupport::repeatedRows(row, rows), sharedStringsXml, true))
         qFatal("cannot write %s", qPrintable(path));
     return path;
 }
@@ -257,10 +251,7 @@ int main(int argc, char** argv)
         rows += "</row>";
     }
     const QString sheet = folder.filePath("normal.xlsx");
-    testsupport::writeXlsx(sheet,
-                           "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/"
-                           "2006/main\"><sheetData>" +
-                               rows + "</sheetData></worksheet>");
+    testsupport::writeXlsx(sheet, testsupport::kWorksheetHead + rows + testsupport::kWorksheetTail);
     // The same sheet, 200,000 rows: a large file as a user imports it, for its memory a cell.
     QByteArray row = "<row>";
     for (int c = 0; c < 10; ++c)
@@ -273,16 +264,10 @@ int main(int argc, char** argv)
                       "<row>" + QByteArray("<c><v>1</v></c>").repeated(1000) + "</row>", 16'400);
     // One text of a megabyte shown by a million cells (a file of a few kilobytes): the text is
     // held once, however many cells show it.
-    const QString shared = folder.filePath("shared.xlsx");
-    if (!testsupport::writeXlsx(
-            shared,
-            testsupport::RepeatedPart{
-                "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-                "<sheetData>",
-                "<row>" + QByteArray("<c t=\"s\"><v>0</v></c>").repeated(1000) + "</row>", 1000,
-                "</sheetData></worksheet>"},
-            "<sst><si><t>" + QByteArray(1 << 20, 'x') + "</t></si></sst>", true))
-        qFatal("cannot write %s", qPrintable(shared));
+    const QString shared =
+        repeatedSheet(folder, "shared.xlsx",
+                      "<row>" + QByteArray("<c t=\"s\"><v>0</v></c>").repeated(1000) + "</row>",
+                      1000, "<sst><si><t>" + QByteArray(1 << 20, 'x') + "</t></si></sst>");
     QByteArray sparse = "<row>";
     for (int c = 8; c <= 8000; c += 8)
         sparse += "<c r=\"" + columnName(c) + "1\"><v>1</v></c>";

@@ -69,4 +69,13 @@ inline std::vector<CurrencyEdge> currencyEdgeOthers()
     };
 }
 
+// Every case: the texts of four decimals, then the others.
+inline std::vector<CurrencyEdge> currencyEdges()
+{
+    std::vector<CurrencyEdge> edges = currencyEdgeTexts();
+    const std::vector<CurrencyEdge> others = currencyEdgeOthers();
+    edges.insert(edges.end(), others.begin(), others.end());
+    return edges;
+}
+
 }  // namespace testsupport

@@ -41,6 +41,17 @@ struct RepeatedPart {
     }
 };
 
+// The XML of a worksheet part before and after its rows.
+inline const QByteArray kWorksheetHead =
+    "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
+inline const QByteArray kWorksheetTail = "</sheetData></worksheet>";
+
+// A worksheet part of `row` repeated `count` times.
+inline RepeatedPart repeatedRows(const QByteArray& row, qint64 count)
+{
+    return {kWorksheetHead, row, count, kWorksheetTail};
+}
+
 namespace xlsxdetail {
 
 struct Reading {

@@ -78,16 +78,13 @@ Exception erroPlanilha(const QString& arquivo, const QString& motivo)
     return Exception(QStringLiteral("Não foi possível ler a planilha %1: %2").arg(arquivo, motivo));
 }
 
-// What went wrong with a part once its reader stopped: the part too large (or damaged) for
-// what was read of it, or its XML.
-void confereParte(const QString& arquivo, const Parte& parte, const QXmlStreamReader& xml)
+// Once its reader stopped: refuses a part too large (or damaged) for what was read of it.
+void confereTamanho(const QString& arquivo, const Parte& parte)
 {
     if (parte.incompleta())
         throw erroPlanilha(arquivo, QStringLiteral("uma parte do arquivo passa de %1 MB ou está "
                                                    "danificada")
                                         .arg(kMaiorParte >> 20));
-    if (xml.hasError())
-        throw erroPlanilha(arquivo, xml.errorString());
 }
 
 // The shared strings of a workbook, in one text, so that the table costs little more than its
@@ -153,8 +150,7 @@ TextosCompartilhados textosCompartilhados(const Pacote& pacote, const QString& a
     // A table of texts whose XML is damaged leaves the cells that show the texts after the
     // damage empty, as it always did; one that passes the largest part, or cannot be inflated,
     // refuses the file.
-    if (parte->incompleta())
-        confereParte(arquivo, *parte, xml);
+    confereTamanho(arquivo, *parte);
     return textos;
 }
 
@@ -180,8 +176,7 @@ QString caminhoDaPlanilha(const Pacote& pacote, const QString& arquivo, const QS
                     relacao = atributo.value().toString();
     }
     if (relacao.isEmpty()) {
-        if (livro->incompleta())
-            confereParte(arquivo, *livro, xml);
+        confereTamanho(arquivo, *livro);
         throw erroPlanilha(arquivo, QStringLiteral("a planilha \"%1\" não existe").arg(nome));
     }
     QXmlStreamReader rels(relacoes.get());
@@ -195,8 +190,7 @@ QString caminhoDaPlanilha(const Pacote& pacote, const QString& arquivo, const QS
             return QStringLiteral("xl/") + alvo;
         }
     }
-    if (relacoes->incompleta())
-        confereParte(arquivo, *relacoes, rels);
+    confereTamanho(arquivo, *relacoes);
     throw erroPlanilha(arquivo, QStringLiteral("a planilha não foi encontrada no arquivo"));
 }
 
@@ -280,7 +274,9 @@ QList<QVariantList> LePlanilhaXlsx(const QString& arquivo, const QString& planil
     } catch (const Exception& e) {
         throw erroPlanilha(arquivo, e.message());
     }
-    confereParte(arquivo, *folha, xml);
+    confereTamanho(arquivo, *folha);
+    if (xml.hasError())
+        throw erroPlanilha(arquivo, xml.errorString());
     return std::move(linhas).linhas();
 }
 

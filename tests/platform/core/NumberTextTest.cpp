@@ -78,10 +78,7 @@ TEST(Currency, ExactTenThousandths)
 // from zero, where fromDouble's is the processor's.
 TEST(Currency, TextsAndDecimalRealsTakeTheWholeRange)
 {
-    auto cases = testsupport::currencyEdgeTexts();
-    for (const auto& other : testsupport::currencyEdgeOthers())
-        cases.push_back(other);
-    for (const auto& c : cases) {
+    for (const auto& c : testsupport::currencyEdges()) {
         SCOPED_TRACE(c.input.toString().toStdString());
         const bool text = c.input.typeId() == QMetaType::QString;
         const auto amount = [&] {

@@ -98,10 +98,7 @@ TEST(Field, CurrencyTakesTheWholeRangeOfItsType)
 {
     DataSet ds("t");
     Field& v = newAmount(ds);
-    auto cases = testsupport::currencyEdgeTexts();
-    for (const auto& other : testsupport::currencyEdgeOthers())
-        cases.push_back(other);
-    for (const auto& c : cases) {
+    for (const auto& c : testsupport::currencyEdges()) {
         SCOPED_TRACE(c.input.toString().toStdString());
         v.setAsCurrencyUnits(7);
         try {

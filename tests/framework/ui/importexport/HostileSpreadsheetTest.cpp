@@ -19,9 +19,7 @@ namespace {
 
 QByteArray sheetOf(const QByteArray& rows)
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet "
-           "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" +
-           rows + "</sheetData></worksheet>";
+    return testsupport::kWorksheetHead + rows + testsupport::kWorksheetTail;
 }
 
 class HostileSpreadsheet : public ::testing::Test {
@@ -123,11 +121,7 @@ TEST_F(HostileSpreadsheet, TheLastRowAndColumnOfASheetAreReadAndNothingBeyond)
 TEST_F(HostileSpreadsheet, AnImportTakesNoMoreCellsThanItsLimit)
 {
     using testsupport::RepeatedPart;
-    const QByteArray head = sheetOf("").replace("</sheetData></worksheet>", "");
-    const QByteArray tail = "</sheetData></worksheet>";
-    const auto rows = [&](const QByteArray& row, qint64 count) {
-        return RepeatedPart{head, row, count, tail};
-    };
+    using testsupport::repeatedRows;
     const QByteArray farCell = "<row><c r=\"CV1\"><v>1</v></c></row>";  // after 99 empty ones
     const struct {
         const char* name;
@@ -136,19 +130,22 @@ TEST_F(HostileSpreadsheet, AnImportTakesNoMoreCellsThanItsLimit)
         qint64 lastRowCells;
     } cases[] = {
         // Once each filled cell could bring 8 empty ones, beyond 4,194,304.
-        {"filled cells after empty ones, in rows past the limit", rows(farCell, 41'529), -1, 0},
+        {"filled cells after empty ones, in rows past the limit", repeatedRows(farCell, 41'529), -1,
+         0},
         // Once refused for its size as if the sheet were missing; now its first megabyte is
         // read, not its 272 MB.
         {"rows past the limit, then a part larger than any read",
-         {head + farCell.repeated(41'529), QByteArray(65'536, ' '), 4'150, tail},
+         {testsupport::kWorksheetHead + farCell.repeated(41'529), QByteArray(65'536, ' '), 4'150,
+          testsupport::kWorksheetTail},
          -1,
          0},
         {"one filled cell in the last column of each row",
-         rows("<row><c r=\"XFD1\"><v>1</v></c></row>", 300), -1, 0},
-        {"rows up to the limit", rows("<row><c r=\"AMI1\"><v>1</v></c></row>", 4'096), 4'096,
-         1'023},
+         repeatedRows("<row><c r=\"XFD1\"><v>1</v></c></row>", 300), -1, 0},
+        {"rows up to the limit", repeatedRows("<row><c r=\"AMI1\"><v>1</v></c></row>", 4'096),
+         4'096, 1'023},
         {"a sparse sheet of normal size",
-         rows("<row><c r=\"A1\"><v>0</v></c><c r=\"Z1\"><v>1</v></c></row>", 20'000), 20'000, 26},
+         repeatedRows("<row><c r=\"A1\"><v>0</v></c><c r=\"Z1\"><v>1</v></c></row>", 20'000),
+         20'000, 26},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -179,12 +176,11 @@ TEST_F(HostileSpreadsheet, AnImportTakesNoMoreCellsThanItsLimit)
 // 200,000 cells (a file of a few kilobytes) once took a copy a cell, 400 GB.
 TEST_F(HostileSpreadsheet, ASharedTextIsHeldOnceHoweverManyCellsShowIt)
 {
-    const QByteArray head = sheetOf("").replace("</sheetData></worksheet>", "");
     const QByteArray row = "<row>" + QByteArray("<c t=\"s\"><v>1</v></c>").repeated(100) +
                            "<c t=\"s\"><v>0</v></c></row>";
     const QString path = dir.filePath(QStringLiteral("f%1.xlsx").arg(++files));
     ASSERT_TRUE(testsupport::writeXlsx(
-        path, {head, row, 2'000, "</sheetData></worksheet>"},
+        path, testsupport::repeatedRows(row, 2'000),
         "<sst><si><t>curto</t></si><si><t>" + QByteArray(1'000'000, 'x') + "</t></si></sst>",
         true));
 
@@ -224,9 +220,7 @@ TEST_F(HostileSpreadsheet, NumbersBeyondTheDatesAreRefusedForDateFields)
 TEST_F(HostileSpreadsheet, AmountsAtBothEndsOfTheCurrencyRangeAreImported)
 {
     using testsupport::CurrencyEdge;
-    std::vector<CurrencyEdge> texts, all = testsupport::currencyEdgeTexts();
-    for (const auto& other : testsupport::currencyEdgeOthers())
-        all.push_back(other);
+    std::vector<CurrencyEdge> texts, all = testsupport::currencyEdges();
     QByteArray delimited, sheet;
     for (const CurrencyEdge& c : all) {
         if (c.input.typeId() == QMetaType::QString) {
